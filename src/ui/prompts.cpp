@@ -1,0 +1,43 @@
+#include "ui/prompts.h"
+
+#include <QInputDialog>
+#include <QLineEdit>
+#include <QMessageBox>
+
+namespace ui {
+
+namespace {
+Prompts* g_override = nullptr;
+}
+
+Prompts& Prompts::instance() {
+    if (g_override) return *g_override;
+    static QtPrompts real;
+    return real;
+}
+
+void Prompts::set(Prompts* prompts) { g_override = prompts; }
+
+void QtPrompts::message(QWidget* parent, BoxKind kind, const QString& title, const QString& text) {
+    switch (kind) {
+        case BoxKind::Information: QMessageBox::information(parent, title, text); break;
+        case BoxKind::Warning: QMessageBox::warning(parent, title, text); break;
+        case BoxKind::Critical: QMessageBox::critical(parent, title, text); break;
+    }
+}
+
+bool QtPrompts::question(QWidget* parent, const QString& title, const QString& text) {
+    return QMessageBox::question(parent, title, text, QMessageBox::Yes | QMessageBox::No) ==
+           QMessageBox::Yes;
+}
+
+std::optional<QString> QtPrompts::getText(QWidget* parent, const QString& title,
+                                          const QString& label, const QString& initial) {
+    bool ok = false;
+    const QString text =
+        QInputDialog::getText(parent, title, label, QLineEdit::Normal, initial, &ok);
+    if (!ok) return std::nullopt;
+    return text;
+}
+
+}  // namespace ui

@@ -1,0 +1,51 @@
+// Everything modal that asks or tells the operator goes through this seam, so that tests can
+// answer it. The production version shows Qt's standard boxes.
+#pragma once
+
+#include <QString>
+
+#include <optional>
+
+class QWidget;
+
+namespace ui {
+
+enum class BoxKind { Information, Warning, Critical };
+
+class Prompts {
+public:
+    virtual ~Prompts() = default;
+
+    virtual void message(QWidget* parent, BoxKind kind, const QString& title,
+                         const QString& text) = 0;
+    // A Yes/No question; true for Yes.
+    virtual bool question(QWidget* parent, const QString& title, const QString& text) = 0;
+    // A one-line text input; nullopt when cancelled.
+    virtual std::optional<QString> getText(QWidget* parent, const QString& title,
+                                           const QString& label, const QString& initial) = 0;
+
+    void information(QWidget* parent, const QString& title, const QString& text) {
+        message(parent, BoxKind::Information, title, text);
+    }
+    void warning(QWidget* parent, const QString& title, const QString& text) {
+        message(parent, BoxKind::Warning, title, text);
+    }
+    void critical(QWidget* parent, const QString& title, const QString& text) {
+        message(parent, BoxKind::Critical, title, text);
+    }
+
+    static Prompts& instance();
+    // Installs an instance; nullptr restores the real boxes. The caller keeps ownership.
+    static void set(Prompts* prompts);
+};
+
+// Qt's message boxes and input dialog.
+class QtPrompts : public Prompts {
+public:
+    void message(QWidget* parent, BoxKind kind, const QString& title, const QString& text) override;
+    bool question(QWidget* parent, const QString& title, const QString& text) override;
+    std::optional<QString> getText(QWidget* parent, const QString& title, const QString& label,
+                                   const QString& initial) override;
+};
+
+}  // namespace ui

@@ -1,0 +1,10 @@
+// Test entry for core tests: a QCoreApplication so that Qt's event-loop based code can run.
+#include <QCoreApplication>
+
+#include <gtest/gtest.h>
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}

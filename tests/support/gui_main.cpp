@@ -1,0 +1,14 @@
+// Test entry for widget tests: a QApplication (offscreen under CTest) with the display factor
+// pinned to 1.0, since the offscreen platform reports 100 DPI.
+#include "ui/scaling.h"
+
+#include <QApplication>
+
+#include <gtest/gtest.h>
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    ui::setDisplayFactorOverride(1.0);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}

@@ -1,0 +1,27 @@
+#include "support/recording_prompts.h"
+
+namespace testing_support {
+
+void RecordingPrompts::message(QWidget*, ui::BoxKind kind, const QString& title,
+                               const QString& text) {
+    boxes.push_back({kind, title, text});
+}
+
+bool RecordingPrompts::question(QWidget*, const QString& title, const QString&) {
+    questions << title;
+    if (questionAnswers.empty()) return true;
+    const bool answer = questionAnswers.front();
+    questionAnswers.pop_front();
+    return answer;
+}
+
+std::optional<QString> RecordingPrompts::getText(QWidget*, const QString& title,
+                                                 const QString& label, const QString& initial) {
+    textPrompts << (title + QLatin1Char('|') + label + QLatin1Char('|') + initial);
+    if (textAnswers.empty()) return std::nullopt;
+    auto answer = textAnswers.front();
+    textAnswers.pop_front();
+    return answer;
+}
+
+}  // namespace testing_support

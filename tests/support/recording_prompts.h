@@ -1,0 +1,39 @@
+// A Prompts that records every box and answers from scripted queues, for widget tests.
+#pragma once
+
+#include "ui/prompts.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <deque>
+#include <optional>
+#include <vector>
+
+namespace testing_support {
+
+struct RecordedBox {
+    ui::BoxKind kind;
+    QString title;
+    QString text;
+};
+
+class RecordingPrompts : public ui::Prompts {
+public:
+    RecordingPrompts() { ui::Prompts::set(this); }
+    ~RecordingPrompts() override { ui::Prompts::set(nullptr); }
+
+    void message(QWidget* parent, ui::BoxKind kind, const QString& title,
+                 const QString& text) override;
+    bool question(QWidget* parent, const QString& title, const QString& text) override;
+    std::optional<QString> getText(QWidget* parent, const QString& title, const QString& label,
+                                   const QString& initial) override;
+
+    std::vector<RecordedBox> boxes;
+    QStringList questions;      // titles of the questions asked
+    QStringList textPrompts;    // "title|label|initial" of each text input
+    std::deque<bool> questionAnswers;  // empty: answer Yes
+    std::deque<std::optional<QString>> textAnswers;  // empty: cancel
+};
+
+}  // namespace testing_support
