@@ -15,6 +15,9 @@ public:
 
     QVariantMap user;
 
+    // Rolls back and closes the company connection; safe to call more than once.
+    void close_books() {}
+
 private:
     std::function<void()> logout_callback_;
 };

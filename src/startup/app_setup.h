@@ -1,0 +1,33 @@
+// Process and application set-up of start-up: the resource folder and its files, high-DPI
+// attributes, and the application's font, style sheet and display factor.
+#pragma once
+
+#include <QString>
+
+class QApplication;
+
+namespace zubo {
+
+inline constexpr char kTaskbarAppId[] = "zubo.accounting.billing.v1";
+inline constexpr char kWindowTitle[] = "ZUBO TOQ Powered by ZUBO HARVELO";
+
+// The folder that holds the program's shipped files: the folder of the executable.
+QString resource_dir();
+QString logo_path();  // LOGO_PATH
+QString ico_path();   // ICO_PATH
+
+// Environment variables that must be set before any Qt code runs.
+void set_high_dpi_environment();
+
+// DPI awareness and Qt's high-DPI attributes; must run before the application object exists.
+void configure_high_dpi();
+
+// The factor the application was set up with ("ui_scale"), 1.0 when absent or zero.
+double app_ui_scale();
+
+double get_ui_scale(QApplication* app);
+
+// Font, style-sheet hook, light style sheet and "ui_scale"; returns the factor.
+double apply_responsive_app_settings(QApplication* app);
+
+}  // namespace zubo

@@ -1,0 +1,120 @@
+// The sign-in screen: signs the operator in against the account service, registers a new
+// account, asks for a password-reset link. A successful sign-in hands the reply to the main
+// window through login_success.
+#pragma once
+
+#include "common/timing.h"
+
+#include <QList>
+#include <QPixmap>
+#include <QStringList>
+#include <QVariantMap>
+#include <QWidget>
+
+class QFrame;
+class QGraphicsOpacityEffect;
+class QLabel;
+class QLineEdit;
+class QPropertyAnimation;
+class QPushButton;
+class QStackedWidget;
+class QVBoxLayout;
+class QGridLayout;
+class QHBoxLayout;
+
+// The look of the screen in one of its two sizes.
+struct LoginMetrics {
+    bool compact = false;
+    double title_pt, subtitle_pt;
+    int logo_px;
+    int panel_min_w, panel_max_w;
+    int outer_margin, outer_spacing;
+    int card_side, card_top, card_bottom;
+    int card_spacing;
+    double tab_pt, caption_pt;
+    double edit_pt;
+    int edit_min_h, edit_pad;
+    double forgot_pt;
+    double action_pt;
+    int action_pad;
+    double link_pt;
+    int link_pad;
+    double slide_pt, dots_pt;
+
+    static bool isCompactSize(const QSize& size);
+    static LoginMetrics forSize(const QSize& size);
+};
+
+class LoginRegisterWidget : public QWidget {
+    Q_OBJECT
+public:
+    explicit LoginRegisterWidget(QWidget* parent = nullptr);
+
+    QString mode = QStringLiteral("login");
+    double ui_scale = 1.0;
+    QLineEdit* email_field = nullptr;
+    QLineEdit* password_field = nullptr;
+    QList<QLineEdit*> register_fields;  // Firm Name, Email, Mobile, Password, GSTIN, Referral, Address
+    QPushButton* login_action = nullptr;
+    QPushButton* register_action = nullptr;
+    QPushButton* login_btn = nullptr;
+    QPushButton* register_btn = nullptr;
+    QPushButton* forgot_pass_btn = nullptr;
+    QStackedWidget* form_stack = nullptr;
+    QStringList slides;
+    int current_slide_idx = 0;
+    QLabel* slide_label = nullptr;
+    QLabel* dots_label = nullptr;
+
+    void show_login();
+    void show_register();
+    void login();
+    void register_();
+    void forgot_password();
+    void reset_form();
+
+    // The dots line for the slide on view.
+    QString dots_text() const;
+    // The 3500 ms step: next text, fade out, swap, fade in.
+    void next_slide();
+    bool is_compact() const { return metrics_.compact; }
+
+signals:
+    void login_success(const QVariantMap& user_data);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QWidget* buildField(const QString& caption, QLineEdit* edit);
+    QPushButton* buildLinkButton(const QString& text, const QString& url);
+    void apply_responsive_layout();
+    void apply_slide_text();
+    void scheduleSlide();
+    QList<QWidget*> currentOrder() const;
+
+    LoginMetrics metrics_{};
+    bool styled_ = false;
+    QString styledMode_;
+    QVBoxLayout* outer_ = nullptr;
+    QVBoxLayout* cardLayout_ = nullptr;
+    QVBoxLayout* loginLayout_ = nullptr;
+    QVBoxLayout* registerLayout_ = nullptr;
+    QGridLayout* registerGrid_ = nullptr;
+    QHBoxLayout* tabLayout_ = nullptr;
+    QHBoxLayout* linkLayout_ = nullptr;
+    QVBoxLayout* slideLayout_ = nullptr;
+    QLabel* logo_ = nullptr;
+    QLabel* title_ = nullptr;
+    QLabel* subtitle_ = nullptr;
+    QFrame* card_ = nullptr;
+    QFrame* links_ = nullptr;
+    QFrame* slidePanel_ = nullptr;
+    QList<QLabel*> captions_;
+    QList<QPushButton*> linkButtons_;
+    QGraphicsOpacityEffect* slideOpacity_ = nullptr;
+    QPropertyAnimation* slideFade_ = nullptr;
+    QPixmap logoPixmap_;
+};

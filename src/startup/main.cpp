@@ -1,0 +1,68 @@
+// The program's entry: prepares the process, sets up the application and opens the main window.
+#include "common/errors.h"
+#include "common/logging.h"
+#include "startup/app_setup.h"
+#include "startup/device_id.h"
+#include "startup/error_boxes.h"
+#include "startup/main_window.h"
+#include "startup/platform.h"
+#include "startup/zubo_application.h"
+#include "ui/scaling.h"
+
+#include <QIcon>
+
+#include <exception>
+
+namespace {
+
+const zubo::Logger kLog("zubo.main");
+
+// Exceptions that escape even notify() (outside the event loop) end here before the abort.
+void onTerminate() {
+    QString trace = QStringLiteral("unknown exception");
+    if (auto current = std::current_exception()) {
+        try {
+            std::rethrow_exception(current);
+        } catch (const std::exception& e) {
+            trace = zubo::describeException(e);
+        } catch (...) {
+        }
+    }
+    kLog.critical(QStringLiteral("Unhandled exception:\n") + trace + QLatin1Char('\n') +
+                  zubo::captureBacktrace());
+    std::abort();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    zubo::set_high_dpi_environment();
+    ui::install_dpi_scaling_hooks();
+    QString why;
+    if (!platform::set_taskbar_app_id(QString::fromLatin1(zubo::kTaskbarAppId), &why)) {
+        kLog.debug(QStringLiteral("Could not set Windows taskbar app id. ") + why);
+    }
+    zubo::device_id();
+    const QString icoPath = zubo::ico_path();
+
+    zubo::configureLogging();
+    std::set_terminate(onTerminate);
+    zubo::configure_high_dpi();
+
+    ZuboApplication app(argc, argv);
+    try {
+        zubo::apply_responsive_app_settings(&app);
+        app.setWindowIcon(QIcon(icoPath));
+        MainWindow window;
+        if (window._start_maximized) {
+            window.showMaximized();
+        } else {
+            window.show();
+        }
+        return app.exec();
+    } catch (const std::exception& e) {
+        // A failure before the loop runs: tell the operator, then end.
+        zubo::handle_uncaught_exception(zubo::describeException(e));
+        return 1;
+    }
+}

@@ -1,0 +1,97 @@
+#include "startup/main_window.h"
+
+#include "common/errors.h"
+#include "shell/dashboard_widget.h"
+#include "startup/app_setup.h"
+#include "startup/error_boxes.h"
+#include "startup/login_register_widget.h"
+
+#include <QGuiApplication>
+#include <QIcon>
+#include <QLineEdit>
+#include <QPointer>
+#include <QScreen>
+#include <QStackedWidget>
+
+#include <algorithm>
+#include <cmath>
+#include <exception>
+
+namespace zubo {
+
+int scaled(double value, double scale) {
+    return std::max(1, static_cast<int>(std::nearbyint(value * scale)));
+}
+
+MainWindowGeometry plan_main_window_geometry(double f, std::optional<QSize> available) {
+    MainWindowGeometry g;
+    g.minimum = QSize(scaled(960, f), scaled(680, f));
+    if (!available) {
+        g.target = QSize(scaled(1180, f), scaled(840, f));
+        return g;
+    }
+    const int W = available->width();
+    const int H = available->height();
+    // 820 and 640 are plain pixels: on a small screen the window may not be forced below them.
+    g.minimum = QSize(std::min(scaled(960, f), std::max(820, static_cast<int>(std::floor(0.95 * W)))),
+                      std::min(scaled(680, f), std::max(640, static_cast<int>(std::floor(0.95 * H)))));
+    g.target = QSize(std::min(W, std::max(scaled(1180, f), W - scaled(80, f))),
+                     std::min(H, std::max(scaled(840, f), H - scaled(80, f))));
+    g.maximized = W < scaled(1200, f) || H < scaled(880, f);
+    return g;
+}
+
+}  // namespace zubo
+
+MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
+    setWindowTitle(QString::fromUtf8(zubo::kWindowTitle));
+    setWindowIcon(QIcon(zubo::ico_path()));
+    ui_scale = zubo::app_ui_scale();
+
+    std::optional<QSize> available;
+    if (QScreen* screen = QGuiApplication::primaryScreen()) {
+        available = screen->availableGeometry().size();
+    }
+    const auto plan = zubo::plan_main_window_geometry(ui_scale, available);
+    _start_maximized = plan.maximized;
+    resize(plan.target);
+    setMinimumSize(plan.minimum);
+
+    stack = new QStackedWidget(this);
+    login_page = new LoginRegisterWidget(stack);
+    connect(login_page, &LoginRegisterWidget::login_success, this, &MainWindow::open_dashboard);
+    stack->addWidget(login_page);
+    setCentralWidget(stack);
+}
+
+void MainWindow::open_dashboard(const QVariantMap& user_data) {
+    try {
+        QVariantMap user = user_data;
+        if (user.value(QStringLiteral("email")).toString().isEmpty()) {
+            user.insert(QStringLiteral("email"), login_page->email_field->text().trimmed());
+        }
+        // An older work area, hidden since the logout, is disposed of now and never before.
+        while (stack->count() > 1) {
+            QWidget* old = stack->widget(1);
+            stack->removeWidget(old);
+            if (auto* books = qobject_cast<DashboardWidget*>(old)) books->close_books();
+            old->deleteLater();
+        }
+        QPointer<MainWindow> self(this);
+        dashboard_page = new DashboardWidget(user, [self] {
+            if (self) self->show_login();
+        });
+        stack->addWidget(dashboard_page);
+        stack->setCurrentWidget(dashboard_page);
+    } catch (const std::exception& e) {
+        dashboard_page = nullptr;
+        zubo::show_safe_error(this, QStringLiteral("Dashboard Error"),
+                              QStringLiteral("Failed to load dashboard. Please restart the app."),
+                              zubo::describeException(e));
+    }
+}
+
+void MainWindow::show_login() {
+    stack->setCurrentWidget(login_page);
+    login_page->reset_form();
+}

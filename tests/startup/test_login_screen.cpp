@@ -1,0 +1,246 @@
+#include "startup/login_register_widget.h"
+
+#include "common/logging.h"
+#include "common/timing.h"
+#include "support/fake_http_client.h"
+#include "support/recording_prompts.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QStackedWidget>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using testing_support::FakeHttpClient;
+using testing_support::RecordingPrompts;
+using Kind = ui::BoxKind;
+
+// A shown, active sign-in screen with faked network and boxes.
+struct Screen {
+    zubo::VirtualTiming timing;
+    zubo::ScopedTiming scopedTiming{&timing};
+    RecordingPrompts prompts;
+    FakeHttpClient http;
+    LoginRegisterWidget widget;
+
+    Screen() {
+        widget.resize(1000, 760);
+        widget.show();
+        QApplication::setActiveWindow(&widget);
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&widget));
+    }
+    void press(QWidget* w, Qt::Key key) {
+        w->setFocus();
+        QTest::keyClick(w, key);
+    }
+};
+
+TEST(LoginScreenLayout, CompactBelow1200By850) {
+    struct {
+        QSize size;
+        bool compact;
+    } cases[] = {{{1199, 900}, true}, {{1300, 849}, true}, {{1200, 850}, false}, {{1600, 1000}, false}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(LoginMetrics::isCompactSize(c.size), c.compact) << c.size.width() << "x" << c.size.height();
+    }
+    Screen s;
+    s.widget.resize(1200, 850);
+    QApplication::processEvents();
+    EXPECT_FALSE(s.widget.is_compact());
+    // The large title of 21 pt shows compacted to 18 pt; the panels take the large widths.
+    EXPECT_TRUE(s.widget.styleSheet().contains(QStringLiteral("QLabel#title { font: 18.0pt")));
+    EXPECT_EQ(s.widget.form_stack->parentWidget()->maximumWidth(), 560);
+    s.widget.resize(1199, 850);
+    QApplication::processEvents();
+    EXPECT_TRUE(s.widget.is_compact());
+    EXPECT_TRUE(s.widget.styleSheet().contains(QStringLiteral("QLabel#title { font: 13.5pt")));
+    EXPECT_EQ(s.widget.form_stack->parentWidget()->maximumWidth(), 520);
+}
+
+TEST(LoginScreenKeys, EnterAndBackspaceWalkTheLoginOrder) {
+    Screen s;
+    auto& w = s.widget;
+    s.press(w.email_field, Qt::Key_Return);
+    EXPECT_TRUE(w.password_field->hasFocus());
+    // Enter on the focused LOGIN button cycles to Email without signing in.
+    s.press(w.login_action, Qt::Key_Enter);
+    EXPECT_TRUE(w.email_field->hasFocus());
+    EXPECT_TRUE(s.http.calls.empty());
+    // Backspace at the start of Email goes round to LOGIN.
+    s.press(w.email_field, Qt::Key_Backspace);
+    EXPECT_TRUE(w.login_action->hasFocus());
+    // With text before the cursor it edits.
+    w.email_field->setText(QStringLiteral("ab"));
+    s.press(w.email_field, Qt::Key_Backspace);
+    EXPECT_EQ(w.email_field->text(), QStringLiteral("a"));
+    EXPECT_TRUE(w.email_field->hasFocus());
+    // Enter in Password presses LOGIN, which signs in.
+    s.press(w.password_field, Qt::Key_Return);
+    EXPECT_EQ(s.http.calls.size(), 1u);
+}
+
+TEST(LoginScreenKeys, RegisterOrderCyclesWithoutSending) {
+    Screen s;
+    auto& w = s.widget;
+    w.register_btn->click();
+    ASSERT_EQ(w.mode, QStringLiteral("register"));
+    EXPECT_EQ(w.form_stack->currentIndex(), 1);
+    const auto& f = w.register_fields;  // Firm, Email, Mobile, Password, GSTIN, Referral, Address
+    s.press(f[0], Qt::Key_Return);
+    EXPECT_TRUE(f[4]->hasFocus());  // Firm Name -> GSTIN
+    s.press(f[6], Qt::Key_Return);
+    EXPECT_TRUE(f[0]->hasFocus());  // Address -> Firm Name
+    s.press(f[0], Qt::Key_Backspace);
+    EXPECT_TRUE(f[6]->hasFocus());
+    EXPECT_TRUE(s.http.calls.empty());
+}
+
+struct ReplyCase {
+    const char* what;
+    const char* call;  // "login", "register", "forgot"
+    bool transport;
+    long status;
+    const char* body;
+    Kind kind;
+    const char* title;  // "" = no box
+    const char* text;
+};
+
+class LoginScreenReplyTest : public ::testing::TestWithParam<ReplyCase> {};
+
+TEST_P(LoginScreenReplyTest, ShowsTheBoxOfEachReply) {
+    const ReplyCase& c = GetParam();
+    Screen s;
+    auto& w = s.widget;
+    QSignalSpy signedIn(&w, &LoginRegisterWidget::login_success);
+    s.http.replies.push_back(c.transport ? FakeHttpClient::reply(c.status, c.body)
+                                         : FakeHttpClient::noReply());
+    w.email_field->setText(QStringLiteral("me@firm.in"));
+    w.password_field->setText(QStringLiteral("pw"));
+    const QString call = QString::fromLatin1(c.call);
+    if (call == QStringLiteral("login")) {
+        w.login_action->click();
+    } else if (call == QStringLiteral("register")) {
+        w.show_register();
+        w.register_action->click();
+    } else {
+        s.prompts.textAnswers.push_back(QStringLiteral(" me@firm.in "));
+        w.forgot_pass_btn->click();
+    }
+    if (QString::fromLatin1(c.title).isEmpty()) {
+        EXPECT_TRUE(s.prompts.boxes.empty()) << c.what;
+    } else {
+        ASSERT_EQ(s.prompts.boxes.size(), 1u) << c.what;
+        EXPECT_EQ(s.prompts.boxes[0].kind, c.kind) << c.what;
+        EXPECT_EQ(s.prompts.boxes[0].title, QString::fromUtf8(c.title)) << c.what;
+        EXPECT_EQ(s.prompts.boxes[0].text, QString::fromUtf8(c.text)) << c.what;
+    }
+    const bool success = call == QStringLiteral("login") && QString::fromLatin1(c.title).isEmpty();
+    EXPECT_EQ(signedIn.count(), success ? 1 : 0) << c.what;
+    if (call == QStringLiteral("register") && QString::fromUtf8(c.title) == QStringLiteral("Success")) {
+        EXPECT_EQ(w.mode, QStringLiteral("login")) << c.what;
+    }
+}
+
+const char kOk[] = R"({"status":"success","message":"Welcome"})";
+
+INSTANTIATE_TEST_SUITE_P(
+    Replies, LoginScreenReplyTest,
+    ::testing::Values(
+        ReplyCase{"login no connection", "login", false, 0, "", Kind::Critical, "Connection Error", "Connection failed or offline."},
+        ReplyCase{"login 500 whatever the body", "login", true, 500, kOk, Kind::Critical, "Server Error", "Server is offline."},
+        ReplyCase{"login not JSON", "login", true, 200, "<html>", Kind::Critical, "Connection Error", "Connection failed or offline."},
+        ReplyCase{"login JSON list", "login", true, 200, "[1,2]", Kind::Critical, "Connection Error", "Connection failed or offline."},
+        ReplyCase{"login refused with message", "login", true, 200, R"({"status":"error","message":"Wrong password"})", Kind::Critical, "Login Failed", "Wrong password"},
+        ReplyCase{"login refused without message", "login", true, 200, R"({"status":"error"})", Kind::Critical, "Login Failed", "Login failed."},
+        ReplyCase{"login success", "login", true, 200, kOk, Kind::Critical, "", ""},
+        ReplyCase{"register no connection", "register", false, 0, "", Kind::Critical, "Connection Error", "Registration failed. Please try again."},
+        ReplyCase{"register 500 with success", "register", true, 500, kOk, Kind::Information, "Success", "Account Created ✅"},
+        ReplyCase{"register JSON number", "register", true, 200, "42", Kind::Critical, "Connection Error", "Registration failed. Please try again."},
+        ReplyCase{"register refused", "register", true, 200, R"({"status":"error","message":"Email already registered"})", Kind::Critical, "Error", "Email already registered"},
+        ReplyCase{"register refused without message", "register", true, 200, R"({"status":"fail"})", Kind::Critical, "Error", "Registration failed."},
+        ReplyCase{"reset no connection", "forgot", false, 0, "", Kind::Critical, "Connection Error", "Could not connect to password reset service. Please try again."},
+        ReplyCase{"reset 503", "forgot", true, 503, kOk, Kind::Critical, "Server Error", "Password reset service is temporarily unavailable."},
+        ReplyCase{"reset not JSON", "forgot", true, 200, "oops", Kind::Critical, "API Error", "Password reset service returned an unexpected response."},
+        ReplyCase{"reset JSON list", "forgot", true, 200, "[]", Kind::Critical, "API Error", "Password reset service returned an unexpected response."},
+        ReplyCase{"reset sent without message", "forgot", true, 200, R"({"status":"success"})", Kind::Information, "Success", "Password reset link sent successfully!"},
+        ReplyCase{"reset refused", "forgot", true, 200, R"({"status":"error"})", Kind::Critical, "Error", "Failed to send reset link."}));
+
+TEST(LoginScreenCalls, SendsTrimmedFieldsAndFillsTheMissingEmail) {
+    Screen s;
+    auto& w = s.widget;
+    QSignalSpy signedIn(&w, &LoginRegisterWidget::login_success);
+    QStringList logLines;
+    zubo::setLogSink([&](zubo::LogLevel, const QString& line) { logLines << line; });
+    s.http.replies.push_back(FakeHttpClient::reply(200, R"({"status":"success","firm_name":"A"})"));
+    w.email_field->setText(QStringLiteral("  me@firm.in\t"));
+    w.password_field->setText(QStringLiteral("  p+ss word  "));
+    w.login_action->click();
+    ASSERT_EQ(s.http.calls.size(), 1u);
+    EXPECT_TRUE(s.http.calls[0].url.endsWith(QStringLiteral("/login.php")));
+    EXPECT_EQ(s.http.calls[0].field(QStringLiteral("email")), QStringLiteral("me@firm.in"));
+    EXPECT_EQ(s.http.calls[0].field(QStringLiteral("password")), QStringLiteral("p+ss word"));
+    EXPECT_FALSE(s.http.calls[0].field(QStringLiteral("device_id")).isEmpty());
+    ASSERT_EQ(signedIn.count(), 1);
+    const QVariantMap user = signedIn[0][0].toMap();
+    EXPECT_EQ(user.value(QStringLiteral("email")).toString(), QStringLiteral("me@firm.in"));
+    EXPECT_EQ(user.value(QStringLiteral("firm_name")).toString(), QStringLiteral("A"));
+
+    // A failed registration is logged, but never with the password.
+    w.show_register();
+    for (QLineEdit* f : w.register_fields) f->setText(QStringLiteral(" x "));
+    w.register_fields[3]->setText(QStringLiteral(" Secret+1 "));
+    w.register_action->click();
+    zubo::setLogSink({});
+    ASSERT_EQ(s.http.calls.size(), 2u);
+    QStringList keys;
+    for (const auto& f : s.http.calls[1].fields) keys << f.first;
+    EXPECT_EQ(keys, QStringList({"firm_name", "email", "mobile", "password", "device_id", "gstin",
+                                 "referral_code", "address"}));
+    EXPECT_EQ(s.http.calls[1].field(QStringLiteral("password")), QStringLiteral("Secret+1"));
+    EXPECT_EQ(s.http.calls[1].field(QStringLiteral("gstin")), QStringLiteral("x"));
+    EXPECT_FALSE(logLines.isEmpty());
+    for (const QString& line : logLines) EXPECT_FALSE(line.contains(QStringLiteral("Secret"))) << line.toStdString();
+}
+
+TEST(LoginScreenCalls, CancelledOrEmptyResetSendsNothing) {
+    Screen s;
+    s.widget.email_field->setText(QStringLiteral(" me@firm.in "));
+    s.prompts.textAnswers.push_back(std::nullopt);
+    s.prompts.textAnswers.push_back(QStringLiteral("   "));
+    s.widget.forgot_pass_btn->click();
+    s.widget.forgot_pass_btn->click();
+    EXPECT_TRUE(s.http.calls.empty());
+    ASSERT_EQ(s.prompts.textPrompts.size(), 2);
+    EXPECT_EQ(s.prompts.textPrompts[0],
+              QStringLiteral("Forgot Password|Enter your registered email address:|me@firm.in"));
+}
+
+TEST(LoginScreenSlides, RotateEvery3500MsAndWrapAfterTheFifth) {
+    Screen s;
+    auto& w = s.widget;
+    ASSERT_EQ(w.slides.size(), 5);
+    EXPECT_EQ(w.dots_label->text(), QStringLiteral("●  ○  ○  ○  ○"));
+    EXPECT_EQ(w.slide_label->text(), w.slides[0]);
+    s.timing.advance(3499);
+    EXPECT_EQ(w.current_slide_idx, 0);
+    s.timing.advance(1);
+    EXPECT_EQ(w.current_slide_idx, 1);
+    EXPECT_EQ(w.slide_label->text(), w.slides[0]);  // still fading out
+    s.timing.advance(250);
+    EXPECT_EQ(w.slide_label->text(), w.slides[1]);
+    EXPECT_EQ(w.dots_label->text(), QStringLiteral("○  ●  ○  ○  ○"));
+    s.timing.advance(3 * 3500);
+    EXPECT_EQ(w.current_slide_idx, 4);
+    EXPECT_EQ(w.dots_label->text(), QStringLiteral("○  ○  ○  ○  ●"));
+    s.timing.advance(3500 + 250);
+    EXPECT_EQ(w.slide_label->text(), w.slides[0]);
+}
+
+}  // namespace

@@ -1,0 +1,87 @@
+#include "startup/main_window.h"
+
+#include "shell/dashboard_widget.h"
+#include "startup/login_register_widget.h"
+#include "support/recording_prompts.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct GeometryCase {
+    const char* what;
+    double factor;
+    QSize available;
+    QSize minimum;
+    QSize target;
+    bool maximized;
+};
+
+class MainWindowGeometryTest : public ::testing::TestWithParam<GeometryCase> {};
+
+TEST_P(MainWindowGeometryTest, FollowsTheAvailableArea) {
+    const GeometryCase& c = GetParam();
+    const auto g = zubo::plan_main_window_geometry(c.factor, c.available);
+    EXPECT_EQ(g.minimum, c.minimum) << c.what;
+    EXPECT_EQ(g.target, c.target) << c.what;
+    EXPECT_EQ(g.maximized, c.maximized) << c.what;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Screens, MainWindowGeometryTest,
+    ::testing::Values(
+        GeometryCase{"full HD", 1.0, {1920, 1040}, {960, 680}, {1840, 960}, false},
+        GeometryCase{"laptop, too low", 1.0, {1366, 728}, {960, 680}, {1286, 728}, true},
+        GeometryCase{"exactly wide enough", 1.0, {1280, 984}, {960, 680}, {1200, 904}, false},
+        GeometryCase{"tiny screen keeps the plain floor", 1.0, {800, 600}, {820, 640}, {800, 600}, true},
+        GeometryCase{"125 percent", 1.25, {1280, 680}, {1200, 646}, {1280, 680}, true},
+        GeometryCase{"150 percent, large", 1.5, {2560, 1400}, {1440, 1020}, {2440, 1280}, false}));
+
+TEST(MainWindowGeometry, WithoutAScreen) {
+    const auto g = zubo::plan_main_window_geometry(1.0, std::nullopt);
+    EXPECT_EQ(g.target, QSize(1180, 840));
+    EXPECT_EQ(g.minimum, QSize(960, 680));
+    EXPECT_FALSE(g.maximized);
+}
+
+TEST(MainWindow, SignInLogoutAndSignInAgainKeepsOneWorkArea) {
+    testing_support::RecordingPrompts prompts;
+    MainWindow window;
+    EXPECT_EQ(window.windowTitle(), QStringLiteral("ZUBO TOQ Powered by ZUBO HARVELO"));
+    window.login_page->email_field->setText(QStringLiteral("  typed@firm.in "));
+    window.login_page->password_field->setText(QStringLiteral("secret"));
+    window.login_page->register_fields[0]->setText(QStringLiteral("Kept Firm"));
+
+    // A reply without "email" still gives a session with the typed address.
+    window.open_dashboard({{QStringLiteral("status"), QStringLiteral("success")}});
+    ASSERT_NE(window.dashboard_page, nullptr);
+    EXPECT_EQ(window.dashboard_page->user.value(QStringLiteral("email")).toString(),
+              QStringLiteral("typed@firm.in"));
+    EXPECT_EQ(window.stack->currentWidget(), window.dashboard_page);
+
+    auto* logout = window.dashboard_page->findChild<QPushButton*>(QStringLiteral("logoutButton"));
+    ASSERT_NE(logout, nullptr);
+    logout->click();
+    EXPECT_EQ(window.stack->currentWidget(), window.login_page);
+    EXPECT_TRUE(window.login_page->email_field->text().isEmpty());
+    EXPECT_TRUE(window.login_page->password_field->text().isEmpty());
+    EXPECT_EQ(window.login_page->register_fields[0]->text(), QStringLiteral("Kept Firm"));
+    // The hidden work area stays until the next sign-in.
+    EXPECT_EQ(window.stack->count(), 2);
+
+    QPointer<DashboardWidget> first = window.dashboard_page;
+    window.open_dashboard({{QStringLiteral("email"), QStringLiteral("b@firm.in")}});
+    EXPECT_EQ(window.stack->count(), 2);
+    EXPECT_NE(window.stack->widget(1), first.data());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(first.isNull());
+    EXPECT_TRUE(prompts.boxes.empty());
+}
+
+}  // namespace
