@@ -8,7 +8,9 @@
 
 #include <curl/curl.h>
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <memory>
 #include <mutex>
 
@@ -41,10 +43,58 @@ struct HeaderListDeleter {
 };
 using HeaderList = std::unique_ptr<curl_slist, HeaderListDeleter>;
 
+using Clock = std::chrono::steady_clock;
+
+// One transfer's reply and its read time-out. curl's own low-speed check averages over a few
+// seconds, so the bytes of the request just sent keep it from firing while the server stays
+// silent; the time-out is therefore kept here: any byte received or sent, header or body, counts
+// as activity, and the clock starts when the TLS connection is up (connecting has its own limit).
+struct Transfer {
+    CURL* handle = nullptr;
+    QByteArray* body = nullptr;
+    Clock::time_point start;
+    Clock::time_point lastActivity;
+    curl_off_t lastDown = 0;
+    curl_off_t lastUp = 0;
+    std::chrono::seconds readTimeout{0};
+    bool timedOut = false;
+
+    void touch() { lastActivity = Clock::now(); }
+};
+
 size_t collectBody(char* data, size_t size, size_t count, void* target) {
+    auto* transfer = static_cast<Transfer*>(target);
     const size_t bytes = size * count;
-    static_cast<QByteArray*>(target)->append(data, static_cast<int>(bytes));
+    transfer->body->append(data, static_cast<int>(bytes));
+    transfer->touch();
     return bytes;
+}
+
+size_t noteHeader(char*, size_t size, size_t count, void* target) {
+    static_cast<Transfer*>(target)->touch();
+    return size * count;
+}
+
+int checkIdle(void* target, curl_off_t, curl_off_t downloaded, curl_off_t, curl_off_t uploaded) {
+    auto* transfer = static_cast<Transfer*>(target);
+    const Clock::time_point now = Clock::now();
+    if (downloaded != transfer->lastDown || uploaded != transfer->lastUp) {
+        transfer->lastDown = downloaded;
+        transfer->lastUp = uploaded;
+        transfer->lastActivity = now;
+    }
+    curl_off_t connectedAfterUs = 0;
+    curl_easy_getinfo(transfer->handle, CURLINFO_APPCONNECT_TIME_T, &connectedAfterUs);
+    if (connectedAfterUs <= 0)
+        return 0;  // still connecting
+    const Clock::time_point connected =
+        transfer->start + std::chrono::microseconds(connectedAfterUs);
+    const Clock::time_point since = std::max(transfer->lastActivity, connected);
+    if (now - since >= transfer->readTimeout) {
+        transfer->timedOut = true;
+        return 1;  // aborts the transfer
+    }
+    return 0;
 }
 
 QByteArray escaped(CURL* handle, const QString& text) {
@@ -126,10 +176,16 @@ HttpResponse perform(const QString& url, const QByteArray* formBody,
     curl_easy_setopt(h, CURLOPT_USERAGENT, kUserAgent);
     curl_easy_setopt(h, CURLOPT_NOPROXY, noProxy.constData());
 
+    Transfer transfer;
+    transfer.handle = h;
+    transfer.body = &response.body;
+    transfer.readTimeout = std::chrono::seconds(std::max(1, options.readTimeoutSeconds));
     curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT, static_cast<long>(options.connectTimeoutSeconds));
-    // A read time-out: the call fails when fewer than one byte a second arrives for that long.
-    curl_easy_setopt(h, CURLOPT_LOW_SPEED_LIMIT, 1L);
-    curl_easy_setopt(h, CURLOPT_LOW_SPEED_TIME, static_cast<long>(options.readTimeoutSeconds));
+    curl_easy_setopt(h, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(h, CURLOPT_XFERINFOFUNCTION, &checkIdle);
+    curl_easy_setopt(h, CURLOPT_XFERINFODATA, &transfer);
+    curl_easy_setopt(h, CURLOPT_HEADERFUNCTION, &noteHeader);
+    curl_easy_setopt(h, CURLOPT_HEADERDATA, &transfer);
 
     curl_easy_setopt(h, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(h, CURLOPT_SSL_VERIFYHOST, 2L);
@@ -155,14 +211,20 @@ HttpResponse perform(const QString& url, const QByteArray* formBody,
     }
 
     curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, &collectBody);
-    curl_easy_setopt(h, CURLOPT_WRITEDATA, &response.body);
+    curl_easy_setopt(h, CURLOPT_WRITEDATA, &transfer);
 
+    transfer.start = Clock::now();
+    transfer.lastActivity = transfer.start;
     const CURLcode code = curl_easy_perform(h);
     if (code != CURLE_OK) {
         response.transportOk = false;
         response.body.clear();
-        response.error = errorBuffer[0] ? QString::fromUtf8(errorBuffer)
-                                        : QString::fromUtf8(curl_easy_strerror(code));
+        if (transfer.timedOut)
+            response.error = QStringLiteral("Operation timed out: nothing received for %1 s")
+                                 .arg(transfer.readTimeout.count());
+        else
+            response.error = errorBuffer[0] ? QString::fromUtf8(errorBuffer)
+                                            : QString::fromUtf8(curl_easy_strerror(code));
         return response;
     }
     long status = 0;
