@@ -1,5 +1,7 @@
 #include "ui/prompts.h"
 
+#include "ui/accept_dialog.h"
+
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -38,6 +40,11 @@ std::optional<QString> QtPrompts::getText(QWidget* parent, const QString& title,
         QInputDialog::getText(parent, title, label, QLineEdit::Normal, initial, &ok);
     if (!ok) return std::nullopt;
     return text;
+}
+
+bool QtPrompts::accept(QWidget* parent) {
+    TallyAcceptDialog dialog(parent);
+    return dialog.exec() == QDialog::Accepted;
 }
 
 }  // namespace ui

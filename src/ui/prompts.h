@@ -23,6 +23,8 @@ public:
     // A one-line text input; nullopt when cancelled.
     virtual std::optional<QString> getText(QWidget* parent, const QString& title,
                                            const QString& label, const QString& initial) = 0;
+    // The frameless "Accept? (Yes/No)" dialog; true for Yes.
+    virtual bool accept(QWidget* parent) = 0;
 
     void information(QWidget* parent, const QString& title, const QString& text) {
         message(parent, BoxKind::Information, title, text);
@@ -46,6 +48,7 @@ public:
     bool question(QWidget* parent, const QString& title, const QString& text) override;
     std::optional<QString> getText(QWidget* parent, const QString& title, const QString& label,
                                    const QString& initial) override;
+    bool accept(QWidget* parent) override;
 };
 
 }  // namespace ui

@@ -24,4 +24,12 @@ std::optional<QString> RecordingPrompts::getText(QWidget*, const QString& title,
     return answer;
 }
 
+bool RecordingPrompts::accept(QWidget*) {
+    ++acceptAsked;
+    if (acceptAnswers.empty()) return true;
+    const bool answer = acceptAnswers.front();
+    acceptAnswers.pop_front();
+    return answer;
+}
+
 }  // namespace testing_support

@@ -28,12 +28,15 @@ public:
     bool question(QWidget* parent, const QString& title, const QString& text) override;
     std::optional<QString> getText(QWidget* parent, const QString& title, const QString& label,
                                    const QString& initial) override;
+    bool accept(QWidget* parent) override;
 
     std::vector<RecordedBox> boxes;
     QStringList questions;      // titles of the questions asked
     QStringList textPrompts;    // "title|label|initial" of each text input
     std::deque<bool> questionAnswers;  // empty: answer Yes
     std::deque<std::optional<QString>> textAnswers;  // empty: cancel
+    int acceptAsked = 0;
+    std::deque<bool> acceptAnswers;  // empty: Yes
 };
 
 }  // namespace testing_support

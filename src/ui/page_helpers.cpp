@@ -1,0 +1,192 @@
+#include "ui/page_helpers.h"
+
+#include "common/dates.h"
+#include "common/errors.h"
+#include "common/logging.h"
+#include "ui/file_opener.h"
+#include "ui/prompts.h"
+
+#include <QAbstractSpinBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QDialog>
+#include <QFileInfo>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QScreen>
+#include <QTreeWidget>
+#include <QWindow>
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+
+namespace ui {
+
+namespace {
+const zubo::Logger kLog("zubo.ui.pages");
+}
+
+const QStringList INDIAN_STATE_OPTIONS = {
+    QString(),
+    QStringLiteral("Andaman & Nicobar Islands"), QStringLiteral("Andhra Pradesh"),
+    QStringLiteral("Arunachal Pradesh"), QStringLiteral("Assam"), QStringLiteral("Bihar"),
+    QStringLiteral("Chandigarh"), QStringLiteral("Chhattisgarh"),
+    QStringLiteral("Dadra & Nagar Haveli and Daman & Diu"), QStringLiteral("Delhi"),
+    QStringLiteral("Goa"), QStringLiteral("Gujarat"), QStringLiteral("Haryana"),
+    QStringLiteral("Himachal Pradesh"), QStringLiteral("Jammu & Kashmir"),
+    QStringLiteral("Jharkhand"), QStringLiteral("Karnataka"), QStringLiteral("Kerala"),
+    QStringLiteral("Ladakh"), QStringLiteral("Lakshadweep"), QStringLiteral("Madhya Pradesh"),
+    QStringLiteral("Maharashtra"), QStringLiteral("Manipur"), QStringLiteral("Meghalaya"),
+    QStringLiteral("Mizoram"), QStringLiteral("Nagaland"), QStringLiteral("Odisha"),
+    QStringLiteral("Puducherry"), QStringLiteral("Punjab"), QStringLiteral("Rajasthan"),
+    QStringLiteral("Sikkim"), QStringLiteral("Tamil Nadu"), QStringLiteral("Telangana"),
+    QStringLiteral("Tripura"), QStringLiteral("Uttarakhand"), QStringLiteral("Uttar Pradesh"),
+    QStringLiteral("West Bengal")};
+
+const QStringList INVENTORY_UNIT_OPTIONS = {
+    QStringLiteral("Unit"), QStringLiteral("Piece"), QStringLiteral("Pcs"), QStringLiteral("Nos"),
+    QStringLiteral("Dozen"), QStringLiteral("Pair"), QStringLiteral("Set"), QStringLiteral("Box"),
+    QStringLiteral("Carton"), QStringLiteral("Packet"), QStringLiteral("Pack"),
+    QStringLiteral("Bag"), QStringLiteral("Bottle"), QStringLiteral("Can"), QStringLiteral("Tin"),
+    QStringLiteral("Jar"), QStringLiteral("Tube"), QStringLiteral("Roll"),
+    QStringLiteral("Bundle"), QStringLiteral("Lot"), QStringLiteral("Sheet"),
+    QStringLiteral("Plate"), QStringLiteral("Strip"), QStringLiteral("Kit"),
+    QStringLiteral("Case"), QStringLiteral("Tray"), QStringLiteral("Drum"),
+    QStringLiteral("Bucket"), QStringLiteral("Kg"), QStringLiteral("Gram"),
+    QStringLiteral("Quintal"), QStringLiteral("Tonne"), QStringLiteral("Litre"),
+    QStringLiteral("Millilitre"), QStringLiteral("Meter"), QStringLiteral("Centimeter"),
+    QStringLiteral("Millimeter"), QStringLiteral("Feet"), QStringLiteral("Inch"),
+    QStringLiteral("Square Feet"), QStringLiteral("Square Meter"), QStringLiteral("Cubic Feet"),
+    QStringLiteral("Cubic Meter"), QStringLiteral("Hour"), QStringLiteral("Day"),
+    QStringLiteral("Month")};
+
+QString format_display_date(const QVariant& value) {
+    if (value.type() == QVariant::Date) return value.toDate().toString(APP_DATE_DISPLAY_FORMAT);
+    if (value.type() == QVariant::DateTime) {
+        return value.toDateTime().date().toString(APP_DATE_DISPLAY_FORMAT);
+    }
+    const QString text = value.isValid() ? value.toString().trimmed() : QString();
+    if (text.isEmpty()) return QString();
+    const QDate date = zubo::parseDate(text);
+    return date.isValid() ? date.toString(APP_DATE_DISPLAY_FORMAT) : text;
+}
+
+QDateEdit* configure_date_edit(QDateEdit* date_edit) {
+    if (date_edit) date_edit->setDisplayFormat(APP_DATE_DISPLAY_FORMAT);
+    return date_edit;
+}
+
+double scaled_size_factor(const QWidget* widget) {
+    const QScreen* screen = nullptr;
+    if (widget) {
+        screen = widget->screen();
+        if (!screen && widget->window() && widget->window()->windowHandle()) {
+            screen = widget->window()->windowHandle()->screen();
+        }
+    }
+    const double dpi = screen ? screen->logicalDotsPerInch() : 96.0;
+    return std::clamp(dpi / 96.0, 1.0, 1.35);
+}
+
+int scaled_size(const QWidget* widget, double value) {
+    return std::max(1, static_cast<int>(std::nearbyint(value * scaled_size_factor(widget))));
+}
+
+QTreeWidget* configure_item_table(QTreeWidget* tree, int min_height) {
+    if (!tree) return tree;
+    tree->setRootIsDecorated(false);
+    tree->setAlternatingRowColors(true);
+    tree->setUniformRowHeights(true);
+    tree->setMinimumHeight(scaled_size(tree, min_height));
+    tree->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    return tree;
+}
+
+QComboBox* configure_party_combo(QComboBox* combo, int min_width) {
+    if (!combo) return combo;
+    combo->setMinimumWidth(scaled_size(combo, min_width));
+    combo->setMaximumWidth(QWIDGETSIZE_MAX);
+    combo->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    combo->setMinimumContentsLength(24);
+    combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    return combo;
+}
+
+void configure_responsive_dialog(QDialog* dialog, int min_width, int min_height,
+                                 int default_width, int default_height) {
+    if (!dialog) return;
+    dialog->setMinimumSize(scaled_size(dialog, min_width), scaled_size(dialog, min_height));
+    dialog->resize(scaled_size(dialog, default_width > 0 ? default_width : min_width),
+                   scaled_size(dialog, default_height > 0 ? default_height : min_height));
+    dialog->setSizeGripEnabled(true);
+}
+
+QLineEdit* safe_line_edit(QWidget* widget) {
+    if (!widget) return nullptr;
+    if (auto* edit = qobject_cast<QLineEdit*>(widget)) return edit;
+    if (auto* combo = qobject_cast<QComboBox*>(widget)) return combo->lineEdit();
+    if (auto* spin = qobject_cast<QAbstractSpinBox*>(widget)) {
+        return spin->findChild<QLineEdit*>(QString(), Qt::FindDirectChildrenOnly);
+    }
+    return nullptr;
+}
+
+void safe_select_all(QWidget* widget) {
+    if (auto* edit = safe_line_edit(widget)) {
+        edit->selectAll();
+    } else if (auto* spin = qobject_cast<QAbstractSpinBox*>(widget)) {
+        spin->selectAll();
+    }
+}
+
+void show_user_error(QWidget* parent, const QString& title, const QString& message,
+                     const std::optional<QString>& trace) {
+    if (trace) kLog.error(title + QStringLiteral(": ") + message + QLatin1Char('\n') + *trace);
+    Prompts::instance().critical(parent, title, message);
+}
+
+bool is_numeric_header(const QString& header) {
+    static const char* const kWords[] = {
+        "taxable", "cgst",  "sgst",   "igst",    "net",      "total",   "amount",  "debit",
+        "credit",  "balance", "price", "qty",    "stock value", "inwards", "outwards", "closing",
+        "opening", "rate",  "quantity", "opening balance", "closing balance", "receivable",
+        "payable"};
+    const QString lower = header.toLower();
+    for (const char* word : kWords) {
+        if (lower.contains(QLatin1String(word))) return true;
+    }
+    return false;
+}
+
+void align_tree_widget_items(QTreeWidget* tree, const std::optional<QList<int>>& cols) {
+    if (!tree) return;
+    QTreeWidgetItem* header = tree->headerItem();
+    const int count = tree->columnCount();
+    QList<bool> right;
+    for (int c = 0; c < count; ++c) {
+        right << (cols ? cols->contains(c) : (header && is_numeric_header(header->text(c))));
+    }
+    auto alignment = [&](int c) {
+        return (right[c] ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter;
+    };
+    if (header) {
+        for (int c = 0; c < count; ++c) header->setTextAlignment(c, alignment(c));
+    }
+    std::function<void(QTreeWidgetItem*)> alignItem = [&](QTreeWidgetItem* item) {
+        for (int c = 0; c < count; ++c) item->setTextAlignment(c, alignment(c));
+        for (int i = 0; i < item->childCount(); ++i) alignItem(item->child(i));
+    };
+    for (int i = 0; i < tree->topLevelItemCount(); ++i) alignItem(tree->topLevelItem(i));
+}
+
+void open_generated_file(const QString& filepath) {
+    const QString absolute = QFileInfo(filepath).absoluteFilePath();
+    if (!FileOpener::instance().openUrl(QUrl::fromLocalFile(absolute))) {
+        throw zubo::ZuboError(QStringLiteral("PDF saved at '") + filepath +
+                              QStringLiteral("' but could not be opened automatically: ") +
+                              QStringLiteral("No application was available to open the file."));
+    }
+}
+
+}  // namespace ui

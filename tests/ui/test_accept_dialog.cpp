@@ -1,0 +1,71 @@
+#include "ui/accept_dialog.h"
+
+#include "support/recording_prompts.h"
+
+#include <QApplication>
+#include <QPushButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct AnswerCase {
+    const char* what;
+    bool moveToNo;  // Tab to No first
+    Qt::Key key;
+    bool accepted;
+};
+
+class AcceptDialogTest : public ::testing::TestWithParam<AnswerCase> {};
+
+TEST_P(AcceptDialogTest, AnswersByKey) {
+    const AnswerCase& c = GetParam();
+    ui::TallyAcceptDialog dialog;
+    dialog.open();  // window-modal and non-blocking, so keys can be sent
+    QApplication::setActiveWindow(&dialog);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+    EXPECT_TRUE(dialog.yes_button->hasFocus()) << "Yes has the focus when the dialog opens";
+    QWidget* target = dialog.yes_button;
+    if (c.moveToNo) {
+        QTest::keyClick(dialog.yes_button, Qt::Key_Tab);
+        ASSERT_TRUE(dialog.no_button->hasFocus());
+        target = dialog.no_button;
+    }
+    QTest::keyClick(target, c.key);
+    EXPECT_FALSE(dialog.isVisible()) << c.what;
+    EXPECT_EQ(dialog.result() == QDialog::Accepted, c.accepted) << c.what;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, AcceptDialogTest,
+    ::testing::Values(AnswerCase{"Y answers yes", false, Qt::Key_Y, true},
+                      AnswerCase{"Y answers yes even on No", true, Qt::Key_Y, true},
+                      AnswerCase{"N answers no", false, Qt::Key_N, false},
+                      AnswerCase{"Escape answers no", false, Qt::Key_Escape, false},
+                      AnswerCase{"Enter on Yes", false, Qt::Key_Return, true},
+                      AnswerCase{"Enter on No", true, Qt::Key_Enter, false},
+                      AnswerCase{"Space on Yes", false, Qt::Key_Space, true},
+                      AnswerCase{"Space on No", true, Qt::Key_Space, false}));
+
+TEST(AcceptDialog, IsFramelessAndNamed) {
+    ui::TallyAcceptDialog dialog;
+    EXPECT_EQ(dialog.objectName(), QStringLiteral("TallyAcceptDialog"));
+    EXPECT_TRUE(dialog.windowFlags() & Qt::FramelessWindowHint);
+    EXPECT_TRUE(dialog.isModal());
+    EXPECT_EQ(dialog.yes_button->text(), QStringLiteral("&Yes"));
+    EXPECT_EQ(dialog.no_button->text(), QStringLiteral("&No"));
+}
+
+TEST(AcceptDialog, AFailedSaveAfterYesIsNotReportedAsAccepted) {
+    testing_support::RecordingPrompts prompts;
+    int saves = 0;
+    prompts.acceptAnswers = {true, true, false};
+    EXPECT_TRUE(ui::show_tally_accept_dialog(nullptr, [&] { ++saves; return true; }));
+    EXPECT_FALSE(ui::show_tally_accept_dialog(nullptr, [&] { ++saves; return false; }));
+    EXPECT_FALSE(ui::show_tally_accept_dialog(nullptr, [&] { ++saves; return true; }));
+    EXPECT_EQ(saves, 2);  // No runs nothing
+    EXPECT_EQ(prompts.acceptAsked, 3);
+}
+
+}  // namespace
