@@ -1,0 +1,608 @@
+#include "store/books.h"
+
+#include "common/errors.h"
+#include "common/logging.h"
+
+#include <QDir>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QJsonParseError>
+
+namespace zubo {
+
+namespace {
+
+const Logger& log() {
+    static const Logger logger("zubo.store");
+    return logger;
+}
+
+// One column of a table and the record field it holds.
+template <class R>
+struct Column {
+    const char* name;
+    QVariant R::*field;
+};
+
+const Column<LedgerRecord> kLedgerColumns[] = {
+    {"name", &LedgerRecord::name},
+    {"group_name", &LedgerRecord::group},
+    {"opening_type", &LedgerRecord::opening_type},
+    {"opening_amount", &LedgerRecord::opening_amount},
+    {"closing_type", &LedgerRecord::closing_type},
+    {"closing_amount", &LedgerRecord::closing_amount},
+    {"bank_account", &LedgerRecord::bank_account},
+    {"bank_branch", &LedgerRecord::bank_branch},
+    {"bank_ifsc", &LedgerRecord::bank_ifsc},
+    {"address", &LedgerRecord::address},
+    {"state", &LedgerRecord::state},
+    {"gst_number", &LedgerRecord::gst_number},
+    {"gst_type", &LedgerRecord::gst_type},
+};
+
+const Column<InventoryItemRecord> kInventoryColumns[] = {
+    {"name", &InventoryItemRecord::name},
+    {"hsn_code", &InventoryItemRecord::hsn_code},
+    {"purchase_price", &InventoryItemRecord::purchase_price},
+    {"description", &InventoryItemRecord::description},
+    {"unit", &InventoryItemRecord::unit},
+    {"gst", &InventoryItemRecord::gst},
+    {"opening_qty", &InventoryItemRecord::opening_qty},
+    {"track_serials", &InventoryItemRecord::track_serials},
+};
+
+const Column<SaleRecord> kSaleColumns[] = {
+    {"invoice_no", &SaleRecord::invoice_no},
+    {"customer", &SaleRecord::customer},
+    {"taxable_amount", &SaleRecord::taxable_amount},
+    {"gst_amount", &SaleRecord::gst_amount},
+    {"round_off", &SaleRecord::round_off},
+    {"total_amount", &SaleRecord::total_amount},
+    {"date", &SaleRecord::date},
+    {"items", &SaleRecord::items},
+    {"payment_mode", &SaleRecord::payment_mode},
+    {"narration", &SaleRecord::narration},
+};
+
+const Column<PurchaseRecord> kPurchaseColumns[] = {
+    {"invoice_no", &PurchaseRecord::invoice_no},
+    {"supplier", &PurchaseRecord::supplier},
+    {"payment_mode", &PurchaseRecord::payment_mode},
+    {"date", &PurchaseRecord::date},
+    {"taxable_amount", &PurchaseRecord::taxable_amount},
+    {"gst_amount", &PurchaseRecord::gst_amount},
+    {"round_off", &PurchaseRecord::round_off},
+    {"net_amount", &PurchaseRecord::net_amount},
+    {"items", &PurchaseRecord::items},
+    {"narration", &PurchaseRecord::narration},
+};
+
+const Column<DebitNoteRecord> kDebitNoteColumns[] = {
+    {"note_no", &DebitNoteRecord::note_no},
+    {"supplier", &DebitNoteRecord::supplier},
+    {"mode", &DebitNoteRecord::mode},
+    {"date", &DebitNoteRecord::date},
+    {"taxable_amount", &DebitNoteRecord::taxable_amount},
+    {"gst_amount", &DebitNoteRecord::gst_amount},
+    {"round_off", &DebitNoteRecord::round_off},
+    {"net_amount", &DebitNoteRecord::net_amount},
+    {"items", &DebitNoteRecord::items},
+    {"narration", &DebitNoteRecord::narration},
+    {"original_invoice_no", &DebitNoteRecord::original_invoice_no},
+    {"original_invoice_date", &DebitNoteRecord::original_invoice_date},
+};
+
+const Column<CreditNoteRecord> kCreditNoteColumns[] = {
+    {"note_no", &CreditNoteRecord::note_no},
+    {"customer", &CreditNoteRecord::customer},
+    {"mode", &CreditNoteRecord::mode},
+    {"date", &CreditNoteRecord::date},
+    {"taxable_amount", &CreditNoteRecord::taxable_amount},
+    {"gst_amount", &CreditNoteRecord::gst_amount},
+    {"round_off", &CreditNoteRecord::round_off},
+    {"net_amount", &CreditNoteRecord::net_amount},
+    {"items", &CreditNoteRecord::items},
+    {"narration", &CreditNoteRecord::narration},
+    {"original_invoice_no", &CreditNoteRecord::original_invoice_no},
+    {"original_invoice_date", &CreditNoteRecord::original_invoice_date},
+};
+
+const Column<ReceiptRecord> kReceiptColumns[] = {
+    {"voucher_no", &ReceiptRecord::voucher_no},
+    {"received_from", &ReceiptRecord::received_from},
+    {"amount", &ReceiptRecord::amount},
+    {"deposit_to", &ReceiptRecord::deposit_to},
+    {"date", &ReceiptRecord::date},
+    {"narration", &ReceiptRecord::narration},
+};
+
+const Column<PaymentRecord> kPaymentColumns[] = {
+    {"voucher_no", &PaymentRecord::voucher_no},
+    {"pay_to", &PaymentRecord::pay_to},
+    {"amount", &PaymentRecord::amount},
+    {"payment_from", &PaymentRecord::payment_from},
+    {"date", &PaymentRecord::date},
+    {"narration", &PaymentRecord::narration},
+};
+
+const Column<JournalEntryRecord> kJournalColumns[] = {
+    {"voucher_no", &JournalEntryRecord::voucher_no},
+    {"debit_ledger", &JournalEntryRecord::debit_ledger},
+    {"credit_ledger", &JournalEntryRecord::credit_ledger},
+    {"amount", &JournalEntryRecord::amount},
+    {"date", &JournalEntryRecord::date},
+    {"narration", &JournalEntryRecord::narration},
+};
+
+// Where each field's column stands in a result row (-1 when the table lacks it), and which
+// other columns the row has.
+template <class R, std::size_t N>
+struct RowLayout {
+    int position[N];
+    std::vector<std::pair<int, QString>> others;
+
+    RowLayout(const Statement& st, const Column<R> (&columns)[N]) {
+        const QStringList names = st.columnNames();
+        for (std::size_t i = 0; i < N; ++i) position[i] = names.indexOf(QLatin1String(columns[i].name));
+        for (int c = 0; c < names.size(); ++c) {
+            bool known = false;
+            for (std::size_t i = 0; i < N; ++i) known = known || position[i] == c;
+            if (!known) others.emplace_back(c, names[c]);
+        }
+    }
+
+    // Fields whose column is lacking keep the record's defaults.
+    void fill(const Statement& st, const Column<R> (&columns)[N], R& rec) const {
+        for (std::size_t i = 0; i < N; ++i) {
+            if (position[i] >= 0) rec.*(columns[i].field) = st.value(position[i]);
+        }
+    }
+
+    int find(const char* name, const Column<R> (&columns)[N]) const {
+        for (std::size_t i = 0; i < N; ++i) {
+            if (qstrcmp(columns[i].name, name) == 0) return position[i];
+        }
+        return -1;
+    }
+};
+
+QString selectAll(const char* table) {
+    return QStringLiteral("SELECT * FROM ") + QLatin1String(table) + QStringLiteral(" ORDER BY id");
+}
+
+template <class R, std::size_t N>
+QString insertSql(const char* table, const Column<R> (&columns)[N]) {
+    QString sql = QStringLiteral("INSERT INTO ") + QLatin1String(table) + QStringLiteral(" (");
+    QString marks;
+    for (std::size_t i = 0; i < N; ++i) {
+        if (i) {
+            sql += QStringLiteral(", ");
+            marks += QStringLiteral(", ");
+        }
+        sql += QLatin1String(columns[i].name);
+        marks += QLatin1Char('?');
+    }
+    return sql + QStringLiteral(") VALUES (") + marks + QLatin1Char(')');
+}
+
+// Plain tables: every field from its column, in id order.
+template <class R, std::size_t N>
+std::vector<std::shared_ptr<R>> loadPlain(Database& db, const char* table,
+                                          const Column<R> (&columns)[N]) {
+    std::vector<std::shared_ptr<R>> list;
+    Statement st = db.prepare(selectAll(table));
+    const RowLayout<R, N> layout(st, columns);
+    while (st.step()) {
+        auto rec = std::make_shared<R>();
+        layout.fill(st, columns, *rec);
+        list.push_back(std::move(rec));
+    }
+    return list;
+}
+
+// The whole-table rewrite: delete all, one prepared insert re-bound per record in list order,
+// commit. It joins a transaction that is already open (uncommitted serial registrations
+// become permanent with it); on any error that whole transaction is rolled back, so no later
+// commit can store a half-emptied table.
+template <class R, std::size_t N>
+void rewriteTable(Database& db, const char* table, const Column<R> (&columns)[N],
+                  const std::vector<std::shared_ptr<R>>& list) {
+    try {
+        db.execute(QStringLiteral("DELETE FROM ") + QLatin1String(table));
+        Statement insert = db.prepare(insertSql(table, columns));
+        for (const auto& rec : list) {
+            if (!rec) continue;
+            for (std::size_t i = 0; i < N; ++i) insert.bind(static_cast<int>(i) + 1, (*rec).*(columns[i].field));
+            insert.run();
+            insert.reset();
+        }
+        db.commit();
+    } catch (...) {
+        try {
+            db.rollback();
+        } catch (const std::exception& e) {
+            log().error(QStringLiteral("Rollback after a failed save of %1 failed: %2")
+                            .arg(QLatin1String(table), QString::fromUtf8(e.what())));
+        }
+        throw;
+    }
+}
+
+std::vector<StockJournalLine> decodeLines(const QVariant& value) {
+    std::vector<StockJournalLine> lines;
+    const QString text = textOf(value);
+    if (text.trimmed().isEmpty() || text.trimmed() == QLatin1String("null")) return lines;
+    QJsonParseError error{};
+    const QJsonDocument doc = QJsonDocument::fromJson(text.toUtf8(), &error);
+    if (error.error != QJsonParseError::NoError) {
+        throw ZuboError(QStringLiteral("Malformed stock journal items: %1").arg(error.errorString()));
+    }
+    if (!doc.isArray()) throw ZuboError(QStringLiteral("Stock journal items are not a list"));
+    const QJsonArray array = doc.array();
+    lines.reserve(static_cast<std::size_t>(array.size()));
+    for (const QJsonValue& entry : array) {
+        if (!entry.isObject()) throw ZuboError(QStringLiteral("A stock journal line is not an object"));
+        const QJsonObject obj = entry.toObject();
+        StockJournalLine line;
+        if (obj.contains(QLatin1String("name"))) line.name = obj.value(QLatin1String("name")).toVariant();
+        if (obj.contains(QLatin1String("qty"))) line.qty = obj.value(QLatin1String("qty")).toVariant();
+        if (obj.contains(QLatin1String("rate"))) line.rate = obj.value(QLatin1String("rate")).toVariant();
+        lines.push_back(std::move(line));
+    }
+    return lines;
+}
+
+// A note's current column, else its older name's, else empty text.
+QVariant currentOrOlder(const Statement& st, int current, int older) {
+    if (current >= 0 && !isBlank(st.value(current))) return st.value(current);
+    if (older >= 0) return st.value(older);
+    return QVariant(QStringLiteral(""));
+}
+
+template <class Note, std::size_t N>
+std::vector<std::shared_ptr<Note>> loadNotes(Database& db, const char* table,
+                                             const Column<Note> (&columns)[N], bool creditNotes) {
+    std::vector<std::shared_ptr<Note>> list;
+    Statement st = db.prepare(selectAll(table));
+    const RowLayout<Note, N> layout(st, columns);
+    const int idCol = st.columnIndex(QStringLiteral("id"));
+    const int noteNo = layout.find("note_no", columns);
+    const int mode = layout.find("mode", columns);
+    const int net = layout.find("net_amount", columns);
+    const int voucherNo = st.columnIndex(QStringLiteral("voucher_no"));
+    const int paymentMode = st.columnIndex(QStringLiteral("payment_mode"));
+    const int total = st.columnIndex(QStringLiteral("total_amount"));
+    const int taxable = layout.find("taxable_amount", columns);
+    const int gst = layout.find("gst_amount", columns);
+    while (st.step()) {
+        auto rec = std::make_shared<Note>();
+        layout.fill(st, columns, *rec);
+        for (const auto& other : layout.others) {
+            if (other.first == idCol) continue;
+            rec->extra.insert(other.second, st.value(other.first));
+        }
+        if (idCol >= 0) rec->id = st.value(idCol);
+        rec->note_no = currentOrOlder(st, noteNo, voucherNo);
+        rec->mode = currentOrOlder(st, mode, paymentMode);
+        if (creditNotes && (net < 0 || isBlank(st.value(net)))) {
+            if (total >= 0 && !isBlank(st.value(total))) {
+                rec->net_amount = st.value(total);
+            } else {
+                const double t = taxable >= 0 ? numberOf(st.value(taxable)) : 0.0;
+                const double g = gst >= 0 ? numberOf(st.value(gst)) : 0.0;
+                rec->net_amount = t + g;
+            }
+        }
+        list.push_back(std::move(rec));
+    }
+    return list;
+}
+
+}  // namespace
+
+const DefaultLedger kDefaultLedgers[9] = {
+    {"CASH", "Cash-in-Hand", "DR"},         {"SALES", "Sales Accounts", "CR"},
+    {"PURCHASE", "Purchase Accounts", "DR"}, {"CGST OUTPUT", "Duties & Taxes", "CR"},
+    {"CGST INPUT", "Duties & Taxes", "DR"},  {"SGST OUTPUT", "Duties & Taxes", "CR"},
+    {"SGST INPUT", "Duties & Taxes", "DR"},  {"IGST OUTPUT", "Duties & Taxes", "CR"},
+    {"IGST INPUT", "Duties & Taxes", "DR"},
+};
+
+// ---------------------------------------------------------------------------------------------
+// The database
+
+Books::Books(const QVariantMap& session) : user(session) {
+    const DataPaths paths = resolveDataPaths();
+    data_root = paths.data_root;
+    data_dir = paths.data_dir;
+    db_path = paths.db_path;
+    instance_meta_path = paths.instance_meta_path;
+    if (!QDir().mkpath(data_dir)) {
+        throw ZuboError(QStringLiteral("Could not create the data folder %1").arg(data_dir));
+    }
+}
+
+Books::~Books() { close(); }
+
+QString Books::_get_installation_fingerprint() const { return installationFingerprint(); }
+
+QString Books::_build_device_storage_slug() const { return buildDeviceStorageSlug(); }
+
+QByteArray Books::get_db_encryption_key() const {
+    return databasePassphrase(installationFingerprint());
+}
+
+void Books::_write_instance_meta() const {
+    if (!writeInstanceMeta(instance_meta_path, installationFingerprint(), db_path)) {
+        log().warning(QStringLiteral("Could not write %1").arg(instance_meta_path));
+    }
+}
+
+std::unique_ptr<Database> Books::connect_db(std::optional<double> timeout) const {
+    return connectCompanyDb(db_path, get_db_encryption_key(), timeout);
+}
+
+void Books::init_database() {
+    close();
+    conn_ = connect_db();
+    _write_instance_meta();
+    create_tables();
+    bringOverPurchasePrice(*conn_);
+}
+
+void Books::create_tables() { createTables(conn()); }
+
+QSet<QString> Books::table_columns(const char* table_name) {
+    return tableColumns(conn(), table_name);
+}
+
+Database& Books::conn() {
+    if (!conn_ || !conn_->isOpen()) {
+        throw ZuboError(QStringLiteral("The company database is not open"));
+    }
+    return *conn_;
+}
+
+void Books::close() {
+    if (!conn_) return;
+    conn_->close();
+    conn_.reset();
+}
+
+void Books::loadAll() {
+    load_ledgers();
+    load_receipts();
+    load_payments();
+    load_journal_entries();
+    load_stock_journals();
+    load_purchases();
+    load_sales();
+    load_debit_notes();
+    load_credit_notes();
+    load_inventory();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Loaders
+
+void Books::load_ledgers() {
+    std::vector<LedgerPtr> list;
+    Statement st = conn().prepare(selectAll(tables::kLedgers));
+    const RowLayout<LedgerRecord, std::size(kLedgerColumns)> layout(st, kLedgerColumns);
+    const int openingType = layout.find("opening_type", kLedgerColumns);
+    const int openingAmount = layout.find("opening_amount", kLedgerColumns);
+    const int closingType = layout.find("closing_type", kLedgerColumns);
+    const int closingAmount = layout.find("closing_amount", kLedgerColumns);
+    while (st.step()) {
+        auto rec = std::make_shared<LedgerRecord>();
+        layout.fill(st, kLedgerColumns, *rec);
+        // Files from before opening balances were kept: the opening is the closing one.
+        if (openingType < 0 && closingType >= 0) rec->opening_type = st.value(closingType);
+        if (openingAmount < 0 && closingAmount >= 0) rec->opening_amount = st.value(closingAmount);
+        list.push_back(std::move(rec));
+    }
+    ledgers = std::move(list);
+    _rebuild_ledger_indexes();
+    ensure_default_ledgers();
+}
+
+void Books::load_inventory() {
+    inventory_items = loadPlain(conn(), tables::kInventory, kInventoryColumns);
+}
+
+void Books::load_sales() {
+    std::vector<SalePtr> list;
+    Statement st = conn().prepare(selectAll(tables::kSales));
+    const RowLayout<SaleRecord, std::size(kSaleColumns)> layout(st, kSaleColumns);
+    const int idCol = st.columnIndex(QStringLiteral("id"));
+    while (st.step()) {
+        auto rec = std::make_shared<SaleRecord>();
+        layout.fill(st, kSaleColumns, *rec);
+        for (const auto& other : layout.others) {
+            if (other.first == idCol) continue;
+            rec->extra.insert(other.second, st.value(other.first));
+        }
+        if (idCol >= 0) rec->id = st.value(idCol);
+        list.push_back(std::move(rec));
+    }
+    sales = std::move(list);
+}
+
+void Books::load_purchases() {
+    purchases = loadPlain(conn(), tables::kPurchases, kPurchaseColumns);
+}
+
+void Books::load_debit_notes() {
+    debit_notes = loadNotes(conn(), tables::kDebitNotes, kDebitNoteColumns, false);
+}
+
+void Books::load_credit_notes() {
+    credit_notes = loadNotes(conn(), tables::kCreditNotes, kCreditNoteColumns, true);
+}
+
+void Books::load_receipts() { receipts = loadPlain(conn(), tables::kReceipts, kReceiptColumns); }
+
+void Books::load_payments() { payments = loadPlain(conn(), tables::kPayments, kPaymentColumns); }
+
+void Books::load_journal_entries() {
+    journal_entries = loadPlain(conn(), tables::kJournalEntries, kJournalColumns);
+}
+
+void Books::load_stock_journals() {
+    std::vector<StockJournalPtr> list;
+    Statement st = conn().prepare(selectAll(tables::kStockJournals));
+    const int id = st.columnIndex(QStringLiteral("id"));
+    const int voucherNo = st.columnIndex(QStringLiteral("voucher_no"));
+    const int date = st.columnIndex(QStringLiteral("date"));
+    const int narration = st.columnIndex(QStringLiteral("narration"));
+    const int consumption = st.columnIndex(QStringLiteral("consumption_items"));
+    const int production = st.columnIndex(QStringLiteral("production_items"));
+    while (st.step()) {
+        auto rec = std::make_shared<StockJournalRecord>();
+        if (id >= 0) rec->id = st.value(id);
+        if (voucherNo >= 0) rec->voucher_no = st.value(voucherNo);
+        if (date >= 0) rec->date = st.value(date);
+        if (narration >= 0) rec->narration = st.value(narration);
+        if (consumption >= 0) rec->consumption_items = decodeLines(st.value(consumption));
+        if (production >= 0) rec->production_items = decodeLines(st.value(production));
+        list.push_back(std::move(rec));
+    }
+    stock_journals = std::move(list);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Savers
+
+void Books::save_ledgers_to_file() {
+    _rebuild_ledger_indexes();
+    rewriteTable(conn(), tables::kLedgers, kLedgerColumns, ledgers);
+    _rebuild_ledger_indexes();
+}
+
+void Books::save_inventory_to_file() {
+    rewriteTable(conn(), tables::kInventory, kInventoryColumns, inventory_items);
+}
+
+void Books::save_sales_to_file() { rewriteTable(conn(), tables::kSales, kSaleColumns, sales); }
+
+void Books::save_purchases_to_file() {
+    rewriteTable(conn(), tables::kPurchases, kPurchaseColumns, purchases);
+}
+
+void Books::save_debit_notes_to_file() {
+    rewriteTable(conn(), tables::kDebitNotes, kDebitNoteColumns, debit_notes);
+}
+
+void Books::save_credit_notes_to_file() {
+    rewriteTable(conn(), tables::kCreditNotes, kCreditNoteColumns, credit_notes);
+}
+
+void Books::save_receipts_to_file() {
+    rewriteTable(conn(), tables::kReceipts, kReceiptColumns, receipts);
+}
+
+void Books::save_payments_to_file() {
+    rewriteTable(conn(), tables::kPayments, kPaymentColumns, payments);
+}
+
+void Books::save_journal_entries_to_file() {
+    rewriteTable(conn(), tables::kJournalEntries, kJournalColumns, journal_entries);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Look-ups
+
+QString _ledger_lookup_key(const QVariant& name) { return textOf(name).trimmed().toLower(); }
+
+void Books::_rebuild_ledger_indexes() {
+    _ledger_by_name.clear();
+    _ledger_names.clear();
+    _ledgers_by_group.clear();
+    _ledger_by_name.reserve(static_cast<int>(ledgers.size()));
+    _ledger_names.reserve(static_cast<int>(ledgers.size()));
+    for (const LedgerPtr& ledger : ledgers) {
+        if (!ledger) continue;
+        const QString key = _ledger_lookup_key(ledger->name);
+        if (!key.isEmpty()) {
+            _ledger_by_name.insert(key, ledger);  // the later of equal keys wins
+            _ledger_names.insert(key);
+        }
+        _ledgers_by_group[textOf(ledger->group)].push_back(ledger);
+    }
+}
+
+LedgerPtr Books::find_ledger_by_name(const QVariant& name) const {
+    const QString key = _ledger_lookup_key(name);
+    if (key.isEmpty()) return nullptr;
+    return _ledger_by_name.value(key);
+}
+
+namespace {
+
+int codePointLength(const QString& text) {
+    int n = 0;
+    for (int i = 0; i < text.size(); ++i) {
+        if (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) ++i;
+        ++n;
+    }
+    return n;
+}
+
+}  // namespace
+
+LedgerPtr Books::resolve_ledger_from_combo_text(const QVariant& text) const {
+    if (isBlank(text)) return nullptr;
+    const QString trimmed = textOf(text).trimmed();
+    if (LedgerPtr exact = find_ledger_by_name(trimmed)) return exact;
+    // A pick-list label: the longest stored name (as stored, case counts) that the text starts
+    // with followed by " ("; of equal lengths the earlier ledger. One pass finds the same ledger
+    // as ordering by length would.
+    LedgerPtr best;
+    int bestLength = -1;
+    for (const LedgerPtr& ledger : ledgers) {
+        if (!ledger) continue;
+        const QString name = textOf(ledger->name);
+        if (name.isEmpty() || name.size() + 2 > trimmed.size()) continue;
+        if (!trimmed.startsWith(name) || trimmed.midRef(name.size(), 2) != QLatin1String(" (")) {
+            continue;
+        }
+        const int length = codePointLength(name);
+        if (length > bestLength) {
+            best = ledger;
+            bestLength = length;
+        }
+    }
+    return best;
+}
+
+bool Books::ledger_name_exists(const QVariant& name, std::optional<int> exclude_index) const {
+    const QString key = _ledger_lookup_key(name);
+    if (key.isEmpty()) return false;
+    if (!exclude_index) return _ledger_names.contains(key);
+    for (std::size_t i = 0; i < ledgers.size(); ++i) {
+        if (static_cast<int>(i) == *exclude_index || !ledgers[i]) continue;
+        if (_ledger_lookup_key(ledgers[i]->name) == key) return true;
+    }
+    return false;
+}
+
+void Books::ensure_default_ledgers() {
+    bool appended = false;
+    for (const DefaultLedger& def : kDefaultLedgers) {
+        if (find_ledger_by_name(QString::fromLatin1(def.name))) continue;
+        auto ledger = std::make_shared<LedgerRecord>();
+        ledger->name = QString::fromLatin1(def.name);
+        ledger->group = QString::fromLatin1(def.group);
+        ledger->opening_type = QString::fromLatin1(def.side);
+        ledger->closing_type = QString::fromLatin1(def.side);
+        ledger->opening_amount = 0.0;
+        ledger->closing_amount = 0.0;
+        ledger->gst_type = QStringLiteral("Regular");
+        ledgers.push_back(std::move(ledger));
+        appended = true;
+    }
+    if (appended) save_ledgers_to_file();
+}
+
+}  // namespace zubo

@@ -1,0 +1,193 @@
+// The company's books in memory: the connection, one record list per table, the ledger indexes,
+// the loaders and whole-table savers, the look-ups by name, and the posting rules. The work area
+// owns one and forwards to it; everything here runs without a window.
+//
+// Lists are the working copy. A load replaces a list by new records; a save rewrites the table
+// from the list in list order and commits. Ledger look-ups go through the indexes, which only a
+// ledger load or save rebuilds.
+#pragma once
+
+#include "common/records.h"
+#include "store/company_db.h"
+#include "store/data_folder.h"
+#include "store/database.h"
+
+#include <QHash>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+#include <QVariantMap>
+
+#include <memory>
+#include <optional>
+#include <utility>
+#include <vector>
+
+namespace zubo {
+
+// The three parts of a voucher's GST, in rupees.
+struct GstSplit {
+    double cgst = 0.0;
+    double sgst = 0.0;
+    double igst = 0.0;
+};
+
+struct RoundOff {
+    double round_off = 0.0;
+    double net = 0.0;
+};
+
+// Round-off of a voucher total: to the whole rupee (halves to even) when enabled, the
+// difference and the net each to two decimals; disabled, no round-off and the total to two
+// decimals. No voucher posts the round-off anywhere: the party side takes the net while
+// income, cost and tax take the unrounded parts.
+RoundOff calculate_round_off(double amount, bool enabled = true);
+// The same for a stored or typed amount (no value or empty text is 0; other text throws).
+RoundOff calculate_round_off(const QVariant& amount, bool enabled = true);
+// "Round Off: +₹0.40" / "Round Off: -₹0.49"; zero reads "+".
+QString format_round_off_text(double round_off);
+
+// The running balance moves on the ledger's own side; on the other side it is reduced, and the
+// side flips whenever the result goes below zero (a result of exactly zero keeps the side). A
+// side that is missing, NULL or empty is "DR". In memory only.
+void adjust_ledger_balance(LedgerRecord* ledger, double amount, bool is_debit = true);
+inline void adjust_ledger_balance(const LedgerPtr& ledger, double amount, bool is_debit = true) {
+    adjust_ledger_balance(ledger.get(), amount, is_debit);
+}
+// The side of a stored balance: "DR" for no value or empty text, else the text as stored.
+QString balanceSide(const QVariant& closingType);
+
+// The ledger key: trimmed, lower-cased text (no value gives empty text).
+QString _ledger_lookup_key(const QVariant& name);
+
+// "1500.00 DR": the closing balance with two decimals and its side; "0.00 DR" for none.
+QString format_ledger_balance(const LedgerRecord* ledger);
+inline QString format_ledger_balance(const LedgerPtr& ledger) {
+    return format_ledger_balance(ledger.get());
+}
+
+// The stock-item name part of a pick-list label (text before " | Stock:"), trimmed.
+QString inventory_name_from_display(const QString& text);
+
+// The state code of a GSTIN (its first two characters when both are digits) or else of a
+// state name; empty when neither gives one.
+QString stateCodeOf(const QVariant& gstin, const QVariant& state);
+
+class Books {
+public:
+    // Works out the data-folder paths from the environment and creates the folder.
+    explicit Books(const QVariantMap& user);
+    ~Books();
+    Books(const Books&) = delete;
+    Books& operator=(const Books&) = delete;
+
+    // The session record (normalised by the work area), read by the GST split.
+    QVariantMap user;
+
+    QString data_root;
+    QString data_dir;
+    QString db_path;
+    QString instance_meta_path;
+
+    std::vector<LedgerPtr> ledgers;
+    std::vector<InventoryItemPtr> inventory_items;
+    std::vector<ReceiptPtr> receipts;
+    std::vector<PaymentPtr> payments;
+    std::vector<JournalEntryPtr> journal_entries;
+    std::vector<StockJournalPtr> stock_journals;
+    std::vector<PurchasePtr> purchases;
+    std::vector<SalePtr> sales;
+    std::vector<DebitNotePtr> debit_notes;
+    std::vector<CreditNotePtr> credit_notes;
+
+    // Ledger indexes: key to the last ledger with it; the keys; exact group text to its
+    // ledgers in list order.
+    QHash<QString, LedgerPtr> _ledger_by_name;
+    QSet<QString> _ledger_names;
+    QHash<QString, std::vector<LedgerPtr>> _ledgers_by_group;
+
+    // --- the database ---
+    QString _get_installation_fingerprint() const;
+    QString _build_device_storage_slug() const;
+    QByteArray get_db_encryption_key() const;
+    void _write_instance_meta() const;
+    // A new keyed connection of its own (the announcements worker's, with 15 s); converts a
+    // plain file first. Safe to call from another thread.
+    std::unique_ptr<Database> connect_db(std::optional<double> timeout = std::nullopt) const;
+    // Opens `conn`, writes instance.json, brings the schema up to date.
+    void init_database();
+    void create_tables();
+    QSet<QString> table_columns(const char* table_name);
+    // The work area's connection; throws when the books are not open.
+    Database& conn();
+    bool isOpen() const { return conn_ != nullptr && conn_->isOpen(); }
+    // Rolls back what is uncommitted and closes the connection; idempotent.
+    void close();
+
+    // Every loader, in the order the work area is built with.
+    void loadAll();
+
+    // --- loaders (Part order of construction: ledgers first) ---
+    void load_ledgers();
+    void load_inventory();
+    void load_sales();
+    void load_purchases();
+    void load_debit_notes();
+    void load_credit_notes();
+    void load_receipts();
+    void load_payments();
+    void load_journal_entries();
+    void load_stock_journals();
+
+    // --- whole-table savers: rewrite in list order and commit; on any error roll the
+    // connection's open transaction back and pass the error on ---
+    void save_ledgers_to_file();
+    void save_inventory_to_file();
+    void save_sales_to_file();
+    void save_purchases_to_file();
+    void save_debit_notes_to_file();
+    void save_credit_notes_to_file();
+    void save_receipts_to_file();
+    void save_payments_to_file();
+    void save_journal_entries_to_file();
+
+    // --- look-ups ---
+    void _rebuild_ledger_indexes();
+    LedgerPtr find_ledger_by_name(const QVariant& name) const;
+    LedgerPtr resolve_ledger_from_combo_text(const QVariant& text) const;
+    bool ledger_name_exists(const QVariant& name,
+                            std::optional<int> exclude_index = std::nullopt) const;
+    void ensure_default_ledgers();
+
+    // --- posting ---
+    LedgerPtr find_ledger_by_group(const QStringList& allowed_groups) const;
+    LedgerPtr get_default_cash_ledger() const;
+    GstSplit get_gst_split(const QVariant& party_name, const QVariant& gst_amount) const;
+    void post_gst_ledgers(const QVariant& party_name, const QVariant& gst_amount,
+                          bool is_sale = true, bool reverse = false);
+    // The firm's state code: its GSTIN, else its state name, else "08".
+    QString firmStateCode() const;
+
+    // --- stock items ---
+    static bool item_tracks_serials(const InventoryItemRecord* item);
+    // Available serials of an item (trimmed name); 0 when the count fails.
+    double get_serial_stock_qty(const QVariant& item_name);
+    QString inventory_item_display_label(const InventoryItemRecord* item);
+    QString inventory_item_display_label(const InventoryItemPtr& item) {
+        return inventory_item_display_label(item.get());
+    }
+    QString inventory_display_for_name(const QVariant& item_name);
+
+private:
+    std::unique_ptr<Database> conn_;
+};
+
+// The names, groups and sides of the nine ledgers every company has.
+struct DefaultLedger {
+    const char* name;
+    const char* group;
+    const char* side;
+};
+extern const DefaultLedger kDefaultLedgers[9];
+
+}  // namespace zubo

@@ -1,0 +1,422 @@
+#include "store/company_db.h"
+
+#include "common/logging.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+
+#include <cmath>
+
+namespace zubo {
+
+namespace tables {
+const char* const kAll[12] = {kLedgers,       kInventory,    kInventorySerials, kReceipts,
+                              kPayments,      kJournalEntries, kStockJournals, kSales,
+                              kPurchases,     kDebitNotes,   kCreditNotes,      kAnnouncements};
+}  // namespace tables
+
+namespace {
+
+const Logger& log() {
+    static const Logger logger("zubo.store");
+    return logger;
+}
+
+std::function<bool(ConversionStep)>& faultHook() {
+    static std::function<bool(ConversionStep)> hook;
+    return hook;
+}
+
+bool injectedFault(ConversionStep step) {
+    const auto& hook = faultHook();
+    return hook && hook(step);
+}
+
+QString quoted(const char* table) { return QString::fromLatin1(table); }
+
+bool fileHasContent(const QString& path) {
+    const QFileInfo info(path);
+    return info.exists() && info.isFile() && info.size() > 0;
+}
+
+void removeOrThrow(const QString& path, const char* what) {
+    if (QFileInfo::exists(path) && !QFile::remove(path)) {
+        throw ZuboError(QStringLiteral("Could not remove the %1 %2").arg(QLatin1String(what), path));
+    }
+}
+
+// Row counts of our tables that exist in the connection's main database.
+QHash<QString, qint64> tableCounts(Database& db) {
+    QHash<QString, qint64> counts;
+    Statement exists =
+        db.prepare(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?"));
+    for (const char* table : tables::kAll) {
+        exists.reset();
+        exists.bindText(1, QString::fromLatin1(table));
+        if (!exists.step()) continue;
+        counts.insert(QString::fromLatin1(table),
+                      db.scalar(QStringLiteral("SELECT COUNT(*) FROM ") + quoted(table)).toLongLong());
+    }
+    return counts;
+}
+
+// Is an existing encrypted file an empty shell (no table at all)? A file that does not open
+// under the key is not: it may be someone's books under another key.
+bool isEmptyEncryptedShell(const QString& path, const QByteArray& passphrase) {
+    try {
+        Database db(path, 0, Database::OpenMode::ReadOnly);
+        db.key(passphrase);
+        return db.scalar(QStringLiteral("SELECT COUNT(*) FROM sqlite_master")).toLongLong() == 0;
+    } catch (const DatabaseError&) {
+        return false;
+    }
+}
+
+}  // namespace
+
+void setConversionFaultHook(std::function<bool(ConversionStep)> hook) {
+    faultHook() = std::move(hook);
+}
+
+bool isPlainDatabase(const QString& path) {
+    try {
+        Database probe(path, 0, Database::OpenMode::ReadOnly);
+        probe.scalar(QStringLiteral("PRAGMA schema_version"));
+        return true;
+    } catch (const DatabaseError&) {
+        return false;
+    }
+}
+
+void convertPlainDatabaseIfNeeded(const QString& dbPath, const QByteArray& passphrase) {
+    const QString tempPath = dbPath + QStringLiteral(".temp");
+    const QString sidePath = dbPath + QStringLiteral(".encrypting");
+
+    // Where the plain books are: the database itself, or the copy an interrupted conversion left
+    // beside a database that is missing, empty, or an encrypted shell without tables.
+    QString source;
+    bool inPlace = false;
+    if (fileHasContent(dbPath)) {
+        if (isPlainDatabase(dbPath)) {
+            source = dbPath;
+            inPlace = true;
+        } else if (fileHasContent(tempPath) && isPlainDatabase(tempPath) &&
+                   isEmptyEncryptedShell(dbPath, passphrase)) {
+            source = tempPath;
+        }
+    } else if (fileHasContent(tempPath) && isPlainDatabase(tempPath)) {
+        source = tempPath;
+    }
+    if (source.isEmpty()) return;
+
+    removeOrThrow(sidePath, "unfinished encrypted copy");
+    try {
+        // 1. Export the plain file into the side file under the key.
+        QHash<QString, qint64> sourceCounts;
+        {
+            Database plain(source, kWorkAreaBusyTimeoutMs, Database::OpenMode::ReadWrite);
+            sourceCounts = tableCounts(plain);
+            plain.execute(QStringLiteral("ATTACH DATABASE ? AS encrypted KEY ?"),
+                          {sidePath, QString::fromLatin1(passphrase)});
+            if (injectedFault(ConversionStep::Export)) {
+                throw ZuboError(QStringLiteral("Export to the encrypted copy failed"));
+            }
+            plain.scalar(QStringLiteral("SELECT sqlcipher_export('encrypted')"));
+            plain.execute(QStringLiteral("DETACH DATABASE encrypted"));
+            plain.close();
+        }
+        // 2. The copy must open under the key and hold every row.
+        {
+            Database check(sidePath, 0, Database::OpenMode::ReadOnly);
+            check.key(passphrase);
+            const QHash<QString, qint64> copied = tableCounts(check);
+            if (copied != sourceCounts || injectedFault(ConversionStep::Verify)) {
+                throw ZuboError(
+                    QStringLiteral("The encrypted copy of the database does not match the original"));
+            }
+        }
+    } catch (...) {
+        QFile::remove(sidePath);
+        throw;
+    }
+
+    // 3. Swap the files. The plain books stay at dbPath until the copy is ready to take over,
+    // and come back there if it cannot.
+    if (inPlace) {
+        try {
+            removeOrThrow(tempPath, "older plain copy");
+            if (injectedFault(ConversionStep::MoveAside) || !QFile::rename(dbPath, tempPath)) {
+                throw ZuboError(QStringLiteral("Could not move the plain database aside"));
+            }
+        } catch (...) {
+            QFile::remove(sidePath);
+            throw;
+        }
+    } else {
+        try {
+            removeOrThrow(dbPath, "empty database");
+        } catch (...) {
+            QFile::remove(sidePath);
+            throw;
+        }
+    }
+    if (injectedFault(ConversionStep::MoveIntoPlace) || !QFile::rename(sidePath, dbPath)) {
+        if (inPlace && !QFileInfo::exists(dbPath)) QFile::rename(tempPath, dbPath);
+        QFile::remove(sidePath);
+        throw ZuboError(QStringLiteral("Could not move the encrypted database into place"));
+    }
+
+    // 4. The plain copy is no longer needed; a failure to remove it leaves the books intact.
+    if (injectedFault(ConversionStep::RemoveLeftover) || !QFile::remove(tempPath)) {
+        log().warning(QStringLiteral("Could not remove the plain copy %1").arg(tempPath));
+    }
+    log().info(QStringLiteral("Database successfully migrated to SQLCipher encryption."));
+}
+
+std::unique_ptr<Database> connectCompanyDb(const QString& dbPath, const QByteArray& passphrase,
+                                           std::optional<double> timeoutSeconds) {
+    convertPlainDatabaseIfNeeded(dbPath, passphrase);
+    const int timeoutMs = timeoutSeconds
+                              ? static_cast<int>(std::lround(*timeoutSeconds * 1000.0))
+                              : kWorkAreaBusyTimeoutMs;
+    auto db = std::make_unique<Database>(dbPath, timeoutMs);
+    db->key(passphrase);
+    return db;
+}
+
+QSet<QString> tableColumns(Database& db, const char* table) {
+    QSet<QString> columns;
+    Statement info = db.prepare(QStringLiteral("PRAGMA table_info(") + quoted(table) +
+                                QStringLiteral(")"));
+    const int nameColumn = info.columnIndex(QStringLiteral("name"));
+    while (info.step()) columns.insert(info.text(nameColumn));
+    return columns;
+}
+
+namespace {
+
+const char kCreateLedgers[] =
+    "CREATE TABLE IF NOT EXISTS ledgers (id INTEGER PRIMARY KEY AUTOINCREMENT, name TEXT, "
+    "group_name TEXT, opening_type TEXT, opening_amount REAL, closing_type TEXT, "
+    "closing_amount REAL, bank_account TEXT, bank_branch TEXT, bank_ifsc TEXT, address TEXT, "
+    "state TEXT, gst_number TEXT, gst_type TEXT)";
+const char kCreateInventory[] =
+    "CREATE TABLE IF NOT EXISTS inventory (id INTEGER PRIMARY KEY AUTOINCREMENT, name TEXT, "
+    "hsn_code TEXT, purchase_price TEXT, description TEXT, unit TEXT, gst TEXT, "
+    "opening_qty TEXT, track_serials TEXT DEFAULT '0')";
+const char* const kCreateVoucherTables[] = {
+    "CREATE TABLE IF NOT EXISTS inventory_serials (id INTEGER PRIMARY KEY AUTOINCREMENT, "
+    "item_name TEXT, serial_no TEXT, status TEXT DEFAULT 'available', purchase_invoice TEXT, "
+    "sales_invoice TEXT, purchase_date TEXT, sales_date TEXT, UNIQUE(item_name, serial_no))",
+    "CREATE TABLE IF NOT EXISTS receipts (id INTEGER PRIMARY KEY AUTOINCREMENT, voucher_no TEXT, "
+    "received_from TEXT, amount REAL, deposit_to TEXT, date TEXT, narration TEXT)",
+    "CREATE TABLE IF NOT EXISTS payments (id INTEGER PRIMARY KEY AUTOINCREMENT, voucher_no TEXT, "
+    "pay_to TEXT, amount REAL, payment_from TEXT, date TEXT, narration TEXT)",
+    "CREATE TABLE IF NOT EXISTS journal_entries (id INTEGER PRIMARY KEY AUTOINCREMENT, "
+    "voucher_no TEXT, debit_ledger TEXT, credit_ledger TEXT, amount REAL, date TEXT, "
+    "narration TEXT)",
+    "CREATE TABLE IF NOT EXISTS stock_journals (id INTEGER PRIMARY KEY AUTOINCREMENT, "
+    "voucher_no TEXT, date TEXT, narration TEXT, consumption_items TEXT, production_items TEXT)",
+    "CREATE TABLE IF NOT EXISTS sales (id INTEGER PRIMARY KEY AUTOINCREMENT, invoice_no TEXT, "
+    "customer TEXT, taxable_amount REAL, gst_amount REAL, total_amount REAL, date TEXT, "
+    "items TEXT, payment_mode TEXT)",
+    "CREATE TABLE IF NOT EXISTS purchases (id INTEGER PRIMARY KEY AUTOINCREMENT, "
+    "invoice_no TEXT, supplier TEXT, payment_mode TEXT, date TEXT, taxable_amount REAL, "
+    "gst_amount REAL, net_amount REAL, items TEXT)",
+    "CREATE TABLE IF NOT EXISTS debit_notes (id INTEGER PRIMARY KEY AUTOINCREMENT, note_no TEXT, "
+    "supplier TEXT, mode TEXT, date TEXT, taxable_amount REAL, gst_amount REAL, round_off REAL, "
+    "net_amount REAL, items TEXT)",
+    "CREATE TABLE IF NOT EXISTS credit_notes (id INTEGER PRIMARY KEY AUTOINCREMENT, "
+    "note_no TEXT, customer TEXT, mode TEXT, date TEXT, taxable_amount REAL, gst_amount REAL, "
+    "round_off REAL, net_amount REAL, items TEXT)",
+};
+const char kCreateAnnouncements[] =
+    "CREATE TABLE IF NOT EXISTS announcements (id INTEGER PRIMARY KEY AUTOINCREMENT, "
+    "title TEXT, message TEXT, date TEXT, type TEXT DEFAULT 'info')";
+
+struct SeedAnnouncement {
+    const char* title;
+    const char* message;
+    const char* type;
+};
+const SeedAnnouncement kSeeds[] = {
+    {"System Update - v1.0",
+     "Welcome to ZUBO Billing ERP! The system is now fully configured and running locally.",
+     "info"},
+    {"Automatic Backups",
+     "Please ensure your local database backup pathway is configured under the Utilities tab to "
+     "avoid data loss.",
+     "warning"},
+    {"New Feature Alert",
+     "Cloud synchronization features will be available in the next release. Stay tuned for "
+     "details!",
+     "success"},
+};
+const char kSeedDate[] = "2026-06-13";
+
+// A tolerated column addition: true when the column was added, false when SQLite refused it.
+bool addColumn(Database& db, const char* table, const char* definition) {
+    try {
+        db.execute(QStringLiteral("ALTER TABLE ") + quoted(table) + QStringLiteral(" ADD COLUMN ") +
+                   QString::fromLatin1(definition));
+        return true;
+    } catch (const DatabaseError&) {
+        return false;
+    }
+}
+
+bool addIfMissing(Database& db, const QSet<QString>& columns, const char* table,
+                  const char* column, const char* definition) {
+    if (columns.contains(QLatin1String(column))) return false;
+    return addColumn(db, table, definition);
+}
+
+// Ledger files from before opening balances were kept separately: the opening side and
+// amount start as the closing ones, which is what the loader falls back to for them anyway.
+void addOpeningColumns(Database& db) {
+    const QSet<QString> columns = tableColumns(db, tables::kLedgers);
+    if (addIfMissing(db, columns, tables::kLedgers, "opening_type", "opening_type TEXT")) {
+        db.execute(QStringLiteral("UPDATE ledgers SET opening_type = closing_type"));
+    }
+    if (addIfMissing(db, columns, tables::kLedgers, "opening_amount", "opening_amount REAL")) {
+        db.execute(QStringLiteral("UPDATE ledgers SET opening_amount = closing_amount"));
+    }
+}
+
+// note_no, mode, net_amount and round_off for a note table; returns whether net_amount was new.
+bool addNoteColumns(Database& db, const char* table) {
+    const QSet<QString> columns = tableColumns(db, table);
+    addIfMissing(db, columns, table, "note_no", "note_no TEXT");
+    addIfMissing(db, columns, table, "mode", "mode TEXT");
+    const bool netAdded =
+        addIfMissing(db, columns, table, "net_amount", "net_amount REAL DEFAULT 0");
+    addIfMissing(db, columns, table, "round_off", "round_off REAL DEFAULT 0");
+    return netAdded;
+}
+
+void fillNoteNumberAndMode(Database& db, const char* table, const QSet<QString>& columns) {
+    const QString t = quoted(table);
+    if (columns.contains(QStringLiteral("voucher_no")) && columns.contains(QStringLiteral("note_no"))) {
+        db.execute(QStringLiteral("UPDATE ") + t +
+                   QStringLiteral(" SET note_no = COALESCE(NULLIF(note_no, ''), voucher_no)"));
+    }
+    if (columns.contains(QStringLiteral("payment_mode")) && columns.contains(QStringLiteral("mode"))) {
+        db.execute(QStringLiteral("UPDATE ") + t +
+                   QStringLiteral(" SET mode = COALESCE(NULLIF(mode, ''), payment_mode)"));
+    }
+}
+
+void seedAnnouncements(Database& db) {
+    if (db.scalar(QStringLiteral("SELECT COUNT(*) FROM announcements")).toLongLong() != 0) return;
+    Statement insert = db.prepare(QStringLiteral(
+        "INSERT INTO announcements (title, message, date, type) VALUES (?, ?, ?, ?)"));
+    for (const auto& seed : kSeeds) {
+        insert.reset();
+        insert.bindText(1, QString::fromUtf8(seed.title));
+        insert.bindText(2, QString::fromUtf8(seed.message));
+        insert.bindText(3, QString::fromLatin1(kSeedDate));
+        insert.bindText(4, QString::fromLatin1(seed.type));
+        insert.run();
+    }
+}
+
+}  // namespace
+
+void createTables(Database& db) {
+    TransactionGuard guard(db);
+
+    // 1. Ledgers; `state` came later and stands after gst_type in older files.
+    db.execute(QString::fromLatin1(kCreateLedgers));
+    addColumn(db, tables::kLedgers, "state TEXT");
+    addOpeningColumns(db);
+
+    // 2. Stock items.
+    db.execute(QString::fromLatin1(kCreateInventory));
+    addIfMissing(db, tableColumns(db, tables::kInventory), tables::kInventory, "track_serials",
+                 "track_serials TEXT DEFAULT '0'");
+
+    // 3. The voucher tables and the serial registry.
+    for (const char* sql : kCreateVoucherTables) db.execute(QString::fromLatin1(sql));
+
+    // 4. Round-off of sales and purchases.
+    addIfMissing(db, tableColumns(db, tables::kSales), tables::kSales, "round_off",
+                 "round_off REAL DEFAULT 0");
+    addIfMissing(db, tableColumns(db, tables::kPurchases), tables::kPurchases, "round_off",
+                 "round_off REAL DEFAULT 0");
+
+    // 5. Debit notes: current names filled from the older ones.
+    addNoteColumns(db, tables::kDebitNotes);
+    {
+        const QSet<QString> columns = tableColumns(db, tables::kDebitNotes);
+        fillNoteNumberAndMode(db, tables::kDebitNotes, columns);
+        if (columns.contains(QStringLiteral("net_amount"))) {
+            db.execute(QStringLiteral("UPDATE debit_notes SET net_amount = COALESCE(net_amount, 0)"));
+        }
+    }
+
+    // 6. Credit notes. A net_amount column added just now reads its default 0 on every old row,
+    // so it is filled from the older total (else taxable plus GST) regardless of that 0.
+    const bool creditNetAdded = addNoteColumns(db, tables::kCreditNotes);
+    {
+        const QSet<QString> columns = tableColumns(db, tables::kCreditNotes);
+        fillNoteNumberAndMode(db, tables::kCreditNotes, columns);
+        const bool hasTotal = columns.contains(QStringLiteral("total_amount"));
+        if (columns.contains(QStringLiteral("net_amount"))) {
+            if (creditNetAdded) {
+                db.execute(hasTotal ? QStringLiteral(
+                                          "UPDATE credit_notes SET net_amount = COALESCE("
+                                          "NULLIF(total_amount, ''), taxable_amount + gst_amount, 0)")
+                                    : QStringLiteral("UPDATE credit_notes SET net_amount = "
+                                                     "COALESCE(taxable_amount + gst_amount, 0)"));
+            } else if (hasTotal) {
+                db.execute(QStringLiteral(
+                    "UPDATE credit_notes SET net_amount = COALESCE(net_amount, total_amount, "
+                    "taxable_amount + gst_amount, 0)"));
+            } else {
+                db.execute(QStringLiteral(
+                    "UPDATE credit_notes SET net_amount = COALESCE(net_amount, "
+                    "taxable_amount + gst_amount, 0)"));
+            }
+        }
+    }
+
+    // 7. Narrations.
+    for (const char* table : {tables::kSales, tables::kPurchases, tables::kDebitNotes,
+                              tables::kCreditNotes}) {
+        addIfMissing(db, tableColumns(db, table), table, "narration", "narration TEXT");
+    }
+
+    // 8. The invoice a note refers to.
+    for (const char* table : {tables::kDebitNotes, tables::kCreditNotes}) {
+        const QSet<QString> columns = tableColumns(db, table);
+        addIfMissing(db, columns, table, "original_invoice_no", "original_invoice_no TEXT");
+        addIfMissing(db, columns, table, "original_invoice_date", "original_invoice_date TEXT");
+    }
+
+    // 9. Announcements, seeded whenever the table is empty.
+    db.execute(QString::fromLatin1(kCreateAnnouncements));
+    seedAnnouncements(db);
+
+    // 10.
+    guard.commit();
+}
+
+void bringOverPurchasePrice(Database& db) {
+    try {
+        const QSet<QString> columns = tableColumns(db, tables::kInventory);
+        if (!columns.contains(QStringLiteral("sale_price")) ||
+            columns.contains(QStringLiteral("purchase_price"))) {
+            return;
+        }
+        TransactionGuard guard(db);
+        db.execute(QStringLiteral("ALTER TABLE inventory ADD COLUMN purchase_price TEXT"));
+        db.execute(QStringLiteral("UPDATE inventory SET purchase_price = sale_price"));
+        guard.commit();
+    } catch (const std::exception& e) {
+        log().warning(QStringLiteral("Could not bring sale_price over to purchase_price: %1")
+                          .arg(QString::fromUtf8(e.what())));
+    }
+}
+
+}  // namespace zubo

@@ -1,0 +1,68 @@
+// The company database file: opening a keyed connection (converting a plain file first), and
+// the schema with the steps that bring files of older versions up to date.
+#pragma once
+
+#include "store/database.h"
+
+#include <QSet>
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace zubo {
+
+namespace tables {
+inline constexpr const char kLedgers[] = "ledgers";
+inline constexpr const char kInventory[] = "inventory";
+inline constexpr const char kInventorySerials[] = "inventory_serials";
+inline constexpr const char kReceipts[] = "receipts";
+inline constexpr const char kPayments[] = "payments";
+inline constexpr const char kJournalEntries[] = "journal_entries";
+inline constexpr const char kStockJournals[] = "stock_journals";
+inline constexpr const char kSales[] = "sales";
+inline constexpr const char kPurchases[] = "purchases";
+inline constexpr const char kDebitNotes[] = "debit_notes";
+inline constexpr const char kCreditNotes[] = "credit_notes";
+inline constexpr const char kAnnouncements[] = "announcements";
+// All twelve, in the order they are created.
+extern const char* const kAll[12];
+}  // namespace tables
+
+inline constexpr int kWorkAreaBusyTimeoutMs = 5000;
+inline constexpr int kWorkerBusyTimeoutMs = 15000;
+
+// True when the file opens with plain SQLite and no key (a probe of "PRAGMA schema_version").
+bool isPlainDatabase(const QString& path);
+
+// Opens a keyed connection on dbPath with the given busy time-out (5 s when none), first
+// converting a plain file there (or one left beside it by an interrupted conversion).
+std::unique_ptr<Database> connectCompanyDb(const QString& dbPath, const QByteArray& passphrase,
+                                           std::optional<double> timeoutSeconds = std::nullopt);
+
+// Encrypts a plain database without ever putting the books at risk: the copy is written to a
+// side file and checked under the key before the plain file is moved aside. Does nothing when
+// there is nothing plain to convert. Throws when a step fails; the plain file then stays where
+// it was.
+void convertPlainDatabaseIfNeeded(const QString& dbPath, const QByteArray& passphrase);
+
+// The steps of a conversion, for tests that make one fail.
+enum class ConversionStep { Export, Verify, MoveAside, MoveIntoPlace, RemoveLeftover };
+// The hook returns true to make that step fail as if the system refused it; an empty function
+// removes it.
+void setConversionFaultHook(std::function<bool(ConversionStep)> hook);
+
+// The column names of a table ("PRAGMA table_info"); the name must be one of tables::kAll.
+QSet<QString> tableColumns(Database& db, const char* table);
+
+// Creates missing tables, adds missing columns, fills columns from their older names, seeds the
+// announcements, commits. All of it in one transaction, so an interrupted upgrade is redone
+// whole at the next start.
+void createTables(Database& db);
+
+// Older files call the purchase price `sale_price`: add `purchase_price` and copy the values
+// over (the old column stays). Errors are logged and ignored; nothing is half done.
+void bringOverPurchasePrice(Database& db);
+
+}  // namespace zubo

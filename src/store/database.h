@@ -1,0 +1,166 @@
+// A thin RAII layer over the SQLCipher C API: one connection (`Database`), its prepared
+// statements (`Statement`) and a scoped transaction (`TransactionGuard`).
+//
+// Transactions behave the way the rest of the program expects: the first INSERT, UPDATE, DELETE
+// or REPLACE after a commit or rollback opens a deferred transaction by itself, and it stays open
+// until commit() or rollback(). Schema statements (CREATE, ALTER, DROP) open none. Every value
+// goes in through a bound `?` parameter; SQL text is only ever built from our own constants.
+#pragma once
+
+#include "common/errors.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QVariantList>
+#include <QVariantMap>
+
+#include <cstdint>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace zubo {
+
+// A failure reported by SQLite, with its message ("database is locked", "no such table: x").
+class DatabaseError : public ZuboError {
+public:
+    DatabaseError(const QString& message, int code);
+    // SQLite's primary result code (SQLITE_BUSY, SQLITE_CONSTRAINT, ...).
+    int code() const { return code_; }
+
+private:
+    int code_;
+};
+
+class Database;
+
+class Statement {
+public:
+    Statement(Statement&& other) noexcept;
+    Statement& operator=(Statement&& other) noexcept;
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
+    ~Statement();
+
+    // Parameters count from 1, as in SQLite. An invalid QVariant binds SQL NULL; a QString
+    // (also a null QString) binds text, numbers bind as REAL or INTEGER.
+    Statement& bind(int index, const QVariant& value);
+    Statement& bindText(int index, const QString& value);
+    Statement& bindDouble(int index, double value);
+    Statement& bindInt64(int index, std::int64_t value);
+    Statement& bindNull(int index);
+    Statement& bindAll(const QVariantList& values);
+
+    // Runs one step: true while a row is ready, false when done. A data-changing statement
+    // opens the connection's implicit transaction first when none is open.
+    bool step();
+    // Steps until done, ignoring rows.
+    void run();
+    // Ready to run again; bindings are cleared.
+    void reset();
+
+    int columnCount() const;
+    QString columnName(int column) const;
+    QStringList columnNames() const;
+    // The column's position by name, or -1.
+    int columnIndex(const QString& name) const;
+
+    // The value as stored: INTEGER as qlonglong, REAL as double, TEXT as QString, BLOB as
+    // QByteArray, NULL as an invalid QVariant.
+    QVariant value(int column) const;
+    bool isNull(int column) const;
+    QString text(int column) const;
+    double real(int column) const;
+    std::int64_t integer(int column) const;
+    // The current row as column name to value.
+    QVariantMap rowMap() const;
+
+    // True for INSERT, UPDATE, DELETE and REPLACE.
+    bool changesData() const { return changesData_; }
+
+private:
+    friend class Database;
+    Statement(Database* db, sqlite3_stmt* stmt, bool changesData);
+    void check(int rc) const;
+
+    Database* db_ = nullptr;
+    sqlite3_stmt* stmt_ = nullptr;
+    bool changesData_ = false;
+    bool started_ = false;
+};
+
+class Database {
+public:
+    static constexpr int kDefaultBusyTimeoutMs = 5000;
+
+    enum class OpenMode { ReadWriteCreate, ReadWrite, ReadOnly };
+
+    // Opens the file (created when missing for ReadWriteCreate). Throws DatabaseError.
+    explicit Database(const QString& path, int busyTimeoutMs = kDefaultBusyTimeoutMs,
+                      OpenMode mode = OpenMode::ReadWriteCreate);
+    // Rolls back an open transaction and closes.
+    ~Database();
+    Database(const Database&) = delete;
+    Database& operator=(const Database&) = delete;
+
+    // Hands SQLCipher a text passphrase (it derives the cipher key from it). Checks nothing: a
+    // wrong passphrase shows at the first statement that reads the file.
+    void key(const QByteArray& passphrase);
+
+    Statement prepare(const QString& sql);
+    // Prepares, binds, and steps one statement to its end.
+    void execute(const QString& sql, const QVariantList& params = {});
+    // The first column of the first row, or an invalid QVariant without a row.
+    QVariant scalar(const QString& sql, const QVariantList& params = {});
+
+    // Opens a deferred transaction; throws when one is already open.
+    void begin();
+    // Commit / roll back the open transaction; nothing when none is open.
+    void commit();
+    void rollback();
+    bool inTransaction() const;
+
+    // Rolls back and closes; later calls do nothing. Statements still alive become unusable.
+    void close();
+    bool isOpen() const { return db_ != nullptr; }
+
+    int busyTimeoutMs() const { return busyTimeoutMs_; }
+    std::int64_t lastInsertRowId() const;
+    int changes() const;
+    const QString& path() const { return path_; }
+    sqlite3* handle() const { return db_; }
+
+    // Throws DatabaseError with SQLite's message for a failing result code.
+    void check(int rc) const;
+
+private:
+    friend class Statement;
+    void beginImplicit();
+    void requireOpen() const;
+    void execPlain(const char* sql);
+
+    sqlite3* db_ = nullptr;
+    QString path_;
+    int busyTimeoutMs_ = kDefaultBusyTimeoutMs;
+};
+
+// Rolls back unless committed. Adopts a transaction that is already open on the connection (its
+// earlier writes are committed or rolled back with it), else begins a deferred one.
+class TransactionGuard {
+public:
+    explicit TransactionGuard(Database& db);
+    ~TransactionGuard();
+    TransactionGuard(const TransactionGuard&) = delete;
+    TransactionGuard& operator=(const TransactionGuard&) = delete;
+
+    void commit();
+    void rollback();
+
+private:
+    Database& db_;
+    bool done_ = false;
+};
+
+}  // namespace zubo
