@@ -115,7 +115,9 @@ void convertPlainDatabaseIfNeeded(const QString& dbPath, const QByteArray& passp
         // 1. Export the plain file into the side file under the key.
         QHash<QString, qint64> sourceCounts;
         {
-            Database plain(source, kWorkAreaBusyTimeoutMs, Database::OpenMode::ReadWrite);
+            // Attached files inherit the main file's open flags, so the plain connection is
+            // allowed to create: that is how the side file comes into being.
+            Database plain(source, kWorkAreaBusyTimeoutMs, Database::OpenMode::ReadWriteCreate);
             sourceCounts = tableCounts(plain);
             plain.execute(QStringLiteral("ATTACH DATABASE ? AS encrypted KEY ?"),
                           {sidePath, QString::fromLatin1(passphrase)});

@@ -1,0 +1,559 @@
+// The company database: data folder and its name, fingerprint, passphrase, instance.json, the
+// schema of a new file, the upgrade of a plain older file, and conversions that go wrong.
+#include "store/books_fixture.h"
+
+#include "build_settings.h"
+#include "common/logging.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
+
+#include <gtest/gtest.h>
+
+using namespace zubo;
+using zubo::testing::BooksTest;
+using zubo::testing::ScopedEnv;
+
+namespace {
+
+QString hex10(const QString& text) {
+    return QString::fromLatin1(
+        QCryptographicHash::hash(text.toUtf8(), QCryptographicHash::Sha256).toHex().left(10));
+}
+
+QStringList columnsInOrder(Database& db, const char* table) {
+    QStringList names;
+    Statement info = db.prepare(QStringLiteral("PRAGMA table_info(%1)").arg(QLatin1String(table)));
+    while (info.step()) names << info.text(1);
+    return names;
+}
+
+QStringList split(const char* text) { return QString::fromLatin1(text).split(QLatin1Char(' ')); }
+
+// ---------------------------------------------------------------------------------------------
+// Fingerprint, folder name, root, passphrase, instance.json
+
+TEST(DataFolder, ComputerNameBecomesASafeFolderName) {
+    struct Row {
+        const char* what;
+        const char* computer;
+        const char* expected;
+    };
+    const Row rows[] = {
+        {"apostrophe and blank", "SHOP'S PC", "SHOP_S_PC"},
+        {"dots around are stripped", "..SHOP PC..", "SHOP_PC"},
+        {"a run of unsafe characters is one underscore", "ACCOUNTS PC #2", "ACCOUNTS_PC_2"},
+        {"blanks only", "   ", "device"},
+        {"missing", "", "device"},
+        {"case and safe punctuation kept", "My-PC_1.local", "My-PC_1.local"},
+        {"non-ASCII letters are unsafe", "Büro PC", "B_ro_PC"},
+        {"only unsafe and edge characters", "-_.#", "device"},
+    };
+    for (const Row& row : rows) {
+        EXPECT_EQ(sanitizeComputerName(QString::fromUtf8(row.computer)), QString::fromUtf8(row.expected))
+            << row.what;
+    }
+}
+
+TEST(DataFolder, FingerprintFallsBackPartByPart) {
+    struct Row {
+        const char* what;
+        const char* computer;  // nullptr: unset
+        const char* username;
+        const char* user;
+        const char* expected;
+    };
+    const Row rows[] = {
+        {"both given, trimmed and lower-cased", " SHOP-PC ", " Ravi ", nullptr, "shop-pc|ravi"},
+        {"USER when USERNAME is missing", "PC", nullptr, "linuxuser", "pc|linuxuser"},
+        {"USER when USERNAME is empty", "PC", "", "linuxuser", "pc|linuxuser"},
+        {"nothing at all", nullptr, nullptr, nullptr, "unknown-computer|unknown-user"},
+        {"blanks make an empty part", "   ", "   ", nullptr, "|"},
+        {"Unicode lower case", "ÇAĞRI", "ÉMILE", nullptr, "çağri|émile"},
+    };
+    for (const Row& row : rows) {
+        auto env = [](const char* name, const char* value) {
+            return value ? std::make_unique<ScopedEnv>(name, QByteArray(value))
+                         : std::make_unique<ScopedEnv>(name);
+        };
+        auto c = env("COMPUTERNAME", row.computer);
+        auto n = env("USERNAME", row.username);
+        auto u = env("USER", row.user);
+        EXPECT_EQ(installationFingerprint(), QString::fromUtf8(row.expected)) << row.what;
+    }
+}
+
+TEST(DataFolder, SlugAddsTheFingerprintDigest) {
+    ScopedEnv c("COMPUTERNAME", "SHOP'S PC");
+    ScopedEnv n("USERNAME", "Owner");
+    EXPECT_EQ(buildDeviceStorageSlug(), QStringLiteral("SHOP_S_PC_") + hex10(QStringLiteral("shop's pc|owner")));
+}
+
+TEST(DataFolder, RootComesFromLocalAppDataThenAppDataThenHome) {
+    ScopedEnv c("COMPUTERNAME", "PC");
+    {
+        ScopedEnv l("LOCALAPPDATA", "/tmp/local");
+        ScopedEnv a("APPDATA", "/tmp/roaming");
+        EXPECT_EQ(dataRootPath(), QStringLiteral("/tmp/local/ZUBOAccounting"));
+    }
+    {
+        ScopedEnv l("LOCALAPPDATA");
+        ScopedEnv a("APPDATA", "/tmp/roaming");
+        EXPECT_EQ(dataRootPath(), QStringLiteral("/tmp/roaming/ZUBOAccounting"));
+    }
+    {
+        ScopedEnv l("LOCALAPPDATA");
+        ScopedEnv a("APPDATA");
+        EXPECT_EQ(dataRootPath(), QDir::homePath() + QStringLiteral("/ZUBOAccounting"));
+    }
+    ScopedEnv l("LOCALAPPDATA", "/data");
+    const DataPaths paths = resolveDataPaths();
+    EXPECT_EQ(paths.data_dir, QStringLiteral("/data/ZUBOAccounting/") + buildDeviceStorageSlug());
+    EXPECT_EQ(paths.db_path, paths.data_dir + QStringLiteral("/zubo_data.db"));
+    EXPECT_EQ(paths.instance_meta_path, paths.data_dir + QStringLiteral("/instance.json"));
+}
+
+TEST(DataFolder, PassphraseIsTheHexDigestOfFingerprintAndSalt) {
+    const QString fp = QStringLiteral("pc|user");
+    const QByteArray expected =
+        QCryptographicHash::hash((fp + QString::fromUtf8(settings::kDbKeySalt)).toUtf8(),
+                                 QCryptographicHash::Sha256)
+            .toHex();
+    const QByteArray key = databasePassphrase(fp);
+    EXPECT_EQ(key, expected);
+    EXPECT_EQ(key.size(), 64);
+    EXPECT_EQ(key, key.toLower());
+    EXPECT_NE(databasePassphrase(QStringLiteral("pc|other")), key);
+}
+
+TEST(DataFolder, InstanceMetaIsWrittenByteForByte) {
+    EXPECT_EQ(instanceMetaJson(QStringLiteral("shop pc|ravi"), QStringLiteral("/d/zubo_data.db")),
+              QByteArray("{\n  \"fingerprint\": \"shop pc|ravi\",\n  \"db_path\": \"/d/zubo_data.db\"\n}"));
+    struct Row {
+        const char* what;
+        QString text;
+        QByteArray json;
+    };
+    const Row rows[] = {
+        {"accented letter", QStringLiteral("café"), "\"caf\\u00e9\""},
+        {"quote and backslash", QStringLiteral("a\"b\\c"), "\"a\\\"b\\\\c\""},
+        {"control characters", QStringLiteral("a\nb\tc\x01"), "\"a\\nb\\tc\\u0001\""},
+        {"beyond the BMP as a surrogate pair", QString::fromUtf8("\xF0\x9F\x98\x80"),
+         "\"\\ud83d\\ude00\""},
+        {"Devanagari", QString::fromUtf8("\xE0\xA4\x95"), "\"\\u0915\""},
+        {"DEL is escaped", QString(QChar(0x7f)), "\"\\u007f\""},
+    };
+    for (const Row& row : rows) EXPECT_EQ(jsonAsciiString(row.text), row.json) << row.what;
+}
+
+// ---------------------------------------------------------------------------------------------
+// A new company file
+
+TEST_F(BooksTest, FirstStartCreatesAnEncryptedFileWithTheFullSchema) {
+    Books& books = openBooks();
+    EXPECT_TRUE(QFileInfo(books.data_dir).isDir());
+    EXPECT_EQ(books.data_dir,
+              root_ + QStringLiteral("/ZUBOAccounting/TEST-PC_") + hex10(QStringLiteral("test-pc|tester")));
+    ASSERT_TRUE(QFileInfo(books.db_path).size() > 0);
+    EXPECT_FALSE(isPlainDatabase(books.db_path));
+
+    QFile meta(books.instance_meta_path);
+    ASSERT_TRUE(meta.open(QIODevice::ReadOnly));
+    EXPECT_EQ(meta.readAll(), instanceMetaJson(QStringLiteral("test-pc|tester"), books.db_path));
+
+    Database& db = books.conn();
+    struct Row {
+        const char* table;
+        const char* columns;
+    };
+    const Row rows[] = {
+        {"ledgers", "id name group_name opening_type opening_amount closing_type closing_amount "
+                    "bank_account bank_branch bank_ifsc address state gst_number gst_type"},
+        {"inventory", "id name hsn_code purchase_price description unit gst opening_qty track_serials"},
+        {"inventory_serials", "id item_name serial_no status purchase_invoice sales_invoice "
+                              "purchase_date sales_date"},
+        {"receipts", "id voucher_no received_from amount deposit_to date narration"},
+        {"payments", "id voucher_no pay_to amount payment_from date narration"},
+        {"journal_entries", "id voucher_no debit_ledger credit_ledger amount date narration"},
+        {"stock_journals", "id voucher_no date narration consumption_items production_items"},
+        {"sales", "id invoice_no customer taxable_amount gst_amount total_amount date items "
+                  "payment_mode round_off narration"},
+        {"purchases", "id invoice_no supplier payment_mode date taxable_amount gst_amount "
+                      "net_amount items round_off narration"},
+        {"debit_notes", "id note_no supplier mode date taxable_amount gst_amount round_off "
+                        "net_amount items narration original_invoice_no original_invoice_date"},
+        {"credit_notes", "id note_no customer mode date taxable_amount gst_amount round_off "
+                         "net_amount items narration original_invoice_no original_invoice_date"},
+        {"announcements", "id title message date type"},
+    };
+    for (const Row& row : rows) EXPECT_EQ(columnsInOrder(db, row.table), split(row.columns)) << row.table;
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type = 'table' "
+                                       "AND name != 'sqlite_sequence'"))
+                  .toInt(),
+              12);
+
+    // Column defaults that the rest of the books rely on.
+    db.execute(QStringLiteral("INSERT INTO inventory (name) VALUES ('x')"));
+    db.execute(QStringLiteral("INSERT INTO inventory_serials (item_name, serial_no) VALUES ('x', 'S1')"));
+    db.execute(QStringLiteral("INSERT INTO sales (invoice_no) VALUES ('INV-001')"));
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT track_serials FROM inventory")).toString(), QStringLiteral("0"));
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT status FROM inventory_serials")).toString(),
+              QStringLiteral("available"));
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT round_off FROM sales")).toDouble(), 0.0);
+    EXPECT_THROW(db.execute(QStringLiteral(
+                     "INSERT INTO inventory_serials (item_name, serial_no) VALUES ('x', 'S1')")),
+                 DatabaseError);
+    db.rollback();
+
+    Statement seeds = db.prepare(QStringLiteral("SELECT title, message, date, type FROM announcements ORDER BY id"));
+    const char* const expected[3][3] = {
+        {"System Update - v1.0",
+         "Welcome to ZUBO Billing ERP! The system is now fully configured and running locally.", "info"},
+        {"Automatic Backups",
+         "Please ensure your local database backup pathway is configured under the Utilities tab "
+         "to avoid data loss.",
+         "warning"},
+        {"New Feature Alert",
+         "Cloud synchronization features will be available in the next release. Stay tuned for "
+         "details!",
+         "success"},
+    };
+    for (const auto& seed : expected) {
+        ASSERT_TRUE(seeds.step());
+        EXPECT_EQ(seeds.text(0), QString::fromUtf8(seed[0]));
+        EXPECT_EQ(seeds.text(1), QString::fromUtf8(seed[1]));
+        EXPECT_EQ(seeds.text(2), QStringLiteral("2026-06-13"));
+        EXPECT_EQ(seeds.text(3), QString::fromUtf8(seed[2]));
+    }
+    EXPECT_FALSE(seeds.step());
+
+    QStringList names;
+    for (const auto& ledger : books.ledgers) names << textOf(ledger->name);
+    EXPECT_EQ(names, (QStringList{"CASH", "SALES", "PURCHASE", "CGST OUTPUT", "CGST INPUT",
+                                  "SGST OUTPUT", "SGST INPUT", "IGST OUTPUT", "IGST INPUT"}));
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT COUNT(*) FROM ledgers")).toInt(), 9);
+}
+
+TEST_F(BooksTest, ASecondStartChangesNothing) {
+    auto snapshot = [this] {
+        auto db = rawKeyed();
+        QStringList out;
+        Statement schema = db->prepare(QStringLiteral("SELECT name, sql FROM sqlite_master ORDER BY name"));
+        while (schema.step()) out << schema.text(0) + QLatin1Char('=') + schema.text(1);
+        for (const char* table : tables::kAll) {
+            out << QString::fromLatin1(table) + QLatin1Char('#') +
+                       db->scalar(QStringLiteral("SELECT COUNT(*) || '/' || COALESCE(MAX(id), 0) FROM ") +
+                                  QLatin1String(table))
+                           .toString();
+        }
+        return out;
+    };
+    openBooks();
+    closeBooks();
+    const QStringList first = snapshot();
+    openBooks();
+    closeBooks();
+    EXPECT_EQ(snapshot(), first);
+}
+
+TEST_F(BooksTest, TheSqlcipherToolOpensTheFileWithThePassphraseOnly) {
+    const QString tool = QStandardPaths::findExecutable(QStringLiteral("sqlcipher"));
+    if (tool.isEmpty()) GTEST_SKIP() << "sqlcipher command-line tool not installed";
+    openBooks();
+    closeBooks();
+    auto runTool = [&](const QByteArray& script) {
+        QProcess p;
+        p.start(tool, {QStringLiteral("-batch"), dbPath()});
+        p.write(script);
+        p.closeWriteChannel();
+        EXPECT_TRUE(p.waitForFinished(30000));
+        return p.readAllStandardOutput() + p.readAllStandardError();
+    };
+    const QByteArray key = databasePassphrase(installationFingerprint());
+    const QByteArray query =
+        "SELECT COUNT(*) FROM sqlite_master WHERE type = 'table' AND name != 'sqlite_sequence';\n";
+    EXPECT_EQ(runTool("PRAGMA key = '" + key + "';\n" + query).trimmed(), QByteArray("12"));
+    EXPECT_TRUE(runTool(query).contains("file is encrypted or is not a database"));
+}
+
+TEST_F(BooksTest, EmptiedAnnouncementsAreSeededAgainAtTheNextStart) {
+    openBooks().conn().execute(QStringLiteral("DELETE FROM announcements"));
+    books_->conn().commit();
+    closeBooks();
+    openBooks();
+    EXPECT_EQ(books_->conn().scalar(QStringLiteral("SELECT COUNT(*) FROM announcements")).toInt(), 3);
+}
+
+TEST_F(BooksTest, AZeroByteFileBecomesANewEncryptedDatabase) {
+    QDir().mkpath(resolveDataPaths().data_dir);
+    QFile empty(dbPath());
+    ASSERT_TRUE(empty.open(QIODevice::WriteOnly));
+    empty.close();
+    openBooks();
+    EXPECT_FALSE(isPlainDatabase(dbPath()));
+    EXPECT_EQ(books_->ledgers.size(), 9u);
+}
+
+TEST_F(BooksTest, ANewComputerNameStartsNewBooksAndLeavesTheOldFolder) {
+    Books& first = openBooks();
+    first.ledgers.push_back(std::make_shared<LedgerRecord>());
+    first.ledgers.back()->name = QStringLiteral("Ravi Traders");
+    first.save_ledgers_to_file();
+    const QString oldDb = first.db_path;
+    closeBooks();
+    ScopedEnv renamed("COMPUTERNAME", "NEW-PC");
+    Books& second = openBooks();
+    EXPECT_NE(second.db_path, oldDb);
+    EXPECT_EQ(second.ledgers.size(), 9u);
+    EXPECT_TRUE(QFileInfo::exists(oldDb));
+}
+
+TEST_F(BooksTest, AFileUnderAnotherKeyDoesNotOpenAndIsLeftAlone) {
+    QDir().mkpath(resolveDataPaths().data_dir);
+    {
+        Database foreign(dbPath());
+        foreign.key("someone else's passphrase");
+        foreign.execute(QStringLiteral("CREATE TABLE ledgers (id INTEGER PRIMARY KEY, name TEXT)"));
+        foreign.execute(QStringLiteral("INSERT INTO ledgers (name) VALUES ('theirs')"));
+        foreign.commit();
+    }
+    QFile f(dbPath());
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray before = f.readAll();
+    f.close();
+    Books& books = newBooks();
+    EXPECT_THROW(books.init_database(), DatabaseError);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), before);
+}
+
+// ---------------------------------------------------------------------------------------------
+// A plain file of an older version
+
+class OlderFileTest : public BooksTest {
+protected:
+    // An unencrypted file as an older version left it: sale_price and no track_serials, ledgers
+    // without state or opening columns, notes under their older column names, sales and
+    // purchases without round-off or narration.
+    void writeOlderFile(const QString& path) {
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        Database db(path);
+        const char* const script[] = {
+            "CREATE TABLE ledgers (id INTEGER PRIMARY KEY AUTOINCREMENT, name TEXT, group_name TEXT, "
+            "closing_type TEXT, closing_amount REAL, bank_account TEXT, bank_branch TEXT, "
+            "bank_ifsc TEXT, address TEXT, gst_number TEXT, gst_type TEXT)",
+            "INSERT INTO ledgers (id, name, group_name, closing_type, closing_amount, gst_type) "
+            "VALUES (4, 'Ravi Traders', 'Sundry Debtors', 'DR', 1500.0, 'Regular')",
+            "INSERT INTO ledgers (id, name, group_name, closing_type, closing_amount, gst_type) "
+            "VALUES (9, 'CASH', 'Cash-in-Hand', 'DR', 200.0, 'Regular')",
+            "CREATE TABLE inventory (id INTEGER PRIMARY KEY AUTOINCREMENT, name TEXT, hsn_code TEXT, "
+            "sale_price TEXT, description TEXT, unit TEXT, gst TEXT, opening_qty TEXT)",
+            "INSERT INTO inventory (name, hsn_code, sale_price, unit, gst, opening_qty) "
+            "VALUES ('Pen', '9608', '12.50', 'PCS', '18%', '10')",
+            "CREATE TABLE sales (id INTEGER PRIMARY KEY AUTOINCREMENT, invoice_no TEXT, "
+            "customer TEXT, taxable_amount REAL, gst_amount REAL, total_amount REAL, date TEXT, "
+            "items TEXT, payment_mode TEXT)",
+            "INSERT INTO sales (id, invoice_no, customer, taxable_amount, gst_amount, total_amount, "
+            "date, items, payment_mode) VALUES (3, 'INV-001', 'Ravi Traders', 100, 18, 118, "
+            "'2025-04-01', 'Pen x10.00 @₹10.00 (GST 18.0%)', 'Credit')",
+            "INSERT INTO sales (id, invoice_no, customer, taxable_amount, gst_amount, total_amount, "
+            "date, items, payment_mode) VALUES (7, 'INV-002', 'Ravi Traders', 50, 9, 59, "
+            "'2025-04-02', '', 'Cash')",
+            "CREATE TABLE purchases (id INTEGER PRIMARY KEY AUTOINCREMENT, invoice_no TEXT, "
+            "supplier TEXT, payment_mode TEXT, date TEXT, taxable_amount REAL, gst_amount REAL, "
+            "net_amount REAL, items TEXT)",
+            "INSERT INTO purchases (invoice_no, supplier, payment_mode, date, taxable_amount, "
+            "gst_amount, net_amount, items) VALUES ('B-7', 'Acme', 'Credit', '2025-04-01', 10, 1.8, "
+            "11.8, '')",
+            "CREATE TABLE debit_notes (id INTEGER PRIMARY KEY AUTOINCREMENT, voucher_no TEXT, "
+            "supplier TEXT, payment_mode TEXT, date TEXT, taxable_amount REAL, gst_amount REAL, "
+            "net_amount REAL, items TEXT)",
+            "INSERT INTO debit_notes (voucher_no, supplier, payment_mode, date, taxable_amount, "
+            "gst_amount, net_amount, items) VALUES ('DN-001', 'Acme', 'Credit', '2025-04-03', 10, "
+            "1.8, 11.8, '')",
+            "CREATE TABLE credit_notes (id INTEGER PRIMARY KEY AUTOINCREMENT, voucher_no TEXT, "
+            "customer TEXT, payment_mode TEXT, date TEXT, taxable_amount REAL, gst_amount REAL, "
+            "total_amount REAL, items TEXT)",
+            "INSERT INTO credit_notes (voucher_no, customer, payment_mode, date, taxable_amount, "
+            "gst_amount, total_amount, items) VALUES ('CN-001', 'Ravi Traders', 'Cash', "
+            "'2025-04-04', 100, 18, 118, '')",
+            "INSERT INTO credit_notes (voucher_no, customer, payment_mode, date, taxable_amount, "
+            "gst_amount, total_amount, items) VALUES ('CN-002', 'Ravi Traders', 'Credit', "
+            "'2025-04-05', 20, 3.6, NULL, '')",
+            "INSERT INTO credit_notes (voucher_no, customer, payment_mode, date, taxable_amount, "
+            "gst_amount, total_amount, items) VALUES ('CN-003', 'Ravi Traders', 'Credit', "
+            "'2025-04-06', NULL, 3.6, NULL, '')",
+            "CREATE TABLE receipts (id INTEGER PRIMARY KEY AUTOINCREMENT, voucher_no TEXT, "
+            "received_from TEXT, amount REAL, deposit_to TEXT, date TEXT, narration TEXT)",
+            "INSERT INTO receipts (voucher_no, received_from, amount, deposit_to, date, narration) "
+            "VALUES ('RCPT-001', 'Ravi Traders', 500, 'CASH', '2025-04-07', 'part payment')",
+        };
+        for (const char* sql : script) db.execute(QString::fromUtf8(sql));
+        db.commit();
+    }
+
+    void expectUpgradedBooks(Books& books, bool plainLeftover = false) {
+        Database& db = books.conn();
+        EXPECT_FALSE(isPlainDatabase(books.db_path));
+        EXPECT_EQ(QFileInfo::exists(books.db_path + QStringLiteral(".temp")), plainLeftover);
+        EXPECT_FALSE(QFileInfo::exists(books.db_path + QStringLiteral(".encrypting")));
+
+        // Ledgers: kept in order with their ids, opening columns filled from the closing ones,
+        // defaults appended after them (CASH exists already).
+        ASSERT_GE(books.ledgers.size(), 2u);
+        EXPECT_EQ(textOf(books.ledgers[0]->name), QStringLiteral("Ravi Traders"));
+        EXPECT_EQ(textOf(books.ledgers[0]->opening_type), QStringLiteral("DR"));
+        EXPECT_EQ(numberOf(books.ledgers[0]->opening_amount), 1500.0);
+        EXPECT_EQ(textOf(books.ledgers[1]->name), QStringLiteral("CASH"));
+        EXPECT_EQ(books.ledgers.size(), 10u);
+        EXPECT_EQ(columnsInOrder(db, "ledgers").mid(10),
+                  (QStringList{"gst_type", "state", "opening_type", "opening_amount"}));
+
+        ASSERT_EQ(books.inventory_items.size(), 1u);
+        EXPECT_EQ(textOf(books.inventory_items[0]->purchase_price), QStringLiteral("12.50"));
+        EXPECT_EQ(textOf(books.inventory_items[0]->track_serials), QStringLiteral("0"));
+        EXPECT_TRUE(columnsInOrder(db, "inventory").contains(QStringLiteral("sale_price")));
+
+        ASSERT_EQ(books.sales.size(), 2u);
+        EXPECT_EQ(books.sales[0]->id.toLongLong(), 3);
+        EXPECT_EQ(books.sales[1]->id.toLongLong(), 7);
+        EXPECT_EQ(textOf(books.sales[0]->items), QStringLiteral("Pen x10.00 @₹10.00 (GST 18.0%)"));
+        EXPECT_EQ(numberOf(books.sales[0]->round_off), 0.0);
+        EXPECT_EQ(numberOf(books.sales[1]->total_amount), 59.0);
+
+        ASSERT_EQ(books.purchases.size(), 1u);
+        EXPECT_EQ(numberOf(books.purchases[0]->round_off), 0.0);
+
+        ASSERT_EQ(books.debit_notes.size(), 1u);
+        EXPECT_EQ(textOf(books.debit_notes[0]->note_no), QStringLiteral("DN-001"));
+        EXPECT_EQ(textOf(books.debit_notes[0]->mode), QStringLiteral("Credit"));
+        EXPECT_EQ(numberOf(books.debit_notes[0]->net_amount), 11.8);
+
+        // Credit notes: net from the older total, else taxable plus GST, else 0.
+        ASSERT_EQ(books.credit_notes.size(), 3u);
+        EXPECT_EQ(textOf(books.credit_notes[0]->note_no), QStringLiteral("CN-001"));
+        EXPECT_EQ(textOf(books.credit_notes[0]->mode), QStringLiteral("Cash"));
+        EXPECT_EQ(numberOf(books.credit_notes[0]->net_amount), 118.0);
+        EXPECT_EQ(numberOf(books.credit_notes[1]->net_amount), 23.6);
+        EXPECT_EQ(numberOf(books.credit_notes[2]->net_amount), 0.0);
+        EXPECT_EQ(db.scalar(QStringLiteral("SELECT net_amount FROM credit_notes WHERE note_no = 'CN-001'")).toDouble(),
+                  118.0);
+        EXPECT_TRUE(books.credit_notes[0]->extra.contains(QStringLiteral("total_amount")));
+
+        ASSERT_EQ(books.receipts.size(), 1u);
+        EXPECT_EQ(textOf(books.receipts[0]->narration), QStringLiteral("part payment"));
+        EXPECT_EQ(db.scalar(QStringLiteral("SELECT COUNT(*) FROM announcements")).toInt(), 3);
+
+        // Identifiers go on above those given before.
+        db.execute(QStringLiteral("INSERT INTO sales (invoice_no) VALUES ('INV-003')"));
+        EXPECT_GT(db.lastInsertRowId(), 7);
+        db.rollback();
+    }
+};
+
+TEST_F(OlderFileTest, APlainOlderFileIsConvertedAndUpgradedWithEveryRow) {
+    QStringList infoLines;
+    setLogSink([&](LogLevel, const QString& line) { infoLines << line; });
+    writeOlderFile(dbPath());
+    ASSERT_TRUE(isPlainDatabase(dbPath()));
+    Books& books = openBooks();
+    setLogSink({});
+    expectUpgradedBooks(books);
+    EXPECT_EQ(infoLines.filter(QStringLiteral("Database successfully migrated to SQLCipher encryption.")).size(), 1);
+    closeBooks();
+    // Opening again neither converts nor upgrades anything further.
+    infoLines.clear();
+    setLogSink([&](LogLevel, const QString& line) { infoLines << line; });
+    expectUpgradedBooks(openBooks());
+    setLogSink({});
+    EXPECT_TRUE(infoLines.filter(QStringLiteral("migrated")).isEmpty());
+}
+
+TEST_F(OlderFileTest, APlainFileInAFolderWithAQuoteInItsPathIsConverted) {
+    ScopedEnv quoted("LOCALAPPDATA", (root_ + QStringLiteral("/o'brien's data")).toUtf8());
+    ScopedEnv shop("COMPUTERNAME", "SHOP'S PC");
+    EXPECT_TRUE(resolveDataPaths().data_dir.contains(QStringLiteral("/SHOP_S_PC_")));
+    writeOlderFile(dbPath());
+    expectUpgradedBooks(openBooks());
+}
+
+TEST_F(OlderFileTest, AConversionThatFailsPartWayLeavesThePlainBooksInPlace) {
+    struct Row {
+        const char* what;
+        ConversionStep step;
+    };
+    const Row rows[] = {
+        {"export fails", ConversionStep::Export},
+        {"the copy does not check out", ConversionStep::Verify},
+        {"the plain file cannot be moved aside", ConversionStep::MoveAside},
+        {"the copy cannot be moved into place", ConversionStep::MoveIntoPlace},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        QFile::remove(dbPath());
+        writeOlderFile(dbPath());
+        setConversionFaultHook([&](ConversionStep step) { return step == row.step; });
+        EXPECT_THROW(openBooks(), ZuboError);
+        setConversionFaultHook({});
+        closeBooks();
+        EXPECT_TRUE(isPlainDatabase(dbPath()));
+        EXPECT_FALSE(QFileInfo::exists(dbPath() + QStringLiteral(".encrypting")));
+        EXPECT_FALSE(QFileInfo::exists(dbPath() + QStringLiteral(".temp")));
+        {
+            Database plain(dbPath(), 0);
+            EXPECT_EQ(plain.scalar(QStringLiteral("SELECT COUNT(*) FROM credit_notes")).toInt(), 3);
+        }
+        // The next start converts and finds every row.
+        expectUpgradedBooks(openBooks());
+        closeBooks();
+    }
+}
+
+TEST_F(OlderFileTest, APlainCopyThatCannotBeRemovedAfterwardsDoesNotFailTheStart) {
+    writeOlderFile(dbPath());
+    setConversionFaultHook([](ConversionStep step) { return step == ConversionStep::RemoveLeftover; });
+    Books& books = openBooks();
+    setConversionFaultHook({});
+    EXPECT_FALSE(isPlainDatabase(books.db_path));
+    EXPECT_EQ(books.sales.size(), 2u);
+    closeBooks();
+    // The books are encrypted and complete, so the leftover is neither converted again nor
+    // removed (it could be the only full copy after a conversion of another kind broke off).
+    expectUpgradedBooks(openBooks(), true);
+}
+
+TEST_F(OlderFileTest, APlainCopyLeftByAnInterruptedConversionIsConverted) {
+    struct Row {
+        const char* what;
+        std::function<void(const QString&)> leaveDatabase;
+    };
+    const Row rows[] = {
+        {"database missing", [](const QString&) {}},
+        {"database of zero bytes",
+         [](const QString& path) {
+             QFile f(path);
+             ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+         }},
+        {"encrypted database without tables",
+         [](const QString& path) {
+             Database shell(path);
+             shell.key(databasePassphrase(installationFingerprint()));
+             shell.execute(QStringLiteral("CREATE TABLE x (y)"));
+             shell.execute(QStringLiteral("DROP TABLE x"));
+         }},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        QFile::remove(dbPath());
+        writeOlderFile(dbPath() + QStringLiteral(".temp"));
+        row.leaveDatabase(dbPath());
+        expectUpgradedBooks(openBooks());
+        closeBooks();
+    }
+}
+
+}  // namespace
