@@ -1,23 +1,185 @@
-// The work area: the hub that owns the session record and, once the books are built, the
-// company's data and pages. For now it is a plain placeholder that says so.
+// The work area: the hub that owns the session record, the company books and, once the shell is
+// built, the pages. The books themselves (connection, lists, look-ups, posting) are a core
+// `zubo::Books` that this widget owns and forwards to, so pages reach everything through it.
 #pragma once
 
+#include "store/books.h"
+#include "store/session.h"
+
+#include <QHash>
+#include <QList>
+#include <QPointer>
+#include <QStringList>
+#include <QVariantList>
 #include <QVariantMap>
 #include <QWidget>
 
 #include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+class QComboBox;
+class QPushButton;
 
 class DashboardWidget : public QWidget {
     Q_OBJECT
+
+    // Declared first: the attribute references below bind to it.
+    std::unique_ptr<zubo::Books> books_;
+
 public:
+    // Builds the whole work area: session record, data folder, database, every list, the shell.
+    // Any failure passes out of the constructor.
     DashboardWidget(const QVariantMap& user_data, std::function<void()> logout_callback,
                     QWidget* parent = nullptr);
+    ~DashboardWidget() override;
 
-    QVariantMap user;
+    // Rolls back what is uncommitted and closes the connection. The main window calls it on the
+    // old work area before it builds a new one at sign-in; the destructor calls it too. Later
+    // calls do nothing; the books cannot be used afterwards.
+    void close_books();
 
-    // Rolls back and closes the company connection; safe to call more than once.
-    void close_books() {}
+    zubo::Books& books() { return *books_; }
+    zubo::Database& conn() { return books_->conn(); }
 
-private:
-    std::function<void()> logout_callback_;
+    // --- attributes ---
+    QVariantMap& user;
+    std::function<void()> logout_callback;
+    const QString& data_root;
+    const QString& data_dir;
+    const QString& db_path;
+    const QString& instance_meta_path;
+    QString ico_path;
+
+    std::vector<zubo::LedgerPtr>& ledgers;
+    std::vector<zubo::InventoryItemPtr>& inventory_items;
+    std::vector<zubo::ReceiptPtr>& receipts;
+    std::vector<zubo::PaymentPtr>& payments;
+    std::vector<zubo::JournalEntryPtr>& journal_entries;
+    std::vector<zubo::StockJournalPtr>& stock_journals;
+    std::vector<zubo::PurchasePtr>& purchases;
+    std::vector<zubo::SalePtr>& sales;
+    std::vector<zubo::DebitNotePtr>& debit_notes;
+    std::vector<zubo::CreditNotePtr>& credit_notes;
+
+    // The lines of the journal voucher being entered; the journal page owns their meaning.
+    QVariantList journal_items;
+    // Cache key (a combo's name) to the signature of the entries it was last filled with.
+    QHash<QString, QStringList> _ui_refresh_cache;
+    QPointer<QPushButton> save_btn;
+    QList<QPushButton*> menu_buttons;
+    QList<int> _page_history;
+    bool dark_mode = false;
+
+    // --- the shell hook: builds the pages (for now, the placeholder body) ---
+    void init_ui();
+
+    // --- session, pick lists, labels ---
+    static QVariantMap _normalize_user_session(const QVariant& user) {
+        return zubo::_normalize_user_session(user);
+    }
+    // Refills the combo only when the labels or records differ from its last fill under
+    // cache_key, keeping its text; true when it refilled.
+    bool _set_combo_items_if_changed(QComboBox* combo, const std::vector<zubo::ComboEntry>& items,
+                                     const QString& cache_key);
+    template <class T>
+    static bool is_widget_alive(const QPointer<T>& widget) {
+        return !widget.isNull();
+    }
+    static bool is_widget_alive(std::nullptr_t) { return false; }
+
+    QString inventory_item_display_label(const zubo::InventoryItemPtr& item) {
+        return books_->inventory_item_display_label(item);
+    }
+    QString inventory_item_display_label(const zubo::InventoryItemRecord* item) {
+        return books_->inventory_item_display_label(item);
+    }
+    static QString inventory_name_from_display(const QString& text) {
+        return zubo::inventory_name_from_display(text);
+    }
+    QString inventory_display_for_name(const QVariant& item_name) {
+        return books_->inventory_display_for_name(item_name);
+    }
+    static QString format_ledger_balance(const zubo::LedgerPtr& ledger) {
+        return zubo::format_ledger_balance(ledger);
+    }
+
+    // --- the database ---
+    QString _get_installation_fingerprint() const { return books_->_get_installation_fingerprint(); }
+    QString _build_device_storage_slug() const { return books_->_build_device_storage_slug(); }
+    void _write_instance_meta() const { books_->_write_instance_meta(); }
+    QByteArray get_db_encryption_key() const { return books_->get_db_encryption_key(); }
+    // A connection of its own for the announcements worker; safe on another thread.
+    std::unique_ptr<zubo::Database> connect_db(std::optional<double> timeout = std::nullopt) const {
+        return books_->connect_db(timeout);
+    }
+    void init_database() { books_->init_database(); }
+    void create_tables() { books_->create_tables(); }
+    QSet<QString> table_columns(const char* table_name) { return books_->table_columns(table_name); }
+
+    // --- loaders and savers ---
+    void load_ledgers() { books_->load_ledgers(); }
+    void load_inventory() { books_->load_inventory(); }
+    void load_sales() { books_->load_sales(); }
+    void load_purchases() { books_->load_purchases(); }
+    void load_debit_notes() { books_->load_debit_notes(); }
+    void load_credit_notes() { books_->load_credit_notes(); }
+    void load_receipts() { books_->load_receipts(); }
+    void load_payments() { books_->load_payments(); }
+    void load_journal_entries() { books_->load_journal_entries(); }
+    void load_stock_journals() { books_->load_stock_journals(); }
+    void save_ledgers_to_file() { books_->save_ledgers_to_file(); }
+    void save_inventory_to_file() { books_->save_inventory_to_file(); }
+    void save_sales_to_file() { books_->save_sales_to_file(); }
+    void save_purchases_to_file() { books_->save_purchases_to_file(); }
+    void save_debit_notes_to_file() { books_->save_debit_notes_to_file(); }
+    void save_credit_notes_to_file() { books_->save_credit_notes_to_file(); }
+    void save_receipts_to_file() { books_->save_receipts_to_file(); }
+    void save_payments_to_file() { books_->save_payments_to_file(); }
+    void save_journal_entries_to_file() { books_->save_journal_entries_to_file(); }
+
+    // --- look-ups ---
+    static QString _ledger_lookup_key(const QVariant& name) { return zubo::_ledger_lookup_key(name); }
+    void _rebuild_ledger_indexes() { books_->_rebuild_ledger_indexes(); }
+    zubo::LedgerPtr find_ledger_by_name(const QVariant& name) const {
+        return books_->find_ledger_by_name(name);
+    }
+    zubo::LedgerPtr resolve_ledger_from_combo_text(const QVariant& text) const {
+        return books_->resolve_ledger_from_combo_text(text);
+    }
+    bool ledger_name_exists(const QVariant& name, std::optional<int> exclude_index = std::nullopt) const {
+        return books_->ledger_name_exists(name, exclude_index);
+    }
+    void ensure_default_ledgers() { books_->ensure_default_ledgers(); }
+
+    // --- posting ---
+    static zubo::RoundOff calculate_round_off(const QVariant& amount, bool enabled = true) {
+        return zubo::calculate_round_off(amount, enabled);
+    }
+    static QString format_round_off_text(double round_off) {
+        return zubo::format_round_off_text(round_off);
+    }
+    zubo::LedgerPtr find_ledger_by_group(const QStringList& allowed_groups) const {
+        return books_->find_ledger_by_group(allowed_groups);
+    }
+    zubo::LedgerPtr get_default_cash_ledger() const { return books_->get_default_cash_ledger(); }
+    zubo::GstSplit get_gst_split(const QVariant& party_name, const QVariant& gst_amount) const {
+        return books_->get_gst_split(party_name, gst_amount);
+    }
+    void post_gst_ledgers(const QVariant& party_name, const QVariant& gst_amount, bool is_sale = true,
+                          bool reverse = false) {
+        books_->post_gst_ledgers(party_name, gst_amount, is_sale, reverse);
+    }
+    static void adjust_ledger_balance(const zubo::LedgerPtr& ledger, double amount, bool is_debit = true) {
+        zubo::adjust_ledger_balance(ledger, amount, is_debit);
+    }
+
+    // --- serial-tracked stock ---
+    static bool item_tracks_serials(const zubo::InventoryItemPtr& item) {
+        return zubo::Books::item_tracks_serials(item.get());
+    }
+    double get_serial_stock_qty(const QVariant& item_name) {
+        return books_->get_serial_stock_qty(item_name);
+    }
 };
