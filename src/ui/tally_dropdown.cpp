@@ -119,12 +119,14 @@ void ensureFocusWatcher(QComboBox* combo) {
 // editor: a completer there writes the highlighted row over the typed text.
 QCompleter* ensureCompleter(QComboBox* combo, TallyComboState* st, SmoothComboSearchProxy* proxy) {
     QLineEdit* le = combo->lineEdit();
-    if (QCompleter* onLine = le ? le->completer() : nullptr) {
-        le->setCompleter(nullptr);
+    if (QPointer<QCompleter> onLine = le ? le->completer() : nullptr) {
         // The toolkit's own link from that completer to the drop-down would choose entries
         // behind the kit's back.
         QObject::disconnect(onLine, nullptr, combo, nullptr);
-        if (onLine != st->completer) {
+        // The toolkit's default completer (a child of the line editor) is deleted here; one
+        // that a page set up is taken over.
+        le->setCompleter(nullptr);
+        if (onLine && onLine != st->completer) {
             if (st->completer) {
                 if (st->completer->popup()) st->completer->popup()->hide();
                 st->completer->deleteLater();
@@ -192,29 +194,7 @@ void takeOverShowing(QComboBox* combo, TallyComboState* st) {
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
-// State and helper filters
-
-TallyComboState::TallyComboState(QComboBox* c) : QObject(c), combo(c) {
-    setObjectName(QStringLiteral("_tally_state"));
-}
-
-TallyComboState* tally_state(QComboBox* combo, bool create) {
-    if (!combo) return nullptr;
-    auto* st = combo->findChild<TallyComboState*>(QString(), Qt::FindDirectChildrenOnly);
-    if (st || !create) return st;
-    return new TallyComboState(combo);
-}
-
-SuppressSearch::SuppressSearch(QComboBox* combo) : state_(tally_state(combo)) {
-    if (state_) {
-        previous_ = state_->_tally_suppress_search;
-        state_->_tally_suppress_search = true;
-    }
-}
-
-SuppressSearch::~SuppressSearch() {
-    if (state_) state_->_tally_suppress_search = previous_;
-}
+// Helper filters
 
 TallySideListFilter::TallySideListFilter(QComboBox* combo) : QObject(combo), combo_(combo) {}
 
