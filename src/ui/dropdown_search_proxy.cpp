@@ -92,7 +92,10 @@ void SmoothComboSearchProxy::set_search_text(const QString& text) {
                                    : normalized.split(QLatin1Char(' '), Qt::SkipEmptyParts);
     _wordStarts = blankPrefixed(_tokens);
     for (RowEntry& entry : _score_cache) entry.score = -1;
-    invalidateFilter();
+    // One rebuild of the mapping with a single layout change. Refiltering in place emits a row
+    // insertion or removal per run of changed rows, each costing a pass over the mapping: on a
+    // list of thousands of ledgers that is several times slower per keystroke.
+    invalidate();
 }
 
 void SmoothComboSearchProxy::setSourceModel(QAbstractItemModel* model) {
