@@ -210,6 +210,14 @@ QVariantMap toMap(const StockJournalLine& r);
 
 }  // namespace zubo
 
-// Pick-list entries carry their record as item data.
+// Pick-list entries and list rows carry their record as item data.
 Q_DECLARE_METATYPE(zubo::LedgerPtr)
 Q_DECLARE_METATYPE(zubo::InventoryItemPtr)
+Q_DECLARE_METATYPE(zubo::SalePtr)
+Q_DECLARE_METATYPE(zubo::PurchasePtr)
+Q_DECLARE_METATYPE(zubo::DebitNotePtr)
+Q_DECLARE_METATYPE(zubo::CreditNotePtr)
+Q_DECLARE_METATYPE(zubo::ReceiptPtr)
+Q_DECLARE_METATYPE(zubo::PaymentPtr)
+Q_DECLARE_METATYPE(zubo::JournalEntryPtr)
+Q_DECLARE_METATYPE(zubo::StockJournalPtr)

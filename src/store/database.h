@@ -36,6 +36,7 @@ private:
 
 class Database;
 
+// A prepared statement of one connection; it must not outlive its Database object.
 class Statement {
 public:
     Statement(Statement&& other) noexcept;

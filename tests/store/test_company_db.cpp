@@ -5,6 +5,8 @@
 #include "build_settings.h"
 #include "common/logging.h"
 
+#include <sqlcipher/sqlite3.h>
+
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
@@ -278,6 +280,16 @@ TEST_F(BooksTest, TheSqlcipherToolOpensTheFileWithThePassphraseOnly) {
         "SELECT COUNT(*) FROM sqlite_master WHERE type = 'table' AND name != 'sqlite_sequence';\n";
     EXPECT_EQ(runTool("PRAGMA key = '" + key + "';\n" + query).trimmed(), QByteArray("12"));
     EXPECT_TRUE(runTool(query).contains("file is encrypted or is not a database"));
+}
+
+TEST_F(BooksTest, TheWorkersConnectionIsKeyedAndWaitsFifteenSeconds) {
+    Books& books = openBooks();
+    EXPECT_EQ(books.conn().busyTimeoutMs(), 5000);
+    const auto worker = books.connect_db(15.0);
+    EXPECT_EQ(worker->scalar(QStringLiteral("PRAGMA busy_timeout")).toInt(), 15000);
+    EXPECT_EQ(worker->scalar(QStringLiteral("SELECT COUNT(*) FROM announcements")).toInt(), 3);
+    // The connection serves another thread: the library must be built thread-safe.
+    EXPECT_NE(sqlite3_threadsafe(), 0);
 }
 
 TEST_F(BooksTest, EmptiedAnnouncementsAreSeededAgainAtTheNextStart) {
