@@ -7,6 +7,7 @@
 #include "startup/main_window.h"
 #include "startup/platform.h"
 #include "startup/zubo_application.h"
+#include "ui/dropdown_keys.h"
 #include "ui/scaling.h"
 
 #include <QIcon>
@@ -52,6 +53,7 @@ int main(int argc, char** argv) {
     ZuboApplication app(argc, argv);
     try {
         zubo::apply_responsive_app_settings(&app);
+        ui::install_global_tally_dropdown_behavior(&app);
         app.setWindowIcon(QIcon(icoPath));
         MainWindow window;
         if (window._start_maximized) {
