@@ -5,6 +5,9 @@
 
 #include "store/books.h"
 #include "store/session.h"
+#include "ui/form_navigation.h"
+#include "ui/line_entry_kit.h"
+#include "ui/page_helpers.h"
 
 #include <QHash>
 #include <QList>
@@ -21,12 +24,15 @@
 
 class QComboBox;
 class QPushButton;
+class QTreeWidget;
 
 class DashboardWidget : public QWidget {
     Q_OBJECT
 
     // Declared first: the attribute references below bind to it.
     std::unique_ptr<zubo::Books> books_;
+    // Declared before the references into it.
+    std::unique_ptr<ui::FormNavigator> navigator_ = std::make_unique<ui::FormNavigator>();
 
 public:
     // Builds the whole work area: session record, data folder, database, every list, the shell.
@@ -182,4 +188,53 @@ public:
     double get_serial_stock_qty(const QVariant& item_name) {
         return books_->get_serial_stock_qty(item_name);
     }
+
+    // --- form navigation (Enter and Backspace through registered field orders) ---
+    // Registers one page's field order; special actions replace Enter on their field.
+    void _setup_enter_key_navigation_for_page(
+        const QList<QWidget*>& widgets_in_order,
+        const QHash<QWidget*, ui::EnterAction>& special_actions = {});
+    QHash<QWidget*, std::shared_ptr<ui::FieldOrder>>& _widget_to_focus_order_map;
+    QHash<QWidget*, ui::EnterAction>& _special_enter_actions;
+    ui::FormNavigator& navigator() { return *navigator_; }
+
+    // --- End-of-List line entry ---
+    QComboBox* _make_inline_inventory_combo(const QVariant& current_name,
+                                            bool include_end_of_list = false) {
+        return ui::_make_inline_inventory_combo(*books_, current_name, include_end_of_list);
+    }
+    static bool _is_end_of_list_entry(const QVariant& data) { return ui::_is_end_of_list_entry(data); }
+    static bool _is_end_of_list_combo(const QComboBox* combo, bool is_edit = false) {
+        return ui::_is_end_of_list_combo(combo, is_edit);
+    }
+    zubo::InventoryItemPtr _find_inventory_item_by_name(const QVariant& item_name) const {
+        return ui::_find_inventory_item_by_name(*books_, item_name);
+    }
+    static void _refresh_purchase_row_amounts(QVariantMap& row,
+                                              const zubo::InventoryItemRecord* selected_item = nullptr) {
+        ui::_refresh_purchase_row_amounts(row, selected_item);
+    }
+    // Backspace navigation over one inline row's editors (absent ones skipped); the filter lives
+    // as long as the work area.
+    void _install_inline_backspace_navigation(const QList<QWidget*>& widgets);
+    QList<QPointer<ui::InlineBackspaceFocusFilter>> _inline_backspace_filters;
+
+    // Opens a PDF just written; throws with where it was saved when nothing takes it.
+    static void _open_generated_file(const QString& filepath) { ui::open_generated_file(filepath); }
+
+    // --- what navigation uses of the purchase and journal pages (filled in by those pages) ---
+    // Backspace at the start of a line's first editor: true when the page moved to the line
+    // before. Until the pages exist there is never a line before.
+    std::function<bool(int)> handle_backspace_on_purchase_item_hook;
+    std::function<bool(int)> handle_backspace_on_journal_item_hook;
+    bool handle_backspace_on_purchase_item(int row_idx) {
+        return handle_backspace_on_purchase_item_hook && handle_backspace_on_purchase_item_hook(row_idx);
+    }
+    bool handle_backspace_on_journal_item(int row_idx) {
+        return handle_backspace_on_journal_item_hook && handle_backspace_on_journal_item_hook(row_idx);
+    }
+    QPointer<QComboBox> purchase_ledger_combo;
+    QPointer<QComboBox> purchase_item_combo;
+    QPointer<QWidget> purchase_narration;
+    QPointer<QWidget> purchase_quantity;
 };
