@@ -148,7 +148,7 @@ StrictComboEnterFilter::StrictComboEnterFilter(QComboBox* combo) : QObject(combo
 
 bool StrictComboEnterFilter::eventFilter(QObject*, QEvent* event) {
     if (event->type() != QEvent::KeyPress) return false;
-    QComboBox* combo = combo_;
+    QComboBox* combo = qobject_cast<QComboBox*>(combo_.data());
     if (!_combo_is_live_enabled(combo)) return false;
     auto* key = static_cast<QKeyEvent*>(event);
     const int code = key->key();
@@ -572,7 +572,7 @@ QComboBox* _resolve_combo_from_object(QObject* obj) {
     // A side list, and everything inside it, carries a back-reference to its drop-down.
     for (QObject* o = obj; o; o = o->parent()) {
         const QVariant ref = o->property(kSideListCombo);
-        if (ref.isValid()) return ref.value<QPointer<QComboBox>>();
+        if (ref.isValid()) return qobject_cast<QComboBox*>(ref.value<QPointer<QObject>>().data());
         if (o->parent() == o) break;
     }
     return nullptr;

@@ -31,7 +31,7 @@ public:
     bool eventFilter(QObject* obj, QEvent* event) override;
 
 private:
-    QPointer<QComboBox> combo_;
+    QPointer<QObject> combo_;  // cast on use: the filter still sees events while it is destroyed
 };
 
 // Installs the application filter once (on the given application, else the running one) and

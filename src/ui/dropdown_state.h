@@ -26,6 +26,21 @@ class BalanceItemDelegate;
 class SmoothComboSearchProxy;
 class StrictComboEnterFilter;
 
+// A drop-down held weakly by a filter or a side list. The cast asks the object itself what it
+// is, so a drop-down in the middle of its destruction (its filters still see events then) is
+// already no drop-down.
+class ComboRef {
+public:
+    ComboRef() = default;
+    explicit ComboRef(QComboBox* combo) : obj_(combo) {}
+    QComboBox* get() const { return qobject_cast<QComboBox*>(obj_.data()); }
+    operator QComboBox*() const { return get(); }
+    QObject* object() const { return obj_.data(); }
+
+private:
+    QPointer<QObject> obj_;
+};
+
 // The values kept on one drop-down, a child of it (it goes with the drop-down). Times are
 // milliseconds of the zubo::Timing clock.
 class TallyComboState : public QObject {
@@ -82,7 +97,7 @@ public:
     bool eventFilter(QObject* obj, QEvent* event) override;
 
 private:
-    QPointer<QComboBox> combo_;
+    ComboRef combo_;
 };
 
 // Places a visible side list again when its window moves or changes size.
@@ -93,7 +108,7 @@ public:
     bool eventFilter(QObject* obj, QEvent* event) override;
 
 private:
-    QPointer<QComboBox> combo_;
+    ComboRef combo_;
     QPointer<QAbstractItemView> popup_;
 };
 
@@ -106,7 +121,7 @@ public:
     bool eventFilter(QObject* obj, QEvent* event) override;
 
 private:
-    QPointer<QComboBox> combo_;
+    ComboRef combo_;
 };
 
 // Sends the drop-down's own ways of opening its list (a click on its arrow, F4, a call of
@@ -119,7 +134,7 @@ public:
 
 private:
     void openSideListInstead();
-    QPointer<QComboBox> combo_;
+    ComboRef combo_;
 };
 
 // Steps of the drop-down (tally_dropdown.cpp).

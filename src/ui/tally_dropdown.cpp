@@ -156,7 +156,7 @@ void ensureSideList(QComboBox* combo, TallyComboState* st, QCompleter* completer
     if (!marked(popup, kMarkResponsive)) {
         mark(popup, kMarkResponsive);
         popup->installEventFilter(new TallySideListFilter(combo));
-        popup->setProperty(kSideListCombo, QVariant::fromValue(QPointer<QComboBox>(combo)));
+        popup->setProperty(kSideListCombo, QVariant::fromValue(QPointer<QObject>(combo)));
     }
     if (!marked(popup, kMarkPressed)) {
         mark(popup, kMarkPressed);
@@ -170,7 +170,9 @@ void ensureOwnList(QComboBox* combo, TallyComboState* st) {
     QAbstractItemView* view = combo->view();
     if (!view) return;
     if (view->itemDelegate() != st->delegate) view->setItemDelegate(st->delegate);
-    if (view->font().family() != QLatin1String("Consolas") || view->font().pointSize() != 10)
+    // The item rule of the style sheet names the same family and compacts the size, so the
+    // family alone tells whether the font is still ours.
+    if (view->font().family() != QLatin1String("Consolas"))
         view->setFont(QFont(QStringLiteral("Consolas"), 10));
     if (!marked(view, kMarkStyled)) {
         mark(view, kMarkStyled);
@@ -220,7 +222,7 @@ bool MainWindowEventFilter::eventFilter(QObject*, QEvent* event) {
 FocusFilter::FocusFilter(QComboBox* combo) : QObject(combo), combo_(combo) {}
 
 bool FocusFilter::eventFilter(QObject* obj, QEvent* event) {
-    if (event->type() != QEvent::FocusOut || obj != combo_) return false;
+    if (event->type() != QEvent::FocusOut || obj != combo_.object() || !combo_) return false;
     // Opening the side list itself sends a focus-out with the popup reason; the drop-down keeps
     // the keyboard then.
     if (static_cast<QFocusEvent*>(event)->reason() == Qt::PopupFocusReason) return false;
@@ -249,7 +251,7 @@ void TallyPopupOverrideFilter::openSideListInstead() {
 
 bool TallyPopupOverrideFilter::eventFilter(QObject* obj, QEvent* event) {
     QComboBox* combo = combo_;
-    if (!combo) return false;
+    if (!combo) return false;  // also while the drop-down is being destroyed
     if (obj == combo) {
         switch (event->type()) {
         case QEvent::MouseButtonPress:

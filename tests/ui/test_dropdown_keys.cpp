@@ -472,6 +472,38 @@ TEST_F(Dropdown, WheelStepsTheEntryAndTheActivationCommitsAndMovesOn) {
     EXPECT_TRUE(after->hasFocus());
 }
 
+TEST_F(Dropdown, ACommitOverTakenByADisabledOrDestroyedDropDownLeavesNothingPending) {
+    int moves = 0;
+    ui::set_tally_move_next(combo, [&moves]() { ++moves; });
+    enterForSearch(combo);
+    key(Qt::Key_Return);
+    combo->setEnabled(false);
+    vt.runDue();
+    EXPECT_EQ(moves, 0);
+    EXPECT_EQ(combo->currentIndex(), -1) << "nothing committed";
+    EXPECT_FALSE(ui::tally_state(combo)->_tally_enter_pending) << "a later Enter must work";
+
+    ui::focus_combo_for_search(combo);
+    vt.advance(10);
+    EXPECT_FALSE(combo->hasFocus());
+    EXPECT_FALSE(listOpen()) << "a disabled drop-down is never entered or opened";
+
+    combo->setEnabled(true);
+    enterForSearch(combo);
+    key(Qt::Key_Return);
+    vt.runDue();
+    EXPECT_EQ(moves, 1);
+
+    enterForSearch(combo);
+    key(Qt::Key_Return);
+    QPointer<QAbstractItemView> side = sideList();
+    delete combo;
+    combo = nullptr;
+    vt.advance(500);  // the scheduled commit and every other delay of the gone drop-down
+    EXPECT_EQ(moves, 1);
+    EXPECT_TRUE(side.isNull()) << "the side list goes with its drop-down";
+}
+
 // --- fresh search ------------------------------------------------------------------------------
 
 struct FreshRow {
