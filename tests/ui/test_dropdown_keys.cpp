@@ -131,6 +131,8 @@ public:
 };
 
 TEST_F(Dropdown, EveryComboShownBecomesASideListDropDown) {
+    EXPECT_EQ(ui::install_global_tally_dropdown_behavior(), ui::install_global_tally_dropdown_behavior())
+        << "installed once";
     // Built as a plain fixed list; the application filter sets it up when it is shown.
     EXPECT_TRUE(second->isEditable());
     EXPECT_EQ(second->insertPolicy(), QComboBox::NoInsert);
