@@ -280,14 +280,15 @@ TallyTableEnterFilter::TallyTableEnterFilter(QTreeWidget* tree_widget,
 }
 
 bool TallyTableEnterFilter::eventFilter(QObject* watched, QEvent* event) {
-    if (watched != tree_ || event->type() != QEvent::KeyPress) return false;
+    if (!tree_ || watched != tree_.data() || event->type() != QEvent::KeyPress) return false;
     if (!isEnterKey(static_cast<QKeyEvent*>(event))) return false;
+    auto* tree = static_cast<QTreeWidget*>(watched);  // key presses reach only a live table
     // An editor placed inside the table handles its own Enter.
     QWidget* focus = QApplication::focusWidget();
-    if (focus && focus != tree_ && tree_->isAncestorOf(focus)) return false;
-    QTreeWidgetItem* current = tree_->currentItem();
+    if (focus && focus != tree && tree->isAncestorOf(focus)) return false;
+    QTreeWidgetItem* current = tree->currentItem();
     if (!current) return false;
-    const int row = tree_->indexOfTopLevelItem(current);
+    const int row = tree->indexOfTopLevelItem(current);
     if (row < 0 || !edit_handler_) return false;
     edit_handler_(row, 0);
     return true;

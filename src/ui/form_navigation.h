@@ -103,7 +103,9 @@ public:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    QPointer<QTreeWidget> tree_;
+    // Held as a plain QObject: events still arrive while the table is being destroyed, when it
+    // is no longer a QTreeWidget.
+    QPointer<QObject> tree_;
     std::function<void(int, int)> edit_handler_;
 };
 
