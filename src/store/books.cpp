@@ -204,10 +204,11 @@ std::vector<std::shared_ptr<R>> loadPlain(Database& db, const char* table,
 // The whole-table rewrite: delete all, one prepared insert re-bound per record in list order,
 // commit. It joins a transaction that is already open (uncommitted serial registrations
 // become permanent with it); on any error that whole transaction is rolled back, so no later
-// commit can store a half-emptied table.
+// commit can store a half-emptied table. With commit false (Books::DeferredCommits) the owner
+// of the transaction commits.
 template <class R, std::size_t N>
 void rewriteTable(Database& db, const char* table, const Column<R> (&columns)[N],
-                  const std::vector<std::shared_ptr<R>>& list) {
+                  const std::vector<std::shared_ptr<R>>& list, bool commit = true) {
     try {
         db.execute(QStringLiteral("DELETE FROM ") + QLatin1String(table));
         Statement insert = db.prepare(insertSql(table, columns));
@@ -217,7 +218,7 @@ void rewriteTable(Database& db, const char* table, const Column<R> (&columns)[N]
             insert.run();
             insert.reset();
         }
-        db.commit();
+        if (commit) db.commit();
     } catch (...) {
         try {
             db.rollback();
@@ -476,38 +477,38 @@ void Books::load_stock_journals() {
 
 void Books::save_ledgers_to_file() {
     _rebuild_ledger_indexes();
-    rewriteTable(conn(), tables::kLedgers, kLedgerColumns, ledgers);
+    rewriteTable(conn(), tables::kLedgers, kLedgerColumns, ledgers, commitHolds_ == 0);
     _rebuild_ledger_indexes();
 }
 
 void Books::save_inventory_to_file() {
-    rewriteTable(conn(), tables::kInventory, kInventoryColumns, inventory_items);
+    rewriteTable(conn(), tables::kInventory, kInventoryColumns, inventory_items, commitHolds_ == 0);
 }
 
-void Books::save_sales_to_file() { rewriteTable(conn(), tables::kSales, kSaleColumns, sales); }
+void Books::save_sales_to_file() { rewriteTable(conn(), tables::kSales, kSaleColumns, sales, commitHolds_ == 0); }
 
 void Books::save_purchases_to_file() {
-    rewriteTable(conn(), tables::kPurchases, kPurchaseColumns, purchases);
+    rewriteTable(conn(), tables::kPurchases, kPurchaseColumns, purchases, commitHolds_ == 0);
 }
 
 void Books::save_debit_notes_to_file() {
-    rewriteTable(conn(), tables::kDebitNotes, kDebitNoteColumns, debit_notes);
+    rewriteTable(conn(), tables::kDebitNotes, kDebitNoteColumns, debit_notes, commitHolds_ == 0);
 }
 
 void Books::save_credit_notes_to_file() {
-    rewriteTable(conn(), tables::kCreditNotes, kCreditNoteColumns, credit_notes);
+    rewriteTable(conn(), tables::kCreditNotes, kCreditNoteColumns, credit_notes, commitHolds_ == 0);
 }
 
 void Books::save_receipts_to_file() {
-    rewriteTable(conn(), tables::kReceipts, kReceiptColumns, receipts);
+    rewriteTable(conn(), tables::kReceipts, kReceiptColumns, receipts, commitHolds_ == 0);
 }
 
 void Books::save_payments_to_file() {
-    rewriteTable(conn(), tables::kPayments, kPaymentColumns, payments);
+    rewriteTable(conn(), tables::kPayments, kPaymentColumns, payments, commitHolds_ == 0);
 }
 
 void Books::save_journal_entries_to_file() {
-    rewriteTable(conn(), tables::kJournalEntries, kJournalColumns, journal_entries);
+    rewriteTable(conn(), tables::kJournalEntries, kJournalColumns, journal_entries, commitHolds_ == 0);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -11,6 +11,7 @@
 #include "store/company_db.h"
 #include "store/data_folder.h"
 #include "store/database.h"
+#include "store/reversal.h"
 
 #include <QHash>
 #include <QSet>
@@ -18,6 +19,7 @@
 #include <QStringList>
 #include <QVariantMap>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -169,17 +171,81 @@ public:
     QString firmStateCode() const;
 
     // --- stock items ---
-    static bool item_tracks_serials(const InventoryItemRecord* item);
-    // Available serials of an item (trimmed name); 0 when the count fails.
-    double get_serial_stock_qty(const QVariant& item_name);
     QString inventory_item_display_label(const InventoryItemRecord* item);
     QString inventory_item_display_label(const InventoryItemPtr& item) {
         return inventory_item_display_label(item.get());
     }
     QString inventory_display_for_name(const QVariant& item_name);
 
+    // --- the serial registry (serials.cpp) ---
+    // The table `inventory_serials` has no list: every call reads or writes it directly. The
+    // writes never commit; they become permanent with the calling save's commit (the first
+    // write opens the connection's implicit transaction).
+    // Whether `track_serials`, trimmed and lower-cased, is "1", "true", "yes" or "y".
+    static bool item_tracks_serials(const InventoryItemRecord* item);
+    static bool item_tracks_serials(const InventoryItemPtr& item) {
+        return item_tracks_serials(item.get());
+    }
+    // Available serials of an item (trimmed name); 0 when the count fails.
+    double get_serial_stock_qty(const QVariant& item_name);
+    // The item's available serials, plus those sold on include_sales_invoice when one is given
+    // (a blank one counts as none), ascending by serial in plain character order; empty when
+    // the query fails.
+    QStringList get_available_serials(const QVariant& item_name,
+                                      const std::optional<QString>& include_sales_invoice = std::nullopt);
+    // True when the item (trimmed) has the serial (trimmed) under a purchase invoice other than
+    // the allowed one (none and NULL both read as empty text). Errors pass on.
+    bool _serial_exists_elsewhere(const QVariant& item_name, const QVariant& serial_no,
+                                  const std::optional<QString>& allowed_purchase_invoice = std::nullopt);
+    // Registers each serial as available under the purchase invoice and date. A serial the
+    // registry already holds is updated in place: an available one takes the new purchase
+    // fields and empty sale fields; a sold one keeps its sale and only its purchase fields
+    // change. Blank serials are skipped. Errors pass on; nothing is committed.
+    void add_inventory_serials(const QVariant& item_name, const std::optional<QStringList>& serials,
+                               const QString& purchase_invoice = QString(),
+                               const QString& purchase_date = QString());
+    // Marks each serial of the item sold on the invoice and date; a serial without a row changes
+    // nothing. Errors pass on; nothing is committed.
+    void mark_serials_sold(const QVariant& item_name, const std::optional<QStringList>& serials,
+                           const QString& sales_invoice = QString(),
+                           const QString& sales_date = QString());
+    // What reversing a sale or a purchase does to the registry (uncommitted, errors pass on):
+    // every row sold on the invoice becomes available again with empty sale fields; every
+    // still-available row that came in on the bill goes (sold ones stay).
+    void release_sold_serials(const QString& sales_invoice);
+    void remove_available_purchase_serials(const QString& purchase_invoice);
+
+    // --- deletion and reversal (reversal.cpp) ---
+    // Reverses and deletes every stored voucher of the kind with the number, in one
+    // transaction: the voucher rows, the registry changes and the rewritten stock-item (or
+    // journal) and ledger tables commit together. `confirm`, when given, is asked once the
+    // voucher is found; false refuses. On success the lists equal the tables (the same record
+    // objects, moved); the caller runs the global refresh. On any error everything is rolled
+    // back and the ledgers, stock items and the kind's list are reloaded from the database, so
+    // memory and disk stay equal. A transaction already open on the connection is taken in
+    // (committed or rolled back with the deletion). Nothing here shows a box.
+    DeletionResult delete_transaction(const QString& row_type, const QString& ref_no,
+                                      const std::function<bool()>& confirm = {});
+    // For tests: called after each write of a deletion; throwing makes it fail there.
+    std::function<void(DeletionStep)> _deletion_fault_hook;
+
+    // While one is alive the whole-table savers write without committing, so that a change of
+    // several tables commits once (or is rolled back whole) by its owner.
+    class DeferredCommits {
+    public:
+        explicit DeferredCommits(Books& books) : books_(books) { ++books_.commitHolds_; }
+        ~DeferredCommits() { --books_.commitHolds_; }
+        DeferredCommits(const DeferredCommits&) = delete;
+        DeferredCommits& operator=(const DeferredCommits&) = delete;
+
+    private:
+        Books& books_;
+    };
+    bool commitsDeferred() const { return commitHolds_ > 0; }
+
 private:
     std::unique_ptr<Database> conn_;
+    int commitHolds_ = 0;
 };
 
 // The names, groups and sides of the nine ledgers every company has.

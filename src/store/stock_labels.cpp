@@ -58,18 +58,6 @@ bool Books::item_tracks_serials(const InventoryItemRecord* item) {
            flag == QLatin1String("yes") || flag == QLatin1String("y");
 }
 
-double Books::get_serial_stock_qty(const QVariant& item_name) {
-    try {
-        return conn()
-            .scalar(QStringLiteral("SELECT COUNT(*) FROM inventory_serials WHERE item_name = ? AND "
-                                   "status = 'available'"),
-                    {textOf(item_name).trimmed()})
-            .toDouble();
-    } catch (const std::exception&) {
-        return 0.0;
-    }
-}
-
 QString Books::inventory_item_display_label(const InventoryItemRecord* item) {
     if (!item) return QString();
     const QString name = textOf(item->name).trimmed();

@@ -1,0 +1,482 @@
+// Deleting a stored voucher undoes everything its save did, then removes it.
+//
+// Every posting is reversed on the side opposite to the save's: the party, cash or bank side;
+// the income or cost side (less the voucher's own ledger lines, which are reversed one by one);
+// the GST split; the stock quantities; and, for sales and purchases, the serial registry. The
+// cash and bank ledgers are chosen now, by the same rules as the save, because stored vouchers
+// keep no name for them.
+//
+// The whole deletion is one transaction: the voucher rows, the registry changes and the
+// rewritten stock-item (or journal) and ledger tables commit together. Balances move in memory
+// first, so when anything fails the transaction is rolled back and the lists it touched are
+// read again from the database; memory and disk never drift apart.
+#include "store/reversal.h"
+
+#include "common/errors.h"
+#include "common/logging.h"
+#include "common/numbers.h"
+#include "store/books.h"
+
+#include <QHash>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QJsonParseError>
+#include <QRegularExpression>
+
+#include <algorithm>
+
+namespace zubo {
+
+namespace {
+
+const Logger& log() {
+    static const Logger logger("zubo.store");
+    return logger;
+}
+
+struct KindInfo {
+    const char* table;
+    const char* numberColumn;
+};
+
+KindInfo infoOf(VoucherKind kind) {
+    switch (kind) {
+    case VoucherKind::Sales: return {tables::kSales, "invoice_no"};
+    case VoucherKind::Purchase: return {tables::kPurchases, "invoice_no"};
+    case VoucherKind::DebitNote: return {tables::kDebitNotes, "note_no"};
+    case VoucherKind::CreditNote: return {tables::kCreditNotes, "note_no"};
+    case VoucherKind::Receipt: return {tables::kReceipts, "voucher_no"};
+    case VoucherKind::Payment: return {tables::kPayments, "voucher_no"};
+    case VoucherKind::Journal: return {tables::kJournalEntries, "voucher_no"};
+    case VoucherKind::StockJournal: return {tables::kStockJournals, "voucher_no"};
+    }
+    return {tables::kSales, "invoice_no"};
+}
+
+bool movesStock(VoucherKind kind) {
+    return kind == VoucherKind::Sales || kind == VoucherKind::Purchase ||
+           kind == VoucherKind::DebitNote || kind == VoucherKind::CreditNote ||
+           kind == VoucherKind::StockJournal;
+}
+
+QString errorText(const std::exception& e) {
+    if (const auto* ours = dynamic_cast<const ZuboError*>(&e)) return ours->message();
+    return QString::fromUtf8(e.what());
+}
+
+// Every stored row of the kind with the number, in stored (id) order.
+std::vector<QVariantMap> storedRows(Database& db, const KindInfo& info, const QString& ref_no) {
+    Statement st = db.prepare(QStringLiteral("SELECT * FROM ") + QLatin1String(info.table) +
+                              QStringLiteral(" WHERE ") + QLatin1String(info.numberColumn) +
+                              QStringLiteral(" = ? ORDER BY id"));
+    st.bindText(1, ref_no);
+    std::vector<QVariantMap> rows;
+    while (st.step()) rows.push_back(st.rowMap());
+    return rows;
+}
+
+// The first stock item of each exact name, built once per deletion.
+class StockIndex {
+public:
+    explicit StockIndex(const std::vector<InventoryItemPtr>& items) {
+        first_.reserve(static_cast<int>(items.size()));
+        for (const InventoryItemPtr& item : items) {
+            if (!item) continue;
+            const QString name = textOf(item->name);
+            if (!first_.contains(name)) first_.insert(name, item);
+        }
+    }
+
+    // The quantity is stored with two decimals; a result that rounds to nothing reads "0.00",
+    // never "-0.00".
+    void move(const QString& name, double delta) {
+        const InventoryItemPtr item = first_.value(name);
+        if (!item) return;
+        const double qty = numberOf(item->opening_qty) + delta;
+        item->opening_qty = round2(qty) == 0.0 ? QStringLiteral("0.00") : fixed(qty);
+    }
+
+private:
+    QHash<QString, InventoryItemPtr> first_;
+};
+
+// Item lines of an items text: the name (shortest), " x", the quantity, a blank and "@". The
+// purchase form allows any blank before the "x". Ledger lines, serial lines and "Imported from
+// Tally" do not match (or name no stock item), so they move nothing.
+void moveItemsStock(StockIndex& stock, const QVariant& items, bool purchaseForm, double sign) {
+    static const QRegularExpression salesLine(QStringLiteral("^(.*?) x([0-9.]+)\\s@"),
+                                              QRegularExpression::UseUnicodePropertiesOption);
+    static const QRegularExpression purchaseLine(QStringLiteral("^(.*?)\\sx([0-9.]+)\\s@"),
+                                                 QRegularExpression::UseUnicodePropertiesOption);
+    if (!items.isValid()) return;
+    const QRegularExpression& pattern = purchaseForm ? purchaseLine : salesLine;
+    for (const QString& line : splitLines(textOf(items))) {
+        const QRegularExpressionMatch m = pattern.match(line.trimmed());
+        if (!m.hasMatch()) continue;
+        stock.move(m.captured(1).trimmed(), sign * numberOf(m.captured(2)));
+    }
+}
+
+// The lines of a stock journal's JSON list; text that does not read as a list of objects has
+// none.
+struct JournalLine {
+    QString name;
+    QVariant qty;
+};
+
+std::vector<JournalLine> lenientStockLines(const QVariant& value) {
+    std::vector<JournalLine> lines;
+    const QString text = textOf(value);
+    if (text.trimmed().isEmpty()) return lines;
+    QJsonParseError error{};
+    const QJsonDocument doc = QJsonDocument::fromJson(text.toUtf8(), &error);
+    if (error.error != QJsonParseError::NoError || !doc.isArray()) return lines;
+    for (const QJsonValue& entry : doc.array()) {
+        if (!entry.isObject()) continue;
+        const QJsonObject obj = entry.toObject();
+        const QJsonValue qty = obj.value(QLatin1String("qty"));
+        lines.push_back({obj.value(QLatin1String("name")).toVariant().toString(),
+                         qty.isNull() || qty.isUndefined() ? QVariant() : qty.toVariant()});
+    }
+    return lines;
+}
+
+// Reverses one stored row of a voucher in memory. `credit` and `debit` post to a ledger found
+// by name (a name that finds none skips the posting).
+class Reverser {
+public:
+    Reverser(Books& books, StockIndex& stock) : books_(books), stock_(stock) {}
+
+    void reverse(VoucherKind kind, const QVariantMap& row) {
+        switch (kind) {
+        case VoucherKind::Sales: return sale(row);
+        case VoucherKind::Purchase: return purchase(row);
+        case VoucherKind::DebitNote: return debitNote(row);
+        case VoucherKind::CreditNote: return creditNote(row);
+        case VoucherKind::Receipt:
+            return pair(row.value(QStringLiteral("deposit_to")),
+                        row.value(QStringLiteral("received_from")), row.value(QStringLiteral("amount")));
+        case VoucherKind::Payment:
+            return pair(row.value(QStringLiteral("pay_to")), row.value(QStringLiteral("payment_from")),
+                        row.value(QStringLiteral("amount")));
+        case VoucherKind::Journal:
+            return pair(row.value(QStringLiteral("debit_ledger")),
+                        row.value(QStringLiteral("credit_ledger")), row.value(QStringLiteral("amount")));
+        case VoucherKind::StockJournal: return stockJournal(row);
+        }
+    }
+
+private:
+    // The party, cash or bank side of a voucher by its mode; any other mode posts nothing.
+    LedgerPtr sideLedger(const QVariant& mode, const QVariant& party) const {
+        const QString m = textOf(mode);
+        if (m == QLatin1String("Credit")) return books_.find_ledger_by_name(party);
+        if (m == QLatin1String("Cash")) return books_.get_default_cash_ledger();
+        if (m == QLatin1String("Bank")) return books_.find_ledger_by_group({QStringLiteral("Bank Accounts")});
+        return nullptr;
+    }
+    LedgerPtr salesLedger() const {
+        if (LedgerPtr l = books_.find_ledger_by_name(QStringLiteral("SALES"))) return l;
+        return books_.find_ledger_by_group({QStringLiteral("Sales Accounts")});
+    }
+    LedgerPtr purchaseLedger() const {
+        if (LedgerPtr l = books_.find_ledger_by_name(QStringLiteral("PURCHASE"))) return l;
+        return books_.find_ledger_by_group({QStringLiteral("Purchase Accounts")});
+    }
+    static void post(const LedgerPtr& ledger, double amount, bool debit) {
+        adjust_ledger_balance(ledger, amount, debit);
+    }
+
+    // A receipt, payment or journal pair: the ledger that was debited is credited and the one
+    // that was credited is debited.
+    void pair(const QVariant& wasDebited, const QVariant& wasCredited, const QVariant& amount) {
+        const double value = numberOf(amount);
+        post(books_.find_ledger_by_name(wasDebited), value, false);
+        post(books_.find_ledger_by_name(wasCredited), value, true);
+    }
+
+    void sale(const QVariantMap& row) {
+        const QVariant customer = row.value(QStringLiteral("customer"));
+        const QVariant items = row.value(QStringLiteral("items"));
+        const double net = numberOf(row.value(QStringLiteral("total_amount")));
+        post(sideLedger(row.value(QStringLiteral("payment_mode")), customer), net, false);
+        const double itemTaxable =
+            item_taxable_excluding_ledger_lines(row.value(QStringLiteral("taxable_amount")), items);
+        if (itemTaxable != 0.0) post(salesLedger(), itemTaxable, true);
+        for (const LedgerVoucherLine& line : parse_ledger_voucher_lines(items)) {
+            post(books_.find_ledger_by_name(line.name), line.amount, true);
+        }
+        books_.post_gst_ledgers(customer, row.value(QStringLiteral("gst_amount")), true, true);
+        moveItemsStock(stock_, items, false, +1.0);
+    }
+
+    void purchase(const QVariantMap& row) {
+        const QVariant supplier = row.value(QStringLiteral("supplier"));
+        const QVariant items = row.value(QStringLiteral("items"));
+        const double net = numberOf(row.value(QStringLiteral("net_amount")));
+        post(sideLedger(row.value(QStringLiteral("payment_mode")), supplier), net, true);
+        const double itemTaxable =
+            item_taxable_excluding_ledger_lines(row.value(QStringLiteral("taxable_amount")), items);
+        if (itemTaxable != 0.0) post(purchaseLedger(), itemTaxable, false);
+        for (const LedgerVoucherLine& line : parse_ledger_voucher_lines(items)) {
+            post(books_.find_ledger_by_name(line.name), line.amount, false);
+        }
+        books_.post_gst_ledgers(supplier, row.value(QStringLiteral("gst_amount")), false, true);
+        moveItemsStock(stock_, items, true, -1.0);
+    }
+
+    // Notes of older files may keep their mode under the sales column name.
+    static QVariant noteMode(const QVariantMap& row) {
+        const QVariant mode = row.value(QStringLiteral("mode"));
+        if (!isBlank(mode) || !row.contains(QStringLiteral("payment_mode"))) return mode;
+        return row.value(QStringLiteral("payment_mode"));
+    }
+
+    // A purchase return gave goods and tax back to the supplier; undoing it takes them again.
+    void debitNote(const QVariantMap& row) {
+        const QVariant supplier = row.value(QStringLiteral("supplier"));
+        const double net = numberOf(row.value(QStringLiteral("net_amount")));
+        post(sideLedger(noteMode(row), supplier), net, false);
+        post(purchaseLedger(), numberOf(row.value(QStringLiteral("taxable_amount"))), true);
+        books_.post_gst_ledgers(supplier, row.value(QStringLiteral("gst_amount")), false, false);
+        moveItemsStock(stock_, row.value(QStringLiteral("items")), false, +1.0);
+    }
+
+    // The net of a credit note, as the loader reads it: older files kept it as total_amount, or
+    // kept only the taxable value and the tax.
+    static double creditNoteNet(const QVariantMap& row) {
+        const QVariant net = row.value(QStringLiteral("net_amount"));
+        if (!isBlank(net)) return numberOf(net);
+        const QVariant total = row.value(QStringLiteral("total_amount"));
+        if (!isBlank(total)) return numberOf(total);
+        return numberOf(row.value(QStringLiteral("taxable_amount"))) +
+               numberOf(row.value(QStringLiteral("gst_amount")));
+    }
+
+    // A sales return took goods and tax back from the customer; undoing it gives them again.
+    void creditNote(const QVariantMap& row) {
+        const QVariant customer = row.value(QStringLiteral("customer"));
+        post(sideLedger(noteMode(row), customer), creditNoteNet(row), true);
+        post(salesLedger(), numberOf(row.value(QStringLiteral("taxable_amount"))), false);
+        books_.post_gst_ledgers(customer, row.value(QStringLiteral("gst_amount")), true, false);
+        moveItemsStock(stock_, row.value(QStringLiteral("items")), false, -1.0);
+    }
+
+    void stockJournal(const QVariantMap& row) {
+        for (const JournalLine& line : lenientStockLines(row.value(QStringLiteral("consumption_items")))) {
+            stock_.move(line.name, numberOf(line.qty));
+        }
+        for (const JournalLine& line : lenientStockLines(row.value(QStringLiteral("production_items")))) {
+            stock_.move(line.name, -numberOf(line.qty));
+        }
+    }
+
+    Books& books_;
+    StockIndex& stock_;
+};
+
+template <class R>
+void dropNumbered(std::vector<std::shared_ptr<R>>& list, QVariant R::*field, const QString& ref_no) {
+    list.erase(std::remove_if(list.begin(), list.end(),
+                              [&](const std::shared_ptr<R>& rec) {
+                                  return rec && textOf((*rec).*field) == ref_no;
+                              }),
+               list.end());
+}
+
+void dropFromList(Books& books, VoucherKind kind, const QString& ref_no) {
+    switch (kind) {
+    case VoucherKind::Sales: return dropNumbered(books.sales, &SaleRecord::invoice_no, ref_no);
+    case VoucherKind::Purchase: return dropNumbered(books.purchases, &PurchaseRecord::invoice_no, ref_no);
+    case VoucherKind::DebitNote: return dropNumbered(books.debit_notes, &DebitNoteRecord::note_no, ref_no);
+    case VoucherKind::CreditNote:
+        return dropNumbered(books.credit_notes, &CreditNoteRecord::note_no, ref_no);
+    case VoucherKind::Receipt: return dropNumbered(books.receipts, &ReceiptRecord::voucher_no, ref_no);
+    case VoucherKind::Payment: return dropNumbered(books.payments, &PaymentRecord::voucher_no, ref_no);
+    case VoucherKind::Journal:
+        return dropNumbered(books.journal_entries, &JournalEntryRecord::voucher_no, ref_no);
+    case VoucherKind::StockJournal:
+        return dropNumbered(books.stock_journals, &StockJournalRecord::voucher_no, ref_no);
+    }
+}
+
+void reloadKindList(Books& books, VoucherKind kind) {
+    switch (kind) {
+    case VoucherKind::Sales: return books.load_sales();
+    case VoucherKind::Purchase: return books.load_purchases();
+    case VoucherKind::DebitNote: return books.load_debit_notes();
+    case VoucherKind::CreditNote: return books.load_credit_notes();
+    case VoucherKind::Receipt: return books.load_receipts();
+    case VoucherKind::Payment: return books.load_payments();
+    case VoucherKind::Journal: return books.load_journal_entries();
+    case VoucherKind::StockJournal: return books.load_stock_journals();
+    }
+}
+
+// After a rollback: read back every list the deletion may have changed in memory.
+void reloadAfterFailure(Books& books, VoucherKind kind) {
+    const std::pair<const char*, std::function<void()>> steps[] = {
+        {"ledgers", [&] { books.load_ledgers(); }},
+        {"stock items", [&] { books.load_inventory(); }},
+        {"vouchers", [&] { reloadKindList(books, kind); }},
+    };
+    for (const auto& step : steps) {
+        try {
+            step.second();
+        } catch (const std::exception& e) {
+            log().error(QStringLiteral("Reloading the %1 after a failed deletion failed: %2")
+                            .arg(QLatin1String(step.first), describeException(e)));
+        }
+    }
+}
+
+}  // namespace
+
+std::optional<VoucherKind> voucherKindOf(const QString& row_type) {
+    static const QHash<QString, VoucherKind> kinds = {
+        {QStringLiteral("Sales"), VoucherKind::Sales},
+        {QStringLiteral("Sale"), VoucherKind::Sales},
+        {QStringLiteral("Purchase"), VoucherKind::Purchase},
+        {QStringLiteral("Purchases"), VoucherKind::Purchase},
+        {QStringLiteral("Debit Note"), VoucherKind::DebitNote},
+        {QStringLiteral("Debit Notes"), VoucherKind::DebitNote},
+        {QStringLiteral("Credit Note"), VoucherKind::CreditNote},
+        {QStringLiteral("Credit Notes"), VoucherKind::CreditNote},
+        {QStringLiteral("Receipt"), VoucherKind::Receipt},
+        {QStringLiteral("Receipts"), VoucherKind::Receipt},
+        {QStringLiteral("Payment"), VoucherKind::Payment},
+        {QStringLiteral("Payments"), VoucherKind::Payment},
+        {QStringLiteral("Journal"), VoucherKind::Journal},
+        {QStringLiteral("Journal Entries"), VoucherKind::Journal},
+        {QStringLiteral("Journal Report"), VoucherKind::Journal},
+        {QStringLiteral("Stock Journal"), VoucherKind::StockJournal},
+        {QStringLiteral("Stock Journals"), VoucherKind::StockJournal},
+    };
+    const auto it = kinds.constFind(row_type);
+    if (it == kinds.constEnd()) return std::nullopt;
+    return *it;
+}
+
+QStringList splitLines(const QString& text) {
+    // The breaks Python's str.splitlines knows; "\r\n" counts once.
+    static const QRegularExpression breaks(
+        QStringLiteral("\\r\\n|[\\n\\r\\x{0b}\\x{0c}\\x{1c}\\x{1d}\\x{1e}\\x{85}\\x{2028}\\x{2029}]"));
+    return text.split(breaks);
+}
+
+std::vector<LedgerVoucherLine> parse_ledger_voucher_lines(const QVariant& items_text) {
+    static const QRegularExpression ledgerLine(
+        QStringLiteral("^Ledger:\\s*(.*?)\\s*@₹?\\s*([0-9.]+)\\s*\\(GST\\s*([0-9.]+)%\\)$"),
+        QRegularExpression::UseUnicodePropertiesOption);
+    std::vector<LedgerVoucherLine> lines;
+    if (!items_text.isValid()) return lines;
+    for (const QString& raw : splitLines(textOf(items_text))) {
+        const QRegularExpressionMatch m = ledgerLine.match(raw.trimmed());
+        if (!m.hasMatch()) continue;
+        LedgerVoucherLine line;
+        line.name = m.captured(1).trimmed();
+        if (!parseNumber(m.captured(2), &line.amount)) line.amount = 0.0;
+        if (!parseNumber(m.captured(3), &line.gst_rate)) line.gst_rate = 0.0;
+        lines.push_back(std::move(line));
+    }
+    return lines;
+}
+
+double item_taxable_excluding_ledger_lines(const QVariant& total_taxable, const QVariant& items_text) {
+    double value = numberOf(total_taxable);
+    for (const LedgerVoucherLine& line : parse_ledger_voucher_lines(items_text)) value -= line.amount;
+    return std::max(value, 0.0);
+}
+
+DeletionResult Books::delete_transaction(const QString& row_type, const QString& ref_no,
+                                         const std::function<bool()>& confirm) {
+    DeletionResult result;
+    const std::optional<VoucherKind> kind = voucherKindOf(row_type);
+    if (!kind) {
+        log().warning(QStringLiteral("Not deleting %1 %2: no such voucher kind").arg(row_type, ref_no));
+        result.outcome = DeletionResult::Outcome::NotFound;
+        result.error = QStringLiteral("voucher not found");
+        return result;
+    }
+    const KindInfo info = infoOf(*kind);
+
+    std::vector<QVariantMap> rows;
+    try {
+        rows = storedRows(conn(), info, ref_no);
+    } catch (const std::exception& e) {
+        log().error(QStringLiteral("Reading %1 %2 for deletion failed: %3")
+                        .arg(row_type, ref_no, describeException(e)));
+        result.outcome = DeletionResult::Outcome::Failed;
+        result.error = errorText(e);
+        return result;
+    }
+    if (rows.empty()) {
+        log().warning(QStringLiteral("Not deleting %1 %2: no stored voucher has that number")
+                          .arg(row_type, ref_no));
+        result.outcome = DeletionResult::Outcome::NotFound;
+        result.error = QStringLiteral("voucher not found");
+        return result;
+    }
+    if (confirm && !confirm()) {
+        result.outcome = DeletionResult::Outcome::Refused;
+        return result;
+    }
+
+    const auto reached = [this](DeletionStep step) {
+        if (_deletion_fault_hook) _deletion_fault_hook(step);
+    };
+    try {
+        TransactionGuard transaction(conn());
+        const DeferredCommits deferred(*this);
+
+        // Every stored row of the number is reversed, in stored order, before any is removed.
+        StockIndex stock(inventory_items);
+        Reverser reverser(*this, stock);
+        for (const QVariantMap& row : rows) reverser.reverse(*kind, row);
+
+        conn().execute(QStringLiteral("DELETE FROM ") + QLatin1String(info.table) +
+                           QStringLiteral(" WHERE ") + QLatin1String(info.numberColumn) +
+                           QStringLiteral(" = ?"),
+                       {ref_no});
+        reached(DeletionStep::VoucherRowsDeleted);
+        if (*kind == VoucherKind::Sales) {
+            release_sold_serials(ref_no);
+            reached(DeletionStep::SerialsChanged);
+        } else if (*kind == VoucherKind::Purchase) {
+            remove_available_purchase_serials(ref_no);
+            reached(DeletionStep::SerialsChanged);
+        }
+        dropFromList(*this, *kind, ref_no);
+
+        if (movesStock(*kind)) {
+            save_inventory_to_file();
+            reached(DeletionStep::TableRewritten);
+        } else if (*kind == VoucherKind::Journal) {
+            save_journal_entries_to_file();
+            reached(DeletionStep::TableRewritten);
+        }
+        save_ledgers_to_file();
+        reached(DeletionStep::LedgersRewritten);
+        transaction.commit();
+    } catch (const std::exception& e) {
+        // The transaction has been rolled back on the way out of the block above.
+        log().error(QStringLiteral("Deleting %1 %2 failed: %3").arg(row_type, ref_no, describeException(e)));
+        reloadAfterFailure(*this, *kind);
+        result.outcome = DeletionResult::Outcome::Failed;
+        result.error = errorText(e);
+        return result;
+    } catch (...) {
+        log().error(QStringLiteral("Deleting %1 %2 failed").arg(row_type, ref_no));
+        reloadAfterFailure(*this, *kind);
+        result.outcome = DeletionResult::Outcome::Failed;
+        result.error = QStringLiteral("unknown error");
+        return result;
+    }
+    log().info(QStringLiteral("Deleted %1 %2 (%3 stored row(s))")
+                   .arg(row_type, ref_no, QString::number(rows.size())));
+    result.outcome = DeletionResult::Outcome::Deleted;
+    return result;
+}
+
+}  // namespace zubo
