@@ -1,5 +1,7 @@
 #include "shell/dashboard_widget.h"
 
+#include "shell/main_shell.h"
+
 #include "startup/app_setup.h"
 #include "ui/scaling.h"
 #include "ui/dropdown_keys.h"
@@ -48,33 +50,13 @@ DashboardWidget::DashboardWidget(const QVariantMap& user_data,
 
     dark_mode = ui::load_theme_setting();
     init_ui();
+    apply_theme(dark_mode);
 }
 
 DashboardWidget::~DashboardWidget() { close_books(); }
 
 void DashboardWidget::close_books() {
     if (books_) books_->close();
-}
-
-void DashboardWidget::init_ui() {
-    auto* layout = new QVBoxLayout(this);
-    auto* title = new QLabel(QStringLiteral("Work area placeholder"), this);
-    title->setObjectName(QStringLiteral("placeholderTitle"));
-    auto* note = new QLabel(
-        QStringLiteral("Signed in as %1. The sidebar and the pages are not built yet.")
-            .arg(user.value(QStringLiteral("email")).toString().toHtmlEscaped()),
-        this);
-    note->setWordWrap(true);
-    auto* logout = new QPushButton(QStringLiteral("Logout"), this);
-    logout->setObjectName(QStringLiteral("logoutButton"));
-    connect(logout, &QPushButton::clicked, this, [this] {
-        if (logout_callback) logout_callback();
-    });
-    layout->addStretch(1);
-    layout->addWidget(title, 0, Qt::AlignHCenter);
-    layout->addWidget(note, 0, Qt::AlignHCenter);
-    layout->addWidget(logout, 0, Qt::AlignHCenter);
-    layout->addStretch(1);
 }
 
 bool DashboardWidget::_set_combo_items_if_changed(QComboBox* combo,

@@ -23,8 +23,17 @@
 #include <vector>
 
 class QComboBox;
+class QDateEdit;
+class QFrame;
+class QLabel;
 class QPushButton;
+class QStackedWidget;
 class QTreeWidget;
+
+namespace shell {
+class MainShell;
+struct PageTable;
+}  // namespace shell
 
 class DashboardWidget : public QWidget {
     Q_OBJECT
@@ -78,8 +87,45 @@ public:
     QList<int> _page_history;
     bool dark_mode = false;
 
-    // --- the shell hook: builds the pages (for now, the placeholder body) ---
+    // --- the shell: sidebar, page stack, keys, hover menus, history, global refresh ---
+    // (src/shell/main_shell.cpp; pages plug in through src/shell/page_table.cpp)
+    // Builds the shell and the thirteen pages in index order; opens on the gateway view.
     void init_ui();
+    // Shows another page after a 140 ms fade; nothing when it is the page shown (or the one a
+    // fade leads to). The page left is cleared at the call; the new page's pick lists are
+    // refilled and its first field focused once it shows.
+    void switch_page(int index, bool record_history = true);
+    // Re-reads stock items and ledgers into new records and brings every page up to date. Every
+    // save, delete, import, restore and quick-create calls it after writing; errors pass on.
+    void global_refresh();
+    QFrame* create_section_title(const QString& title, const QString& subtitle = QString());
+    void style_tab_button(QPushButton* btn, bool active = false);
+    void activate_tab_group(QPushButton* active_btn, const QList<QPushButton*>& buttons);
+    void _switch_accounting_tab(int index);
+    void _switch_inventory_tab(int index);
+    void _focus_first_voucher_field(int page_index);
+    QPushButton* menu_button(const QString& text);
+    void _open_report_from_nav(const QString& report_name);
+    void _handle_reports_f2_shortcut();
+    std::optional<std::pair<QDateEdit*, QString>> _get_active_voucher_date_context() const;
+    void _prompt_voucher_date_change(QDateEdit* date_widget,
+                                     const QString& label_text = QStringLiteral("Voucher Date"));
+    void _handle_reports_ctrl_d_shortcut();
+    void _handle_escape_back();
+    void _handle_alt_c_shortcut();
+    void apply_theme(bool is_dark);
+    // Page 0: its gateway and dashboard views, rebuilt at every global refresh.
+    QWidget* create_home_page();
+    void _refresh_home_page();
+
+    shell::MainShell& shell() { return *shell_; }
+    shell::PageTable& page_table();
+    QPointer<QStackedWidget> content_stack;
+    QPointer<QWidget> reports_page;
+    QPointer<QStackedWidget> home_page_stack;
+    QPointer<QWidget> journal_page;
+    QPointer<QLabel> inventory_count_label;
+    std::unique_ptr<shell::MainShell> shell_;
 
     // --- session, pick lists, labels ---
     static QVariantMap _normalize_user_session(const QVariant& user) {

@@ -55,4 +55,10 @@ double apply_responsive_app_settings(QApplication* app) {
     return factor;
 }
 
+void set_application_stylesheet(const QString& sheet) {
+    auto* app = qobject_cast<QApplication*>(QCoreApplication::instance());
+    if (!app || app->styleSheet() == sheet) return;
+    app->setStyleSheet(sheet);
+}
+
 }  // namespace zubo

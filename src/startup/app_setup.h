@@ -30,4 +30,8 @@ double get_ui_scale(QApplication* app);
 // Font, style-sheet hook, light style sheet and "ui_scale"; returns the factor.
 double apply_responsive_app_settings(QApplication* app);
 
+// Sets the application's own sheet, unconverted. Nothing happens when the application has that
+// sheet already: setting it again would polish every widget of the application once more.
+void set_application_stylesheet(const QString& sheet);
+
 }  // namespace zubo

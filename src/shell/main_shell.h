@@ -1,0 +1,129 @@
+// The frame of the work area: the sidebar on the right, the stack of thirteen pages, page
+// switches with their fades and the history that Esc walks back, the application keys, the
+// hover menus and the global refresh. The work area owns one and forwards its named operations
+// to it; pages are reached only through the page table.
+#pragma once
+
+#include "common/timing.h"
+#include "shell/page_table.h"
+
+#include <QHash>
+#include <QKeySequence>
+#include <QList>
+#include <QObject>
+#include <QPair>
+#include <QPointer>
+#include <QString>
+
+#include <optional>
+#include <utility>
+#include <vector>
+
+class DashboardWidget;
+class QDateEdit;
+class QFrame;
+class QGraphicsOpacityEffect;
+class QMenu;
+class QPropertyAnimation;
+class QPushButton;
+class QShortcut;
+class QWidget;
+
+namespace shell {
+
+class HoverMenuWatcher;
+class ShellKeyRouter;
+
+// One sidebar button: its label (with its key), the key and where it leads.
+struct SidebarEntry {
+    const char* label;
+    const char* key;
+    int page;
+    int home_view;  // the home view Gateway and Dashboard show; -1 for the others
+};
+extern const SidebarEntry kSidebarEntries[11];
+
+// The reports menu in menu order: name and key. A separator follows entries 2, 4, 6, 8 and 11.
+extern const QList<QPair<QString, QKeySequence>> kReportShortcuts;
+
+inline constexpr int kFadeMs = 140;
+inline constexpr int kHistoryLimit = 30;
+
+class MainShell : public QObject {
+    Q_OBJECT
+public:
+    explicit MainShell(DashboardWidget& area);
+    ~MainShell() override;
+
+    // Builds everything once; the stack opens on page 0 without a fade.
+    void build();
+
+    void switch_page(int index, bool record_history = true);
+    void global_refresh();
+    void focus_first_field(int page_index);
+    void switch_tab(int page_index, int tab_index);
+    void open_report_from_nav(const QString& report_name);
+    void handle_reports_f2();
+    std::optional<std::pair<QDateEdit*, QString>> active_voucher_date_context() const;
+    void prompt_voucher_date_change(QDateEdit* field, const QString& label);
+    void handle_reports_ctrl_d();
+    void handle_escape_back();
+    void handle_alt_c();
+    void refresh_home_page();
+    void show_home_view(int view);
+    void apply_theme(bool is_dark);
+
+    // The page visible in the stack (-1 before it exists).
+    int shown_page() const;
+    // The page a running fade leads to, else the page visible.
+    int heading_page() const;
+    bool switch_pending() const { return pending_index_ >= 0; }
+
+    PageTable table;
+
+    QFrame* sidebar = nullptr;
+    QPushButton* logout_button = nullptr;
+    QHash<QPushButton*, int> _button_page_map;
+    QPushButton* reports_button = nullptr;
+    QPushButton* purchase_button = nullptr;
+    QPushButton* sales_button = nullptr;
+    QPushButton* journal_button = nullptr;
+    QMenu* reports_hover_menu = nullptr;
+    QMenu* purchase_hover_menu = nullptr;
+    QMenu* sales_hover_menu = nullptr;
+    QMenu* journal_hover_menu = nullptr;
+    QList<QPair<QString, QKeySequence>> report_shortcuts;
+    QList<QShortcut*> report_nav_shortcuts;
+    QList<QShortcut*> sidebar_shortcuts;
+    QShortcut* alt_c_shortcut = nullptr;
+    QShortcut* f2_shortcut = nullptr;
+    QShortcut* ctrl_d_shortcut = nullptr;
+    QShortcut* escape_shortcut = nullptr;
+    QPointer<QGraphicsOpacityEffect> opacity_effect;
+    QPointer<QPropertyAnimation> fade_out_animation;
+    QPointer<QPropertyAnimation> fade_in_animation;
+
+private:
+    QWidget* build_page(int index);
+    void build_sidebar();
+    void _setup_reports_hover_menu();
+    void _setup_purchase_sales_hover_menus();
+    void _setup_journal_hover_menus();
+    void build_keys();
+    QShortcut* add_key(const QKeySequence& key, Qt::ShortcutContext context);
+    void press_sidebar_entry(int entry);
+    void mark_buttons(int index);
+    void clear_left_page(int page, int target);
+    void finish_switch(int index);
+    void cancel_pending_steps();
+    void start_fade(double to);
+    bool valid_page(int index) const;
+
+    DashboardWidget& area_;
+    ShellKeyRouter* router_ = nullptr;
+    HoverMenuWatcher* hover_ = nullptr;
+    std::vector<zubo::Timing::Id> pending_;  // deferred steps of the last switch not run yet
+    int pending_index_ = -1;                 // the page a running fade leads to
+};
+
+}  // namespace shell

@@ -1,0 +1,55 @@
+#include "shell/page_table.h"
+
+#include "shell/dashboard_widget.h"
+
+namespace shell {
+
+namespace {
+
+PageTableOverride& overrideSlot() {
+    static PageTableOverride hook;
+    return hook;
+}
+
+}  // namespace
+
+void set_page_table_override(PageTableOverride override) { overrideSlot() = std::move(override); }
+
+const PageTableOverride& page_table_override() { return overrideSlot(); }
+
+void fill_page_table(DashboardWidget& area, PageTable& table) {
+    struct Row {
+        PageIndex index;
+        const char* name;
+        const char* date_label;  // F2's label for the voucher pages
+    };
+    static const Row kRows[] = {
+        {HomePage, "Home", ""},
+        {AccountingPage, "Accounting", ""},
+        {InventoryPage, "Inventory", ""},
+        {ReceiptsPage, "Receipts", "Receipt Date"},
+        {PaymentsPage, "Payments", "Payment Date"},
+        {PurchasePage, "Purchase", "Purchase Date"},
+        {SalesPage, "Sales", "Sales Date"},
+        {ReportsPage, "Reports", ""},
+        {UtilitiesPage, "Utilities", ""},
+        {DebitNotePage, "Debit Note", "Debit Note Date"},
+        {CreditNotePage, "Credit Note", "Credit Note Date"},
+        {JournalPage, "Journal", "Journal Date"},
+        {StockJournalPage, "Stock Journal", ""},
+    };
+    for (const Row& row : kRows) {
+        PageSlot& slot = table.pages[row.index];
+        slot.name = QString::fromLatin1(row.name);
+        slot.date_label = QString::fromLatin1(row.date_label);
+    }
+
+    // The home page: its gateway and dashboard views.
+    table.pages[HomePage].build = [&area] { return area.create_home_page(); };
+
+    // Pages 1 to 12 are not built yet. Each fills its row here when it is: the builder, the
+    // clearer run when the page is left, the refills run when it is shown and at every global
+    // refresh, its first field and its voucher-date field.
+}
+
+}  // namespace shell

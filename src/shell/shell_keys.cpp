@@ -1,0 +1,86 @@
+#include "shell/shell_keys.h"
+
+#include <QAbstractButton>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QShortcut>
+#include <QWidget>
+#include <QWindow>
+
+namespace shell {
+
+ShellKeyRouter::ShellKeyRouter(QWidget* area, std::function<QWidget*()> shown_page, QObject* parent)
+    : QObject(parent), area_(area), shownPage_(std::move(shown_page)) {}
+
+void ShellKeyRouter::watch(QShortcut* shortcut) {
+    if (shortcut) shortcuts_ << shortcut;
+}
+
+QKeySequence ShellKeyRouter::sequenceOf(const QKeyEvent* event) {
+    const int key = event->key();
+    switch (key) {
+    case Qt::Key_unknown:
+    case Qt::Key_Shift:
+    case Qt::Key_Control:
+    case Qt::Key_Alt:
+    case Qt::Key_AltGr:
+    case Qt::Key_Meta:
+        return {};
+    default:
+        break;
+    }
+    const int modifiers = static_cast<int>(
+        event->modifiers() &
+        (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
+    return QKeySequence(key | modifiers);
+}
+
+bool ShellKeyRouter::pageOwnsMnemonic(const QWidget* page, const QKeySequence& key) {
+    if (!page || key.isEmpty()) return false;
+    const QWidget* window = page->window();
+    auto live = [window](const QWidget* w) {
+        return w->isVisible() && w->isEnabled() && w->window() == window;
+    };
+    for (const QAbstractButton* button : page->findChildren<QAbstractButton*>()) {
+        if (live(button) && QKeySequence::mnemonic(button->text()) == key) return true;
+    }
+    // A label's mnemonic is a shortcut too once it has a buddy to focus.
+    for (const QLabel* label : page->findChildren<QLabel*>()) {
+        if (label->buddy() && live(label) && QKeySequence::mnemonic(label->text()) == key)
+            return true;
+    }
+    return false;
+}
+
+bool ShellKeyRouter::inAreaWindow(QObject* obj) const {
+    QWidget* top = area_->window();
+    if (auto* widget = qobject_cast<QWidget*>(obj)) return widget->window() == top;
+    if (auto* window = qobject_cast<QWindow*>(obj)) return top->windowHandle() == window;
+    return false;
+}
+
+bool ShellKeyRouter::eventFilter(QObject* obj, QEvent* event) {
+    if (event->type() != QEvent::ShortcutOverride) return false;
+    if (!area_ || !area_->isVisible() || !inAreaWindow(obj)) return false;
+    auto* keyEvent = static_cast<QKeyEvent*>(event);
+    const QKeySequence key = sequenceOf(keyEvent);
+    if (key.isEmpty()) return false;
+
+    bool shellKey = false;
+    for (const QPointer<QShortcut>& shortcut : shortcuts_) {
+        if (shortcut && shortcut->key() == key) shellKey = true;
+    }
+    if (!shellKey) return false;
+
+    const bool pageWins = pageOwnsMnemonic(shownPage_ ? shownPage_() : nullptr, key);
+    for (const QPointer<QShortcut>& shortcut : shortcuts_) {
+        if (shortcut && shortcut->key() == key) shortcut->setEnabled(!pageWins);
+    }
+    // The page's mnemonic now stands alone and Qt fires it as usual.
+    if (pageWins) return false;
+    // Keep the key from the focused widget so that the shortcut map gets to try it.
+    keyEvent->ignore();
+    return true;
+}
+
+}  // namespace shell

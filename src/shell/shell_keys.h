@@ -1,0 +1,46 @@
+// Routing of the shell's keys. Two rules decide who gets a key that the shell binds:
+// - A visible, enabled button (or a label with a buddy) on the shown page whose mnemonic is the
+//   same key wins, and the shell's key stays quiet; otherwise the shell's key acts. Qt cancels a
+//   mnemonic and a window shortcut on the same key (neither fires), so the shell's shortcut is
+//   switched off for the one key press where the page wins.
+// - No widget of the work area may claim a shell key for itself. Line edits on Linux desktops
+//   claim Ctrl+U (delete the line), which would keep Purchase from opening from a text field.
+#pragma once
+
+#include <QKeySequence>
+#include <QList>
+#include <QObject>
+#include <QPointer>
+
+#include <functional>
+
+class QKeyEvent;
+class QShortcut;
+class QWidget;
+
+namespace shell {
+
+class ShellKeyRouter : public QObject {
+    Q_OBJECT
+public:
+    // area: the work area (its window is the one whose keys are routed); shown_page: the page
+    // whose buttons may win a key.
+    ShellKeyRouter(QWidget* area, std::function<QWidget*()> shown_page, QObject* parent = nullptr);
+
+    void watch(QShortcut* shortcut);
+    bool eventFilter(QObject* obj, QEvent* event) override;
+
+    // True when a visible, enabled button or buddy label of page has key as its mnemonic.
+    static bool pageOwnsMnemonic(const QWidget* page, const QKeySequence& key);
+    // The key sequence of a key event (key and modifiers), empty for a lone modifier.
+    static QKeySequence sequenceOf(const QKeyEvent* event);
+
+private:
+    bool inAreaWindow(QObject* obj) const;
+
+    QPointer<QWidget> area_;
+    std::function<QWidget*()> shownPage_;
+    QList<QPointer<QShortcut>> shortcuts_;
+};
+
+}  // namespace shell
