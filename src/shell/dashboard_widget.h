@@ -8,6 +8,8 @@
 #include "ui/form_navigation.h"
 #include "ui/line_entry_kit.h"
 #include "ui/page_helpers.h"
+#include "ui/serial_dialogs.h"
+#include "ui/voucher_deletion.h"
 
 #include <QHash>
 #include <QList>
@@ -283,4 +285,49 @@ public:
     QPointer<QComboBox> purchase_item_combo;
     QPointer<QWidget> purchase_narration;
     QPointer<QWidget> purchase_quantity;
+
+    // --- serials and reversal ---
+    // The serial registry has no list: these read and write its table directly, and the writes
+    // become permanent with the calling save's commit (store/serials.cpp).
+    QStringList get_available_serials(const QVariant& item_name,
+                                      const std::optional<QString>& include_sales_invoice = std::nullopt) {
+        return books_->get_available_serials(item_name, include_sales_invoice);
+    }
+    bool _serial_exists_elsewhere(const QVariant& item_name, const QVariant& serial_no,
+                                  const std::optional<QString>& allowed_purchase_invoice = std::nullopt) {
+        return books_->_serial_exists_elsewhere(item_name, serial_no, allowed_purchase_invoice);
+    }
+    void add_inventory_serials(const QVariant& item_name, const std::optional<QStringList>& serials,
+                               const QString& purchase_invoice = QString(),
+                               const QString& purchase_date = QString()) {
+        books_->add_inventory_serials(item_name, serials, purchase_invoice, purchase_date);
+    }
+    void mark_serials_sold(const QVariant& item_name, const std::optional<QStringList>& serials,
+                           const QString& sales_invoice = QString(), const QString& sales_date = QString()) {
+        books_->mark_serials_sold(item_name, serials, sales_invoice, sales_date);
+    }
+    // The two dialogs (ui/serial_dialogs.h); none when cancelled or refused.
+    std::optional<QStringList> prompt_serial_numbers(
+        const QString& item_name, double qty, const QString& title = QStringLiteral("Serial Numbers"),
+        const std::optional<QString>& allowed_purchase_invoice = std::nullopt) {
+        return ui::prompt_serial_numbers(this, *books_, item_name, qty, title, allowed_purchase_invoice);
+    }
+    std::optional<QStringList> prompt_sale_serial_selection(
+        const QString& item_name, double qty, const std::optional<QString>& invoice_no = std::nullopt) {
+        return ui::prompt_sale_serial_selection(this, *books_, item_name, qty, invoice_no);
+    }
+    static std::vector<zubo::LedgerVoucherLine> parse_ledger_voucher_lines(const QVariant& items_text) {
+        return zubo::parse_ledger_voucher_lines(items_text);
+    }
+    static double item_taxable_excluding_ledger_lines(const QVariant& total_taxable,
+                                                      const QVariant& items_text) {
+        return zubo::item_taxable_excluding_ledger_lines(total_taxable, items_text);
+    }
+    // Reverses and deletes every stored voucher of the kind with the number in one transaction,
+    // asking "Confirm Delete" first when confirm is true, then runs the global refresh (so
+    // ledgers and stock items taken before are looked up again); shows the failure box on any
+    // error. True when deleted; replacing savers stop on false.
+    bool delete_transaction(const QString& row_type, const QString& ref_no, bool confirm = true) {
+        return ui::delete_voucher(this, *books_, row_type, ref_no, confirm, [this] { global_refresh(); });
+    }
 };

@@ -33,6 +33,11 @@ bool QtPrompts::question(QWidget* parent, const QString& title, const QString& t
            QMessageBox::Yes;
 }
 
+bool QtPrompts::questionDefaultNo(QWidget* parent, const QString& title, const QString& text) {
+    return QMessageBox::question(parent, title, text, QMessageBox::Yes | QMessageBox::No,
+                                 QMessageBox::No) == QMessageBox::Yes;
+}
+
 std::optional<QString> QtPrompts::getText(QWidget* parent, const QString& title,
                                           const QString& label, const QString& initial) {
     bool ok = false;

@@ -20,6 +20,11 @@ public:
                          const QString& text) = 0;
     // A Yes/No question; true for Yes.
     virtual bool question(QWidget* parent, const QString& title, const QString& text) = 0;
+    // The same with No as the default button, for changes that cannot be taken back (a
+    // deletion); a recording version sees it as a question.
+    virtual bool questionDefaultNo(QWidget* parent, const QString& title, const QString& text) {
+        return question(parent, title, text);
+    }
     // A one-line text input; nullopt when cancelled.
     virtual std::optional<QString> getText(QWidget* parent, const QString& title,
                                            const QString& label, const QString& initial) = 0;
@@ -46,6 +51,7 @@ class QtPrompts : public Prompts {
 public:
     void message(QWidget* parent, BoxKind kind, const QString& title, const QString& text) override;
     bool question(QWidget* parent, const QString& title, const QString& text) override;
+    bool questionDefaultNo(QWidget* parent, const QString& title, const QString& text) override;
     std::optional<QString> getText(QWidget* parent, const QString& title, const QString& label,
                                    const QString& initial) override;
     bool accept(QWidget* parent) override;

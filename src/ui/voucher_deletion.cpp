@@ -1,0 +1,64 @@
+#include "ui/voucher_deletion.h"
+
+#include "common/errors.h"
+#include "store/books.h"
+#include "ui/page_helpers.h"
+#include "ui/prompts.h"
+
+namespace ui {
+
+namespace {
+
+QString errorText(const std::exception& e) {
+    if (const auto* ours = dynamic_cast<const zubo::ZuboError*>(&e)) return ours->message();
+    return QString::fromUtf8(e.what());
+}
+
+}  // namespace
+
+bool delete_voucher(QWidget* parent, zubo::Books& books, const QString& row_type,
+                    const QString& ref_no, bool confirm, const std::function<void()>& refresh) {
+    Prompts& prompts = Prompts::instance();
+    std::function<bool()> ask;
+    if (confirm) {
+        ask = [&] {
+            return prompts.questionDefaultNo(
+                parent, QStringLiteral("Confirm Delete"),
+                QStringLiteral("Are you sure you want to delete %1 %2?\nThis will also reverse "
+                               "ledger balances.")
+                    .arg(row_type, ref_no));
+        };
+    }
+    using Outcome = zubo::DeletionResult::Outcome;
+    const zubo::DeletionResult result = books.delete_transaction(row_type, ref_no, ask);
+    switch (result.outcome) {
+    case Outcome::Refused:
+        return false;
+    case Outcome::NotFound:
+        if (confirm) {
+            prompts.critical(parent, QStringLiteral("Error"),
+                             QStringLiteral("Failed to delete: ") + result.error);
+        }
+        return false;
+    case Outcome::Failed:
+        // The books have logged the failure with its trace.
+        show_user_error(parent, QStringLiteral("Error"), QStringLiteral("Failed to delete: ") + result.error);
+        return false;
+    case Outcome::Deleted:
+        break;
+    }
+    try {
+        if (refresh) refresh();
+    } catch (const std::exception& e) {
+        show_user_error(parent, QStringLiteral("Error"), QStringLiteral("Failed to delete: ") + errorText(e),
+                        zubo::describeException(e));
+        return false;
+    }
+    if (confirm) {
+        prompts.information(parent, QStringLiteral("Deleted"),
+                            QStringLiteral("Transaction %1 deleted and balances updated.").arg(ref_no));
+    }
+    return true;
+}
+
+}  // namespace ui
