@@ -485,7 +485,9 @@ void Books::save_inventory_to_file() {
     rewriteTable(conn(), tables::kInventory, kInventoryColumns, inventory_items, commitHolds_ == 0);
 }
 
-void Books::save_sales_to_file() { rewriteTable(conn(), tables::kSales, kSaleColumns, sales, commitHolds_ == 0); }
+void Books::save_sales_to_file() {
+    rewriteTable(conn(), tables::kSales, kSaleColumns, sales, commitHolds_ == 0);
+}
 
 void Books::save_purchases_to_file() {
     rewriteTable(conn(), tables::kPurchases, kPurchaseColumns, purchases, commitHolds_ == 0);

@@ -156,13 +156,16 @@ public:
         case VoucherKind::CreditNote: return creditNote(row);
         case VoucherKind::Receipt:
             return pair(row.value(QStringLiteral("deposit_to")),
-                        row.value(QStringLiteral("received_from")), row.value(QStringLiteral("amount")));
+                        row.value(QStringLiteral("received_from")),
+                        row.value(QStringLiteral("amount")));
         case VoucherKind::Payment:
-            return pair(row.value(QStringLiteral("pay_to")), row.value(QStringLiteral("payment_from")),
+            return pair(row.value(QStringLiteral("pay_to")),
+                        row.value(QStringLiteral("payment_from")),
                         row.value(QStringLiteral("amount")));
         case VoucherKind::Journal:
             return pair(row.value(QStringLiteral("debit_ledger")),
-                        row.value(QStringLiteral("credit_ledger")), row.value(QStringLiteral("amount")));
+                        row.value(QStringLiteral("credit_ledger")),
+                        row.value(QStringLiteral("amount")));
         case VoucherKind::StockJournal: return stockJournal(row);
         }
     }
@@ -173,7 +176,8 @@ private:
         const QString m = textOf(mode);
         if (m == QLatin1String("Credit")) return books_.find_ledger_by_name(party);
         if (m == QLatin1String("Cash")) return books_.get_default_cash_ledger();
-        if (m == QLatin1String("Bank")) return books_.find_ledger_by_group({QStringLiteral("Bank Accounts")});
+        if (m == QLatin1String("Bank"))
+            return books_.find_ledger_by_group({QStringLiteral("Bank Accounts")});
         return nullptr;
     }
     LedgerPtr salesLedger() const {
@@ -264,10 +268,12 @@ private:
     }
 
     void stockJournal(const QVariantMap& row) {
-        for (const JournalLine& line : lenientStockLines(row.value(QStringLiteral("consumption_items")))) {
+        for (const JournalLine& line :
+             lenientStockLines(row.value(QStringLiteral("consumption_items")))) {
             stock_.move(line.name, numberOf(line.qty));
         }
-        for (const JournalLine& line : lenientStockLines(row.value(QStringLiteral("production_items")))) {
+        for (const JournalLine& line :
+             lenientStockLines(row.value(QStringLiteral("production_items")))) {
             stock_.move(line.name, -numberOf(line.qty));
         }
     }
@@ -277,7 +283,8 @@ private:
 };
 
 template <class R>
-void dropNumbered(std::vector<std::shared_ptr<R>>& list, QVariant R::*field, const QString& ref_no) {
+void dropNumbered(std::vector<std::shared_ptr<R>>& list, QVariant R::*field,
+                  const QString& ref_no) {
     list.erase(std::remove_if(list.begin(), list.end(),
                               [&](const std::shared_ptr<R>& rec) {
                                   return rec && textOf((*rec).*field) == ref_no;
@@ -288,12 +295,16 @@ void dropNumbered(std::vector<std::shared_ptr<R>>& list, QVariant R::*field, con
 void dropFromList(Books& books, VoucherKind kind, const QString& ref_no) {
     switch (kind) {
     case VoucherKind::Sales: return dropNumbered(books.sales, &SaleRecord::invoice_no, ref_no);
-    case VoucherKind::Purchase: return dropNumbered(books.purchases, &PurchaseRecord::invoice_no, ref_no);
-    case VoucherKind::DebitNote: return dropNumbered(books.debit_notes, &DebitNoteRecord::note_no, ref_no);
+    case VoucherKind::Purchase:
+        return dropNumbered(books.purchases, &PurchaseRecord::invoice_no, ref_no);
+    case VoucherKind::DebitNote:
+        return dropNumbered(books.debit_notes, &DebitNoteRecord::note_no, ref_no);
     case VoucherKind::CreditNote:
         return dropNumbered(books.credit_notes, &CreditNoteRecord::note_no, ref_no);
-    case VoucherKind::Receipt: return dropNumbered(books.receipts, &ReceiptRecord::voucher_no, ref_no);
-    case VoucherKind::Payment: return dropNumbered(books.payments, &PaymentRecord::voucher_no, ref_no);
+    case VoucherKind::Receipt:
+        return dropNumbered(books.receipts, &ReceiptRecord::voucher_no, ref_no);
+    case VoucherKind::Payment:
+        return dropNumbered(books.payments, &PaymentRecord::voucher_no, ref_no);
     case VoucherKind::Journal:
         return dropNumbered(books.journal_entries, &JournalEntryRecord::voucher_no, ref_no);
     case VoucherKind::StockJournal:
@@ -360,8 +371,8 @@ std::optional<VoucherKind> voucherKindOf(const QString& row_type) {
 
 QStringList splitLines(const QString& text) {
     // The breaks Python's str.splitlines knows; "\r\n" counts once.
-    static const QRegularExpression breaks(
-        QStringLiteral("\\r\\n|[\\n\\r\\x{0b}\\x{0c}\\x{1c}\\x{1d}\\x{1e}\\x{85}\\x{2028}\\x{2029}]"));
+    static const QRegularExpression breaks(QStringLiteral(
+        "\\r\\n|[\\n\\r\\x{0b}\\x{0c}\\x{1c}\\x{1d}\\x{1e}\\x{85}\\x{2028}\\x{2029}]"));
     return text.split(breaks);
 }
 
@@ -383,9 +394,11 @@ std::vector<LedgerVoucherLine> parse_ledger_voucher_lines(const QVariant& items_
     return lines;
 }
 
-double item_taxable_excluding_ledger_lines(const QVariant& total_taxable, const QVariant& items_text) {
+double item_taxable_excluding_ledger_lines(const QVariant& total_taxable,
+                                           const QVariant& items_text) {
     double value = numberOf(total_taxable);
-    for (const LedgerVoucherLine& line : parse_ledger_voucher_lines(items_text)) value -= line.amount;
+    for (const LedgerVoucherLine& line : parse_ledger_voucher_lines(items_text))
+        value -= line.amount;
     return std::max(value, 0.0);
 }
 
@@ -394,7 +407,8 @@ DeletionResult Books::delete_transaction(const QString& row_type, const QString&
     DeletionResult result;
     const std::optional<VoucherKind> kind = voucherKindOf(row_type);
     if (!kind) {
-        log().warning(QStringLiteral("Not deleting %1 %2: no such voucher kind").arg(row_type, ref_no));
+        log().warning(
+            QStringLiteral("Not deleting %1 %2: no such voucher kind").arg(row_type, ref_no));
         result.outcome = DeletionResult::Outcome::NotFound;
         result.error = QStringLiteral("voucher not found");
         return result;
@@ -461,7 +475,8 @@ DeletionResult Books::delete_transaction(const QString& row_type, const QString&
         transaction.commit();
     } catch (const std::exception& e) {
         // The transaction has been rolled back on the way out of the block above.
-        log().error(QStringLiteral("Deleting %1 %2 failed: %3").arg(row_type, ref_no, describeException(e)));
+        log().error(QStringLiteral("Deleting %1 %2 failed: %3")
+                        .arg(row_type, ref_no, describeException(e)));
         reloadAfterFailure(*this, *kind);
         result.outcome = DeletionResult::Outcome::Failed;
         result.error = errorText(e);

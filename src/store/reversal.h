@@ -12,7 +12,16 @@
 
 namespace zubo {
 
-enum class VoucherKind { Sales, Purchase, DebitNote, CreditNote, Receipt, Payment, Journal, StockJournal };
+enum class VoucherKind {
+    Sales,
+    Purchase,
+    DebitNote,
+    CreditNote,
+    Receipt,
+    Payment,
+    Journal,
+    StockJournal
+};
 
 // The kind a row-type text names, compared exactly: "Sales"/"Sale", "Purchase"/"Purchases",
 // "Debit Note"/"Debit Notes", "Credit Note"/"Credit Notes", "Receipt"/"Receipts",
@@ -34,7 +43,8 @@ std::vector<LedgerVoucherLine> parse_ledger_voucher_lines(const QVariant& items_
 
 // The taxable value of a voucher's stock items: the stored taxable value (no value is 0) less
 // its ledger lines, never below 0. Throws when the stored value is no number.
-double item_taxable_excluding_ledger_lines(const QVariant& total_taxable, const QVariant& items_text);
+double item_taxable_excluding_ledger_lines(const QVariant& total_taxable,
+                                           const QVariant& items_text);
 
 // The lines of a stored text, split at any line break (\n, \r\n, \r and the other breaks a
 // text editor may leave).

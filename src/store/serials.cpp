@@ -51,11 +51,12 @@ QStringList Books::get_available_serials(const QVariant& item_name,
         // ORDER BY compares the stored bytes, which is the plain order of the characters.
         const bool withInvoice = include_sales_invoice && !include_sales_invoice->isEmpty();
         Statement st = conn().prepare(
-            withInvoice ? QStringLiteral("SELECT serial_no FROM inventory_serials WHERE item_name = ? "
-                                         "AND (status = 'available' OR sales_invoice = ?) "
-                                         "ORDER BY serial_no")
-                        : QStringLiteral("SELECT serial_no FROM inventory_serials WHERE item_name = ? "
-                                         "AND status = 'available' ORDER BY serial_no"));
+            withInvoice
+                ? QStringLiteral("SELECT serial_no FROM inventory_serials WHERE item_name = ? "
+                                 "AND (status = 'available' OR sales_invoice = ?) "
+                                 "ORDER BY serial_no")
+                : QStringLiteral("SELECT serial_no FROM inventory_serials WHERE item_name = ? "
+                                 "AND status = 'available' ORDER BY serial_no"));
         st.bindText(1, textOf(item_name).trimmed());
         if (withInvoice) st.bindText(2, *include_sales_invoice);
         while (st.step()) serials << st.text(0);
@@ -84,7 +85,8 @@ bool Books::_serial_exists_elsewhere(const QVariant& item_name, const QVariant& 
 // SQLite 3.15 has no UPSERT, and an INSERT OR REPLACE would wipe the sale of a sold serial that
 // its own bill registers again (reversing a bill keeps its sold serials, so re-saving the bill
 // leads here). So: read the row, then update it or insert a new one.
-void Books::add_inventory_serials(const QVariant& item_name, const std::optional<QStringList>& serials,
+void Books::add_inventory_serials(const QVariant& item_name,
+                                  const std::optional<QStringList>& serials,
                                   const QString& purchase_invoice, const QString& purchase_date) {
     if (!serials || serials->isEmpty()) return;
     const QString item = textOf(item_name).trimmed();
@@ -93,9 +95,9 @@ void Books::add_inventory_serials(const QVariant& item_name, const std::optional
         "SELECT id, status FROM inventory_serials WHERE item_name = ? AND serial_no = ?"));
     Statement keepSale = db.prepare(QStringLiteral(
         "UPDATE inventory_serials SET purchase_invoice = ?, purchase_date = ? WHERE id = ?"));
-    Statement renew = db.prepare(QStringLiteral(
-        "UPDATE inventory_serials SET status = 'available', purchase_invoice = ?, "
-        "sales_invoice = '', purchase_date = ?, sales_date = '' WHERE id = ?"));
+    Statement renew = db.prepare(
+        QStringLiteral("UPDATE inventory_serials SET status = 'available', purchase_invoice = ?, "
+                       "sales_invoice = '', purchase_date = ?, sales_date = '' WHERE id = ?"));
     Statement insert = db.prepare(QStringLiteral(
         "INSERT INTO inventory_serials (item_name, serial_no, status, purchase_invoice, "
         "sales_invoice, purchase_date, sales_date) VALUES (?, ?, 'available', ?, '', ?, '')"));
@@ -113,7 +115,10 @@ void Books::add_inventory_serials(const QVariant& item_name, const std::optional
             update.reset();
         } else {
             find.reset();
-            insert.bindText(1, item).bindText(2, serial).bindText(3, purchase_invoice).bindText(4, purchase_date);
+            insert.bindText(1, item)
+                .bindText(2, serial)
+                .bindText(3, purchase_invoice)
+                .bindText(4, purchase_date);
             insert.run();
             insert.reset();
         }
@@ -128,7 +133,10 @@ void Books::mark_serials_sold(const QVariant& item_name, const std::optional<QSt
         "UPDATE inventory_serials SET status = 'sold', sales_invoice = ?, sales_date = ? "
         "WHERE item_name = ? AND serial_no = ?"));
     for (const QString& serial : *serials) {
-        update.bindText(1, sales_invoice).bindText(2, sales_date).bindText(3, item).bindText(4, serial.trimmed());
+        update.bindText(1, sales_invoice)
+            .bindText(2, sales_date)
+            .bindText(3, item)
+            .bindText(4, serial.trimmed());
         update.run();
         update.reset();
     }
@@ -171,26 +179,28 @@ SerialEntryCheck check_serial_entry(Books& books, const QString& item_name, doub
     SerialEntryCheck check;
     const QStringList serials = split_serial_entry(text);
     if (serials.size() != q) {
-        check.refusal = SerialRefusal{QStringLiteral("Serial Count"),
-                                      QStringLiteral("Quantity is %1. Please enter exactly %1 serial number(s).")
-                                          .arg(qText(q))};
+        check.refusal = SerialRefusal{
+            QStringLiteral("Serial Count"),
+            QStringLiteral("Quantity is %1. Please enter exactly %1 serial number(s).")
+                .arg(qText(q))};
         return check;
     }
     QSet<QString> seen;
     for (const QString& serial : serials) {
         const QString key = serial.toLower();
         if (seen.contains(key)) {
-            check.refusal = SerialRefusal{QStringLiteral("Duplicate Serial"),
-                                          QStringLiteral("Same serial number is repeated in this entry.")};
+            check.refusal =
+                SerialRefusal{QStringLiteral("Duplicate Serial"),
+                              QStringLiteral("Same serial number is repeated in this entry.")};
             return check;
         }
         seen.insert(key);
     }
     for (const QString& serial : serials) {
         if (books._serial_exists_elsewhere(item_name, serial, allowed_purchase_invoice)) {
-            check.refusal = SerialRefusal{QStringLiteral("Duplicate Serial"),
-                                          QStringLiteral("Serial '%1' already exists for %2.")
-                                              .arg(serial, item_name)};
+            check.refusal = SerialRefusal{
+                QStringLiteral("Duplicate Serial"),
+                QStringLiteral("Serial '%1' already exists for %2.").arg(serial, item_name)};
             return check;
         }
     }
@@ -201,12 +211,13 @@ SerialEntryCheck check_serial_entry(Books& books, const QString& item_name, doub
 std::optional<SerialRefusal> check_serial_selection(int ticked, double qty) {
     const long long q = serialCountFor(qty);
     if (ticked == q) return std::nullopt;
-    return SerialRefusal{QStringLiteral("Serial Count"),
-                         QStringLiteral("Quantity is %1. Please select exactly %1 serial number(s).")
-                             .arg(qText(q))};
+    return SerialRefusal{
+        QStringLiteral("Serial Count"),
+        QStringLiteral("Quantity is %1. Please select exactly %1 serial number(s).").arg(qText(q))};
 }
 
-std::optional<SerialRefusal> check_serial_stock(int available, double qty, const QString& item_name) {
+std::optional<SerialRefusal> check_serial_stock(int available, double qty,
+                                                const QString& item_name) {
     if (available >= serialCountFor(qty)) return std::nullopt;
     return SerialRefusal{QStringLiteral("Serial Stock"),
                          QStringLiteral("Only %1 serial number(s) are available for %2.")
@@ -215,13 +226,15 @@ std::optional<SerialRefusal> check_serial_stock(int available, double qty, const
 
 QString serial_entry_label(const QString& item_name, double qty) {
     const QString q = qText(serialCountFor(qty));
-    return QStringLiteral("Quantity is %1. Enter exactly %1 serial number(s) for %2. One serial per line.")
+    return QStringLiteral(
+               "Quantity is %1. Enter exactly %1 serial number(s) for %2. One serial per line.")
         .arg(q, item_name);
 }
 
 QString serial_selection_label(const QString& item_name, double qty) {
     const QString q = qText(serialCountFor(qty));
-    return QStringLiteral("Quantity is %1. Select exactly %1 serial number(s) for %2.").arg(q, item_name);
+    return QStringLiteral("Quantity is %1. Select exactly %1 serial number(s) for %2.")
+        .arg(q, item_name);
 }
 
 QString serial_selection_count_text(int ticked, double qty) {

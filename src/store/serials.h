@@ -26,7 +26,7 @@ struct SerialRefusal {
 };
 
 struct SerialEntryCheck {
-    QStringList serials;                 // in entry order, trimmed, when accepted
+    QStringList serials;                   // in entry order, trimmed, when accepted
     std::optional<SerialRefusal> refusal;  // set when refused
     bool accepted() const { return !refusal.has_value(); }
 };
@@ -43,7 +43,8 @@ SerialEntryCheck check_serial_entry(Books& books, const QString& item_name, doub
 std::optional<SerialRefusal> check_serial_selection(int ticked, double qty);
 
 // When fewer candidates than q are available: the "Serial Stock" warning, else none.
-std::optional<SerialRefusal> check_serial_stock(int available, double qty, const QString& item_name);
+std::optional<SerialRefusal> check_serial_stock(int available, double qty,
+                                                const QString& item_name);
 
 // The dialogs' texts.
 QString serial_entry_label(const QString& item_name, double qty);

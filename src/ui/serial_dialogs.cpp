@@ -98,7 +98,8 @@ SerialSelectionDialog::SerialSelectionDialog(const QString& item_name, double qt
 
     count_ = new QLabel(this);
     count_->setObjectName(QStringLiteral("serialCountLabel"));
-    custom_setStyleSheet(count_, QStringLiteral("font: 9pt 'Segoe UI'; font-weight: 700; color: #334155;"));
+    custom_setStyleSheet(count_,
+                         QStringLiteral("font: 9pt 'Segoe UI'; font-weight: 700; color: #334155;"));
     layout->addWidget(count_);
 
     list_ = new QTreeWidget(this);
@@ -148,10 +149,9 @@ void SerialSelectionDialog::tryAccept() {
 
 // ---------------------------------------------------------------------------------------------
 
-std::optional<QStringList> prompt_serial_numbers(QWidget* parent, zubo::Books& books,
-                                                 const QString& item_name, double qty,
-                                                 const QString& title,
-                                                 const std::optional<QString>& allowed_purchase_invoice) {
+std::optional<QStringList> prompt_serial_numbers(
+    QWidget* parent, zubo::Books& books, const QString& item_name, double qty, const QString& title,
+    const std::optional<QString>& allowed_purchase_invoice) {
     SerialEntryDialog dialog(
         item_name, qty, title,
         [&books, item_name, qty, allowed_purchase_invoice](const QString& text) {

@@ -32,8 +32,7 @@ bool delete_voucher(QWidget* parent, zubo::Books& books, const QString& row_type
     using Outcome = zubo::DeletionResult::Outcome;
     const zubo::DeletionResult result = books.delete_transaction(row_type, ref_no, ask);
     switch (result.outcome) {
-    case Outcome::Refused:
-        return false;
+    case Outcome::Refused: return false;
     case Outcome::NotFound:
         if (confirm) {
             prompts.critical(parent, QStringLiteral("Error"),
@@ -42,21 +41,23 @@ bool delete_voucher(QWidget* parent, zubo::Books& books, const QString& row_type
         return false;
     case Outcome::Failed:
         // The books have logged the failure with its trace.
-        show_user_error(parent, QStringLiteral("Error"), QStringLiteral("Failed to delete: ") + result.error);
+        show_user_error(parent, QStringLiteral("Error"),
+                        QStringLiteral("Failed to delete: ") + result.error);
         return false;
-    case Outcome::Deleted:
-        break;
+    case Outcome::Deleted: break;
     }
     try {
         if (refresh) refresh();
     } catch (const std::exception& e) {
-        show_user_error(parent, QStringLiteral("Error"), QStringLiteral("Failed to delete: ") + errorText(e),
+        show_user_error(parent, QStringLiteral("Error"),
+                        QStringLiteral("Failed to delete: ") + errorText(e),
                         zubo::describeException(e));
         return false;
     }
     if (confirm) {
-        prompts.information(parent, QStringLiteral("Deleted"),
-                            QStringLiteral("Transaction %1 deleted and balances updated.").arg(ref_no));
+        prompts.information(
+            parent, QStringLiteral("Deleted"),
+            QStringLiteral("Transaction %1 deleted and balances updated.").arg(ref_no));
     }
     return true;
 }

@@ -48,41 +48,48 @@ void setUpBooks(Books& books) {
         l->closing_amount = 10000.0;
         l->opening_amount = 10000.0;
     }
-    books.ledgers.push_back(makeLedger("Ravi Traders", "Sundry Debtors", 5000, "DR", {}, "Rajasthan"));
-    books.ledgers.push_back(makeLedger("Mehta Supplies", "Sundry Creditors", 5000, "CR", "27ABCDE1234F1Z5"));
+    books.ledgers.push_back(
+        makeLedger("Ravi Traders", "Sundry Debtors", 5000, "DR", {}, "Rajasthan"));
+    books.ledgers.push_back(
+        makeLedger("Mehta Supplies", "Sundry Creditors", 5000, "CR", "27ABCDE1234F1Z5"));
     books.ledgers.push_back(makeLedger("HDFC Bank", "Bank Accounts", 20000, "DR"));
     books.ledgers.push_back(makeLedger("Freight", "Indirect Expenses", 3000, "DR"));
     books.ledgers.push_back(makeLedger("Rent", "Indirect Expenses", 3000, "DR"));
     books.save_ledgers_to_file();
-    books.inventory_items = {makeItem("Pen", "50.00"), makeItem("Phone", "2.00", true), makeItem("Ink", "20.00")};
+    books.inventory_items = {makeItem("Pen", "50.00"), makeItem("Phone", "2.00", true),
+                             makeItem("Ink", "20.00")};
     books.save_inventory_to_file();
-    books.add_inventory_serials(QStringLiteral("Phone"), QStringList{"S1", "S2"}, QStringLiteral("OPENING"),
-                                QStringLiteral("2026-04-01"));
+    books.add_inventory_serials(QStringLiteral("Phone"), QStringList{"S1", "S2"},
+                                QStringLiteral("OPENING"), QStringLiteral("2026-04-01"));
     books.conn().commit();
 }
 
 const char* const kVoucherTables[][2] = {
-    {"sales", "invoice_no"},         {"purchases", "invoice_no"},  {"debit_notes", "note_no"},
-    {"credit_notes", "note_no"},     {"receipts", "voucher_no"},   {"payments", "voucher_no"},
+    {"sales", "invoice_no"},           {"purchases", "invoice_no"},      {"debit_notes", "note_no"},
+    {"credit_notes", "note_no"},       {"receipts", "voucher_no"},       {"payments", "voucher_no"},
     {"journal_entries", "voucher_no"}, {"stock_journals", "voucher_no"},
 };
 
 struct BooksState {
-    std::map<QString, QString> ledgers;  // name -> "10000.00 DR"
-    std::map<QString, QString> stock;    // name -> opening_qty as text
-    QStringList serials;                 // one line per registry row, ordered
+    std::map<QString, QString> ledgers;       // name -> "10000.00 DR"
+    std::map<QString, QString> stock;         // name -> opening_qty as text
+    QStringList serials;                      // one line per registry row, ordered
     std::map<QString, QStringList> vouchers;  // table -> numbers in stored order
 
     bool operator==(const BooksState& o) const {
-        return ledgers == o.ledgers && stock == o.stock && serials == o.serials && vouchers == o.vouchers;
+        return ledgers == o.ledgers && stock == o.stock && serials == o.serials &&
+               vouchers == o.vouchers;
     }
 };
 
 std::ostream& operator<<(std::ostream& os, const BooksState& s) {
-    for (const auto& l : s.ledgers) os << "\n  ledger " << l.first.toStdString() << " " << l.second.toStdString();
-    for (const auto& i : s.stock) os << "\n  stock " << i.first.toStdString() << " " << i.second.toStdString();
+    for (const auto& l : s.ledgers)
+        os << "\n  ledger " << l.first.toStdString() << " " << l.second.toStdString();
+    for (const auto& i : s.stock)
+        os << "\n  stock " << i.first.toStdString() << " " << i.second.toStdString();
     for (const QString& r : s.serials) os << "\n  serial " << r.toStdString();
-    for (const auto& v : s.vouchers) os << "\n  " << v.first.toStdString() << " " << v.second.join(',').toStdString();
+    for (const auto& v : s.vouchers)
+        os << "\n  " << v.first.toStdString() << " " << v.second.join(',').toStdString();
     return os;
 }
 
@@ -109,7 +116,8 @@ QStringList numbers(const std::vector<std::shared_ptr<R>>& list, QVariant R::*fi
 BooksState memoryState(Books& books) {
     BooksState s;
     for (const LedgerPtr& l : books.ledgers) s.ledgers[textOf(l->name)] = format_ledger_balance(l);
-    for (const InventoryItemPtr& i : books.inventory_items) s.stock[textOf(i->name)] = textOf(i->opening_qty);
+    for (const InventoryItemPtr& i : books.inventory_items)
+        s.stock[textOf(i->name)] = textOf(i->opening_qty);
     s.serials = serialRows(books.conn());
     s.vouchers["sales"] = numbers(books.sales, &SaleRecord::invoice_no);
     s.vouchers["purchases"] = numbers(books.purchases, &PurchaseRecord::invoice_no);
@@ -125,10 +133,11 @@ BooksState memoryState(Books& books) {
 // The same picture read through a connection of its own: only what is committed.
 BooksState diskState(Database& db) {
     BooksState s;
-    Statement ledgers = db.prepare(QStringLiteral("SELECT name, closing_amount, closing_type FROM ledgers"));
+    Statement ledgers =
+        db.prepare(QStringLiteral("SELECT name, closing_amount, closing_type FROM ledgers"));
     while (ledgers.step()) {
-        s.ledgers[ledgers.text(0)] = fixed(numberOf(ledgers.value(1))) + QLatin1Char(' ') +
-                                     balanceSide(ledgers.value(2));
+        s.ledgers[ledgers.text(0)] =
+            fixed(numberOf(ledgers.value(1))) + QLatin1Char(' ') + balanceSide(ledgers.value(2));
     }
     Statement items = db.prepare(QStringLiteral("SELECT name, opening_qty FROM inventory"));
     while (items.step()) s.stock[items.text(0)] = items.text(1);
@@ -188,16 +197,19 @@ void applySave(Books& books, const SavedVoucher& v) {
 // lists that are no JSON).
 void insertStockJournal(Books& books, const QString& no, const QString& consumption,
                         const QString& production, bool reload = true) {
-    books.conn().execute(QStringLiteral("INSERT INTO stock_journals (voucher_no, date, narration, "
-                                        "consumption_items, production_items) VALUES (?, ?, '', ?, ?)"),
-                         {no, QStringLiteral("2026-04-10"), consumption, production});
+    books.conn().execute(
+        QStringLiteral("INSERT INTO stock_journals (voucher_no, date, narration, "
+                       "consumption_items, production_items) VALUES (?, ?, '', ?, ?)"),
+        {no, QStringLiteral("2026-04-10"), consumption, production});
     books.conn().commit();
     if (reload) books.load_stock_journals();
 }
 
 std::vector<SavedVoucher> oneOfEachKind() {
     return {
-        {"credit sale with an item, a tracked item and a ledger line", "Sales", "INV-001",
+        {"credit sale with an item, a tracked item and a ledger line",
+         "Sales",
+         "INV-001",
          [](Books& b) {
              auto s = std::make_shared<SaleRecord>();
              s->invoice_no = QStringLiteral("INV-001");
@@ -206,17 +218,23 @@ std::vector<SavedVoucher> oneOfEachKind() {
              s->gst_amount = 306.0;
              s->total_amount = 2006.0;
              s->payment_mode = QStringLiteral("Credit");
-             s->items = QStringLiteral("Pen x10.00 @₹100.00 (GST 18.0%)\nPhone x1.00 @₹500.00 (GST 18.0%)\n"
-                                       "  Serial No: S1\nLedger: Freight @₹200.00 (GST 18.0%)");
+             s->items = QStringLiteral(
+                 "Pen x10.00 @₹100.00 (GST 18.0%)\nPhone x1.00 @₹500.00 (GST 18.0%)\n"
+                 "  Serial No: S1\nLedger: Freight @₹200.00 (GST 18.0%)");
              b.sales.push_back(s);
-             b.mark_serials_sold(QStringLiteral("Phone"), QStringList{"S1"}, QStringLiteral("INV-001"),
-                                 QStringLiteral("2026-04-10"));
+             b.mark_serials_sold(QStringLiteral("Phone"), QStringList{"S1"},
+                                 QStringLiteral("INV-001"), QStringLiteral("2026-04-10"));
              b.save_sales_to_file();
          },
-         {{"Ravi Traders", 2006, true}, {"SALES", 1500, false}, {"Freight", 200, false},
-          {"CGST OUTPUT", 153, false}, {"SGST OUTPUT", 153, false}},
+         {{"Ravi Traders", 2006, true},
+          {"SALES", 1500, false},
+          {"Freight", 200, false},
+          {"CGST OUTPUT", 153, false},
+          {"SGST OUTPUT", 153, false}},
          {{"Pen", -10}, {"Phone", -1}}},
-        {"credit purchase from another state with serials", "Purchases", "B-7",
+        {"credit purchase from another state with serials",
+         "Purchases",
+         "B-7",
          [](Books& b) {
              auto p = std::make_shared<PurchaseRecord>();
              p->invoice_no = QStringLiteral("B-7");
@@ -225,16 +243,19 @@ std::vector<SavedVoucher> oneOfEachKind() {
              p->taxable_amount = 1050.0;
              p->gst_amount = 189.0;
              p->net_amount = 1239.0;
-             p->items = QStringLiteral("Pen x5.00 @₹50.00 = ₹250.00 (GST 18.0%)\n"
-                                       "Phone x2.00 @₹400.00 = ₹800.00 (GST 18.0%)\n  Serial No: P1, P2");
+             p->items = QStringLiteral(
+                 "Pen x5.00 @₹50.00 = ₹250.00 (GST 18.0%)\n"
+                 "Phone x2.00 @₹400.00 = ₹800.00 (GST 18.0%)\n  Serial No: P1, P2");
              b.purchases.push_back(p);
-             b.add_inventory_serials(QStringLiteral("Phone"), QStringList{"P1", "P2"}, QStringLiteral("B-7"),
-                                     QStringLiteral("2026-04-10"));
+             b.add_inventory_serials(QStringLiteral("Phone"), QStringList{"P1", "P2"},
+                                     QStringLiteral("B-7"), QStringLiteral("2026-04-10"));
              b.save_purchases_to_file();
          },
          {{"Mehta Supplies", 1239, false}, {"PURCHASE", 1050, true}, {"IGST INPUT", 189, true}},
          {{"Pen", 5}, {"Phone", 2}}},
-        {"cash purchase return", "Debit Note", "DN-001",
+        {"cash purchase return",
+         "Debit Note",
+         "DN-001",
          [](Books& b) {
              auto n = std::make_shared<DebitNoteRecord>();
              n->note_no = QStringLiteral("DN-001");
@@ -249,7 +270,9 @@ std::vector<SavedVoucher> oneOfEachKind() {
          },
          {{"CASH", 118, true}, {"PURCHASE", 100, false}, {"IGST INPUT", 18, false}},
          {{"Pen", -2}}},
-        {"bank sales return", "Credit Notes", "CN-001",
+        {"bank sales return",
+         "Credit Notes",
+         "CN-001",
          [](Books& b) {
              auto n = std::make_shared<CreditNoteRecord>();
              n->note_no = QStringLiteral("CN-001");
@@ -262,9 +285,14 @@ std::vector<SavedVoucher> oneOfEachKind() {
              b.credit_notes.push_back(n);
              b.save_credit_notes_to_file();
          },
-         {{"HDFC Bank", 118, false}, {"SALES", 100, true}, {"CGST OUTPUT", 9, true}, {"SGST OUTPUT", 9, true}},
+         {{"HDFC Bank", 118, false},
+          {"SALES", 100, true},
+          {"CGST OUTPUT", 9, true},
+          {"SGST OUTPUT", 9, true}},
          {{"Pen", 1}}},
-        {"receipt into the bank", "Receipts", "RCPT-001",
+        {"receipt into the bank",
+         "Receipts",
+         "RCPT-001",
          [](Books& b) {
              auto r = std::make_shared<ReceiptRecord>();
              r->voucher_no = QStringLiteral("RCPT-001");
@@ -276,7 +304,9 @@ std::vector<SavedVoucher> oneOfEachKind() {
          },
          {{"HDFC Bank", 500, true}, {"Ravi Traders", 500, false}},
          {}},
-        {"payment from cash", "Payment", "PMT-001",
+        {"payment from cash",
+         "Payment",
+         "PMT-001",
          [](Books& b) {
              auto p = std::make_shared<PaymentRecord>();
              p->voucher_no = QStringLiteral("PMT-001");
@@ -288,9 +318,12 @@ std::vector<SavedVoucher> oneOfEachKind() {
          },
          {{"Mehta Supplies", 300, true}, {"CASH", 300, false}},
          {}},
-        {"journal of three rows", "Journal Report", "JV-001",
+        {"journal of three rows",
+         "Journal Report",
+         "JV-001",
          [](Books& b) {
-             const char* const pairs[][2] = {{"Rent", "CASH"}, {"Freight", "HDFC Bank"}, {"Rent", "HDFC Bank"}};
+             const char* const pairs[][2] = {
+                 {"Rent", "CASH"}, {"Freight", "HDFC Bank"}, {"Rent", "HDFC Bank"}};
              const double amounts[] = {1000, 250, 50};
              for (int i = 0; i < 3; ++i) {
                  auto j = std::make_shared<JournalEntryRecord>();
@@ -302,10 +335,16 @@ std::vector<SavedVoucher> oneOfEachKind() {
              }
              b.save_journal_entries_to_file();
          },
-         {{"Rent", 1000, true}, {"CASH", 1000, false}, {"Freight", 250, true}, {"HDFC Bank", 250, false},
-          {"Rent", 50, true}, {"HDFC Bank", 50, false}},
+         {{"Rent", 1000, true},
+          {"CASH", 1000, false},
+          {"Freight", 250, true},
+          {"HDFC Bank", 250, false},
+          {"Rent", 50, true},
+          {"HDFC Bank", 50, false}},
          {}},
-        {"stock journal", "Stock Journals", "SJ-001",
+        {"stock journal",
+         "Stock Journals",
+         "SJ-001",
          [](Books& b) {
              insertStockJournal(b, QStringLiteral("SJ-001"),
                                 QStringLiteral(R"([{"name": "Ink", "qty": 3, "rate": 10}])"),
@@ -360,8 +399,10 @@ TEST_F(ReversalTest, DeletingEachKindPutsTheBooksBackWhereTheyWere) {
 
         int asked = 0;
         const DeletionResult result = books.delete_transaction(QString::fromLatin1(v.rowType),
-                                                               QString::fromLatin1(v.number),
-                                                               [&] { ++asked; return true; });
+                                                               QString::fromLatin1(v.number), [&] {
+                                                                   ++asked;
+                                                                   return true;
+                                                               });
         EXPECT_TRUE(result.ok()) << v.what << ": " << result.error.toStdString();
         EXPECT_EQ(asked, 1) << v.what;
         EXPECT_FALSE(books.conn().inTransaction()) << v.what;
@@ -442,22 +483,29 @@ TEST_F(ReversalTest, ReversalRulesOfTheOddCases) {
              insertSale(b, "INV-010", "Credit", 150, 0, 150,
                         "Ledger: Freight @₹100.00 (GST 0.0%)\r\nLedger:Rent@ 80 (GST 0%)");
          },
-         "Sales", "INV-010",
+         "Sales",
+         "INV-010",
          {{"Ravi Traders", -150}, {"Freight", 100}, {"Rent", 80}},
          {}},
         {"a ledger line less than the taxable value: SALES takes the rest",
-         [](Books& b) { insertSale(b, "INV-011", "Credit", 1200, 0, 1200, "Ledger: Freight @₹200.00 (GST 18.0%)"); },
-         "Sales", "INV-011",
+         [](Books& b) {
+             insertSale(b, "INV-011", "Credit", 1200, 0, 1200,
+                        "Ledger: Freight @₹200.00 (GST 18.0%)");
+         },
+         "Sales",
+         "INV-011",
          {{"Ravi Traders", -1200}, {"Freight", 200}, {"SALES", 1000}},
          {}},
         {"imported from Tally: no stock moves, SALES takes the whole taxable value",
          [](Books& b) { insertSale(b, "INV-012", "Credit", 1000, 0, 1000, "Imported from Tally"); },
-         "Sales", "INV-012",
+         "Sales",
+         "INV-012",
          {{"Ravi Traders", -1000}, {"SALES", 1000}},
          {}},
         {"no items text at all",
          [](Books& b) { insertSale(b, "INV-013", "Credit", 500, 0, 500, QVariant()); },
-         "Sales", "INV-013",
+         "Sales",
+         "INV-013",
          {{"Ravi Traders", -500}, {"SALES", 500}},
          {}},
         {"a cash sale with two cash ledgers: the firm's own, richer one is credited",
@@ -467,62 +515,78 @@ TEST_F(ReversalTest, ReversalRulesOfTheOddCases) {
              b.save_ledgers_to_file();
              insertSale(b, "INV-014", "Cash", 100, 18, 118, "Pen x2.00 @₹50.00 (GST 18.0%)");
          },
-         "Sales", "INV-014",
+         "Sales",
+         "INV-014",
          {{"Counter Cash", -118}, {"SALES", 100}, {"CGST OUTPUT", 9}, {"SGST OUTPUT", 9}},
          {{"Pen", "52.00"}}},
         {"an unknown mode posts no party side",
          [](Books& b) { insertSale(b, "INV-015", "Cheque", 100, 0, 100, QVariant()); },
-         "Sales", "INV-015",
+         "Sales",
+         "INV-015",
          {{"SALES", 100}},
          {}},
         {"a line for no stock item and a name that only begins like one",
          [](Books& b) {
              insertSale(b, "INV-016", "Credit", 100, 0, 100,
-                        "Pens x2.00 @₹10.00 (GST 18.0%)\nPen Refill x3.00 @₹10.00 (GST 18.0%)\n  Pen x4.00 @₹10.00 (GST 18.0%)  ");
+                        "Pens x2.00 @₹10.00 (GST 18.0%)\nPen Refill x3.00 @₹10.00 (GST 18.0%)\n  "
+                        "Pen x4.00 @₹10.00 (GST 18.0%)  ");
          },
-         "Sales", "INV-016",
+         "Sales",
+         "INV-016",
          {{"Ravi Traders", -100}, {"SALES", 100}},
          {{"Pen", "54.00"}}},
         {"a receipt whose payer is no ledger: only the deposit side",
          [](Books& b) {
-             b.conn().execute(QStringLiteral("INSERT INTO receipts (voucher_no, received_from, amount, deposit_to) "
-                                             "VALUES ('RCPT-009', 'Walk-in', 250, 'HDFC Bank')"));
+             b.conn().execute(QStringLiteral(
+                 "INSERT INTO receipts (voucher_no, received_from, amount, deposit_to) "
+                 "VALUES ('RCPT-009', 'Walk-in', 250, 'HDFC Bank')"));
              b.conn().commit();
              b.load_receipts();
          },
-         "Receipt", "RCPT-009",
+         "Receipt",
+         "RCPT-009",
          {{"HDFC Bank", -250}},
          {}},
         {"a stock journal whose production is no JSON: only the consumption comes back",
          [](Books& b) {
-             insertStockJournal(b, "SJ-009", R"([{"name": "Ink", "qty": "2.5"}, 7, {"name": "Nothing", "qty": 1}])",
-                                "not json", false);
+             insertStockJournal(
+                 b, "SJ-009",
+                 R"([{"name": "Ink", "qty": "2.5"}, 7, {"name": "Nothing", "qty": 1}])", "not json",
+                 false);
          },
-         "Stock Journal", "SJ-009",
+         "Stock Journal",
+         "SJ-009",
          {},
          {{"Ink", "22.50"}}},
         {"a purchase with a blank before the x and a sales-style line",
          [](Books& b) {
-             b.conn().execute(QStringLiteral(
-                 "INSERT INTO purchases (invoice_no, supplier, payment_mode, taxable_amount, gst_amount, "
-                 "net_amount, items) VALUES ('B-20', 'Mehta Supplies', 'Bank', 300, 54, 354, ?)"),
-                 {QStringLiteral("Pen\tx10.00 @₹20.00 = ₹200.00 (GST 18.0%)\nInk x4.00 @₹25.00 (GST 18.0%)")});
+             b.conn().execute(
+                 QStringLiteral("INSERT INTO purchases (invoice_no, supplier, payment_mode, "
+                                "taxable_amount, gst_amount, "
+                                "net_amount, items) VALUES ('B-20', 'Mehta Supplies', 'Bank', 300, "
+                                "54, 354, ?)"),
+                 {QStringLiteral(
+                     "Pen\tx10.00 @₹20.00 = ₹200.00 (GST 18.0%)\nInk x4.00 @₹25.00 (GST 18.0%)")});
              b.conn().commit();
              b.load_purchases();
          },
-         "Purchase", "B-20",
+         "Purchase",
+         "B-20",
          {{"HDFC Bank", 354}, {"PURCHASE", -300}, {"IGST INPUT", -54}},
          {{"Pen", "40.00"}, {"Ink", "16.00"}}},
         {"a legacy credit note without a net: the total is reversed",
          [](Books& b) {
-             b.conn().execute(QStringLiteral("ALTER TABLE credit_notes ADD COLUMN total_amount REAL"));
+             b.conn().execute(
+                 QStringLiteral("ALTER TABLE credit_notes ADD COLUMN total_amount REAL"));
              b.conn().execute(QStringLiteral(
                  "INSERT INTO credit_notes (note_no, customer, mode, taxable_amount, gst_amount, "
-                 "total_amount, items) VALUES ('CN-009', 'Ravi Traders', 'Credit', 100, 18, 118, '')"));
+                 "total_amount, items) VALUES ('CN-009', 'Ravi Traders', 'Credit', 100, 18, 118, "
+                 "'')"));
              b.conn().commit();
              b.load_credit_notes();
          },
-         "Credit Note", "CN-009",
+         "Credit Note",
+         "CN-009",
          {{"Ravi Traders", 118}, {"SALES", -100}, {"CGST OUTPUT", -9}, {"SGST OUTPUT", -9}},
          {}},
     };
@@ -534,15 +598,17 @@ TEST_F(ReversalTest, ReversalRulesOfTheOddCases) {
             balances[textOf(l->name)] = signedBalance(books, textOf(l->name).toUtf8().constData());
         }
         std::map<QString, QString> stock;
-        for (const InventoryItemPtr& i : books.inventory_items) stock[textOf(i->name)] = textOf(i->opening_qty);
+        for (const InventoryItemPtr& i : books.inventory_items)
+            stock[textOf(i->name)] = textOf(i->opening_qty);
 
-        const DeletionResult result =
-            books.delete_transaction(QString::fromLatin1(row.rowType), QString::fromLatin1(row.number));
+        const DeletionResult result = books.delete_transaction(QString::fromLatin1(row.rowType),
+                                                               QString::fromLatin1(row.number));
         ASSERT_TRUE(result.ok()) << row.what << ": " << result.error.toStdString();
         for (const auto& entry : balances) {
             const auto expected = row.ledgerDeltas.find(entry.first.toStdString());
             const double delta = expected == row.ledgerDeltas.end() ? 0.0 : expected->second;
-            EXPECT_DOUBLE_EQ(signedBalance(books, entry.first.toUtf8().constData()), entry.second + delta)
+            EXPECT_DOUBLE_EQ(signedBalance(books, entry.first.toUtf8().constData()),
+                             entry.second + delta)
                 << row.what << ": " << entry.first.toStdString();
         }
         for (const auto& entry : stock) {
@@ -587,7 +653,8 @@ TEST_F(ReversalTest, NothingChangesForAnUnknownKindAMissingNumberOrANo) {
     const Row rows[] = {
         {"unknown kind", "Opening", "INV-001", true, DeletionResult::Outcome::NotFound, 0},
         {"kind in another case", "sales", "INV-001", true, DeletionResult::Outcome::NotFound, 0},
-        {"number of another kind", "Purchase", "INV-001", true, DeletionResult::Outcome::NotFound, 0},
+        {"number of another kind", "Purchase", "INV-001", true, DeletionResult::Outcome::NotFound,
+         0},
         {"number in another case", "Sales", "inv-001", true, DeletionResult::Outcome::NotFound, 0},
         {"the operator says no", "Sales", "INV-001", false, DeletionResult::Outcome::Refused, 1},
     };
@@ -595,7 +662,10 @@ TEST_F(ReversalTest, NothingChangesForAnUnknownKindAMissingNumberOrANo) {
         int asked = 0;
         const bool answer = row.answer;
         const DeletionResult result = books.delete_transaction(
-            QString::fromLatin1(row.rowType), QString::fromLatin1(row.number), [&] { ++asked; return answer; });
+            QString::fromLatin1(row.rowType), QString::fromLatin1(row.number), [&] {
+                ++asked;
+                return answer;
+            });
         EXPECT_EQ(result.outcome, row.outcome) << row.what;
         EXPECT_FALSE(result.ok()) << row.what;
         EXPECT_EQ(asked, row.asked) << row.what;
@@ -612,7 +682,7 @@ TEST_F(ReversalTest, ADeletionThatFailsPartWayLeavesMemoryAndDiskAsBefore) {
     const auto kinds = oneOfEachKind();
     struct Row {
         const char* what;
-        std::size_t kind;  // index into oneOfEachKind()
+        std::size_t kind;                    // index into oneOfEachKind()
         std::optional<DeletionStep> failAt;  // none: a stored amount that is no number
     };
     const Row rows[] = {
@@ -633,8 +703,9 @@ TEST_F(ReversalTest, ADeletionThatFailsPartWayLeavesMemoryAndDiskAsBefore) {
         applySave(books, v);
         if (!row.failAt) {
             // The party has been credited in memory by the time the tax fails to read.
-            books.conn().execute(QStringLiteral("UPDATE sales SET gst_amount = 'abc' WHERE invoice_no = ?"),
-                                 {QString::fromLatin1(v.number)});
+            books.conn().execute(
+                QStringLiteral("UPDATE sales SET gst_amount = 'abc' WHERE invoice_no = ?"),
+                {QString::fromLatin1(v.number)});
             books.conn().commit();
         }
         const BooksState saved = memoryState(books);
@@ -649,8 +720,9 @@ TEST_F(ReversalTest, ADeletionThatFailsPartWayLeavesMemoryAndDiskAsBefore) {
             books.delete_transaction(QString::fromLatin1(v.rowType), QString::fromLatin1(v.number));
         books._deletion_fault_hook = nullptr;
         EXPECT_EQ(result.outcome, DeletionResult::Outcome::Failed) << row.what;
-        EXPECT_EQ(result.error, row.failAt ? QStringLiteral("disk full")
-                                           : QStringLiteral("could not convert string to float: 'abc'"))
+        EXPECT_EQ(result.error, row.failAt
+                                    ? QStringLiteral("disk full")
+                                    : QStringLiteral("could not convert string to float: 'abc'"))
             << row.what;
         EXPECT_FALSE(books.conn().inTransaction()) << row.what;
         EXPECT_EQ(memoryState(books), saved) << row.what;
@@ -660,7 +732,10 @@ TEST_F(ReversalTest, ADeletionThatFailsPartWayLeavesMemoryAndDiskAsBefore) {
 
         // Nothing is left half done: the same deletion goes through once the fault is gone.
         if (row.failAt) {
-            EXPECT_TRUE(books.delete_transaction(QString::fromLatin1(v.rowType), QString::fromLatin1(v.number)).ok())
+            EXPECT_TRUE(books
+                            .delete_transaction(QString::fromLatin1(v.rowType),
+                                                QString::fromLatin1(v.number))
+                            .ok())
                 << row.what;
         }
     }
@@ -671,9 +746,14 @@ TEST_F(ReversalTest, ADeletionTakesInWritesAlreadyOpenOnTheConnection) {
     applySave(books, oneOfEachKind()[4]);
     books.add_inventory_serials(QStringLiteral("Ink"), QStringList{"I1"}, QStringLiteral("B-1"),
                                 QStringLiteral("2026-04-01"));
-    ASSERT_TRUE(books.delete_transaction(QStringLiteral("Receipt"), QStringLiteral("RCPT-001")).ok());
+    ASSERT_TRUE(
+        books.delete_transaction(QStringLiteral("Receipt"), QStringLiteral("RCPT-001")).ok());
     EXPECT_FALSE(books.conn().inTransaction());
-    EXPECT_EQ(rawKeyed()->scalar(QStringLiteral("SELECT COUNT(*) FROM inventory_serials WHERE serial_no = 'I1'")).toInt(), 1);
+    EXPECT_EQ(rawKeyed()
+                  ->scalar(QStringLiteral(
+                      "SELECT COUNT(*) FROM inventory_serials WHERE serial_no = 'I1'"))
+                  .toInt(),
+              1);
 }
 
 TEST(LedgerLines, ReadingTheLedgerLinesOfAnItemsText) {
@@ -685,19 +765,32 @@ TEST(LedgerLines, ReadingTheLedgerLinesOfAnItemsText) {
     };
     const Row rows[] = {
         {"no text", QVariant(), {}, 1000},
-        {"sales form", QStringLiteral("Ledger: Freight @₹200.00 (GST 18.0%)"), {{"Freight", 200, 18}}, 800},
+        {"sales form",
+         QStringLiteral("Ledger: Freight @₹200.00 (GST 18.0%)"),
+         {{"Freight", 200, 18}},
+         800},
         {"blanks and no rupee sign",
-         QStringLiteral("  Ledger:Packing Charges  @ 50.5 (GST 5%)  "), {{"Packing Charges", 50.5, 5}}, 949.5},
+         QStringLiteral("  Ledger:Packing Charges  @ 50.5 (GST 5%)  "),
+         {{"Packing Charges", 50.5, 5}},
+         949.5},
         {"any line break, items and serials skipped",
-         QStringLiteral("Pen x1.00 @₹10.00 (GST 18.0%)\r\nLedger: A @₹1.00 (GST 0.0%)\rLedger: B @₹2.00 (GST 12.0%)\n"
+         QStringLiteral("Pen x1.00 @₹10.00 (GST 18.0%)\r\nLedger: A @₹1.00 (GST 0.0%)\rLedger: B "
+                        "@₹2.00 (GST 12.0%)\n"
                         "  Serial No: S1"),
-         {{"A", 1, 0}, {"B", 2, 12}}, 997},
+         {{"A", 1, 0}, {"B", 2, 12}},
+         997},
         {"a number that is no number counts as 0",
-         QStringLiteral("Ledger: Odd @₹1.2.3 (GST 18..0%)"), {{"Odd", 0, 0}}, 1000},
+         QStringLiteral("Ledger: Odd @₹1.2.3 (GST 18..0%)"),
+         {{"Odd", 0, 0}},
+         1000},
         {"more than the taxable value gives 0",
-         QStringLiteral("Ledger: Big @₹1500.00 (GST 0.0%)"), {{"Big", 1500, 0}}, 0},
+         QStringLiteral("Ledger: Big @₹1500.00 (GST 0.0%)"),
+         {{"Big", 1500, 0}},
+         0},
         {"a line with text after it is not a ledger line",
-         QStringLiteral("Ledger: X @₹10.00 (GST 18.0%) extra"), {}, 1000},
+         QStringLiteral("Ledger: X @₹10.00 (GST 18.0%) extra"),
+         {},
+         1000},
     };
     for (const Row& row : rows) {
         const auto lines = parse_ledger_voucher_lines(row.text);
@@ -733,8 +826,10 @@ TEST(VoucherKinds, EveryRowTypeSpelling) {
         {"Stock Journal", VoucherKind::StockJournal},
         {"Stock Journals", VoucherKind::StockJournal},
     };
-    for (const auto& k : known) EXPECT_EQ(voucherKindOf(QString::fromLatin1(k.first)), k.second) << k.first;
-    for (const char* other : {"", "Opening", "sales", "Sales ", "Journals", "Stock journal", "DebitNote"}) {
+    for (const auto& k : known)
+        EXPECT_EQ(voucherKindOf(QString::fromLatin1(k.first)), k.second) << k.first;
+    for (const char* other :
+         {"", "Opening", "sales", "Sales ", "Journals", "Stock journal", "DebitNote"}) {
         EXPECT_FALSE(voucherKindOf(QString::fromLatin1(other))) << other;
     }
 }

@@ -50,14 +50,15 @@ TEST(SerialTracking, TheFlagReadsTrimmedAndInAnyCase) {
 }
 
 TEST(SerialEntry, SplittingAndTexts) {
-    EXPECT_EQ(split_serial_entry(QStringLiteral("A1, A2\nA3")),
-              (QStringList{"A1", "A2", "A3"}));
+    EXPECT_EQ(split_serial_entry(QStringLiteral("A1, A2\nA3")), (QStringList{"A1", "A2", "A3"}));
     EXPECT_EQ(split_serial_entry(QStringLiteral(" B1 ,,\r\n\n  B2 \r")), (QStringList{"B1", "B2"}));
     EXPECT_TRUE(split_serial_entry(QStringLiteral(" \n , ")).isEmpty());
 
     EXPECT_EQ(serialCountFor(2.9), 2);
-    EXPECT_EQ(serial_entry_label(QStringLiteral("Phone"), 3.0),
-              QStringLiteral("Quantity is 3. Enter exactly 3 serial number(s) for Phone. One serial per line."));
+    EXPECT_EQ(
+        serial_entry_label(QStringLiteral("Phone"), 3.0),
+        QStringLiteral(
+            "Quantity is 3. Enter exactly 3 serial number(s) for Phone. One serial per line."));
     EXPECT_EQ(serial_selection_label(QStringLiteral("Phone"), 2.0),
               QStringLiteral("Quantity is 2. Select exactly 2 serial number(s) for Phone."));
     EXPECT_EQ(serial_selection_count_text(3, 2.0), QStringLiteral("Selected: 3 / Required: 2"));
@@ -66,7 +67,8 @@ TEST(SerialEntry, SplittingAndTexts) {
               QStringLiteral("Quantity is 2. Please select exactly 2 serial number(s)."));
     EXPECT_FALSE(check_serial_selection(2, 2.0));
     ASSERT_TRUE(check_serial_stock(1, 2.0, QStringLiteral("Phone")));
-    EXPECT_EQ(check_serial_stock(1, 2.0, QStringLiteral("Phone"))->title, QStringLiteral("Serial Stock"));
+    EXPECT_EQ(check_serial_stock(1, 2.0, QStringLiteral("Phone"))->title,
+              QStringLiteral("Serial Stock"));
     EXPECT_EQ(check_serial_stock(1, 2.0, QStringLiteral("Phone"))->message,
               QStringLiteral("Only 1 serial number(s) are available for Phone."));
     EXPECT_FALSE(check_serial_stock(2, 2.0, QStringLiteral("Phone")));
@@ -80,8 +82,8 @@ TEST_F(BooksTest, EntryChecksCountRepeatsAndTheRegistry) {
                                 QStringLiteral("2026-04-01"));
     books.mark_serials_sold(QStringLiteral("Phone"), QStringList{"S9"}, QStringLiteral("INV-001"),
                             QStringLiteral("2026-04-02"));
-    books.add_inventory_serials(QStringLiteral("Phone"), QStringList{"O1"}, QStringLiteral("OPENING"),
-                                QStringLiteral("2026-04-01"));
+    books.add_inventory_serials(QStringLiteral("Phone"), QStringList{"O1"},
+                                QStringLiteral("OPENING"), QStringLiteral("2026-04-01"));
     books.conn().commit();
 
     struct Row {
@@ -89,28 +91,76 @@ TEST_F(BooksTest, EntryChecksCountRepeatsAndTheRegistry) {
         const char* text;
         double qty;
         std::optional<QString> allowed;
-        const char* title;    // nullptr: accepted
+        const char* title;  // nullptr: accepted
         const char* message;
         QStringList serials;  // when accepted
     };
     const Row rows[] = {
-        {"commas and lines", "N1, N2\nN3", 3, QStringLiteral("B-8"), nullptr, nullptr, {"N1", "N2", "N3"}},
-        {"too few", "N1", 2, QStringLiteral("B-8"), "Serial Count",
-         "Quantity is 2. Please enter exactly 2 serial number(s).", {}},
-        {"the fraction is dropped", "N1, N2", 2.5, QStringLiteral("B-8"), nullptr, nullptr, {"N1", "N2"}},
-        {"repeat in another case", "a1\nN2\nA1", 3, QStringLiteral("B-8"), "Duplicate Serial",
-         "Same serial number is repeated in this entry.", {}},
-        {"repeat wins over the registry", "A1\na1", 2, QStringLiteral("B-8"), "Duplicate Serial",
-         "Same serial number is repeated in this entry.", {}},
-        {"available under another bill", "N1\nA1", 2, QStringLiteral("B-8"), "Duplicate Serial",
-         "Serial 'A1' already exists for Phone.", {}},
+        {"commas and lines",
+         "N1, N2\nN3",
+         3,
+         QStringLiteral("B-8"),
+         nullptr,
+         nullptr,
+         {"N1", "N2", "N3"}},
+        {"too few",
+         "N1",
+         2,
+         QStringLiteral("B-8"),
+         "Serial Count",
+         "Quantity is 2. Please enter exactly 2 serial number(s).",
+         {}},
+        {"the fraction is dropped",
+         "N1, N2",
+         2.5,
+         QStringLiteral("B-8"),
+         nullptr,
+         nullptr,
+         {"N1", "N2"}},
+        {"repeat in another case",
+         "a1\nN2\nA1",
+         3,
+         QStringLiteral("B-8"),
+         "Duplicate Serial",
+         "Same serial number is repeated in this entry.",
+         {}},
+        {"repeat wins over the registry",
+         "A1\na1",
+         2,
+         QStringLiteral("B-8"),
+         "Duplicate Serial",
+         "Same serial number is repeated in this entry.",
+         {}},
+        {"available under another bill",
+         "N1\nA1",
+         2,
+         QStringLiteral("B-8"),
+         "Duplicate Serial",
+         "Serial 'A1' already exists for Phone.",
+         {}},
         {"again under its own bill", "A1", 1, QStringLiteral("B-7"), nullptr, nullptr, {"A1"}},
-        {"another case is another serial", "a1", 1, QStringLiteral("B-8"), nullptr, nullptr, {"a1"}},
-        {"sold under another bill", "S9", 1, QStringLiteral("B-8"), "Duplicate Serial",
-         "Serial 'S9' already exists for Phone.", {}},
+        {"another case is another serial",
+         "a1",
+         1,
+         QStringLiteral("B-8"),
+         nullptr,
+         nullptr,
+         {"a1"}},
+        {"sold under another bill",
+         "S9",
+         1,
+         QStringLiteral("B-8"),
+         "Duplicate Serial",
+         "Serial 'S9' already exists for Phone.",
+         {}},
         {"opening stock again", "O1", 1, QStringLiteral("OPENING"), nullptr, nullptr, {"O1"}},
-        {"no allowed bill refuses any stored serial", "O1", 1, std::nullopt, "Duplicate Serial",
-         "Serial 'O1' already exists for Phone.", {}},
+        {"no allowed bill refuses any stored serial",
+         "O1",
+         1,
+         std::nullopt,
+         "Duplicate Serial",
+         "Serial 'O1' already exists for Phone.",
+         {}},
     };
     for (const Row& row : rows) {
         const SerialEntryCheck check = check_serial_entry(books, QStringLiteral("Phone"), row.qty,
@@ -141,8 +191,8 @@ TEST_F(BooksTest, RegisteringKeepsTheSaleOfASoldSerialAndRenewsAnAvailableOne) {
                            "Phone|P2|sold|B-7|INV-004|2026-04-01|2026-04-05"}));
 
     // The bill saved again (its reversal kept the sold P2): P2 stays sold on INV-004.
-    books.add_inventory_serials(QStringLiteral("Phone"), QStringList{"P1", "P2"}, QStringLiteral("B-7"),
-                                QStringLiteral("2026-04-03"));
+    books.add_inventory_serials(QStringLiteral("Phone"), QStringList{"P1", "P2"},
+                                QStringLiteral("B-7"), QStringLiteral("2026-04-03"));
     books.conn().commit();
     EXPECT_EQ(registry(books.conn()),
               (QStringList{"Phone|P1|available|B-7||2026-04-03|",
@@ -155,29 +205,33 @@ TEST_F(BooksTest, RegistryWritesWaitForTheCallersCommit) {
     books.add_inventory_serials(QStringLiteral("Phone"), QStringList{"P1"}, QStringLiteral("B-7"),
                                 QStringLiteral("2026-04-01"));
     EXPECT_TRUE(books.conn().inTransaction());
-    EXPECT_EQ(rawKeyed()->scalar(QStringLiteral("SELECT COUNT(*) FROM inventory_serials")).toInt(), 0);
+    EXPECT_EQ(rawKeyed()->scalar(QStringLiteral("SELECT COUNT(*) FROM inventory_serials")).toInt(),
+              0);
     books.conn().rollback();
     EXPECT_EQ(books.get_serial_stock_qty(QStringLiteral("Phone")), 0.0);
 
     books.add_inventory_serials(QStringLiteral("Phone"), QStringList{"P1"}, QStringLiteral("B-7"),
                                 QStringLiteral("2026-04-01"));
     books.save_inventory_to_file();  // any save commits them
-    EXPECT_EQ(rawKeyed()->scalar(QStringLiteral("SELECT COUNT(*) FROM inventory_serials")).toInt(), 1);
+    EXPECT_EQ(rawKeyed()->scalar(QStringLiteral("SELECT COUNT(*) FROM inventory_serials")).toInt(),
+              1);
 }
 
 TEST_F(BooksTest, AvailableSerialsInCharacterOrderWithThoseOfTheInvoice) {
     Books& books = openBooks();
-    books.add_inventory_serials(QStringLiteral("Phone"), QStringList{"b2", "B10", "A1", "S1", "S2", "S3"},
+    books.add_inventory_serials(QStringLiteral("Phone"),
+                                QStringList{"b2", "B10", "A1", "S1", "S2", "S3"},
                                 QStringLiteral("B-1"), QStringLiteral("2026-04-01"));
     books.add_inventory_serials(QStringLiteral("Tablet"), QStringList{"T1"}, QStringLiteral("B-1"),
                                 QStringLiteral("2026-04-01"));
-    books.mark_serials_sold(QStringLiteral("Phone"), QStringList{"S1", "S2"}, QStringLiteral("INV-005"),
-                            QStringLiteral("2026-04-02"));
+    books.mark_serials_sold(QStringLiteral("Phone"), QStringList{"S1", "S2"},
+                            QStringLiteral("INV-005"), QStringLiteral("2026-04-02"));
     books.mark_serials_sold(QStringLiteral("Phone"), QStringList{"S3"}, QStringLiteral("INV-006"),
                             QStringLiteral("2026-04-02"));
     books.conn().commit();
 
-    EXPECT_EQ(books.get_available_serials(QStringLiteral("Phone")), (QStringList{"A1", "B10", "b2"}));
+    EXPECT_EQ(books.get_available_serials(QStringLiteral("Phone")),
+              (QStringList{"A1", "B10", "b2"}));
     EXPECT_EQ(books.get_available_serials(QStringLiteral(" Phone "), QStringLiteral("INV-005")),
               (QStringList{"A1", "B10", "S1", "S2", "b2"}));
     EXPECT_EQ(books.get_available_serials(QStringLiteral("Phone"), QStringLiteral("")),
@@ -188,7 +242,8 @@ TEST_F(BooksTest, AvailableSerialsInCharacterOrderWithThoseOfTheInvoice) {
     books.close();
     EXPECT_EQ(books.get_serial_stock_qty(QStringLiteral("Phone")), 0.0);
     EXPECT_TRUE(books.get_available_serials(QStringLiteral("Phone")).isEmpty());
-    EXPECT_THROW(books._serial_exists_elsewhere(QStringLiteral("Phone"), QStringLiteral("A1")), ZuboError);
+    EXPECT_THROW(books._serial_exists_elsewhere(QStringLiteral("Phone"), QStringLiteral("A1")),
+                 ZuboError);
 }
 
 TEST_F(BooksTest, ReversingASaleOrAPurchaseInTheRegistry) {
@@ -210,10 +265,9 @@ TEST_F(BooksTest, ReversingASaleOrAPurchaseInTheRegistry) {
                            "Phone|P3|sold|B-7|INV-2|2026-04-01|2026-04-02",
                            "Tablet|T1|sold|B-8|INV-1|2026-04-01|2026-04-02"}));
     books.release_sold_serials(QStringLiteral("INV-1"));
-    EXPECT_EQ(registry(books.conn()),
-              (QStringList{"Phone|P2|available|B-7||2026-04-01|",
-                           "Phone|P3|sold|B-7|INV-2|2026-04-01|2026-04-02",
-                           "Tablet|T1|available|B-8||2026-04-01|"}));
+    EXPECT_EQ(registry(books.conn()), (QStringList{"Phone|P2|available|B-7||2026-04-01|",
+                                                   "Phone|P3|sold|B-7|INV-2|2026-04-01|2026-04-02",
+                                                   "Tablet|T1|available|B-8||2026-04-01|"}));
 }
 
 }  // namespace

@@ -27,16 +27,16 @@ protected:
     // S1 and S2 sold on INV-005, T1 available.
     Books& registryBooks() {
         Books& books = openBooks();
-        books.add_inventory_serials(QStringLiteral("Phone"), QStringList{"A1"}, QStringLiteral("B-7"),
-                                    QStringLiteral("2026-04-01"));
+        books.add_inventory_serials(QStringLiteral("Phone"), QStringList{"A1"},
+                                    QStringLiteral("B-7"), QStringLiteral("2026-04-01"));
         books.add_inventory_serials(QStringLiteral("Phone"), QStringList{"S9", "S1", "S2", "T1"},
                                     QStringLiteral("B-3"), QStringLiteral("2026-04-01"));
-        books.add_inventory_serials(QStringLiteral("Phone"), QStringList{"O1"}, QStringLiteral("OPENING"),
-                                    QStringLiteral("2026-04-01"));
-        books.mark_serials_sold(QStringLiteral("Phone"), QStringList{"S9"}, QStringLiteral("INV-001"),
-                                QStringLiteral("2026-04-02"));
-        books.mark_serials_sold(QStringLiteral("Phone"), QStringList{"S1", "S2"}, QStringLiteral("INV-005"),
-                                QStringLiteral("2026-04-02"));
+        books.add_inventory_serials(QStringLiteral("Phone"), QStringList{"O1"},
+                                    QStringLiteral("OPENING"), QStringLiteral("2026-04-01"));
+        books.mark_serials_sold(QStringLiteral("Phone"), QStringList{"S9"},
+                                QStringLiteral("INV-001"), QStringLiteral("2026-04-02"));
+        books.mark_serials_sold(QStringLiteral("Phone"), QStringList{"S1", "S2"},
+                                QStringLiteral("INV-005"), QStringLiteral("2026-04-02"));
         books.conn().commit();
         return books;
     }
@@ -64,30 +64,64 @@ TEST_F(SerialDialogTest, EnteringSerialsRefusesWhatTheRegistryOrTheEntryForbids)
         QStringList serials;
     };
     const Row rows[] = {
-        {"three on two lines", {"N1, N2", "N3"}, 3, QStringLiteral("B-8"), nullptr, nullptr, {"N1", "N2", "N3"}},
-        {"one short", {"N1"}, 2, QStringLiteral("B-8"), "Serial Count",
-         "Quantity is 2. Please enter exactly 2 serial number(s).", {}},
-        {"repeated in another case", {"a7", "A7"}, 2, QStringLiteral("B-8"), "Duplicate Serial",
-         "Same serial number is repeated in this entry.", {}},
-        {"stored and available under another bill", {"N1", "A1"}, 2, QStringLiteral("B-8"), "Duplicate Serial",
-         "Serial 'A1' already exists for Phone.", {}},
-        {"already sold, from another bill", {"S9"}, 1, QStringLiteral("B-8"), "Duplicate Serial",
-         "Serial 'S9' already exists for Phone.", {}},
+        {"three on two lines",
+         {"N1, N2", "N3"},
+         3,
+         QStringLiteral("B-8"),
+         nullptr,
+         nullptr,
+         {"N1", "N2", "N3"}},
+        {"one short",
+         {"N1"},
+         2,
+         QStringLiteral("B-8"),
+         "Serial Count",
+         "Quantity is 2. Please enter exactly 2 serial number(s).",
+         {}},
+        {"repeated in another case",
+         {"a7", "A7"},
+         2,
+         QStringLiteral("B-8"),
+         "Duplicate Serial",
+         "Same serial number is repeated in this entry.",
+         {}},
+        {"stored and available under another bill",
+         {"N1", "A1"},
+         2,
+         QStringLiteral("B-8"),
+         "Duplicate Serial",
+         "Serial 'A1' already exists for Phone.",
+         {}},
+        {"already sold, from another bill",
+         {"S9"},
+         1,
+         QStringLiteral("B-8"),
+         "Duplicate Serial",
+         "Serial 'S9' already exists for Phone.",
+         {}},
         {"again on its own bill", {"A1"}, 1, QStringLiteral("B-7"), nullptr, nullptr, {"A1"}},
-        {"opening stock entered again", {"O1"}, 1, QStringLiteral("OPENING"), nullptr, nullptr, {"O1"}},
+        {"opening stock entered again",
+         {"O1"},
+         1,
+         QStringLiteral("OPENING"),
+         nullptr,
+         nullptr,
+         {"O1"}},
     };
     for (const Row& row : rows) {
         prompts_.boxes.clear();
-        ui::SerialEntryDialog dialog(
-            QStringLiteral("Phone"), row.qty, QStringLiteral("Purchase Serials - Phone"),
-            [&](const QString& text) {
-                return check_serial_entry(books, QStringLiteral("Phone"), row.qty, text, row.allowed);
-            });
+        ui::SerialEntryDialog dialog(QStringLiteral("Phone"), row.qty,
+                                     QStringLiteral("Purchase Serials - Phone"),
+                                     [&](const QString& text) {
+                                         return check_serial_entry(books, QStringLiteral("Phone"),
+                                                                   row.qty, text, row.allowed);
+                                     });
         dialog.show();
         EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Purchase Serials - Phone")) << row.what;
         typeLines(dialog.textEdit(), row.lines);
         const QString typed = dialog.textEdit()->toPlainText();
-        EXPECT_EQ(typed, row.lines.join(QLatin1Char('\n'))) << row.what << ": Enter makes a new line";
+        EXPECT_EQ(typed, row.lines.join(QLatin1Char('\n')))
+            << row.what << ": Enter makes a new line";
         QTest::mouseClick(dialog.okButton(), Qt::LeftButton);
         if (!row.title) {
             EXPECT_TRUE(prompts_.boxes.empty()) << row.what;
@@ -114,8 +148,10 @@ TEST_F(SerialDialogTest, TheEntryDialogAsOpened) {
         QApplication::setActiveWindow(d);
         EXPECT_TRUE(QTest::qWaitForWindowActive(d));
         EXPECT_EQ(d->windowTitle(), QStringLiteral("Opening Serial Numbers"));
-        EXPECT_EQ(d->label()->text(),
-                  QStringLiteral("Quantity is 2. Enter exactly 2 serial number(s) for Phone. One serial per line."));
+        EXPECT_EQ(
+            d->label()->text(),
+            QStringLiteral(
+                "Quantity is 2. Enter exactly 2 serial number(s) for Phone. One serial per line."));
         EXPECT_EQ(d->textEdit()->placeholderText(), QStringLiteral("BAT001\nBAT002\nBAT003"));
         EXPECT_EQ(d->width(), 520);
         EXPECT_EQ(d->minimumWidth(), 440);
@@ -157,7 +193,8 @@ TEST_F(SerialDialogTest, ChoosingSerialsForASale) {
         auto* d = qobject_cast<ui::SerialSelectionDialog*>(QApplication::activeModalWidget());
         ASSERT_NE(d, nullptr);
         EXPECT_EQ(d->windowTitle(), QStringLiteral("Select Serial Numbers"));
-        EXPECT_EQ(d->label()->text(), QStringLiteral("Quantity is 2. Select exactly 2 serial number(s) for Phone."));
+        EXPECT_EQ(d->label()->text(),
+                  QStringLiteral("Quantity is 2. Select exactly 2 serial number(s) for Phone."));
         EXPECT_EQ(d->countLabel()->text(), QStringLiteral("Selected: 0 / Required: 2"));
         EXPECT_GE(d->width(), 520);
         EXPECT_GE(d->minimumHeight(), 420);
@@ -166,7 +203,8 @@ TEST_F(SerialDialogTest, ChoosingSerialsForASale) {
         EXPECT_FALSE(list->rootIsDecorated());
         // Re-saving INV-005: its own S1 and S2 are offered beside the available ones.
         QStringList offered;
-        for (int i = 0; i < list->topLevelItemCount(); ++i) offered << list->topLevelItem(i)->text(0);
+        for (int i = 0; i < list->topLevelItemCount(); ++i)
+            offered << list->topLevelItem(i)->text(0);
         EXPECT_EQ(offered, (QStringList{"A1", "O1", "S1", "S2", "T1"}));
 
         // Space ticks the current row; three ticked of two is refused and the dialog stays.
@@ -179,7 +217,8 @@ TEST_F(SerialDialogTest, ChoosingSerialsForASale) {
         QTest::keyClick(list, Qt::Key_Return);
         ASSERT_EQ(prompts_.boxes.size(), 1u);
         EXPECT_EQ(prompts_.boxes[0].title, QStringLiteral("Serial Count"));
-        EXPECT_EQ(prompts_.boxes[0].text, QStringLiteral("Quantity is 2. Please select exactly 2 serial number(s)."));
+        EXPECT_EQ(prompts_.boxes[0].text,
+                  QStringLiteral("Quantity is 2. Please select exactly 2 serial number(s)."));
         EXPECT_TRUE(d->isVisible());
         EXPECT_EQ(d->countLabel()->text(), QStringLiteral("Selected: 3 / Required: 2"));
 
@@ -188,8 +227,8 @@ TEST_F(SerialDialogTest, ChoosingSerialsForASale) {
         QTest::keyClick(list, Qt::Key_Return);  // Enter in the list is OK
         if (d->isVisible()) d->reject();
     });
-    const auto chosen = ui::prompt_sale_serial_selection(nullptr, books, QStringLiteral("Phone"), 2.0,
-                                                         QStringLiteral("INV-005"));
+    const auto chosen = ui::prompt_sale_serial_selection(nullptr, books, QStringLiteral("Phone"),
+                                                         2.0, QStringLiteral("INV-005"));
     EXPECT_TRUE(ran);
     ASSERT_TRUE(chosen);
     EXPECT_EQ(*chosen, (QStringList{"S1", "S2"})) << "ticked serials in list order";
@@ -224,17 +263,18 @@ TEST_F(SerialDialogTest, TooFewSerialsInStockWarnsWithoutADialog) {
     ASSERT_EQ(prompts_.boxes.size(), 2u);
     EXPECT_EQ(prompts_.boxes[0].kind, ui::BoxKind::Warning);
     EXPECT_EQ(prompts_.boxes[0].title, QStringLiteral("Serial Stock"));
-    EXPECT_EQ(prompts_.boxes[0].text, QStringLiteral("Only 3 serial number(s) are available for Phone."));
-    EXPECT_EQ(prompts_.boxes[1].text, QStringLiteral("Only 0 serial number(s) are available for Tablet."));
+    EXPECT_EQ(prompts_.boxes[0].text,
+              QStringLiteral("Only 3 serial number(s) are available for Phone."));
+    EXPECT_EQ(prompts_.boxes[1].text,
+              QStringLiteral("Only 0 serial number(s) are available for Tablet."));
 }
 
 TEST_F(SerialDialogTest, ARegistryThatCannotBeReadKeepsTheEntryOpen) {
     Books& books = registryBooks();
-    ui::SerialEntryDialog dialog(QStringLiteral("Phone"), 1, QStringLiteral("Serial Numbers"),
-                                 [&](const QString& text) {
-                                     return check_serial_entry(books, QStringLiteral("Phone"), 1, text,
-                                                               std::nullopt);
-                                 });
+    ui::SerialEntryDialog dialog(
+        QStringLiteral("Phone"), 1, QStringLiteral("Serial Numbers"), [&](const QString& text) {
+            return check_serial_entry(books, QStringLiteral("Phone"), 1, text, std::nullopt);
+        });
     dialog.show();
     QTest::keyClicks(dialog.textEdit(), QStringLiteral("Z1"));
     books.close();

@@ -65,21 +65,96 @@ TEST_F(VoucherDeletionTest, QuestionsAndBoxes) {
         int stored;  // receipts left in the table
     };
     const Row rows[] = {
-        {"confirmed yes", "Receipt", "RCPT-001", true, true, false, false, true, 1,
-         {{ui::BoxKind::Information, "Deleted", "Transaction RCPT-001 deleted and balances updated."}}, 0},
+        {"confirmed yes",
+         "Receipt",
+         "RCPT-001",
+         true,
+         true,
+         false,
+         false,
+         true,
+         1,
+         {{ui::BoxKind::Information, "Deleted",
+           "Transaction RCPT-001 deleted and balances updated."}},
+         0},
         {"confirmed no", "Receipt", "RCPT-001", true, false, false, false, false, 0, {}, 1},
-        {"a saver's call shows nothing", "Receipts", "RCPT-001", false, std::nullopt, false, false, true, 1, {}, 0},
-        {"not stored, confirming", "Receipt", "RCPT-404", true, std::nullopt, false, false, false, 0,
-         {{ui::BoxKind::Critical, "Error", "Failed to delete: voucher not found"}}, 1},
-        {"unknown kind, confirming", "Opening", "RCPT-001", true, std::nullopt, false, false, false, 0,
-         {{ui::BoxKind::Critical, "Error", "Failed to delete: voucher not found"}}, 1},
-        {"not stored, a saver's call", "Receipt", "RCPT-404", false, std::nullopt, false, false, false, 0, {}, 1},
-        {"a failure shows its box also unasked", "Receipt", "RCPT-001", false, std::nullopt, true, false, false, 0,
-         {{ui::BoxKind::Critical, "Error", "Failed to delete: disk full"}}, 1},
-        {"a failure after yes", "Receipt", "RCPT-001", true, true, true, false, false, 0,
-         {{ui::BoxKind::Critical, "Error", "Failed to delete: disk full"}}, 1},
-        {"the refresh fails", "Receipt", "RCPT-001", true, true, false, true, false, 1,
-         {{ui::BoxKind::Critical, "Error", "Failed to delete: pages gone"}}, 0},
+        {"a saver's call shows nothing",
+         "Receipts",
+         "RCPT-001",
+         false,
+         std::nullopt,
+         false,
+         false,
+         true,
+         1,
+         {},
+         0},
+        {"not stored, confirming",
+         "Receipt",
+         "RCPT-404",
+         true,
+         std::nullopt,
+         false,
+         false,
+         false,
+         0,
+         {{ui::BoxKind::Critical, "Error", "Failed to delete: voucher not found"}},
+         1},
+        {"unknown kind, confirming",
+         "Opening",
+         "RCPT-001",
+         true,
+         std::nullopt,
+         false,
+         false,
+         false,
+         0,
+         {{ui::BoxKind::Critical, "Error", "Failed to delete: voucher not found"}},
+         1},
+        {"not stored, a saver's call",
+         "Receipt",
+         "RCPT-404",
+         false,
+         std::nullopt,
+         false,
+         false,
+         false,
+         0,
+         {},
+         1},
+        {"a failure shows its box also unasked",
+         "Receipt",
+         "RCPT-001",
+         false,
+         std::nullopt,
+         true,
+         false,
+         false,
+         0,
+         {{ui::BoxKind::Critical, "Error", "Failed to delete: disk full"}},
+         1},
+        {"a failure after yes",
+         "Receipt",
+         "RCPT-001",
+         true,
+         true,
+         true,
+         false,
+         false,
+         0,
+         {{ui::BoxKind::Critical, "Error", "Failed to delete: disk full"}},
+         1},
+        {"the refresh fails",
+         "Receipt",
+         "RCPT-001",
+         true,
+         true,
+         false,
+         true,
+         false,
+         1,
+         {{ui::BoxKind::Critical, "Error", "Failed to delete: pages gone"}},
+         0},
     };
     for (const Row& row : rows) {
         Books& books = booksWithReceipt();
@@ -87,15 +162,18 @@ TEST_F(VoucherDeletionTest, QuestionsAndBoxes) {
         if (row.answer) prompts.questionAnswers.push_back(*row.answer);
         if (row.fail) {
             books._deletion_fault_hook = [](DeletionStep step) {
-                if (step == DeletionStep::LedgersRewritten) throw ZuboError(QStringLiteral("disk full"));
+                if (step == DeletionStep::LedgersRewritten)
+                    throw ZuboError(QStringLiteral("disk full"));
             };
         }
         int refreshes = 0;
-        const bool result = ui::delete_voucher(nullptr, books, QString::fromLatin1(row.rowType),
-                                               QString::fromLatin1(row.number), row.confirm, [&] {
-                                                   ++refreshes;
-                                                   if (row.refreshThrows) throw ZuboError(QStringLiteral("pages gone"));
-                                               });
+        const bool result =
+            ui::delete_voucher(nullptr, books, QString::fromLatin1(row.rowType),
+                               QString::fromLatin1(row.number), row.confirm, [&] {
+                                   ++refreshes;
+                                   if (row.refreshThrows)
+                                       throw ZuboError(QStringLiteral("pages gone"));
+                               });
         EXPECT_EQ(result, row.result) << row.what;
         EXPECT_EQ(refreshes, row.refreshes) << row.what;
         if (row.answer) {
@@ -103,7 +181,8 @@ TEST_F(VoucherDeletionTest, QuestionsAndBoxes) {
             EXPECT_EQ(prompts.defaultNoTexts,
                       QStringList{QStringLiteral("Are you sure you want to delete %1 %2?\n"
                                                  "This will also reverse ledger balances.")
-                                      .arg(QString::fromLatin1(row.rowType), QString::fromLatin1(row.number))})
+                                      .arg(QString::fromLatin1(row.rowType),
+                                           QString::fromLatin1(row.number))})
                 << row.what;
         } else {
             EXPECT_TRUE(prompts.questions.isEmpty()) << row.what;
@@ -127,7 +206,8 @@ TEST_F(VoucherDeletionTest, TheWorkAreaDeletesThenRefreshesEverything) {
     ASSERT_EQ(area.receipts.size(), 1u);
     const LedgerPtr cashBefore = area.find_ledger_by_name(QStringLiteral("CASH"));
     ASSERT_TRUE(cashBefore);
-    EXPECT_TRUE(area.delete_transaction(QStringLiteral("Receipt"), QStringLiteral("RCPT-001"), false));
+    EXPECT_TRUE(
+        area.delete_transaction(QStringLiteral("Receipt"), QStringLiteral("RCPT-001"), false));
     EXPECT_TRUE(area.receipts.empty());
     EXPECT_TRUE(prompts.boxes.empty());
     EXPECT_TRUE(prompts.questions.isEmpty());
@@ -139,7 +219,8 @@ TEST_F(VoucherDeletionTest, TheWorkAreaDeletesThenRefreshesEverything) {
     EXPECT_EQ(format_ledger_balance(area.find_ledger_by_name(QStringLiteral("SALES"))),
               QStringLiteral("100.00 CR"));
     // Gone now: a second call finds nothing and, unconfirmed, says nothing.
-    EXPECT_FALSE(area.delete_transaction(QStringLiteral("Receipt"), QStringLiteral("RCPT-001"), false));
+    EXPECT_FALSE(
+        area.delete_transaction(QStringLiteral("Receipt"), QStringLiteral("RCPT-001"), false));
     EXPECT_TRUE(prompts.boxes.empty());
 }
 
