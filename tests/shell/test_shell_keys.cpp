@@ -1,0 +1,353 @@
+// The shell's keys driven by real key presses on a shown work area: every sidebar and report
+// key, the rule for keys that collide with a page button's mnemonic, Ctrl+U from a text field
+// that claims it, F2's date prompt, Ctrl+D, Esc, and the hover menus.
+#include "shell_fixture.h"
+
+#include "shell/hover_menus.h"
+#include "shell/shell_keys.h"
+
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenu>
+
+#include <optional>
+
+namespace {
+
+using shell_testing::ShellTest;
+
+class ShellKeysTest : public ShellTest {};
+
+// A text field that claims Ctrl+U before any shortcut, as Qt's line edits do on Linux desktops
+// (the X11 key scheme deletes the line with it). The offscreen platform uses another scheme, so
+// the claim is made here explicitly.
+class LinuxLineEdit : public QLineEdit {
+public:
+    using QLineEdit::QLineEdit;
+
+protected:
+    bool event(QEvent* e) override {
+        if (e->type() == QEvent::ShortcutOverride) {
+            auto* key = static_cast<QKeyEvent*>(e);
+            if (key->key() == Qt::Key_U && key->modifiers() == Qt::ControlModifier) {
+                key->accept();
+                return true;
+            }
+        }
+        return QLineEdit::event(e);
+    }
+    void keyPressEvent(QKeyEvent* e) override {
+        if (e->key() == Qt::Key_U && e->modifiers() == Qt::ControlModifier) {
+            clear();
+            return;
+        }
+        QLineEdit::keyPressEvent(e);
+    }
+};
+
+TEST_F(ShellKeysTest, EverySidebarKeySwitchesToItsPage) {
+    makeArea();
+    showActive();
+    struct Row {
+        const char* key;
+        int page;
+        int homeView;  // -1: no matter
+    };
+    const Row rows[] = {
+        {"Alt+A", 1, -1}, {"Alt+I", 2, -1}, {"Alt+R", 3, -1}, {"Alt+P", 4, -1},
+        {"Alt+J", 11, -1}, {"Ctrl+U", 5, -1}, {"Alt+S", 6, -1}, {"Ctrl+R", 7, -1},
+        {"Alt+U", 8, -1}, {"Alt+D", 0, 1}, {"Alt+G", 0, 0},
+    };
+    for (const Row& row : rows) {
+        goTo(row.page == 8 ? 3 : 8);
+        ASSERT_TRUE(pages[shown()].first->hasFocus()) << row.key;
+        const QKeySequence key(QString::fromLatin1(row.key));
+        press(key[0] & ~Qt::KeyboardModifierMask,
+              Qt::KeyboardModifiers(key[0] & Qt::KeyboardModifierMask));
+        settle();
+        EXPECT_EQ(shown(), row.page) << row.key;
+        if (row.homeView >= 0) {
+            EXPECT_EQ(area->home_page_stack->currentIndex(), row.homeView) << row.key;
+        }
+    }
+}
+
+TEST_F(ShellKeysTest, EachReportKeyOpensItsReport) {
+    makeArea();
+    showActive();
+    ASSERT_EQ(area->shell().report_shortcuts.size(), 14);
+    for (const auto& [name, key] : area->shell().report_shortcuts) {
+        goTo(3);
+        log.clear();
+        press(key[0] & ~Qt::KeyboardModifierMask,
+              Qt::KeyboardModifiers(key[0] & Qt::KeyboardModifierMask));
+        // The report is chosen on the next turn of the loop, before the fade has ended.
+        EXPECT_EQ(log, QStringList{"clear:3"}) << name.toStdString();
+        timing.runDue();
+        EXPECT_EQ(log, (QStringList{"clear:3", QStringLiteral("report:") + name}));
+        EXPECT_EQ(shown(), 3);
+        settle();
+        EXPECT_EQ(shown(), 7) << name.toStdString();
+    }
+    // On the reports page a report key selects without a switch.
+    log.clear();
+    press(Qt::Key_2, Qt::AltModifier);
+    EXPECT_FALSE(area->shell().switch_pending());
+    timing.runDue();
+    EXPECT_EQ(log, QStringList{"report:Purchase Report"});
+}
+
+TEST_F(ShellKeysTest, APageButtonWithTheSameMnemonicWinsOverTheSidebarKey) {
+    makeArea([](shell::PageTable& t) {
+        // Page 3 also gets a label with a buddy, whose mnemonic is a shortcut as well.
+        auto build = t.pages[shell::ReceiptsPage].build;
+        t.pages[shell::ReceiptsPage].build = [build] {
+            QWidget* page = build();
+            auto* label = new QLabel(QStringLiteral("&Deposit To"), page);
+            label->setObjectName(QStringLiteral("buddyLabel"));
+            label->setBuddy(page->findChild<QDateEdit*>());
+            page->layout()->addWidget(label);
+            return page;
+        };
+    });
+    showActive();
+    goTo(3);
+    auto* label = pages[3].page->findChild<QLabel*>(QStringLiteral("buddyLabel"));
+    ASSERT_NE(label, nullptr);
+
+    struct Row {
+        const char* what;
+        QString shownText;   // the button on the page shown (page 3)
+        bool visible;
+        bool enabled;
+        QString hiddenText;  // the button on a page not shown (page 4)
+        int key;             // pressed with Alt
+        bool pageWins;
+        int sidebarPage;
+    };
+    const Row rows[] = {
+        {"a visible, enabled &SAVE takes Alt+S", "&SAVE", true, true, "", Qt::Key_S, true, 6},
+        {"a disabled &SAVE leaves Alt+S to the sidebar", "&SAVE", true, false, "", Qt::Key_S, false, 6},
+        {"a hidden &SAVE leaves Alt+S to the sidebar", "&SAVE", false, true, "", Qt::Key_S, false, 6},
+        {"&SAVE on a page not shown does not count", "&Export CSV", true, true, "&SAVE", Qt::Key_S,
+         false, 6},
+        {"&Print PDF takes Alt+P", "&Print PDF", true, true, "", Qt::Key_P, true, 4},
+        {"a label with a buddy takes Alt+D", "", true, true, "", Qt::Key_D, true, 0},
+        {"after the label's buddy is gone Alt+G goes home", "", true, true, "", Qt::Key_G, false, 0},
+    };
+    for (const Row& row : rows) {
+        if (shown() != 3) goTo(3);
+        pages[3].button->setText(row.shownText);
+        pages[3].button->setVisible(row.visible);
+        pages[3].button->setEnabled(row.enabled);
+        pages[4].button->setText(row.hiddenText);
+        pages[3].clicks = 0;
+        pages[3].first->setFocus();
+        QApplication::processEvents();
+
+        press(row.key, Qt::AltModifier);
+        if (row.pageWins) {
+            // Qt presses a button reached by its mnemonic with a short animated click.
+            if (row.key != Qt::Key_D) {
+                EXPECT_TRUE(QTest::qWaitFor([&] { return pages[3].clicks == 1; }, 2000)) << row.what;
+            } else {
+                EXPECT_TRUE(pages[3].date->hasFocus()) << row.what;
+                label->setBuddy(nullptr);
+            }
+            EXPECT_FALSE(area->shell().switch_pending()) << row.what;
+            settle();
+            EXPECT_EQ(shown(), 3) << row.what;
+        } else {
+            EXPECT_TRUE(area->shell().switch_pending()) << row.what;
+            settle();
+            EXPECT_EQ(shown(), row.sidebarPage) << row.what;
+            EXPECT_EQ(pages[3].clicks, 0) << row.what;
+        }
+    }
+}
+
+TEST_F(ShellKeysTest, CtrlUReachesTheShellFromATextFieldThatClaimsIt) {
+    makeFirstField = [](int page, QWidget* parent) -> QLineEdit* {
+        return page == shell::ReceiptsPage ? new LinuxLineEdit(parent) : new QLineEdit(parent);
+    };
+    makeArea();
+    showActive();
+    goTo(3);
+    QLineEdit* field = pages[3].first;
+    ASSERT_TRUE(field->hasFocus());
+
+    // Outside the work area's window such a field claims the key, as it would on Linux.
+    {
+        LinuxLineEdit outside;
+        QKeyEvent probe(QEvent::ShortcutOverride, Qt::Key_U, Qt::ControlModifier);
+        probe.ignore();
+        QCoreApplication::sendEvent(&outside, &probe);
+        EXPECT_TRUE(probe.isAccepted());
+    }
+    press(Qt::Key_U, Qt::ControlModifier);
+    settle();
+    EXPECT_EQ(shown(), 5);
+    EXPECT_EQ(field->text(), QStringLiteral("first of 3"));
+}
+
+TEST_F(ShellKeysTest, F2AsksForTheVoucherDateOnVoucherPagesOnly) {
+    makeArea();
+    showActive();
+    struct Row {
+        const char* what;
+        std::optional<QString> answer;
+        QDate expected;
+        bool warned;
+    };
+    const QDate start(2026, 1, 15);
+    const Row rows[] = {
+        {"d-M-yyyy is read", QStringLiteral("5-4-2026"), QDate(2026, 4, 5), false},
+        {"dd-MM-yyyy is read, trimmed", QStringLiteral(" 05-04-2026 "), QDate(2026, 4, 5), false},
+        {"yyyy-MM-dd is refused", QStringLiteral("2026-04-05"), start, true},
+        {"an empty answer changes nothing", QStringLiteral("   "), start, false},
+        {"cancel changes nothing", std::nullopt, start, false},
+    };
+    goTo(3);
+    for (const Row& row : rows) {
+        pages[3].date->setDate(start);
+        pages[3].first->setFocus();
+        prompts.textPrompts.clear();
+        prompts.boxes.clear();
+        prompts.textAnswers = {row.answer};
+        press(Qt::Key_F2);
+        ASSERT_EQ(prompts.textPrompts.size(), 1) << row.what;
+        EXPECT_EQ(prompts.textPrompts[0],
+                  QStringLiteral("Change Date|Enter Receipt Date in format:\nDD-MM-YYYY|15-01-2026"))
+            << row.what;
+        EXPECT_EQ(pages[3].date->date(), row.expected) << row.what;
+        if (row.warned) {
+            ASSERT_EQ(prompts.boxes.size(), 1u) << row.what;
+            EXPECT_EQ(prompts.boxes[0].kind, ui::BoxKind::Warning);
+            EXPECT_EQ(prompts.boxes[0].title, QStringLiteral("Invalid Date"));
+            EXPECT_EQ(prompts.boxes[0].text, QStringLiteral("Please enter date in DD-MM-YYYY format."));
+        } else {
+            EXPECT_TRUE(prompts.boxes.empty()) << row.what;
+        }
+        if (row.expected != start) {
+            EXPECT_TRUE(pages[3].date->hasFocus()) << row.what;
+        }
+    }
+
+    // The label follows the page; pages without a voucher date get no prompt.
+    struct PageRow {
+        int page;
+        QString label;
+    };
+    const PageRow pageRows[] = {
+        {4, "Payment Date"},     {5, "Purchase Date"},    {6, "Sales Date"},
+        {9, "Debit Note Date"},  {10, "Credit Note Date"}, {11, "Journal Date"},
+        {1, ""}, {2, ""}, {8, ""}, {12, ""}, {0, ""},
+    };
+    for (const PageRow& row : pageRows) {
+        goTo(row.page);
+        prompts.textPrompts.clear();
+        press(Qt::Key_F2);
+        if (row.label.isEmpty()) {
+            EXPECT_TRUE(prompts.textPrompts.isEmpty()) << row.page;
+        } else {
+            ASSERT_EQ(prompts.textPrompts.size(), 1) << row.page;
+            EXPECT_TRUE(prompts.textPrompts[0].startsWith(QStringLiteral("Change Date|Enter ") +
+                                                          row.label + QStringLiteral(" in format:")))
+                << row.page;
+        }
+    }
+
+    // On the reports page F2 opens the period menu and Ctrl+D the custom period; Ctrl+D does
+    // nothing elsewhere.
+    goTo(3);
+    log.clear();
+    press(Qt::Key_D, Qt::ControlModifier);
+    EXPECT_TRUE(log.isEmpty());
+    goTo(7);
+    log.clear();
+    prompts.textPrompts.clear();
+    press(Qt::Key_F2);
+    press(Qt::Key_D, Qt::ControlModifier);
+    EXPECT_EQ(log, (QStringList{"datemenu", "customperiod"}));
+    EXPECT_TRUE(prompts.textPrompts.isEmpty());
+}
+
+TEST_F(ShellKeysTest, EscapeKeyGoesBackAndAltCGoesToThePageOrTheDispatcher) {
+    makeArea([this](shell::PageTable& t) {
+        t.pages[shell::SalesPage].handle_alt_c = [this] { log << QStringLiteral("sales-alt-c"); };
+        t.alt_c_dispatcher = [this] { log << QStringLiteral("dispatcher"); };
+    });
+    showActive();
+    goTo(3);
+    goTo(5);
+    press(Qt::Key_Escape);
+    settle();
+    EXPECT_EQ(shown(), 3);
+
+    log.clear();
+    pages[3].first->setFocus();
+    press(Qt::Key_C, Qt::AltModifier);
+    goTo(6);
+    press(Qt::Key_C, Qt::AltModifier);
+    EXPECT_EQ(log, (QStringList{"dispatcher", "clear:3", "dropdowns:6", "sales-alt-c"}));
+}
+
+TEST_F(ShellKeysTest, HoverMenusPopUpLeftOfTheirButtonsAndLeadToTheirPages) {
+    makeArea();
+    showActive();
+    shell::MainShell& s = area->shell();
+
+    QStringList entries;
+    for (QAction* action : s.reports_hover_menu->actions())
+        entries << (action->isSeparator() ? QStringLiteral("-") : action->text());
+    EXPECT_EQ(entries,
+              (QStringList{"Sales Report\tAlt+1", "Purchase Report\tAlt+2", "-",
+                           "Debit Note Report\tAlt+3", "Credit Note Report\tAlt+4", "-",
+                           "Receipts\tAlt+5", "Payments\tAlt+6", "-", "Journal Report\tCtrl+Alt+J",
+                           "Stock Journal Report\tCtrl+Alt+S", "-", "Receivables\tAlt+7",
+                           "Payables\tAlt+8", "Stock Summary\tAlt+9", "-", "Ledger Report\tCtrl+8",
+                           "Item Ledger\tCtrl+9", "GST Report\tAlt+0"}));
+
+    struct Row {
+        QPushButton* button;
+        QMenu* menu;
+        QStringList entries;
+    };
+    const Row rows[] = {
+        {s.reports_button, s.reports_hover_menu, {}},
+        {s.purchase_button, s.purchase_hover_menu, {"Purchase Voucher", "Debit Note"}},
+        {s.sales_button, s.sales_hover_menu, {"Sales Voucher", "Credit Note"}},
+        {s.journal_button, s.journal_hover_menu, {"Journal Voucher", "Stock Journal"}},
+    };
+    for (const Row& row : rows) {
+        if (!row.entries.isEmpty()) {
+            QStringList texts;
+            for (QAction* action : row.menu->actions()) texts << action->text();
+            EXPECT_EQ(texts, row.entries);
+        }
+        QEvent enter(QEvent::Enter);
+        QCoreApplication::sendEvent(row.button, &enter);
+        ASSERT_TRUE(row.menu->isVisible()) << row.button->text().toStdString();
+        const QRect button(row.button->mapToGlobal(QPoint(0, 0)), row.button->size());
+        EXPECT_EQ(row.menu->geometry().right() + 1, button.left() - 4);
+        // The long reports menu is moved up by Qt where it would leave the screen.
+        if (row.menu->geometry().bottom() < 590) {
+            EXPECT_EQ(row.menu->geometry().top(), button.top());
+        }
+        row.menu->close();
+        QApplication::processEvents();
+    }
+
+    s.purchase_hover_menu->actions()[1]->trigger();
+    settle();
+    EXPECT_EQ(shown(), 9);
+    s.journal_hover_menu->actions()[1]->trigger();
+    settle();
+    EXPECT_EQ(shown(), 12);
+    s.reports_hover_menu->actions()[0]->trigger();
+    settle();
+    EXPECT_EQ(shown(), 7);
+    EXPECT_TRUE(log.contains(QStringLiteral("report:Sales Report")));
+}
+
+}  // namespace
