@@ -297,6 +297,17 @@ bool addNoteColumns(Database& db, const char* table) {
     return netAdded;
 }
 
+// A net_amount column added just now reads its default 0 on every old row: it is filled from
+// the older total, else taxable plus GST, regardless of that 0.
+void fillNewNetAmount(Database& db, const char* table, const QSet<QString>& columns) {
+    const QString sql = columns.contains(QStringLiteral("total_amount"))
+                            ? QStringLiteral(" SET net_amount = COALESCE(NULLIF(total_amount, ''), "
+                                             "taxable_amount + gst_amount, 0)")
+                            : QStringLiteral(" SET net_amount = COALESCE(taxable_amount + "
+                                             "gst_amount, 0)");
+    db.execute(QStringLiteral("UPDATE ") + quoted(table) + sql);
+}
+
 void fillNoteNumberAndMode(Database& db, const char* table, const QSet<QString>& columns) {
     const QString t = quoted(table);
     if (columns.contains(QStringLiteral("voucher_no")) && columns.contains(QStringLiteral("note_no"))) {
@@ -347,18 +358,21 @@ void createTables(Database& db) {
     addIfMissing(db, tableColumns(db, tables::kPurchases), tables::kPurchases, "round_off",
                  "round_off REAL DEFAULT 0");
 
-    // 5. Debit notes: current names filled from the older ones.
-    addNoteColumns(db, tables::kDebitNotes);
+    // 5. Debit notes: current names filled from the older ones. A net_amount added just now
+    // would read 0 on every old note and undo its party posting at a reversal, so it is filled
+    // like the credit notes' below.
+    const bool debitNetAdded = addNoteColumns(db, tables::kDebitNotes);
     {
         const QSet<QString> columns = tableColumns(db, tables::kDebitNotes);
         fillNoteNumberAndMode(db, tables::kDebitNotes, columns);
-        if (columns.contains(QStringLiteral("net_amount"))) {
+        if (debitNetAdded) {
+            fillNewNetAmount(db, tables::kDebitNotes, columns);
+        } else if (columns.contains(QStringLiteral("net_amount"))) {
             db.execute(QStringLiteral("UPDATE debit_notes SET net_amount = COALESCE(net_amount, 0)"));
         }
     }
 
-    // 6. Credit notes. A net_amount column added just now reads its default 0 on every old row,
-    // so it is filled from the older total (else taxable plus GST) regardless of that 0.
+    // 6. Credit notes.
     const bool creditNetAdded = addNoteColumns(db, tables::kCreditNotes);
     {
         const QSet<QString> columns = tableColumns(db, tables::kCreditNotes);
@@ -366,11 +380,7 @@ void createTables(Database& db) {
         const bool hasTotal = columns.contains(QStringLiteral("total_amount"));
         if (columns.contains(QStringLiteral("net_amount"))) {
             if (creditNetAdded) {
-                db.execute(hasTotal ? QStringLiteral(
-                                          "UPDATE credit_notes SET net_amount = COALESCE("
-                                          "NULLIF(total_amount, ''), taxable_amount + gst_amount, 0)")
-                                    : QStringLiteral("UPDATE credit_notes SET net_amount = "
-                                                     "COALESCE(taxable_amount + gst_amount, 0)"));
+                fillNewNetAmount(db, tables::kCreditNotes, columns);
             } else if (hasTotal) {
                 db.execute(QStringLiteral(
                     "UPDATE credit_notes SET net_amount = COALESCE(net_amount, total_amount, "

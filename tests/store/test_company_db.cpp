@@ -381,12 +381,12 @@ protected:
             "INSERT INTO purchases (invoice_no, supplier, payment_mode, date, taxable_amount, "
             "gst_amount, net_amount, items) VALUES ('B-7', 'Acme', 'Credit', '2025-04-01', 10, 1.8, "
             "11.8, '')",
+            // Debit notes from before net_amount: the net comes from taxable plus GST.
             "CREATE TABLE debit_notes (id INTEGER PRIMARY KEY AUTOINCREMENT, voucher_no TEXT, "
             "supplier TEXT, payment_mode TEXT, date TEXT, taxable_amount REAL, gst_amount REAL, "
-            "net_amount REAL, items TEXT)",
+            "items TEXT)",
             "INSERT INTO debit_notes (voucher_no, supplier, payment_mode, date, taxable_amount, "
-            "gst_amount, net_amount, items) VALUES ('DN-001', 'Acme', 'Credit', '2025-04-03', 10, "
-            "1.8, 11.8, '')",
+            "gst_amount, items) VALUES ('DN-001', 'Acme', 'Credit', '2025-04-03', 10, 1.8, '')",
             "CREATE TABLE credit_notes (id INTEGER PRIMARY KEY AUTOINCREMENT, voucher_no TEXT, "
             "customer TEXT, payment_mode TEXT, date TEXT, taxable_amount REAL, gst_amount REAL, "
             "total_amount REAL, items TEXT)",
