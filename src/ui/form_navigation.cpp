@@ -122,6 +122,18 @@ void FormNavigator::setup_enter_key_navigation_for_page(
     for (int i = 0; i < order->size(); ++i) {
         QWidget* field = (*order)[i];
         watch(field, this);
+        // The maps are keyed by address: a field destroyed with its row must take its order and
+        // its Enter action along, or a new widget at the same address would inherit them.
+        if (!_widget_to_focus_order_map.contains(field)) {
+            connect(field, &QObject::destroyed, this, [this](QObject* gone) {
+                auto* widget = static_cast<QWidget*>(gone);
+                _widget_to_focus_order_map.remove(widget);
+                _special_enter_actions.remove(widget);
+                for (auto it = textFieldOwner_.begin(); it != textFieldOwner_.end();) {
+                    it = (it.value() == widget || it.key() == gone) ? textFieldOwner_.erase(it) : it + 1;
+                }
+            });
+        }
         _widget_to_focus_order_map.insert(field, order);
         if (QLineEdit* edit = safe_line_edit(field); edit && edit != field) {
             textFieldOwner_.insert(edit, field);

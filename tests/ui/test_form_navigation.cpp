@@ -226,3 +226,19 @@ TEST(DialogFields, FollowTheOrderTheDialogHoldsNow) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(FormNavigation, ADestroyedFieldTakesItsEnterActionAlong) {
+    ui::FormNavigator navigator;
+    auto* field = new QLineEdit;
+    int ran = 0;
+    navigator.setup_enter_key_navigation_for_page({field}, {{field, [&] { ++ran; }}});
+    ASSERT_EQ(navigator._special_enter_actions.size(), 1);
+    delete field;
+    EXPECT_TRUE(navigator._special_enter_actions.isEmpty());
+    EXPECT_TRUE(navigator._widget_to_focus_order_map.isEmpty());
+    EXPECT_EQ(ran, 0);
+}
+
+}  // namespace
