@@ -25,6 +25,7 @@
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <cstdint>
 
 namespace zubo {
 
@@ -65,15 +66,34 @@ QString errorText(const std::exception& e) {
     return QString::fromUtf8(e.what());
 }
 
-// Every stored row of the kind with the number, in stored (id) order.
-std::vector<QVariantMap> storedRows(Database& db, const KindInfo& info, const QString& ref_no) {
-    Statement st = db.prepare(QStringLiteral("SELECT * FROM ") + QLatin1String(info.table) +
+// Every stored row of the kind with the number, in stored (id) order, with its rowid. The
+// table is searched once: the rows go later by their rowid.
+struct StoredRows {
+    std::vector<QVariantMap> rows;
+    std::vector<std::int64_t> rowids;
+};
+
+StoredRows storedRows(Database& db, const KindInfo& info, const QString& ref_no) {
+    Statement st = db.prepare(QStringLiteral("SELECT rowid, * FROM ") + QLatin1String(info.table) +
                               QStringLiteral(" WHERE ") + QLatin1String(info.numberColumn) +
                               QStringLiteral(" = ? ORDER BY id"));
     st.bindText(1, ref_no);
-    std::vector<QVariantMap> rows;
-    while (st.step()) rows.push_back(st.rowMap());
-    return rows;
+    StoredRows stored;
+    while (st.step()) {
+        stored.rowids.push_back(st.integer(0));
+        stored.rows.push_back(st.rowMap());
+    }
+    return stored;
+}
+
+void deleteRows(Database& db, const KindInfo& info, const std::vector<std::int64_t>& rowids) {
+    Statement del = db.prepare(QStringLiteral("DELETE FROM ") + QLatin1String(info.table) +
+                               QStringLiteral(" WHERE rowid = ?"));
+    for (const std::int64_t rowid : rowids) {
+        del.bindInt64(1, rowid);
+        del.run();
+        del.reset();
+    }
 }
 
 // The first stock item of each exact name, built once per deletion.
@@ -415,9 +435,9 @@ DeletionResult Books::delete_transaction(const QString& row_type, const QString&
     }
     const KindInfo info = infoOf(*kind);
 
-    std::vector<QVariantMap> rows;
+    StoredRows stored;
     try {
-        rows = storedRows(conn(), info, ref_no);
+        stored = storedRows(conn(), info, ref_no);
     } catch (const std::exception& e) {
         log().error(QStringLiteral("Reading %1 %2 for deletion failed: %3")
                         .arg(row_type, ref_no, describeException(e)));
@@ -425,7 +445,7 @@ DeletionResult Books::delete_transaction(const QString& row_type, const QString&
         result.error = errorText(e);
         return result;
     }
-    if (rows.empty()) {
+    if (stored.rows.empty()) {
         log().warning(QStringLiteral("Not deleting %1 %2: no stored voucher has that number")
                           .arg(row_type, ref_no));
         result.outcome = DeletionResult::Outcome::NotFound;
@@ -447,12 +467,10 @@ DeletionResult Books::delete_transaction(const QString& row_type, const QString&
         // Every stored row of the number is reversed, in stored order, before any is removed.
         StockIndex stock(inventory_items);
         Reverser reverser(*this, stock);
-        for (const QVariantMap& row : rows) reverser.reverse(*kind, row);
+        for (const QVariantMap& row : stored.rows) reverser.reverse(*kind, row);
 
-        conn().execute(QStringLiteral("DELETE FROM ") + QLatin1String(info.table) +
-                           QStringLiteral(" WHERE ") + QLatin1String(info.numberColumn) +
-                           QStringLiteral(" = ?"),
-                       {ref_no});
+        // Read just before, on this thread, and nothing else writes voucher tables meanwhile.
+        deleteRows(conn(), info, stored.rowids);
         reached(DeletionStep::VoucherRowsDeleted);
         if (*kind == VoucherKind::Sales) {
             release_sold_serials(ref_no);
@@ -489,7 +507,7 @@ DeletionResult Books::delete_transaction(const QString& row_type, const QString&
         return result;
     }
     log().info(QStringLiteral("Deleted %1 %2 (%3 stored row(s))")
-                   .arg(row_type, ref_no, QString::number(rows.size())));
+                   .arg(row_type, ref_no, QString::number(stored.rows.size())));
     result.outcome = DeletionResult::Outcome::Deleted;
     return result;
 }

@@ -1,0 +1,130 @@
+// What deleting one voucher costs as the books grow: a company of 300 ledgers and 200 stock
+// items holding 1,000 / 10,000 / 100,000 sales, one credit sale of two lines saved and then
+// deleted per iteration (only the deletion is timed). Beside it, the floor the deletion cannot
+// go below: rewriting the stock-item and ledger tables in one transaction, which it must do.
+#include "store/books.h"
+
+#include <QCoreApplication>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <map>
+#include <memory>
+
+using namespace zubo;
+
+namespace {
+
+const int kSizes[] = {1000, 10000, 100000};
+
+struct Company {
+    std::unique_ptr<QTemporaryDir> dir;
+    std::unique_ptr<Books> books;
+};
+
+void pointEnvironmentAt(const QString& root) {
+    qputenv("LOCALAPPDATA", root.toUtf8());
+    qputenv("COMPUTERNAME", "BENCH-PC");
+    qputenv("USERNAME", "bench");
+}
+
+SalePtr makeSale(const QString& number, int i) {
+    auto s = std::make_shared<SaleRecord>();
+    s->invoice_no = number;
+    s->customer = QStringLiteral("Customer %1").arg(i % 300);
+    s->taxable_amount = 1090.0;
+    s->gst_amount = 190.8;
+    s->total_amount = 1281.0;
+    s->date = QStringLiteral("2025-06-01");
+    s->items = QStringLiteral("Item %1 x10.00 @₹100.00 (GST 18.0%)\nItem %2 x2.00 @₹45.00 (GST 12.0%)")
+                   .arg(i % 200)
+                   .arg((i + 7) % 200);
+    s->payment_mode = QStringLiteral("Credit");
+    return s;
+}
+
+Company& company(int size) {
+    static std::map<int, Company> companies;
+    auto it = companies.find(size);
+    if (it != companies.end()) return it->second;
+    Company c;
+    c.dir = std::make_unique<QTemporaryDir>();
+    pointEnvironmentAt(c.dir->path());
+    c.books = std::make_unique<Books>(QVariantMap{});
+    Books& books = *c.books;
+    books.init_database();
+    books.loadAll();
+    for (int i = 0; i < 300; ++i) {
+        auto l = std::make_shared<LedgerRecord>();
+        l->name = QStringLiteral("Customer %1").arg(i);
+        l->group = QStringLiteral("Sundry Debtors");
+        l->closing_type = QStringLiteral("DR");
+        l->closing_amount = 100000.0;
+        l->state = QStringLiteral("Rajasthan");
+        books.ledgers.push_back(l);
+    }
+    books.save_ledgers_to_file();
+    for (int i = 0; i < 200; ++i) {
+        auto item = std::make_shared<InventoryItemRecord>();
+        item->name = QStringLiteral("Item %1").arg(i);
+        item->opening_qty = QStringLiteral("100000.00");
+        books.inventory_items.push_back(item);
+    }
+    books.save_inventory_to_file();
+    books.sales.reserve(static_cast<std::size_t>(size) + 1);
+    for (int i = 0; i < size; ++i) {
+        books.sales.push_back(makeSale(QStringLiteral("INV-%1").arg(i + 1, 3, 10, QLatin1Char('0')), i));
+    }
+    books.save_sales_to_file();
+    return companies.emplace(size, std::move(c)).first->second;
+}
+
+void BM_DeleteSale(benchmark::State& state) {
+    Books& books = *company(static_cast<int>(state.range(0))).books;
+    const QString number = QStringLiteral("INV-BENCH");
+    for (auto _ : state) {
+        state.PauseTiming();
+        // Saved the way the sales saver stores a new invoice: appended and written row-wise here,
+        // since only the deletion is measured.
+        books.sales.push_back(makeSale(number, 1));
+        books.conn().execute(QStringLiteral("INSERT INTO sales (invoice_no, customer, taxable_amount, "
+                                            "gst_amount, total_amount, items, payment_mode) "
+                                            "VALUES (?, 'Customer 1', 1090, 190.8, 1281, ?, 'Credit')"),
+                             {number, books.sales.back()->items});
+        books.conn().commit();
+        state.ResumeTiming();
+        const DeletionResult result = books.delete_transaction(QStringLiteral("Sales"), number);
+        if (!result.ok()) state.SkipWithError(result.error.toUtf8().constData());
+    }
+}
+
+void BM_DeleteSale_Floor(benchmark::State& state) {
+    Books& books = *company(static_cast<int>(state.range(0))).books;
+    for (auto _ : state) {
+        TransactionGuard transaction(books.conn());
+        const Books::DeferredCommits deferred(books);
+        books.save_inventory_to_file();
+        books.save_ledgers_to_file();
+        transaction.commit();
+    }
+}
+
+void sizes(benchmark::internal::Benchmark* b) {
+    for (int size : kSizes) b->Arg(size);
+    b->Unit(benchmark::kMillisecond)->UseRealTime();
+}
+
+BENCHMARK(BM_DeleteSale)->Apply(sizes);
+BENCHMARK(BM_DeleteSale_Floor)->Apply(sizes);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
