@@ -223,7 +223,8 @@ public:
     // objects, moved); the caller runs the global refresh. On any error everything is rolled
     // back and the ledgers, stock items and the kind's list are reloaded from the database, so
     // memory and disk stay equal. A transaction already open on the connection is taken in
-    // (committed or rolled back with the deletion). Nothing here shows a box.
+    // (committed or rolled back with the deletion). It commits by itself, so it is not meant to
+    // run under a DeferredCommits of its caller. Nothing here shows a box.
     DeletionResult delete_transaction(const QString& row_type, const QString& ref_no,
                                       const std::function<bool()>& confirm = {});
     // For tests: called after each write of a deletion; throwing makes it fail there.

@@ -162,8 +162,8 @@ std::vector<JournalLine> lenientStockLines(const QVariant& value) {
     return lines;
 }
 
-// Reverses one stored row of a voucher in memory. `credit` and `debit` post to a ledger found
-// by name (a name that finds none skips the posting).
+// Reverses one stored row of a voucher in memory. Ledgers are found by name through the ledger
+// index; a name that finds none skips its posting, as the save skipped it.
 class Reverser {
 public:
     Reverser(Books& books, StockIndex& stock) : books_(books), stock_(stock) {}
