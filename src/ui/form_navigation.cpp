@@ -130,7 +130,11 @@ void FormNavigator::setup_enter_key_navigation_for_page(
                 _widget_to_focus_order_map.remove(widget);
                 _special_enter_actions.remove(widget);
                 for (auto it = textFieldOwner_.begin(); it != textFieldOwner_.end();) {
-                    it = (it.value() == widget || it.key() == gone) ? textFieldOwner_.erase(it) : it + 1;
+                    if (it.value() == widget || it.key() == gone) {
+                        it = textFieldOwner_.erase(it);
+                    } else {
+                        ++it;
+                    }
                 }
             });
         }
