@@ -3,6 +3,7 @@
 #include "shell/shell_widgets.h"
 #include "ui/scaling.h"
 
+#include <QCursor>
 #include <QEvent>
 #include <QMenu>
 #include <QWidget>
@@ -23,11 +24,22 @@ void HoverMenuWatcher::watch(QWidget* button, QMenu* menu) {
     if (!button || !menu) return;
     menus_.insert(button, menu);
     button->installEventFilter(this);
-    connect(button, &QObject::destroyed, this, [this](QObject* gone) { menus_.remove(gone); });
+    connect(button, &QObject::destroyed, this, [this](QObject* gone) {
+        menus_.remove(gone);
+        waitingForLeave_.remove(gone);
+    });
+    QPointer<QWidget> guard(button);
+    connect(menu, &QMenu::aboutToHide, this, [this, guard] {
+        if (guard && guard->rect().contains(guard->mapFromGlobal(QCursor::pos()))) {
+            waitingForLeave_.insert(guard.data());
+        }
+    });
 }
 
 bool HoverMenuWatcher::eventFilter(QObject* obj, QEvent* event) {
+    if (event->type() == QEvent::Leave) waitingForLeave_.remove(obj);
     if (event->type() != QEvent::Enter) return false;
+    if (waitingForLeave_.contains(obj)) return false;
     QMenu* menu = menus_.value(obj).data();
     auto* button = qobject_cast<QWidget*>(obj);
     if (!menu || !button || menu->isVisible()) return false;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QHash>
+#include <QSet>
 #include <QObject>
 #include <QPoint>
 #include <QPointer>
@@ -31,6 +32,10 @@ public:
 
 private:
     QHash<QObject*, QPointer<QMenu>> menus_;
+    // Buttons whose menu closed (Esc, a click) while the pointer was still on them. Qt then
+    // sends the button a fresh Enter, which is not the pointer entering: the menu waits until
+    // the pointer has left the button once, or Esc could never get past it.
+    QSet<QObject*> waitingForLeave_;
 };
 
 }  // namespace shell

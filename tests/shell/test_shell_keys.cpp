@@ -351,3 +351,30 @@ TEST_F(ShellKeysTest, HoverMenusPopUpLeftOfTheirButtonsAndLeadToTheirPages) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ShellKeysTest, AMenuClosedUnderThePointerWaitsUntilThePointerLeaves) {
+    makeArea();
+    showActive();
+    shell::MainShell& s = area->shell();
+    QPushButton* button = s.journal_button;
+    QMenu* menu = s.journal_hover_menu;
+    QCursor::setPos(button->mapToGlobal(button->rect().center()));
+    auto send = [&](QEvent::Type type) {
+        QEvent event(type);
+        QCoreApplication::sendEvent(button, &event);
+    };
+    send(QEvent::Enter);
+    ASSERT_TRUE(menu->isVisible());
+    // Esc closes the menu; Qt then tells the button the pointer is on it again.
+    menu->close();
+    send(QEvent::Enter);
+    EXPECT_FALSE(menu->isVisible());
+    send(QEvent::Leave);
+    send(QEvent::Enter);
+    EXPECT_TRUE(menu->isVisible());
+    menu->close();
+}
+
+}  // namespace
