@@ -2,6 +2,7 @@
 
 #include "common/errors.h"
 #include "common/logging.h"
+#include "common/text.h"
 
 #include <QDir>
 #include <QJsonArray>
@@ -541,19 +542,6 @@ LedgerPtr Books::find_ledger_by_name(const QVariant& name) const {
     return _ledger_by_name.value(key);
 }
 
-namespace {
-
-int codePointLength(const QString& text) {
-    int n = 0;
-    for (int i = 0; i < text.size(); ++i) {
-        if (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) ++i;
-        ++n;
-    }
-    return n;
-}
-
-}  // namespace
-
 LedgerPtr Books::resolve_ledger_from_combo_text(const QVariant& text) const {
     if (isBlank(text)) return nullptr;
     const QString trimmed = textOf(text).trimmed();
@@ -570,7 +558,7 @@ LedgerPtr Books::resolve_ledger_from_combo_text(const QVariant& text) const {
         if (!trimmed.startsWith(name) || trimmed.midRef(name.size(), 2) != QLatin1String(" (")) {
             continue;
         }
-        const int length = codePointLength(name);
+        const int length = codePointCount(name);
         if (length > bestLength) {
             best = ledger;
             bestLength = length;

@@ -3,6 +3,7 @@
 #include "store/books.h"
 
 #include "common/numbers.h"
+#include "common/text.h"
 
 #include <QRegularExpression>
 
@@ -19,15 +20,6 @@ QString shortNumber(double value) {
     const auto res = std::to_chars(buf.data(), buf.data() + buf.size(), value,
                                    std::chars_format::general, 6);
     return QString::fromLatin1(buf.data(), static_cast<int>(res.ptr - buf.data()));
-}
-
-int codePoints(const QString& text) {
-    int n = 0;
-    for (int i = 0; i < text.size(); ++i) {
-        if (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) ++i;
-        ++n;
-    }
-    return n;
 }
 
 }  // namespace
@@ -69,7 +61,7 @@ QString Books::inventory_item_display_label(const InventoryItemRecord* item) {
     double number = 0.0;
     if (parseNumber(qty, &number)) qty = shortNumber(number);
     const QString stock = unit.isEmpty() ? qty : (qty + QLatin1Char(' ') + unit).trimmed();
-    const int pad = 35 - codePoints(name);
+    const int pad = 35 - codePointCount(name);
     return name + QString(pad > 0 ? pad : 0, QLatin1Char(' ')) + QStringLiteral(" | Stock: ") +
            stock;
 }
