@@ -78,6 +78,9 @@ bool ShellKeyRouter::eventFilter(QObject* obj, QEvent* event) {
     }
     // The page's mnemonic now stands alone and Qt fires it as usual.
     if (pageWins) return false;
+    // A widget that claims Esc (a table cell being edited) cancels its edit with it; taking Esc
+    // from it would leave the page and clear its form instead.
+    if (key == QKeySequence(Qt::Key_Escape)) return false;
     // Keep the key from the focused widget so that the shortcut map gets to try it.
     keyEvent->ignore();
     return true;

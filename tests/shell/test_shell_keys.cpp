@@ -378,3 +378,54 @@ TEST_F(ShellKeysTest, AMenuClosedUnderThePointerWaitsUntilThePointerLeaves) {
 }
 
 }  // namespace
+
+namespace {
+
+// Claims Esc the way a table cell's editor does.
+class EscapeClaimingEdit : public QLineEdit {
+public:
+    using QLineEdit::QLineEdit;
+    int escapes = 0;
+
+protected:
+    bool event(QEvent* e) override {
+        if (e->type() == QEvent::ShortcutOverride &&
+            static_cast<QKeyEvent*>(e)->key() == Qt::Key_Escape) {
+            e->accept();
+            return true;
+        }
+        if (e->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(e)->key() == Qt::Key_Escape) {
+            ++escapes;
+            return true;
+        }
+        return QLineEdit::event(e);
+    }
+};
+
+TEST_F(ShellKeysTest, EscInAWidgetThatClaimsItStaysThere) {
+    EscapeClaimingEdit* editor = nullptr;
+    makeFirstField = [&](int page, QWidget* parent) -> QLineEdit* {
+        if (page != 4) return new QLineEdit(parent);
+        editor = new EscapeClaimingEdit(parent);
+        return editor;
+    };
+    makeArea();
+    showActive();
+    goTo(3);
+    goTo(4);
+    ASSERT_NE(editor, nullptr);
+    editor->setFocus();
+    log.clear();
+    press(Qt::Key_Escape);
+    settle();
+    EXPECT_EQ(shown(), 4);
+    EXPECT_EQ(editor->escapes, 1);
+    EXPECT_FALSE(log.contains(QStringLiteral("clear:4")));
+    // From a plain field Esc goes back as before.
+    pages[4].date->setFocus();
+    press(Qt::Key_Escape);
+    settle();
+    EXPECT_EQ(shown(), 3);
+}
+
+}  // namespace
