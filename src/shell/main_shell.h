@@ -99,6 +99,8 @@ public:
     QShortcut* f2_shortcut = nullptr;
     QShortcut* ctrl_d_shortcut = nullptr;
     QShortcut* escape_shortcut = nullptr;
+    // Ctrl+1 to Ctrl+3: the Accounting page's Create, Display and Amend tabs.
+    QList<QShortcut*> accounting_tab_shortcuts;
     QPointer<QGraphicsOpacityEffect> opacity_effect;
     QPointer<QPropertyAnimation> fade_out_animation;
     QPointer<QPropertyAnimation> fade_in_animation;

@@ -429,3 +429,26 @@ TEST_F(ShellKeysTest, EscInAWidgetThatClaimsItStaysThere) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ShellKeysTest, CtrlOneToThreeSwitchTheAccountingTabsOnlyThere) {
+    QStackedWidget subPages;
+    for (int i = 0; i < 3; ++i) subPages.addWidget(new QWidget);
+    makeArea([&](shell::PageTable& t) {
+        t.pages[shell::AccountingPage].tabs.stack = [&] { return &subPages; };
+    });
+    showActive();
+    goTo(1);
+    pages[1].first->setFocus();
+    press(Qt::Key_2, Qt::ControlModifier);
+    EXPECT_EQ(subPages.currentIndex(), 1);
+    press(Qt::Key_3, Qt::ControlModifier);
+    EXPECT_EQ(subPages.currentIndex(), 2);
+    goTo(3);
+    pages[3].first->setFocus();
+    press(Qt::Key_1, Qt::ControlModifier);
+    EXPECT_EQ(subPages.currentIndex(), 2);
+}
+
+}  // namespace
