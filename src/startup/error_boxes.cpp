@@ -1,6 +1,7 @@
 #include "startup/error_boxes.h"
 
 #include "common/logging.h"
+#include "ui/page_helpers.h"
 #include "ui/prompts.h"
 
 #include <exception>
@@ -13,8 +14,7 @@ const Logger kLog("zubo.startup");
 
 void show_safe_error(QWidget* parent, const QString& title, const QString& message,
                      const std::optional<QString>& trace) {
-    if (trace) kLog.error(title + QStringLiteral(": ") + message + QLatin1Char('\n') + *trace);
-    ui::Prompts::instance().critical(parent, title, message);
+    ui::show_user_error(kLog, parent, title, message, trace);
 }
 
 void handle_uncaught_exception(const QString& trace) {

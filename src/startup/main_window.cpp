@@ -19,10 +19,6 @@
 
 namespace zubo {
 
-int scaled(double value, double scale) {
-    return std::max(1, static_cast<int>(std::nearbyint(value * scale)));
-}
-
 MainWindowGeometry plan_main_window_geometry(double f, std::optional<QSize> available) {
     MainWindowGeometry g;
     g.minimum = QSize(scaled(960, f), scaled(680, f));

@@ -2,6 +2,8 @@
 // area. Its size is worked out from the screen at every start; nothing is stored.
 #pragma once
 
+#include "ui/scaling.h"
+
 #include <QMainWindow>
 #include <QSize>
 #include <QVariantMap>
@@ -23,8 +25,9 @@ struct MainWindowGeometry {
 // The sizing rule: factor f and the primary screen's available area (none without a screen).
 MainWindowGeometry plan_main_window_geometry(double f, std::optional<QSize> available);
 
-// The start-up unit's scaling with an explicit factor: halves to even, at least 1.
-int scaled(double value, double scale);
+// The start-up unit's scaling with the factor it was set up with: the display rule with an
+// explicit factor.
+inline int scaled(double value, double scale) { return ui::scaled(value, scale); }
 
 }  // namespace zubo
 

@@ -142,7 +142,13 @@ void safe_select_all(QWidget* widget) {
 
 void show_user_error(QWidget* parent, const QString& title, const QString& message,
                      const std::optional<QString>& trace) {
-    if (trace) kLog.error(title + QStringLiteral(": ") + message + QLatin1Char('\n') + *trace);
+    show_user_error(kLog, parent, title, message, trace);
+}
+
+void show_user_error(const zubo::Logger& log, QWidget* parent, const QString& title,
+                     const QString& message, const std::optional<QString>& trace) {
+    // Logged first, so the trace is kept even when the box is dismissed.
+    if (trace) log.error(title + QStringLiteral(": ") + message + QLatin1Char('\n') + *trace);
     Prompts::instance().critical(parent, title, message);
 }
 

@@ -17,6 +17,10 @@ class QLineEdit;
 class QTreeWidget;
 class QWidget;
 
+namespace zubo {
+class Logger;
+}
+
 namespace ui {
 
 inline const QString APP_DATE_DISPLAY_FORMAT = QStringLiteral("dd-MM-yyyy");
@@ -44,6 +48,9 @@ void safe_select_all(QWidget* widget);
 // Logs "title: message" with the trace at ERROR when one is given, then shows a critical box.
 void show_user_error(QWidget* parent, const QString& title, const QString& message,
                      const std::optional<QString>& trace = std::nullopt);
+// The same, logged under the calling unit's own logger.
+void show_user_error(const zubo::Logger& log, QWidget* parent, const QString& title,
+                     const QString& message, const std::optional<QString>& trace);
 
 // Right-aligns the given columns, or every column whose header names a number.
 void align_tree_widget_items(QTreeWidget* tree, const std::optional<QList<int>>& cols = {});
