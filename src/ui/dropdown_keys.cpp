@@ -29,7 +29,6 @@ constexpr int kFocusOpenDelayMs = 10;
 constexpr int kPageRows = 10;
 
 const char kAppFilterProperty[] = "_global_tally_dropdown_filter";
-const char kSideListCombo[] = "_tally_combo";
 const char kMarkStrict[] = "_tally_strict_enter_installed";
 const char kMarkTextEdited[] = "_tally_text_edited_connected";
 const char kMarkCompleterActivated[] = "_tally_activated_connected";

@@ -22,6 +22,10 @@ class QLineEdit;
 
 namespace ui {
 
+// The property on a side list that names the drop-down it belongs to: set by the set-up, read
+// when keys arrive at the list.
+inline constexpr char kSideListCombo[] = "_tally_combo";
+
 class BalanceItemDelegate;
 class SmoothComboSearchProxy;
 class StrictComboEnterFilter;

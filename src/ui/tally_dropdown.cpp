@@ -50,7 +50,6 @@ const char kToolTip[] = "Type to search in the side list";
 const char kMarkStyled[] = "_tally_styled";
 const char kMarkPressed[] = "_tally_pressed_connected";
 const char kMarkResponsive[] = "_tally_responsive_filter_installed";
-const char kSideListCombo[] = "_tally_combo";
 const char kWindowWatched[] = "_tally_window_watched";
 const char kMarkFocusWatched[] = "_tally_focus_watched";
 const char kMarkOverride[] = "_tally_popup_override_installed";
