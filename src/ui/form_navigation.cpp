@@ -5,7 +5,6 @@
 #include "ui/page_helpers.h"
 #include "ui/tally_dropdown.h"
 
-#include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
@@ -58,15 +57,13 @@ int indexIn(const FieldOrder& order, QObject* watched) {
 
 bool is_usable_field(QWidget* widget) {
     if (!widget || !widget->isVisible() || !widget->isEnabled()) return false;
-    if (widget->focusPolicy() == Qt::NoFocus && !qobject_cast<QAbstractButton*>(widget)) {
-        return false;
-    }
+    // A widget that takes no focus (buttons included) is never where Enter should land.
+    if (widget->focusPolicy() == Qt::NoFocus) return false;
     if (auto* edit = qobject_cast<QLineEdit*>(widget)) {
         if (edit->isReadOnly()) return false;
         // A drop-down's own editor is reached through the drop-down, never by itself.
         if (qobject_cast<QComboBox*>(edit->parentWidget())) return false;
     }
-    if (widget->focusPolicy() == Qt::NoFocus) return false;
     return true;
 }
 
