@@ -2,6 +2,8 @@
 
 #include "common/logging.h"
 
+#include <sqlcipher/sqlite3.h>
+
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
@@ -61,14 +63,19 @@ QHash<QString, qint64> tableCounts(Database& db) {
     return counts;
 }
 
+bool isLockError(const DatabaseError& e) {
+    return e.code() == SQLITE_BUSY || e.code() == SQLITE_LOCKED;
+}
+
 // Is an existing encrypted file an empty shell (no table at all)? A file that does not open
 // under the key is not: it may be someone's books under another key.
-bool isEmptyEncryptedShell(const QString& path, const QByteArray& passphrase) {
+bool isEmptyEncryptedShell(const QString& path, const QByteArray& passphrase, int busyTimeoutMs) {
     try {
-        Database db(path, 0, Database::OpenMode::ReadOnly);
+        Database db(path, busyTimeoutMs, Database::OpenMode::ReadOnly);
         db.key(passphrase);
         return db.scalar(QStringLiteral("SELECT COUNT(*) FROM sqlite_master")).toLongLong() == 0;
-    } catch (const DatabaseError&) {
+    } catch (const DatabaseError& e) {
+        if (isLockError(e)) throw;
         return false;
     }
 }
@@ -79,17 +86,21 @@ void setConversionFaultHook(std::function<bool(ConversionStep)> hook) {
     faultHook() = std::move(hook);
 }
 
-bool isPlainDatabase(const QString& path) {
+bool isPlainDatabase(const QString& path, int busyTimeoutMs) {
     try {
-        Database probe(path, 0, Database::OpenMode::ReadOnly);
+        Database probe(path, busyTimeoutMs, Database::OpenMode::ReadOnly);
         probe.scalar(QStringLiteral("PRAGMA schema_version"));
         return true;
-    } catch (const DatabaseError&) {
+    } catch (const DatabaseError& e) {
+        // A file another connection holds locked says nothing about its format: taking it for
+        // encrypted would open plain books under a key and fail the start.
+        if (isLockError(e)) throw;
         return false;
     }
 }
 
-void convertPlainDatabaseIfNeeded(const QString& dbPath, const QByteArray& passphrase) {
+void convertPlainDatabaseIfNeeded(const QString& dbPath, const QByteArray& passphrase,
+                                  int busyTimeoutMs) {
     const QString tempPath = dbPath + QStringLiteral(".temp");
     const QString sidePath = dbPath + QStringLiteral(".encrypting");
 
@@ -98,14 +109,14 @@ void convertPlainDatabaseIfNeeded(const QString& dbPath, const QByteArray& passp
     QString source;
     bool inPlace = false;
     if (fileHasContent(dbPath)) {
-        if (isPlainDatabase(dbPath)) {
+        if (isPlainDatabase(dbPath, busyTimeoutMs)) {
             source = dbPath;
             inPlace = true;
-        } else if (fileHasContent(tempPath) && isPlainDatabase(tempPath) &&
-                   isEmptyEncryptedShell(dbPath, passphrase)) {
+        } else if (fileHasContent(tempPath) && isPlainDatabase(tempPath, busyTimeoutMs) &&
+                   isEmptyEncryptedShell(dbPath, passphrase, busyTimeoutMs)) {
             source = tempPath;
         }
-    } else if (fileHasContent(tempPath) && isPlainDatabase(tempPath)) {
+    } else if (fileHasContent(tempPath) && isPlainDatabase(tempPath, busyTimeoutMs)) {
         source = tempPath;
     }
     if (source.isEmpty()) return;
@@ -178,10 +189,10 @@ void convertPlainDatabaseIfNeeded(const QString& dbPath, const QByteArray& passp
 
 std::unique_ptr<Database> connectCompanyDb(const QString& dbPath, const QByteArray& passphrase,
                                            std::optional<double> timeoutSeconds) {
-    convertPlainDatabaseIfNeeded(dbPath, passphrase);
     const int timeoutMs = timeoutSeconds
                               ? static_cast<int>(std::lround(*timeoutSeconds * 1000.0))
                               : kWorkAreaBusyTimeoutMs;
+    convertPlainDatabaseIfNeeded(dbPath, passphrase, timeoutMs);
     auto db = std::make_unique<Database>(dbPath, timeoutMs);
     db->key(passphrase);
     return db;
@@ -257,14 +268,17 @@ const SeedAnnouncement kSeeds[] = {
 };
 const char kSeedDate[] = "2026-06-13";
 
-// A tolerated column addition: true when the column was added, false when SQLite refused it.
+// A column addition: true when the column was added, false when the table has it already. Any
+// other refusal (a locked or damaged file, a full disk) stops the upgrade: going on would leave
+// the books half upgraded under a commit.
 bool addColumn(Database& db, const char* table, const char* definition) {
     try {
         db.execute(QStringLiteral("ALTER TABLE ") + quoted(table) + QStringLiteral(" ADD COLUMN ") +
                    QString::fromLatin1(definition));
         return true;
-    } catch (const DatabaseError&) {
-        return false;
+    } catch (const DatabaseError& e) {
+        if (e.message().startsWith(QLatin1String("duplicate column name"))) return false;
+        throw;
     }
 }
 

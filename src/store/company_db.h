@@ -33,8 +33,10 @@ extern const char* const kAll[12];
 inline constexpr int kWorkAreaBusyTimeoutMs = 5000;
 inline constexpr int kWorkerBusyTimeoutMs = 15000;
 
-// True when the file opens with plain SQLite and no key (a probe of "PRAGMA schema_version").
-bool isPlainDatabase(const QString& path);
+// True when the file opens with plain SQLite and no key (a probe of "PRAGMA schema_version");
+// false when it does not (encrypted, or no database). A file that stays locked by another
+// connection past the busy time-out throws the busy error instead of passing for encrypted.
+bool isPlainDatabase(const QString& path, int busyTimeoutMs = 0);
 
 // Opens a keyed connection on dbPath with the given busy time-out (5 s when none), first
 // converting a plain file there (or one left beside it by an interrupted conversion).
@@ -45,7 +47,8 @@ std::unique_ptr<Database> connectCompanyDb(const QString& dbPath, const QByteArr
 // side file and checked under the key before the plain file is moved aside. Does nothing when
 // there is nothing plain to convert. Throws when a step fails; the plain file then stays where
 // it was.
-void convertPlainDatabaseIfNeeded(const QString& dbPath, const QByteArray& passphrase);
+void convertPlainDatabaseIfNeeded(const QString& dbPath, const QByteArray& passphrase,
+                                  int busyTimeoutMs = kWorkAreaBusyTimeoutMs);
 
 // The steps of a conversion, for tests that make one fail.
 enum class ConversionStep { Export, Verify, MoveAside, MoveIntoPlace, RemoveLeftover };

@@ -132,7 +132,12 @@ bool Statement::step() {
     }
     const int rc = sqlite3_step(stmt_);
     if (rc == SQLITE_ROW) return true;
-    if (rc == SQLITE_DONE) return false;
+    if (rc == SQLITE_DONE) {
+        // Run again without a reset, the statement starts afresh and must open the implicit
+        // transaction again if a commit came in between.
+        started_ = false;
+        return false;
+    }
     // sqlite3_step's own result is generic with the legacy interface; the connection holds the
     // detailed code and message.
     const int code = sqlite3_extended_errcode(db_->handle());
@@ -303,17 +308,22 @@ void Database::execPlain(const char* sql) {
     }
 }
 
-void Database::begin() { execPlain("BEGIN"); }
+void Database::begin() {
+    execPlain("BEGIN IMMEDIATE");
+    ++transactionSerial_;
+}
 
-void Database::beginImplicit() { execPlain("BEGIN"); }
+void Database::beginImplicit() { begin(); }
 
 void Database::commit() {
     if (!inTransaction()) return;
     execPlain("COMMIT");
+    ++transactionSerial_;
 }
 
 void Database::rollback() {
     if (!inTransaction()) return;
+    ++transactionSerial_;
     execPlain("ROLLBACK");
 }
 
@@ -344,11 +354,17 @@ int Database::changes() const {
 
 TransactionGuard::TransactionGuard(Database& db) : db_(db) {
     if (!db_.inTransaction()) db_.begin();
+    serial_ = db_.transactionSerial();
+}
+
+bool TransactionGuard::holds() const {
+    return db_.isOpen() && db_.inTransaction() && db_.transactionSerial() == serial_;
 }
 
 TransactionGuard::~TransactionGuard() {
     if (done_) return;
     try {
+        // Also rolls back a transaction opened after ours was lost: it is part of our change.
         db_.rollback();
     } catch (...) {
         // A destructor must not throw; the connection ends the transaction when it closes.
@@ -356,6 +372,14 @@ TransactionGuard::~TransactionGuard() {
 }
 
 void TransactionGuard::commit() {
+    if (done_) throw DatabaseError(QStringLiteral("transaction already ended"), SQLITE_MISUSE);
+    if (!holds()) {
+        // Whatever is open now began after our transaction was lost; it holds only part of the
+        // change. The destructor rolls it back.
+        throw DatabaseError(QStringLiteral("the transaction was rolled back before it could be "
+                                           "committed"),
+                            SQLITE_ABORT);
+    }
     db_.commit();
     done_ = true;
 }

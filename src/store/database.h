@@ -2,8 +2,10 @@
 // statements (`Statement`) and a scoped transaction (`TransactionGuard`).
 //
 // Transactions behave the way the rest of the program expects: the first INSERT, UPDATE, DELETE
-// or REPLACE after a commit or rollback opens a deferred transaction by itself, and it stays open
-// until commit() or rollback(). Schema statements (CREATE, ALTER, DROP) open none. Every value
+// or REPLACE after a commit or rollback opens a transaction by itself, and it stays open until
+// commit() or rollback(). Schema statements (CREATE, ALTER, DROP) open none. Every transaction
+// begins IMMEDIATE, so the write lock is taken (waiting out the busy time-out) before anything is
+// read; a deferred one that read first could not wait for a writer and would fail at once. Every value
 // goes in through a bound `?` parameter; SQL text is only ever built from our own constants.
 #pragma once
 
@@ -116,12 +118,16 @@ public:
     // The first column of the first row, or an invalid QVariant without a row.
     QVariant scalar(const QString& sql, const QVariantList& params = {});
 
-    // Opens a deferred transaction; throws when one is already open.
+    // Opens a transaction (taking the write lock); throws when one is already open.
     void begin();
     // Commit / roll back the open transaction; nothing when none is open.
     void commit();
     void rollback();
     bool inTransaction() const;
+    // Bumped at every BEGIN, COMMIT and ROLLBACK this wrapper issues. SQLite can also end a
+    // transaction by itself (SQLITE_FULL, IOERR, a ROLLBACK run elsewhere); with the count a
+    // holder can tell that the transaction it began is no longer the open one.
+    std::uint64_t transactionSerial() const { return transactionSerial_; }
 
     // Rolls back and closes; later calls do nothing. Statements still alive become unusable.
     void close();
@@ -145,10 +151,13 @@ private:
     sqlite3* db_ = nullptr;
     QString path_;
     int busyTimeoutMs_ = kDefaultBusyTimeoutMs;
+    std::uint64_t transactionSerial_ = 0;
 };
 
 // Rolls back unless committed. Adopts a transaction that is already open on the connection (its
-// earlier writes are committed or rolled back with it), else begins a deferred one.
+// earlier writes are committed or rolled back with it), else begins one. commit() throws when the
+// transaction the guard holds has gone meanwhile (rolled back by SQLite or by a callee), rather
+// than commit whatever later writes opened since: a change is committed whole or not at all.
 class TransactionGuard {
 public:
     explicit TransactionGuard(Database& db);
@@ -159,8 +168,12 @@ public:
     void commit();
     void rollback();
 
+    // True while the transaction the guard began or adopted is still the open one.
+    bool holds() const;
+
 private:
     Database& db_;
+    std::uint64_t serial_ = 0;
     bool done_ = false;
 };
 

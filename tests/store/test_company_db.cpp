@@ -16,6 +16,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 using namespace zubo;
 using zubo::testing::BooksTest;
 using zubo::testing::ScopedEnv;
@@ -483,6 +486,58 @@ TEST_F(OlderFileTest, APlainOlderFileIsConvertedAndUpgradedWithEveryRow) {
     expectUpgradedBooks(openBooks());
     setLogSink({});
     EXPECT_TRUE(infoLines.filter(QStringLiteral("migrated")).isEmpty());
+}
+
+// A plain older file that another program holds locked at start-up: the start waits the lock out
+// and converts it, instead of taking it for encrypted books and failing.
+TEST_F(OlderFileTest, APlainFileLockedForAMomentIsWaitedForAndConverted) {
+    writeOlderFile(dbPath());
+    auto holder = std::make_unique<Database>(dbPath(), 0);
+    holder->execute(QStringLiteral("BEGIN EXCLUSIVE"));
+    std::thread release([&holder] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(400));
+        holder->rollback();
+        holder->close();
+    });
+    try {
+        expectUpgradedBooks(openBooks());
+    } catch (const std::exception& e) {
+        ADD_FAILURE() << "start failed: " << e.what();
+    }
+    release.join();
+    EXPECT_FALSE(isPlainDatabase(dbPath()));
+}
+
+// Held past the busy time-out, the start fails with the lock, not as a wrong key, and the plain
+// books stay as they were.
+TEST_F(OlderFileTest, APlainFileLockedLongerThanTheTimeOutFailsAsLocked) {
+    writeOlderFile(dbPath());
+    Database holder(dbPath(), 0);
+    holder.execute(QStringLiteral("BEGIN EXCLUSIVE"));
+    try {
+        connectCompanyDb(dbPath(), databasePassphrase(installationFingerprint()), 0.2);
+        ADD_FAILURE() << "opened a locked file";
+    } catch (const DatabaseError& e) {
+        EXPECT_EQ(e.code(), SQLITE_BUSY);
+    }
+    holder.rollback();
+    holder.close();
+    EXPECT_TRUE(isPlainDatabase(dbPath()));
+}
+
+// Only "duplicate column name" is expected of a column upgrade; a file that refuses the
+// addition for another reason stops the start rather than running on half upgraded.
+TEST_F(BooksTest, AColumnUpgradeThatFailsForAnotherReasonStopsTheStart) {
+    openBooks();
+    closeBooks();
+    {
+        auto db = rawKeyed();
+        db->execute(QStringLiteral("CREATE TABLE tmp_sales AS SELECT * FROM sales"));
+        db->execute(QStringLiteral("DROP TABLE sales"));
+        // A view of the same name: ALTER TABLE on it fails, and not as a duplicate column.
+        db->execute(QStringLiteral("CREATE VIEW sales AS SELECT id, invoice_no FROM tmp_sales"));
+    }
+    EXPECT_THROW(openBooks(), DatabaseError);
 }
 
 TEST_F(OlderFileTest, APlainFileInAFolderWithAQuoteInItsPathIsConverted) {

@@ -6,7 +6,12 @@
 
 #include <QTemporaryDir>
 
+#include <chrono>
+#include <thread>
+
 #include <gtest/gtest.h>
+
+#include <functional>
 
 using zubo::Database;
 using zubo::DatabaseError;
@@ -180,6 +185,115 @@ TEST_F(DatabaseTest, GuardRollsBackUnlessCommitted) {
         guard.commit();
     } catch (const DatabaseError&) {
     }
+    EXPECT_EQ(countSeenBy(*db_), 1);
+}
+
+// A transaction that SQLite (or a callee) ended behind the guard's back: the writes after it run
+// in a new implicit transaction, and committing that would store half the change as success.
+TEST_F(DatabaseTest, GuardRefusesToCommitWhenItsTransactionWasLost) {
+    struct Row {
+        const char* what;
+        std::function<void(Database&)> lose;
+    };
+    const Row rows[] = {
+        {"rolled back by SQLite itself",
+         [](Database& db) { sqlite3_exec(db.handle(), "ROLLBACK", nullptr, nullptr, nullptr); }},
+        {"rolled back by a callee that caught its own error", [](Database& db) { db.rollback(); }},
+        {"committed early by a callee", [](Database& db) { db.commit(); }},
+    };
+    for (const Row& row : rows) {
+        db_->execute(QStringLiteral("DELETE FROM t"));
+        db_->commit();
+        try {
+            TransactionGuard guard(*db_);
+            db_->execute(QStringLiteral("INSERT INTO t (a) VALUES ('first half')"));
+            row.lose(*db_);
+            db_->execute(QStringLiteral("INSERT INTO t (a) VALUES ('second half')"));
+            guard.commit();
+            ADD_FAILURE() << row.what << ": commit reported success";
+        } catch (const DatabaseError& e) {
+            EXPECT_EQ(e.code(), SQLITE_ABORT) << row.what;
+        }
+        EXPECT_FALSE(db_->inTransaction()) << row.what;
+        // Only what a callee committed on its own may remain; the second half never does.
+        EXPECT_EQ(db_->scalar(QStringLiteral("SELECT COUNT(*) FROM t WHERE a = 'second half'"))
+                      .toInt(),
+                  0)
+            << row.what;
+    }
+}
+
+// A full disk under a guard: whatever SQLite does with the transaction, the guard never reports a
+// partial change as committed.
+TEST_F(DatabaseTest, GuardUnderAFullDatabaseCommitsAllOrNothing) {
+    db_->execute(QStringLiteral("INSERT INTO t (a) VALUES ('before')"));
+    db_->commit();
+    const int pages = db_->scalar(QStringLiteral("PRAGMA page_count")).toInt();
+    db_->scalar(QStringLiteral("PRAGMA max_page_count = %1").arg(pages + 2));
+    db_->scalar(QStringLiteral("PRAGMA cache_size = 1"));
+    const QString big(3000, QLatin1Char('x'));
+    bool committed = false;
+    try {
+        TransactionGuard guard(*db_);
+        db_->execute(QStringLiteral("INSERT INTO t (a) VALUES ('marker')"));
+        try {
+            for (int i = 0; i < 200; ++i) db_->execute(QStringLiteral("INSERT INTO t (a) VALUES (?)"), {big});
+        } catch (const DatabaseError& e) {
+            EXPECT_EQ(e.code(), SQLITE_FULL);
+        }
+        db_->execute(QStringLiteral("INSERT INTO t (a) VALUES ('after the failure')"));
+        guard.commit();
+        committed = true;
+    } catch (const DatabaseError&) {
+    }
+    db_->scalar(QStringLiteral("PRAGMA max_page_count = 1000000"));
+    const int marker = db_->scalar(QStringLiteral("SELECT COUNT(*) FROM t WHERE a = 'marker'")).toInt();
+    const int after =
+        db_->scalar(QStringLiteral("SELECT COUNT(*) FROM t WHERE a = 'after the failure'")).toInt();
+    if (committed) {
+        EXPECT_EQ(marker, 1);
+        EXPECT_EQ(after, 1);
+    } else {
+        EXPECT_EQ(marker, 0);
+        EXPECT_EQ(after, 0);
+    }
+    EXPECT_EQ(db_->scalar(QStringLiteral("SELECT COUNT(*) FROM t WHERE a = 'before'")).toInt(), 1);
+}
+
+// A guard that reads before it writes must wait for another connection's write to end, not fail
+// at once: its transaction takes the write lock when it begins.
+TEST_F(DatabaseTest, AGuardThatReadsFirstWaitsOutAnotherWriter) {
+    Database worker(path_, 0);
+    worker.execute(QStringLiteral("INSERT INTO t (a) VALUES ('worker')"));
+    std::thread release([&worker] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        worker.commit();
+    });
+    Database ui(path_, 5000);
+    try {
+        TransactionGuard guard(ui);
+        const int seen = ui.scalar(QStringLiteral("SELECT COUNT(*) FROM t")).toInt();
+        ui.execute(QStringLiteral("INSERT INTO t (a) VALUES (?)"), {QString::number(seen)});
+        guard.commit();
+    } catch (const DatabaseError& e) {
+        ADD_FAILURE() << "the guarded write did not wait: " << e.message().toStdString();
+    }
+    release.join();
+    // It read after the worker's commit, so it saw the worker's row.
+    EXPECT_EQ(countSeenBy(*db_), 2);
+    EXPECT_EQ(db_->scalar(QStringLiteral("SELECT a FROM t ORDER BY id DESC LIMIT 1")).toString(),
+              QStringLiteral("1"));
+}
+
+// A prepared insert stepped to its end and run again (no reset in between) after a commit opens a
+// new transaction, so a rollback undoes it.
+TEST_F(DatabaseTest, AStatementRunAgainWithoutResetStaysInsideTheTransaction) {
+    Statement insert = db_->prepare(QStringLiteral("INSERT INTO t (a) VALUES ('row')"));
+    insert.run();
+    db_->commit();
+    insert.run();
+    EXPECT_TRUE(db_->inTransaction());
+    db_->rollback();
     EXPECT_EQ(countSeenBy(*db_), 1);
 }
 
