@@ -83,6 +83,7 @@ QVariantMap toMap(const SaleRecord& r) {
     m.insert(QStringLiteral("items"), r.items);
     m.insert(QStringLiteral("payment_mode"), r.payment_mode);
     m.insert(QStringLiteral("narration"), r.narration);
+    m.insert(QStringLiteral("settlement_ledger"), r.settlement_ledger);
     return m;
 }
 
@@ -96,7 +97,8 @@ QVariantMap toMap(const PurchaseRecord& r) {
             {QStringLiteral("round_off"), r.round_off},
             {QStringLiteral("net_amount"), r.net_amount},
             {QStringLiteral("items"), r.items},
-            {QStringLiteral("narration"), r.narration}};
+            {QStringLiteral("narration"), r.narration},
+            {QStringLiteral("settlement_ledger"), r.settlement_ledger}};
 }
 
 namespace {
@@ -117,6 +119,7 @@ QVariantMap noteMap(const Note& r, const QString& partyKey, const QVariant& part
     m.insert(QStringLiteral("narration"), r.narration);
     m.insert(QStringLiteral("original_invoice_no"), r.original_invoice_no);
     m.insert(QStringLiteral("original_invoice_date"), r.original_invoice_date);
+    m.insert(QStringLiteral("settlement_ledger"), r.settlement_ledger);
     return m;
 }
 

@@ -28,7 +28,12 @@ double numberOf(const QVariant& value);
 // True when the value is no value or empty text.
 bool isBlank(const QVariant& value);
 
+// Every record keeps its row's `id` (no value until it is first written); the row writers find
+// the row by it. Ledgers and stock items also carry `touched`, set by a posting or a stock move
+// and cleared when the row is written, so a save writes only the rows it changed.
 struct LedgerRecord {
+    QVariant id;
+    bool touched = false;
     QVariant name{QStringLiteral("")};
     QVariant group{QStringLiteral("")};
     QVariant opening_type{QStringLiteral("")};
@@ -46,6 +51,8 @@ struct LedgerRecord {
 
 // All fields are text, quantities and prices included.
 struct InventoryItemRecord {
+    QVariant id;
+    bool touched = false;
     QVariant name{QStringLiteral("")};
     QVariant hsn_code{QStringLiteral("")};
     QVariant purchase_price{QStringLiteral("")};
@@ -82,10 +89,14 @@ struct SaleRecord {
     QVariant items{QStringLiteral("")};
     QVariant payment_mode{QStringLiteral("Credit")};
     QVariant narration{QStringLiteral("")};
+    // The cash or bank ledger that took a Cash or Bank voucher's side; no value for a Credit
+    // voucher and for vouchers stored before it was kept. Only the reversal reads it.
+    QVariant settlement_ledger;
     QVariantMap extra;
 };
 
 struct PurchaseRecord {
+    QVariant id;
     QVariant invoice_no{QStringLiteral("")};
     QVariant supplier{QStringLiteral("")};
     QVariant payment_mode{QStringLiteral("")};
@@ -96,6 +107,7 @@ struct PurchaseRecord {
     QVariant net_amount{0.0};
     QVariant items{QStringLiteral("")};
     QVariant narration{QStringLiteral("")};
+    QVariant settlement_ledger;
 };
 
 struct DebitNoteRecord {
@@ -112,6 +124,7 @@ struct DebitNoteRecord {
     QVariant narration{QStringLiteral("")};
     QVariant original_invoice_no{QStringLiteral("")};
     QVariant original_invoice_date{QStringLiteral("")};
+    QVariant settlement_ledger;
     QVariantMap extra;
 };
 
@@ -129,10 +142,12 @@ struct CreditNoteRecord {
     QVariant narration{QStringLiteral("")};
     QVariant original_invoice_no{QStringLiteral("")};
     QVariant original_invoice_date{QStringLiteral("")};
+    QVariant settlement_ledger;
     QVariantMap extra;
 };
 
 struct ReceiptRecord {
+    QVariant id;
     QVariant voucher_no{QStringLiteral("")};
     QVariant received_from{QStringLiteral("")};
     QVariant amount{0.0};
@@ -142,6 +157,7 @@ struct ReceiptRecord {
 };
 
 struct PaymentRecord {
+    QVariant id;
     QVariant voucher_no{QStringLiteral("")};
     QVariant pay_to{QStringLiteral("")};
     QVariant amount{0.0};
@@ -152,6 +168,7 @@ struct PaymentRecord {
 
 // One row per debit and credit pair of a journal voucher.
 struct JournalEntryRecord {
+    QVariant id;
     QVariant voucher_no{QStringLiteral("")};
     QVariant debit_ledger{QStringLiteral("")};
     QVariant credit_ledger{QStringLiteral("")};

@@ -302,9 +302,10 @@ public:
                                const QString& purchase_date = QString()) {
         books_->add_inventory_serials(item_name, serials, purchase_invoice, purchase_date);
     }
-    void mark_serials_sold(const QVariant& item_name, const std::optional<QStringList>& serials,
-                           const QString& sales_invoice = QString(), const QString& sales_date = QString()) {
-        books_->mark_serials_sold(item_name, serials, sales_invoice, sales_date);
+    QStringList mark_serials_sold(const QVariant& item_name, const std::optional<QStringList>& serials,
+                                  const QString& sales_invoice = QString(),
+                                  const QString& sales_date = QString()) {
+        return books_->mark_serials_sold(item_name, serials, sales_invoice, sales_date);
     }
     // The two dialogs (ui/serial_dialogs.h); none when cancelled or refused.
     std::optional<QStringList> prompt_serial_numbers(

@@ -3,6 +3,7 @@
 #include "common/errors.h"
 #include "common/logging.h"
 #include "common/text.h"
+#include "store/columns.h"
 
 #include <QDir>
 #include <QJsonArray>
@@ -14,139 +15,27 @@ namespace zubo {
 
 namespace {
 
+using namespace columns;
+
 const Logger& log() {
     static const Logger logger("zubo.store");
     return logger;
 }
-
-// One column of a table and the record field it holds.
-template <class R>
-struct Column {
-    const char* name;
-    QVariant R::*field;
-};
-
-const Column<LedgerRecord> kLedgerColumns[] = {
-    {"name", &LedgerRecord::name},
-    {"group_name", &LedgerRecord::group},
-    {"opening_type", &LedgerRecord::opening_type},
-    {"opening_amount", &LedgerRecord::opening_amount},
-    {"closing_type", &LedgerRecord::closing_type},
-    {"closing_amount", &LedgerRecord::closing_amount},
-    {"bank_account", &LedgerRecord::bank_account},
-    {"bank_branch", &LedgerRecord::bank_branch},
-    {"bank_ifsc", &LedgerRecord::bank_ifsc},
-    {"address", &LedgerRecord::address},
-    {"state", &LedgerRecord::state},
-    {"gst_number", &LedgerRecord::gst_number},
-    {"gst_type", &LedgerRecord::gst_type},
-};
-
-const Column<InventoryItemRecord> kInventoryColumns[] = {
-    {"name", &InventoryItemRecord::name},
-    {"hsn_code", &InventoryItemRecord::hsn_code},
-    {"purchase_price", &InventoryItemRecord::purchase_price},
-    {"description", &InventoryItemRecord::description},
-    {"unit", &InventoryItemRecord::unit},
-    {"gst", &InventoryItemRecord::gst},
-    {"opening_qty", &InventoryItemRecord::opening_qty},
-    {"track_serials", &InventoryItemRecord::track_serials},
-};
-
-const Column<SaleRecord> kSaleColumns[] = {
-    {"invoice_no", &SaleRecord::invoice_no},
-    {"customer", &SaleRecord::customer},
-    {"taxable_amount", &SaleRecord::taxable_amount},
-    {"gst_amount", &SaleRecord::gst_amount},
-    {"round_off", &SaleRecord::round_off},
-    {"total_amount", &SaleRecord::total_amount},
-    {"date", &SaleRecord::date},
-    {"items", &SaleRecord::items},
-    {"payment_mode", &SaleRecord::payment_mode},
-    {"narration", &SaleRecord::narration},
-};
-
-const Column<PurchaseRecord> kPurchaseColumns[] = {
-    {"invoice_no", &PurchaseRecord::invoice_no},
-    {"supplier", &PurchaseRecord::supplier},
-    {"payment_mode", &PurchaseRecord::payment_mode},
-    {"date", &PurchaseRecord::date},
-    {"taxable_amount", &PurchaseRecord::taxable_amount},
-    {"gst_amount", &PurchaseRecord::gst_amount},
-    {"round_off", &PurchaseRecord::round_off},
-    {"net_amount", &PurchaseRecord::net_amount},
-    {"items", &PurchaseRecord::items},
-    {"narration", &PurchaseRecord::narration},
-};
-
-const Column<DebitNoteRecord> kDebitNoteColumns[] = {
-    {"note_no", &DebitNoteRecord::note_no},
-    {"supplier", &DebitNoteRecord::supplier},
-    {"mode", &DebitNoteRecord::mode},
-    {"date", &DebitNoteRecord::date},
-    {"taxable_amount", &DebitNoteRecord::taxable_amount},
-    {"gst_amount", &DebitNoteRecord::gst_amount},
-    {"round_off", &DebitNoteRecord::round_off},
-    {"net_amount", &DebitNoteRecord::net_amount},
-    {"items", &DebitNoteRecord::items},
-    {"narration", &DebitNoteRecord::narration},
-    {"original_invoice_no", &DebitNoteRecord::original_invoice_no},
-    {"original_invoice_date", &DebitNoteRecord::original_invoice_date},
-};
-
-const Column<CreditNoteRecord> kCreditNoteColumns[] = {
-    {"note_no", &CreditNoteRecord::note_no},
-    {"customer", &CreditNoteRecord::customer},
-    {"mode", &CreditNoteRecord::mode},
-    {"date", &CreditNoteRecord::date},
-    {"taxable_amount", &CreditNoteRecord::taxable_amount},
-    {"gst_amount", &CreditNoteRecord::gst_amount},
-    {"round_off", &CreditNoteRecord::round_off},
-    {"net_amount", &CreditNoteRecord::net_amount},
-    {"items", &CreditNoteRecord::items},
-    {"narration", &CreditNoteRecord::narration},
-    {"original_invoice_no", &CreditNoteRecord::original_invoice_no},
-    {"original_invoice_date", &CreditNoteRecord::original_invoice_date},
-};
-
-const Column<ReceiptRecord> kReceiptColumns[] = {
-    {"voucher_no", &ReceiptRecord::voucher_no},
-    {"received_from", &ReceiptRecord::received_from},
-    {"amount", &ReceiptRecord::amount},
-    {"deposit_to", &ReceiptRecord::deposit_to},
-    {"date", &ReceiptRecord::date},
-    {"narration", &ReceiptRecord::narration},
-};
-
-const Column<PaymentRecord> kPaymentColumns[] = {
-    {"voucher_no", &PaymentRecord::voucher_no},
-    {"pay_to", &PaymentRecord::pay_to},
-    {"amount", &PaymentRecord::amount},
-    {"payment_from", &PaymentRecord::payment_from},
-    {"date", &PaymentRecord::date},
-    {"narration", &PaymentRecord::narration},
-};
-
-const Column<JournalEntryRecord> kJournalColumns[] = {
-    {"voucher_no", &JournalEntryRecord::voucher_no},
-    {"debit_ledger", &JournalEntryRecord::debit_ledger},
-    {"credit_ledger", &JournalEntryRecord::credit_ledger},
-    {"amount", &JournalEntryRecord::amount},
-    {"date", &JournalEntryRecord::date},
-    {"narration", &JournalEntryRecord::narration},
-};
 
 // Where each field's column stands in a result row (-1 when the table lacks it), and which
 // other columns the row has.
 template <class R, std::size_t N>
 struct RowLayout {
     int position[N];
+    int idPosition = -1;
     std::vector<std::pair<int, QString>> others;
 
     RowLayout(const Statement& st, const Column<R> (&columns)[N]) {
         const QStringList names = st.columnNames();
         for (std::size_t i = 0; i < N; ++i) position[i] = names.indexOf(QLatin1String(columns[i].name));
+        idPosition = names.indexOf(QLatin1String("id"));
         for (int c = 0; c < names.size(); ++c) {
+            if (c == idPosition) continue;
             bool known = false;
             for (std::size_t i = 0; i < N; ++i) known = known || position[i] == c;
             if (!known) others.emplace_back(c, names[c]);
@@ -155,6 +44,7 @@ struct RowLayout {
 
     // Fields whose column is lacking keep the record's defaults.
     void fill(const Statement& st, const Column<R> (&columns)[N], R& rec) const {
+        if (idPosition >= 0) rec.id = st.value(idPosition);
         for (std::size_t i = 0; i < N; ++i) {
             if (position[i] >= 0) rec.*(columns[i].field) = st.value(position[i]);
         }
@@ -170,21 +60,6 @@ struct RowLayout {
 
 QString selectAll(const char* table) {
     return QStringLiteral("SELECT * FROM ") + QLatin1String(table) + QStringLiteral(" ORDER BY id");
-}
-
-template <class R, std::size_t N>
-QString insertSql(const char* table, const Column<R> (&columns)[N]) {
-    QString sql = QStringLiteral("INSERT INTO ") + QLatin1String(table) + QStringLiteral(" (");
-    QString marks;
-    for (std::size_t i = 0; i < N; ++i) {
-        if (i) {
-            sql += QStringLiteral(", ");
-            marks += QStringLiteral(", ");
-        }
-        sql += QLatin1String(columns[i].name);
-        marks += QLatin1Char('?');
-    }
-    return sql + QStringLiteral(") VALUES (") + marks + QLatin1Char(')');
 }
 
 // Plain tables: every field from its column, in id order.
@@ -203,7 +78,7 @@ std::vector<std::shared_ptr<R>> loadPlain(Database& db, const char* table,
 }
 
 // The whole-table rewrite: delete all, one prepared insert re-bound per record in list order,
-// commit. It joins a transaction that is already open (uncommitted serial registrations
+// commit. Each record then holds the id its new row was given, so the row writers can find it. It joins a transaction that is already open (uncommitted serial registrations
 // become permanent with it); on any error that whole transaction is rolled back, so no later
 // commit can store a half-emptied table. With commit false (Books::DeferredCommits) the owner
 // of the transaction commits.
@@ -218,6 +93,7 @@ void rewriteTable(Database& db, const char* table, const Column<R> (&columns)[N]
             for (std::size_t i = 0; i < N; ++i) insert.bind(static_cast<int>(i) + 1, (*rec).*(columns[i].field));
             insert.run();
             insert.reset();
+            markWritten(*rec, db.lastInsertRowId());
         }
         if (commit) db.commit();
     } catch (...) {

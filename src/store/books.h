@@ -75,6 +75,21 @@ QString inventory_name_from_display(const QString& text);
 // state name; empty when neither gives one.
 QString stateCodeOf(const QVariant& gstin, const QVariant& state);
 
+// The first stock item of each exact name, for moving running quantities; built once per voucher
+// (a line whose name matches no item moves nothing). A move marks the item touched, so the row
+// writers store it.
+class StockMoves {
+public:
+    explicit StockMoves(const std::vector<InventoryItemPtr>& items);
+    InventoryItemPtr item(const QString& name) const { return first_.value(name); }
+    // The quantity is stored with two decimals; a result that rounds to nothing reads "0.00",
+    // never "-0.00".
+    void move(const QString& name, double delta);
+
+private:
+    QHash<QString, InventoryItemPtr> first_;
+};
+
 class Books {
 public:
     // Works out the data-folder paths from the environment and creates the folder.
@@ -204,9 +219,11 @@ public:
     void add_inventory_serials(const QVariant& item_name, const std::optional<QStringList>& serials,
                                const QString& purchase_invoice = QString(),
                                const QString& purchase_date = QString());
-    // Marks each serial of the item sold on the invoice and date; a serial without a row changes
-    // nothing. Errors pass on; nothing is committed.
-    void mark_serials_sold(const QVariant& item_name, const std::optional<QStringList>& serials,
+    // Marks each serial of the item sold on the invoice and date, but only those that are
+    // available or already sold on this same invoice: a serial sold on another invoice keeps its
+    // sale. Returns the serials it did not mark (sold elsewhere, or without a row), so the caller
+    // can refuse the save. Errors pass on; nothing is committed.
+    QStringList mark_serials_sold(const QVariant& item_name, const std::optional<QStringList>& serials,
                            const QString& sales_invoice = QString(),
                            const QString& sales_date = QString());
     // What reversing a sale or a purchase does to the registry (uncommitted, errors pass on):
@@ -215,7 +232,39 @@ public:
     void release_sold_serials(const QString& sales_invoice);
     void remove_available_purchase_serials(const QString& purchase_invoice);
 
+    // --- row writers (row_writers.cpp) ---
+    // A voucher save or deletion writes only what it changed: the new records of the kind's list
+    // (those without an id, inserted in list order, so they stand last in table and list alike),
+    // and the ledgers and stock items a posting touched (updated by id). They join the open
+    // transaction and never commit. With `write_mode` WholeTables the same changes are written by
+    // the whole-table savers instead (kept to check the row writers against and to measure).
+    enum class WriteMode { Rows, WholeTables };
+    WriteMode write_mode = WriteMode::Rows;
+    void insert_new_voucher_rows(VoucherKind kind);
+    void write_touched_ledgers();
+    void write_touched_inventory();
+    // Everything a save or deletion of the kind changed, by `write_mode`; reports the steps to
+    // `_deletion_fault_hook`.
+    void write_voucher_changes(VoucherKind kind);
+
+    // Stores one voucher in one transaction, which commits once or not at all: a stored voucher
+    // of the kind with the same number is reversed and removed first (as by delete_transaction,
+    // without asking); then `post` posts the new voucher in memory (ledgers through
+    // adjust_ledger_balance, stock through StockMoves) and appends its record(s) to the kind's
+    // list, its serial writes joining the transaction; then the changed rows are written and
+    // committed. On any failure everything is rolled back, the ledgers, stock items and the
+    // kind's list are read again from the database, and the error passes on. The caller runs the
+    // global refresh after success.
+    void store_voucher(VoucherKind kind, const QString& number, const std::function<void()>& post);
+
     // --- deletion and reversal (reversal.cpp) ---
+    // Reverses every stored voucher row of the kind with the number in memory, deletes its rows
+    // and registry changes inside the open transaction and drops its records from the list;
+    // writes nothing else and never commits. False when no row has that number.
+    bool remove_voucher(VoucherKind kind, const QString& ref_no);
+    // After a rolled-back save or deletion: reads the ledgers, stock items and the kind's list
+    // again, so memory equals the database. Errors are logged, not passed on.
+    void reload_after_failure(VoucherKind kind);
     // Reverses and deletes every stored voucher of the kind with the number, in one
     // transaction: the voucher rows, the registry changes and the rewritten stock-item (or
     // journal) and ledger tables commit together. `confirm`, when given, is asked once the

@@ -322,17 +322,38 @@ void fillNewNetAmount(Database& db, const char* table, const QSet<QString>& colu
     db.execute(QStringLiteral("UPDATE ") + quoted(table) + sql);
 }
 
+// Older notes keep their number and mode under the sales column names. Only rows whose value
+// would change are written: a start on current books must not rewrite every page of the table.
 void fillNoteNumberAndMode(Database& db, const char* table, const QSet<QString>& columns) {
     const QString t = quoted(table);
     if (columns.contains(QStringLiteral("voucher_no")) && columns.contains(QStringLiteral("note_no"))) {
         db.execute(QStringLiteral("UPDATE ") + t +
-                   QStringLiteral(" SET note_no = COALESCE(NULLIF(note_no, ''), voucher_no)"));
+                   QStringLiteral(" SET note_no = COALESCE(NULLIF(note_no, ''), voucher_no) "
+                                  "WHERE note_no IS NOT COALESCE(NULLIF(note_no, ''), voucher_no)"));
     }
     if (columns.contains(QStringLiteral("payment_mode")) && columns.contains(QStringLiteral("mode"))) {
         db.execute(QStringLiteral("UPDATE ") + t +
-                   QStringLiteral(" SET mode = COALESCE(NULLIF(mode, ''), payment_mode)"));
+                   QStringLiteral(" SET mode = COALESCE(NULLIF(mode, ''), payment_mode) "
+                                  "WHERE mode IS NOT COALESCE(NULLIF(mode, ''), payment_mode)"));
     }
 }
+
+// Indexes on the columns a voucher is found by, so that replacing or deleting one voucher reads
+// only its own rows however many are stored.
+const char* const kCreateIndexes[] = {
+    "CREATE INDEX IF NOT EXISTS idx_sales_invoice_no ON sales (invoice_no)",
+    "CREATE INDEX IF NOT EXISTS idx_purchases_invoice_no ON purchases (invoice_no)",
+    "CREATE INDEX IF NOT EXISTS idx_debit_notes_note_no ON debit_notes (note_no)",
+    "CREATE INDEX IF NOT EXISTS idx_credit_notes_note_no ON credit_notes (note_no)",
+    "CREATE INDEX IF NOT EXISTS idx_receipts_voucher_no ON receipts (voucher_no)",
+    "CREATE INDEX IF NOT EXISTS idx_payments_voucher_no ON payments (voucher_no)",
+    "CREATE INDEX IF NOT EXISTS idx_journal_entries_voucher_no ON journal_entries (voucher_no)",
+    "CREATE INDEX IF NOT EXISTS idx_stock_journals_voucher_no ON stock_journals (voucher_no)",
+    "CREATE INDEX IF NOT EXISTS idx_inventory_serials_sales_invoice ON inventory_serials "
+    "(sales_invoice)",
+    "CREATE INDEX IF NOT EXISTS idx_inventory_serials_purchase_invoice ON inventory_serials "
+    "(purchase_invoice)",
+};
 
 void seedAnnouncements(Database& db) {
     if (db.scalar(QStringLiteral("SELECT COUNT(*) FROM announcements")).toLongLong() != 0) return;
@@ -382,7 +403,7 @@ void createTables(Database& db) {
         if (debitNetAdded) {
             fillNewNetAmount(db, tables::kDebitNotes, columns);
         } else if (columns.contains(QStringLiteral("net_amount"))) {
-            db.execute(QStringLiteral("UPDATE debit_notes SET net_amount = COALESCE(net_amount, 0)"));
+            db.execute(QStringLiteral("UPDATE debit_notes SET net_amount = 0 WHERE net_amount IS NULL"));
         }
     }
 
@@ -397,12 +418,12 @@ void createTables(Database& db) {
                 fillNewNetAmount(db, tables::kCreditNotes, columns);
             } else if (hasTotal) {
                 db.execute(QStringLiteral(
-                    "UPDATE credit_notes SET net_amount = COALESCE(net_amount, total_amount, "
-                    "taxable_amount + gst_amount, 0)"));
+                    "UPDATE credit_notes SET net_amount = COALESCE(total_amount, "
+                    "taxable_amount + gst_amount, 0) WHERE net_amount IS NULL"));
             } else {
                 db.execute(QStringLiteral(
-                    "UPDATE credit_notes SET net_amount = COALESCE(net_amount, "
-                    "taxable_amount + gst_amount, 0)"));
+                    "UPDATE credit_notes SET net_amount = COALESCE(taxable_amount + gst_amount, 0) "
+                    "WHERE net_amount IS NULL"));
             }
         }
     }
@@ -419,6 +440,15 @@ void createTables(Database& db) {
         addIfMissing(db, columns, table, "original_invoice_no", "original_invoice_no TEXT");
         addIfMissing(db, columns, table, "original_invoice_date", "original_invoice_date TEXT");
     }
+
+    // The cash or bank ledger that settled a voucher, so that its reversal undoes the ledger it
+    // posted to rather than whichever one the cash rule picks at the time of the deletion.
+    for (const char* table : {tables::kSales, tables::kPurchases, tables::kDebitNotes,
+                              tables::kCreditNotes}) {
+        addIfMissing(db, tableColumns(db, table), table, "settlement_ledger",
+                     "settlement_ledger TEXT");
+    }
+    for (const char* sql : kCreateIndexes) db.execute(QString::fromLatin1(sql));
 
     // 9. Announcements, seeded whenever the table is empty.
     db.execute(QString::fromLatin1(kCreateAnnouncements));

@@ -10,11 +10,14 @@
 
 namespace zubo {
 
+// The net is the rounded rupee itself. Adding the two-decimal round-off back to the total can
+// miss it by a paisa (1023.625: round-off 0.38, and 1023.625 + 0.38 is 1024.005, which rounds to
+// 1024.01), and a rounded voucher must come to whole rupees.
 RoundOff calculate_round_off(double amount, bool enabled) {
     if (!enabled) return {0.0, round2(amount)};
     const double rounded = roundRupee(amount);
     const double roundOff = round2(rounded - amount);
-    return {roundOff, round2(amount + roundOff)};
+    return {roundOff, rounded + 0.0};
 }
 
 RoundOff calculate_round_off(const QVariant& amount, bool enabled) {
@@ -60,6 +63,7 @@ void adjust_ledger_balance(LedgerRecord* ledger, double amount, bool is_debit) {
     if (value < 0) newSide = newSide == QLatin1String("DR") ? QStringLiteral("CR") : QStringLiteral("DR");
     ledger->closing_amount = std::fabs(value);
     ledger->closing_type = newSide;
+    ledger->touched = true;
 }
 
 QString stateCodeOf(const QVariant& gstin, const QVariant& state) {

@@ -6,8 +6,8 @@
 // cash and bank ledgers are chosen now, by the same rules as the save, because stored vouchers
 // keep no name for them.
 //
-// The whole deletion is one transaction: the voucher rows, the registry changes and the
-// rewritten stock-item (or journal) and ledger tables commit together. Balances move in memory
+// The whole deletion is one transaction: the voucher rows, the registry changes and the stock
+// items and ledgers it moved commit together. Balances move in memory
 // first, so when anything fails the transaction is rolled back and the lists it touched are
 // read again from the database; memory and disk never drift apart.
 #include "store/reversal.h"
@@ -55,12 +55,6 @@ KindInfo infoOf(VoucherKind kind) {
     return {tables::kSales, "invoice_no"};
 }
 
-bool movesStock(VoucherKind kind) {
-    return kind == VoucherKind::Sales || kind == VoucherKind::Purchase ||
-           kind == VoucherKind::DebitNote || kind == VoucherKind::CreditNote ||
-           kind == VoucherKind::StockJournal;
-}
-
 QString errorText(const std::exception& e) {
     if (const auto* ours = dynamic_cast<const ZuboError*>(&e)) return ours->message();
     return QString::fromUtf8(e.what());
@@ -96,35 +90,10 @@ void deleteRows(Database& db, const KindInfo& info, const std::vector<std::int64
     }
 }
 
-// The first stock item of each exact name, built once per deletion.
-class StockIndex {
-public:
-    explicit StockIndex(const std::vector<InventoryItemPtr>& items) {
-        first_.reserve(static_cast<int>(items.size()));
-        for (const InventoryItemPtr& item : items) {
-            if (!item) continue;
-            const QString name = textOf(item->name);
-            if (!first_.contains(name)) first_.insert(name, item);
-        }
-    }
-
-    // The quantity is stored with two decimals; a result that rounds to nothing reads "0.00",
-    // never "-0.00".
-    void move(const QString& name, double delta) {
-        const InventoryItemPtr item = first_.value(name);
-        if (!item) return;
-        const double qty = numberOf(item->opening_qty) + delta;
-        item->opening_qty = round2(qty) == 0.0 ? QStringLiteral("0.00") : fixed(qty);
-    }
-
-private:
-    QHash<QString, InventoryItemPtr> first_;
-};
-
 // Item lines of an items text: the name (shortest), " x", the quantity, a blank and "@". The
 // purchase form allows any blank before the "x". Ledger lines, serial lines and "Imported from
 // Tally" do not match (or name no stock item), so they move nothing.
-void moveItemsStock(StockIndex& stock, const QVariant& items, bool purchaseForm, double sign) {
+void moveItemsStock(StockMoves& stock, const QVariant& items, bool purchaseForm, double sign) {
     static const QRegularExpression salesLine(QStringLiteral("^(.*?) x([0-9.]+)\\s@"),
                                               QRegularExpression::UseUnicodePropertiesOption);
     static const QRegularExpression purchaseLine(QStringLiteral("^(.*?)\\sx([0-9.]+)\\s@"),
@@ -166,7 +135,7 @@ std::vector<JournalLine> lenientStockLines(const QVariant& value) {
 // index; a name that finds none skips its posting, as the save skipped it.
 class Reverser {
 public:
-    Reverser(Books& books, StockIndex& stock) : books_(books), stock_(stock) {}
+    Reverser(Books& books, StockMoves& stock) : books_(books), stock_(stock) {}
 
     void reverse(VoucherKind kind, const QVariantMap& row) {
         switch (kind) {
@@ -191,14 +160,23 @@ public:
     }
 
 private:
-    // The party, cash or bank side of a voucher by its mode; any other mode posts nothing.
-    LedgerPtr sideLedger(const QVariant& mode, const QVariant& party) const {
+    // The party, cash or bank side of a voucher by its mode; any other mode posts nothing. A
+    // Cash or Bank voucher is undone on the ledger that took it when the row names one (the cash
+    // rule weighs balances, so it may pick another counter by now); older rows, and a named
+    // ledger that no longer exists, fall back to the rule as it stands today.
+    LedgerPtr sideLedger(const QVariant& mode, const QVariant& party,
+                         const QVariant& settlement) const {
         const QString m = textOf(mode);
         if (m == QLatin1String("Credit")) return books_.find_ledger_by_name(party);
+        if (m != QLatin1String("Cash") && m != QLatin1String("Bank")) return nullptr;
+        if (!isBlank(settlement)) {
+            if (LedgerPtr named = books_.find_ledger_by_name(settlement)) return named;
+        }
         if (m == QLatin1String("Cash")) return books_.get_default_cash_ledger();
-        if (m == QLatin1String("Bank"))
-            return books_.find_ledger_by_group({QStringLiteral("Bank Accounts")});
-        return nullptr;
+        return books_.find_ledger_by_group({QStringLiteral("Bank Accounts")});
+    }
+    static QVariant settlementOf(const QVariantMap& row) {
+        return row.value(QStringLiteral("settlement_ledger"));
     }
     LedgerPtr salesLedger() const {
         if (LedgerPtr l = books_.find_ledger_by_name(QStringLiteral("SALES"))) return l;
@@ -224,7 +202,8 @@ private:
         const QVariant customer = row.value(QStringLiteral("customer"));
         const QVariant items = row.value(QStringLiteral("items"));
         const double net = numberOf(row.value(QStringLiteral("total_amount")));
-        post(sideLedger(row.value(QStringLiteral("payment_mode")), customer), net, false);
+        post(sideLedger(row.value(QStringLiteral("payment_mode")), customer, settlementOf(row)), net,
+             false);
         const double itemTaxable =
             item_taxable_excluding_ledger_lines(row.value(QStringLiteral("taxable_amount")), items);
         if (itemTaxable != 0.0) post(salesLedger(), itemTaxable, true);
@@ -239,7 +218,8 @@ private:
         const QVariant supplier = row.value(QStringLiteral("supplier"));
         const QVariant items = row.value(QStringLiteral("items"));
         const double net = numberOf(row.value(QStringLiteral("net_amount")));
-        post(sideLedger(row.value(QStringLiteral("payment_mode")), supplier), net, true);
+        post(sideLedger(row.value(QStringLiteral("payment_mode")), supplier, settlementOf(row)), net,
+             true);
         const double itemTaxable =
             item_taxable_excluding_ledger_lines(row.value(QStringLiteral("taxable_amount")), items);
         if (itemTaxable != 0.0) post(purchaseLedger(), itemTaxable, false);
@@ -261,7 +241,7 @@ private:
     void debitNote(const QVariantMap& row) {
         const QVariant supplier = row.value(QStringLiteral("supplier"));
         const double net = numberOf(row.value(QStringLiteral("net_amount")));
-        post(sideLedger(noteMode(row), supplier), net, false);
+        post(sideLedger(noteMode(row), supplier, settlementOf(row)), net, false);
         post(purchaseLedger(), numberOf(row.value(QStringLiteral("taxable_amount"))), true);
         books_.post_gst_ledgers(supplier, row.value(QStringLiteral("gst_amount")), false, false);
         moveItemsStock(stock_, row.value(QStringLiteral("items")), false, +1.0);
@@ -281,7 +261,7 @@ private:
     // A sales return took goods and tax back from the customer; undoing it gives them again.
     void creditNote(const QVariantMap& row) {
         const QVariant customer = row.value(QStringLiteral("customer"));
-        post(sideLedger(noteMode(row), customer), creditNoteNet(row), true);
+        post(sideLedger(noteMode(row), customer, settlementOf(row)), creditNoteNet(row), true);
         post(salesLedger(), numberOf(row.value(QStringLiteral("taxable_amount"))), false);
         books_.post_gst_ledgers(customer, row.value(QStringLiteral("gst_amount")), true, false);
         moveItemsStock(stock_, row.value(QStringLiteral("items")), false, -1.0);
@@ -299,7 +279,7 @@ private:
     }
 
     Books& books_;
-    StockIndex& stock_;
+    StockMoves& stock_;
 };
 
 template <class R>
@@ -422,6 +402,59 @@ double item_taxable_excluding_ledger_lines(const QVariant& total_taxable,
     return std::max(value, 0.0);
 }
 
+StockMoves::StockMoves(const std::vector<InventoryItemPtr>& items) {
+    first_.reserve(static_cast<int>(items.size()));
+    for (const InventoryItemPtr& item : items) {
+        if (!item) continue;
+        const QString name = textOf(item->name);
+        if (!first_.contains(name)) first_.insert(name, item);
+    }
+}
+
+void StockMoves::move(const QString& name, double delta) {
+    const InventoryItemPtr item = first_.value(name);
+    if (!item) return;
+    const double qty = numberOf(item->opening_qty) + delta;
+    item->opening_qty = round2(qty) == 0.0 ? QStringLiteral("0.00") : fixed(qty);
+    item->touched = true;
+}
+
+namespace {
+
+void reverseAndDrop(Books& books, VoucherKind kind, const QString& ref_no,
+                    const StoredRows& stored) {
+    const auto reached = [&books](DeletionStep step) {
+        if (books._deletion_fault_hook) books._deletion_fault_hook(step);
+    };
+    // Every stored row of the number is reversed, in stored order, before any is removed.
+    StockMoves stock(books.inventory_items);
+    Reverser reverser(books, stock);
+    for (const QVariantMap& row : stored.rows) reverser.reverse(kind, row);
+
+    // Read just before, on this thread, and nothing else writes voucher tables meanwhile.
+    deleteRows(books.conn(), infoOf(kind), stored.rowids);
+    reached(DeletionStep::VoucherRowsDeleted);
+    if (kind == VoucherKind::Sales) {
+        books.release_sold_serials(ref_no);
+        reached(DeletionStep::SerialsChanged);
+    } else if (kind == VoucherKind::Purchase) {
+        books.remove_available_purchase_serials(ref_no);
+        reached(DeletionStep::SerialsChanged);
+    }
+    dropFromList(books, kind, ref_no);
+}
+
+}  // namespace
+
+bool Books::remove_voucher(VoucherKind kind, const QString& ref_no) {
+    const StoredRows stored = storedRows(conn(), infoOf(kind), ref_no);
+    if (stored.rows.empty()) return false;
+    reverseAndDrop(*this, kind, ref_no, stored);
+    return true;
+}
+
+void Books::reload_after_failure(VoucherKind kind) { reloadAfterFailure(*this, kind); }
+
 DeletionResult Books::delete_transaction(const QString& row_type, const QString& ref_no,
                                          const std::function<bool()>& confirm) {
     DeletionResult result;
@@ -457,39 +490,11 @@ DeletionResult Books::delete_transaction(const QString& row_type, const QString&
         return result;
     }
 
-    const auto reached = [this](DeletionStep step) {
-        if (_deletion_fault_hook) _deletion_fault_hook(step);
-    };
     try {
         TransactionGuard transaction(conn());
         const DeferredCommits deferred(*this);
-
-        // Every stored row of the number is reversed, in stored order, before any is removed.
-        StockIndex stock(inventory_items);
-        Reverser reverser(*this, stock);
-        for (const QVariantMap& row : stored.rows) reverser.reverse(*kind, row);
-
-        // Read just before, on this thread, and nothing else writes voucher tables meanwhile.
-        deleteRows(conn(), info, stored.rowids);
-        reached(DeletionStep::VoucherRowsDeleted);
-        if (*kind == VoucherKind::Sales) {
-            release_sold_serials(ref_no);
-            reached(DeletionStep::SerialsChanged);
-        } else if (*kind == VoucherKind::Purchase) {
-            remove_available_purchase_serials(ref_no);
-            reached(DeletionStep::SerialsChanged);
-        }
-        dropFromList(*this, *kind, ref_no);
-
-        if (movesStock(*kind)) {
-            save_inventory_to_file();
-            reached(DeletionStep::TableRewritten);
-        } else if (*kind == VoucherKind::Journal) {
-            save_journal_entries_to_file();
-            reached(DeletionStep::TableRewritten);
-        }
-        save_ledgers_to_file();
-        reached(DeletionStep::LedgersRewritten);
+        reverseAndDrop(*this, *kind, ref_no, stored);
+        write_voucher_changes(*kind);
         transaction.commit();
     } catch (const std::exception& e) {
         // The transaction has been rolled back on the way out of the block above.

@@ -125,21 +125,28 @@ void Books::add_inventory_serials(const QVariant& item_name,
     }
 }
 
-void Books::mark_serials_sold(const QVariant& item_name, const std::optional<QStringList>& serials,
-                              const QString& sales_invoice, const QString& sales_date) {
-    if (!serials || serials->isEmpty()) return;
+QStringList Books::mark_serials_sold(const QVariant& item_name,
+                                     const std::optional<QStringList>& serials,
+                                     const QString& sales_invoice, const QString& sales_date) {
+    QStringList refused;
+    if (!serials || serials->isEmpty()) return refused;
     const QString item = textOf(item_name).trimmed();
+    // A serial sold on another invoice is not taken from that sale: only an available one, or one
+    // this invoice sold before it was replaced, is marked.
     Statement update = conn().prepare(QStringLiteral(
         "UPDATE inventory_serials SET status = 'sold', sales_invoice = ?, sales_date = ? "
-        "WHERE item_name = ? AND serial_no = ?"));
+        "WHERE item_name = ? AND serial_no = ? AND (status IS NOT 'sold' OR sales_invoice = ?)"));
     for (const QString& serial : *serials) {
         update.bindText(1, sales_invoice)
             .bindText(2, sales_date)
             .bindText(3, item)
-            .bindText(4, serial.trimmed());
+            .bindText(4, serial.trimmed())
+            .bindText(5, sales_invoice);
         update.run();
+        if (conn().changes() == 0) refused << serial.trimmed();
         update.reset();
     }
+    return refused;
 }
 
 void Books::release_sold_serials(const QString& sales_invoice) {

@@ -186,13 +186,15 @@ TEST_F(BooksTest, FirstStartCreatesAnEncryptedFileWithTheFullSchema) {
         {"journal_entries", "id voucher_no debit_ledger credit_ledger amount date narration"},
         {"stock_journals", "id voucher_no date narration consumption_items production_items"},
         {"sales", "id invoice_no customer taxable_amount gst_amount total_amount date items "
-                  "payment_mode round_off narration"},
+                  "payment_mode round_off narration settlement_ledger"},
         {"purchases", "id invoice_no supplier payment_mode date taxable_amount gst_amount "
-                      "net_amount items round_off narration"},
+                      "net_amount items round_off narration settlement_ledger"},
         {"debit_notes", "id note_no supplier mode date taxable_amount gst_amount round_off "
-                        "net_amount items narration original_invoice_no original_invoice_date"},
+                        "net_amount items narration original_invoice_no original_invoice_date "
+                        "settlement_ledger"},
         {"credit_notes", "id note_no customer mode date taxable_amount gst_amount round_off "
-                         "net_amount items narration original_invoice_no original_invoice_date"},
+                         "net_amount items narration original_invoice_no original_invoice_date "
+                        "settlement_ledger"},
         {"announcements", "id title message date type"},
     };
     for (const Row& row : rows) EXPECT_EQ(columnsInOrder(db, row.table), split(row.columns)) << row.table;
@@ -263,6 +265,36 @@ TEST_F(BooksTest, ASecondStartChangesNothing) {
     openBooks();
     closeBooks();
     EXPECT_EQ(snapshot(), first);
+}
+
+// A start on books that need no upgrade writes nothing to the file: not a page, so it cannot fail
+// on a full disk, and the file's bytes stay as they were.
+TEST_F(BooksTest, AStartOnCurrentBooksLeavesTheFileUntouched) {
+    {
+        Books& books = openBooks();
+        Database& db = books.conn();
+        for (const char* table : {"debit_notes", "credit_notes"}) {
+            const QString party = QString::fromLatin1(table) == QLatin1String("debit_notes")
+                                      ? QStringLiteral("supplier")
+                                      : QStringLiteral("customer");
+            db.execute(QStringLiteral("INSERT INTO %1 (note_no, %2, mode, taxable_amount, "
+                                      "gst_amount, round_off, net_amount) VALUES "
+                                      "('N-1', 'P', 'Credit', 100, 18, 0, 118), "
+                                      "('', 'P', '', 10, 0, 0, 10)")
+                           .arg(QLatin1String(table), party));
+        }
+        db.commit();
+        closeBooks();
+    }
+    const auto bytes = [this] {
+        QFile file(dbPath());
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    const QByteArray before = bytes();
+    ASSERT_FALSE(before.isEmpty());
+    openBooks();
+    closeBooks();
+    EXPECT_TRUE(bytes() == before);
 }
 
 TEST_F(BooksTest, TheSqlcipherToolOpensTheFileWithThePassphraseOnly) {

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 using namespace zubo;
 using zubo::testing::BooksTest;
 
@@ -29,11 +31,23 @@ TEST(RoundOff, TotalsAndLabels) {
         {"empty text is zero", QStringLiteral(""), true, 0.0, 0.0},
         {"a negative total", -10.4, true, 0.4, -10.0},
         {"text holding a number", QStringLiteral("99.99"), true, 0.01, 100.0},
+        // The round-off is a tie to even (0.38), and total plus round-off would give 1024.01.
+        {"the net is the whole rupee even when the round-off is a tie", 1023.625, true, 0.38,
+         1024.0},
+        {"a small negative total nets to zero, not minus zero", -0.3, true, 0.3, 0.0},
     };
     for (const Row& row : rows) {
         const RoundOff r = calculate_round_off(row.amount, row.enabled);
         EXPECT_EQ(r.round_off, row.roundOff) << row.what;
         EXPECT_EQ(r.net, row.net) << row.what;
+        EXPECT_FALSE(std::signbit(r.net) && r.net == 0.0) << row.what;
+    }
+    // Every three-decimal total up to 2000 nets to a whole rupee.
+    for (int milli = 0; milli <= 2000000; milli += 7) {
+        const double amount = milli / 1000.0;
+        const RoundOff r = calculate_round_off(amount, true);
+        ASSERT_EQ(r.net, std::nearbyint(r.net)) << amount;
+        ASSERT_EQ(std::fabs(r.net - amount) <= 0.5, true) << amount;
     }
     EXPECT_THROW(calculate_round_off(QVariant(QStringLiteral("abc"))), ZuboError);
 

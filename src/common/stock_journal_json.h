@@ -1,0 +1,17 @@
+// The stored JSON form of a stock journal's line list, written by hand because the layout is
+// fixed to the byte: [{"name": "Bolt", "qty": 2.0, "rate": 150.0}, ...], ", " between elements
+// and members, ": " after each key, characters outside ASCII as \u escapes, numbers in the
+// shortest form that reads back with ".0" on whole values, "[]" for no lines.
+#pragma once
+
+#include "common/records.h"
+
+#include <QString>
+
+#include <vector>
+
+namespace zubo {
+
+QString stock_journal_lines_json(const std::vector<StockJournalLine>& lines);
+
+}  // namespace zubo

@@ -1,0 +1,176 @@
+// The row writers: what a voucher save or deletion changed, and nothing else. A save among
+// years of stored vouchers then costs what the voucher itself costs: its own rows and the few
+// ledgers and stock items it posted to.
+//
+// The table each leaves is the table the whole-table savers would leave: new records are
+// appended to their list and inserted last, so list and table keep one order, and every record
+// keeps its row's id in memory.
+#include "store/books.h"
+
+#include "common/errors.h"
+#include "common/stock_journal_json.h"
+#include "store/columns.h"
+
+namespace zubo {
+
+namespace {
+
+using namespace columns;
+
+template <class R, std::size_t N>
+void bindColumns(Statement& st, const R& rec, const Column<R> (&cols)[N]) {
+    for (std::size_t i = 0; i < N; ++i) st.bind(static_cast<int>(i) + 1, rec.*(cols[i].field));
+}
+
+// The records appended since the last write stand at the end of the list, without an id.
+template <class R>
+typename std::vector<std::shared_ptr<R>>::iterator firstNew(std::vector<std::shared_ptr<R>>& list) {
+    auto it = list.end();
+    while (it != list.begin()) {
+        const auto& prev = *(it - 1);
+        if (prev && prev->id.isValid()) break;
+        --it;
+    }
+    return it;
+}
+
+template <class R, std::size_t N>
+void insertNew(Database& db, const char* table, const Column<R> (&cols)[N],
+               std::vector<std::shared_ptr<R>>& list) {
+    const auto first = firstNew(list);
+    if (first == list.end()) return;
+    Statement insert = db.prepare(insertSql(table, cols));
+    for (auto it = first; it != list.end(); ++it) {
+        if (!*it) continue;
+        bindColumns(insert, **it, cols);
+        insert.run();
+        insert.reset();
+        markWritten(**it, db.lastInsertRowId());
+    }
+}
+
+void insertNewStockJournals(Database& db, std::vector<StockJournalPtr>& list) {
+    const auto first = firstNew(list);
+    if (first == list.end()) return;
+    Statement insert = db.prepare(QStringLiteral(
+        "INSERT INTO stock_journals (voucher_no, date, narration, consumption_items, "
+        "production_items) VALUES (?, ?, ?, ?, ?)"));
+    for (auto it = first; it != list.end(); ++it) {
+        if (!*it) continue;
+        const StockJournalRecord& rec = **it;
+        insert.bind(1, rec.voucher_no)
+            .bind(2, rec.date)
+            .bind(3, rec.narration)
+            .bindText(4, stock_journal_lines_json(rec.consumption_items))
+            .bindText(5, stock_journal_lines_json(rec.production_items));
+        insert.run();
+        insert.reset();
+        markWritten(**it, db.lastInsertRowId());
+    }
+}
+
+// Rows of the records a posting touched, by id; a touched record that was never stored is
+// appended (it is the last of its list, or the whole-table saver would have put it elsewhere).
+template <class R, std::size_t N>
+void writeTouched(Database& db, const char* table, const Column<R> (&cols)[N],
+                  const std::vector<std::shared_ptr<R>>& list) {
+    std::optional<Statement> update;
+    std::optional<Statement> insert;
+    for (const auto& rec : list) {
+        if (!rec || !rec->touched) continue;
+        if (rec->id.isValid()) {
+            if (!update) update.emplace(db.prepare(updateSql(table, cols)));
+            bindColumns(*update, *rec, cols);
+            update->bind(static_cast<int>(N) + 1, rec->id);
+            update->run();
+            update->reset();
+            if (db.changes() != 1) {
+                // Memory and file disagree; the caller rolls back and reads the list again.
+                throw ZuboError(QStringLiteral("Row %1 of %2 is no longer stored")
+                                    .arg(textOf(rec->id), QLatin1String(table)));
+            }
+            rec->touched = false;
+        } else {
+            if (!insert) insert.emplace(db.prepare(insertSql(table, cols)));
+            bindColumns(*insert, *rec, cols);
+            insert->run();
+            insert->reset();
+            markWritten(*rec, db.lastInsertRowId());
+        }
+    }
+}
+
+}  // namespace
+
+void Books::insert_new_voucher_rows(VoucherKind kind) {
+    Database& db = conn();
+    switch (kind) {
+    case VoucherKind::Sales: return insertNew(db, tables::kSales, kSaleColumns, sales);
+    case VoucherKind::Purchase: return insertNew(db, tables::kPurchases, kPurchaseColumns, purchases);
+    case VoucherKind::DebitNote:
+        return insertNew(db, tables::kDebitNotes, kDebitNoteColumns, debit_notes);
+    case VoucherKind::CreditNote:
+        return insertNew(db, tables::kCreditNotes, kCreditNoteColumns, credit_notes);
+    case VoucherKind::Receipt: return insertNew(db, tables::kReceipts, kReceiptColumns, receipts);
+    case VoucherKind::Payment: return insertNew(db, tables::kPayments, kPaymentColumns, payments);
+    case VoucherKind::Journal:
+        return insertNew(db, tables::kJournalEntries, kJournalColumns, journal_entries);
+    case VoucherKind::StockJournal: return insertNewStockJournals(db, stock_journals);
+    }
+}
+
+void Books::write_touched_ledgers() {
+    writeTouched(conn(), tables::kLedgers, kLedgerColumns, ledgers);
+}
+
+void Books::write_touched_inventory() {
+    writeTouched(conn(), tables::kInventory, kInventoryColumns, inventory_items);
+}
+
+void Books::write_voucher_changes(VoucherKind kind) {
+    const DeferredCommits deferred(*this);
+    const auto reached = [this](DeletionStep step) {
+        if (_deletion_fault_hook) _deletion_fault_hook(step);
+    };
+    if (write_mode == WriteMode::WholeTables) {
+        switch (kind) {
+        case VoucherKind::Sales: save_sales_to_file(); break;
+        case VoucherKind::Purchase: save_purchases_to_file(); break;
+        case VoucherKind::DebitNote: save_debit_notes_to_file(); break;
+        case VoucherKind::CreditNote: save_credit_notes_to_file(); break;
+        case VoucherKind::Receipt: save_receipts_to_file(); break;
+        case VoucherKind::Payment: save_payments_to_file(); break;
+        case VoucherKind::Journal: save_journal_entries_to_file(); break;
+        // Stock journals have no whole-table saver: their rows are always written one by one.
+        case VoucherKind::StockJournal: insert_new_voucher_rows(kind); break;
+        }
+        save_inventory_to_file();
+        reached(DeletionStep::TableRewritten);
+        save_ledgers_to_file();
+        reached(DeletionStep::LedgersRewritten);
+        return;
+    }
+    insert_new_voucher_rows(kind);
+    write_touched_inventory();
+    reached(DeletionStep::TableRewritten);
+    write_touched_ledgers();
+    reached(DeletionStep::LedgersRewritten);
+}
+
+void Books::store_voucher(VoucherKind kind, const QString& number,
+                          const std::function<void()>& post) {
+    try {
+        TransactionGuard transaction(conn());
+        const DeferredCommits deferred(*this);
+        remove_voucher(kind, number);
+        if (post) post();
+        write_voucher_changes(kind);
+        transaction.commit();
+    } catch (...) {
+        // Rolled back on the way out of the block; memory follows the file again.
+        reload_after_failure(kind);
+        throw;
+    }
+}
+
+}  // namespace zubo
