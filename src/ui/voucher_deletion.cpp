@@ -49,10 +49,12 @@ bool delete_voucher(QWidget* parent, zubo::Books& books, const QString& row_type
     try {
         if (refresh) refresh();
     } catch (const std::exception& e) {
-        show_user_error(parent, QStringLiteral("Error"),
-                        QStringLiteral("Failed to delete: ") + errorText(e),
+        // The deletion is committed: a replacing saver must go on, so this is no failure of it.
+        show_user_error(parent, QStringLiteral("Refresh Error"),
+                        QStringLiteral("Transaction %1 was deleted, but the screens could not be "
+                                       "refreshed: %2")
+                            .arg(ref_no, errorText(e)),
                         zubo::describeException(e));
-        return false;
     }
     if (confirm) {
         prompts.information(

@@ -18,7 +18,8 @@ namespace ui {
 // reverses and deletes it in one transaction and runs `refresh` (the global refresh). Any
 // failure shows "Error" / "Failed to delete: " and the error, whether asked or not; a voucher
 // that is not stored (or an unknown kind) changes nothing and says so only when confirming.
-// With confirm, success ends with "Deleted". True when the voucher was deleted and refreshed.
+// With confirm, success ends with "Deleted". True when the voucher was deleted: a refresh that
+// fails afterwards gets its own "Refresh Error" box but does not undo the deletion's success.
 bool delete_voucher(QWidget* parent, zubo::Books& books, const QString& row_type,
                     const QString& ref_no, bool confirm, const std::function<void()>& refresh);
 
