@@ -1,7 +1,9 @@
 // How the books keep up with a busy firm: opening and loading a company of 1,000 / 10,000 /
 // 100,000 sales, and one whole-table save of the sales list, each beside the same work done
 // straight through the SQLCipher C API (one prepared statement, one transaction): the floor.
-// Prints the ratio of each to its floor at the end.
+// Then what the operator waits for at each voucher: saving one new sale and replacing a stored
+// one (reverse, post, write, one commit), through the row writers and, beside them, through the
+// whole-table savers. Prints the ratios at the end: each to its floor, and 100k to 1k.
 #include "store/books.h"
 
 #include <sqlcipher/sqlite3.h>
@@ -61,6 +63,22 @@ Company& company(int size) {
     Books books({});
     books.init_database();
     books.loadAll();
+    for (int i = 0; i < 500; ++i) {
+        auto l = std::make_shared<LedgerRecord>();
+        l->name = QStringLiteral("Customer %1").arg(i);
+        l->group = QStringLiteral("Sundry Debtors");
+        l->closing_type = QStringLiteral("DR");
+        l->closing_amount = 100000.0;
+        books.ledgers.push_back(l);
+    }
+    books.save_ledgers_to_file();
+    for (const char* name : {"Blue Pen", "Notebook A4"}) {
+        auto item = std::make_shared<InventoryItemRecord>();
+        item->name = QString::fromLatin1(name);
+        item->opening_qty = QStringLiteral("1000000.00");
+        books.inventory_items.push_back(item);
+    }
+    books.save_inventory_to_file();
     books.sales.reserve(static_cast<std::size_t>(size));
     for (int i = 0; i < size; ++i) books.sales.push_back(makeSale(i));
     books.save_sales_to_file();
@@ -182,15 +200,78 @@ void BM_SaveSales_Floor(benchmark::State& state) {
     sqlite3_close_v2(db);
 }
 
+// --- one voucher: a new sale, and the replacement of a stored one ---
+
+// The postings of a credit sale as its saver makes them: customer debited with the net, SALES
+// credited with the taxable value, the tax, and stock out for its two lines.
+void postSale(Books& books, const SalePtr& sale) {
+    adjust_ledger_balance(books.find_ledger_by_name(sale->customer), numberOf(sale->total_amount), true);
+    adjust_ledger_balance(books.find_ledger_by_name(QStringLiteral("SALES")),
+                          numberOf(sale->taxable_amount), false);
+    books.post_gst_ledgers(sale->customer, sale->gst_amount, true, false);
+    StockMoves stock(books.inventory_items);
+    stock.move(QStringLiteral("Blue Pen"), -10.0);
+    stock.move(QStringLiteral("Notebook A4"), -2.0);
+    sale->payment_mode = QStringLiteral("Credit");
+    books.sales.push_back(sale);
+}
+
+std::unique_ptr<Books> openCompany(int size, int64_t mode) {
+    Company& c = company(size);
+    pointEnvironmentAt(c.dir->path());
+    auto books = std::make_unique<Books>(QVariantMap{});
+    books->init_database();
+    books->loadAll();
+    books->write_mode = mode == 0 ? Books::WriteMode::Rows : Books::WriteMode::WholeTables;
+    return books;
+}
+
+void BM_SaveOneSale(benchmark::State& state) {
+    auto books = openCompany(static_cast<int>(state.range(0)), state.range(1));
+    int n = 0;
+    for (auto _ : state) {
+        const SalePtr sale = makeSale(7);
+        sale->invoice_no = QStringLiteral("NEW-%1-%2").arg(state.range(1)).arg(++n);
+        books->store_voucher(VoucherKind::Sales, textOf(sale->invoice_no), [&] { postSale(*books, sale); });
+    }
+    // Leave the company as it was for the next benchmark.
+    state.PauseTiming();
+    books->write_mode = Books::WriteMode::Rows;
+    for (int i = 1; i <= n; ++i) {
+        books->delete_transaction(QStringLiteral("Sales"),
+                                  QStringLiteral("NEW-%1-%2").arg(state.range(1)).arg(i));
+    }
+    state.ResumeTiming();
+}
+
+void BM_ReplaceOneSale(benchmark::State& state) {
+    auto books = openCompany(static_cast<int>(state.range(0)), state.range(1));
+    const QString number = QStringLiteral("INV-005");  // a stored invoice early in the books
+    for (auto _ : state) {
+        const SalePtr sale = makeSale(4);
+        books->store_voucher(VoucherKind::Sales, number, [&] { postSale(*books, sale); });
+    }
+}
+
 void sizes(benchmark::internal::Benchmark* b) {
     for (int size : kSizes) b->Arg(size);
     b->Unit(benchmark::kMillisecond)->UseRealTime();
+}
+
+// Size, then 0 for the row writers and 1 for the whole-table savers.
+void sizesAndModes(benchmark::internal::Benchmark* b) {
+    for (int mode : {0, 1}) {
+        for (int size : kSizes) b->Args({size, mode});
+    }
+    b->ArgNames({"sales", "whole_tables"})->Unit(benchmark::kMillisecond)->UseRealTime();
 }
 
 BENCHMARK(BM_OpenAndLoad)->Apply(sizes);
 BENCHMARK(BM_OpenAndLoad_Floor)->Apply(sizes);
 BENCHMARK(BM_SaveSales)->Apply(sizes);
 BENCHMARK(BM_SaveSales_Floor)->Apply(sizes);
+BENCHMARK(BM_SaveOneSale)->Apply(sizesAndModes);
+BENCHMARK(BM_ReplaceOneSale)->Apply(sizesAndModes);
 
 // The console report, plus each benchmark's time per iteration kept for the ratios.
 class RatioReporter : public benchmark::ConsoleReporter {
@@ -222,6 +303,27 @@ int main(int argc, char** argv) {
             if (ours == reporter.seconds.end() || floor == reporter.seconds.end()) continue;
             std::printf("%-16s %8d %12.2f %12.2f %7.2f\n", op, size, ours->second * 1e3,
                         floor->second * 1e3, ours->second / floor->second);
+        }
+    }
+    std::printf("\n%-16s %-13s %10s %10s %10s %9s\n", "operation", "writes", "1k ms", "10k ms",
+                "100k ms", "100k/1k");
+    for (const char* op : {"SaveOneSale", "ReplaceOneSale"}) {
+        for (int mode : {0, 1}) {
+            double ms[3] = {0, 0, 0};
+            bool all = true;
+            for (int i = 0; i < 3; ++i) {
+                const std::string name = std::string("BM_") + op + "/sales:" + std::to_string(kSizes[i]) +
+                                         "/whole_tables:" + std::to_string(mode) + "/real_time";
+                const auto it = reporter.seconds.find(name);
+                if (it == reporter.seconds.end()) {
+                    all = false;
+                    break;
+                }
+                ms[i] = it->second * 1e3;
+            }
+            if (!all) continue;
+            std::printf("%-16s %-13s %10.2f %10.2f %10.2f %9.2f\n", op,
+                        mode == 0 ? "rows" : "whole tables", ms[0], ms[1], ms[2], ms[2] / ms[0]);
         }
     }
     benchmark::Shutdown();

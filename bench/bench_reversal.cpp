@@ -1,7 +1,7 @@
 // What deleting one voucher costs as the books grow: a company of 300 ledgers and 200 stock
 // items holding 1,000 / 10,000 / 100,000 sales, one credit sale of two lines saved and then
-// deleted per iteration (only the deletion is timed). Beside it, the floor the deletion cannot
-// go below: rewriting the stock-item and ledger tables in one transaction, which it must do.
+// deleted per iteration (only the deletion is timed), through the row writers and, beside them,
+// through the whole-table savers of the stock-item and ledger tables.
 #include "store/books.h"
 
 #include <QCoreApplication>
@@ -80,43 +80,41 @@ Company& company(int size) {
     return companies.emplace(size, std::move(c)).first->second;
 }
 
+void postSale(Books& books, const SalePtr& sale, int i) {
+    adjust_ledger_balance(books.find_ledger_by_name(sale->customer), numberOf(sale->total_amount), true);
+    adjust_ledger_balance(books.find_ledger_by_name(QStringLiteral("SALES")),
+                          numberOf(sale->taxable_amount), false);
+    books.post_gst_ledgers(sale->customer, sale->gst_amount, true, false);
+    StockMoves stock(books.inventory_items);
+    stock.move(QStringLiteral("Item %1").arg(i % 200), -10.0);
+    stock.move(QStringLiteral("Item %1").arg((i + 7) % 200), -2.0);
+    books.sales.push_back(sale);
+}
+
+// Range 1: 0 for the row writers, 1 for the whole-table savers.
 void BM_DeleteSale(benchmark::State& state) {
     Books& books = *company(static_cast<int>(state.range(0))).books;
+    books.write_mode = state.range(1) == 0 ? Books::WriteMode::Rows : Books::WriteMode::WholeTables;
     const QString number = QStringLiteral("INV-BENCH");
     for (auto _ : state) {
         state.PauseTiming();
-        // Saved the way the sales saver stores a new invoice: appended and written row-wise here,
-        // since only the deletion is measured.
-        books.sales.push_back(makeSale(number, 1));
-        books.conn().execute(QStringLiteral("INSERT INTO sales (invoice_no, customer, taxable_amount, "
-                                            "gst_amount, total_amount, items, payment_mode) "
-                                            "VALUES (?, 'Customer 1', 1090, 190.8, 1281, ?, 'Credit')"),
-                             {number, books.sales.back()->items});
-        books.conn().commit();
+        const SalePtr sale = makeSale(number, 1);
+        books.store_voucher(VoucherKind::Sales, number, [&] { postSale(books, sale, 1); });
         state.ResumeTiming();
         const DeletionResult result = books.delete_transaction(QStringLiteral("Sales"), number);
         if (!result.ok()) state.SkipWithError(result.error.toUtf8().constData());
     }
-}
-
-void BM_DeleteSale_Floor(benchmark::State& state) {
-    Books& books = *company(static_cast<int>(state.range(0))).books;
-    for (auto _ : state) {
-        TransactionGuard transaction(books.conn());
-        const Books::DeferredCommits deferred(books);
-        books.save_inventory_to_file();
-        books.save_ledgers_to_file();
-        transaction.commit();
-    }
+    books.write_mode = Books::WriteMode::Rows;
 }
 
 void sizes(benchmark::internal::Benchmark* b) {
-    for (int size : kSizes) b->Arg(size);
-    b->Unit(benchmark::kMillisecond)->UseRealTime();
+    for (int mode : {0, 1}) {
+        for (int size : kSizes) b->Args({size, mode});
+    }
+    b->ArgNames({"sales", "whole_tables"})->Unit(benchmark::kMillisecond)->UseRealTime();
 }
 
 BENCHMARK(BM_DeleteSale)->Apply(sizes);
-BENCHMARK(BM_DeleteSale_Floor)->Apply(sizes);
 
 }  // namespace
 
