@@ -15,6 +15,30 @@ double parseChars(const char* first, const char* last) {
     return out;
 }
 
+// A plain decimal number: an optional sign, digits with an optional point (at least one digit
+// before or after it), an optional exponent. No "nan", "inf", hexadecimal, second sign,
+// thousands separators or inner blanks.
+bool isPlainDecimal(const char* p, const char* last) {
+    auto digits = [&p, last] {
+        const char* start = p;
+        while (p != last && *p >= '0' && *p <= '9') ++p;
+        return p != start;
+    };
+    if (p != last && (*p == '+' || *p == '-')) ++p;
+    bool any = digits();
+    if (p != last && *p == '.') {
+        ++p;
+        any = digits() || any;
+    }
+    if (!any) return false;
+    if (p != last && (*p == 'e' || *p == 'E')) {
+        ++p;
+        if (p != last && (*p == '+' || *p == '-')) ++p;
+        if (!digits()) return false;
+    }
+    return p == last;
+}
+
 }  // namespace
 
 std::string fixedText(double value, int decimals) {
@@ -25,7 +49,13 @@ std::string fixedText(double value, int decimals) {
     std::array<char, 400> buf{};
     auto res = std::to_chars(buf.data(), buf.data() + buf.size(), value, std::chars_format::fixed,
                              decimals);
-    return std::string(buf.data(), res.ptr);
+    std::string text(buf.data(), res.ptr);
+    // A small negative value (or -0.0) that rounds to zero at these decimals would print as
+    // "-0.00": a sign on nothing, which reads as a debit where there is none.
+    if (text.front() == '-' && text.find_first_not_of("-0.") == std::string::npos) {
+        text.erase(0, 1);
+    }
+    return text;
 }
 
 QString fixed(double value, int decimals) {
@@ -42,12 +72,22 @@ double roundTo(double value, int decimals) {
 
 double round2(double value) { return roundTo(value, 2); }
 
-double roundRupee(double value) { return std::nearbyint(value); }
+double roundRupee(double value) {
+    const double rupees = std::nearbyint(value);
+    return rupees == 0.0 ? 0.0 : rupees;  // -0.4 gives 0, not -0
+}
 
 QString withFraction(double value) {
     if (!std::isfinite(value)) return fixed(value);
+    if (value == 0.0) return QStringLiteral("0.0");  // -0.0 too: no sign on nothing
+    // Shortest digits that read back to the same double; plain positional notation in the
+    // range where that stays readable, the exponent form (1e+16, 1e-05) outside it.
+    const double magnitude = std::fabs(value);
+    const std::chars_format format = magnitude >= 1e-4 && magnitude < 1e16
+                                         ? std::chars_format::fixed
+                                         : std::chars_format::scientific;
     std::array<char, 64> buf{};
-    auto res = std::to_chars(buf.data(), buf.data() + buf.size(), value);
+    auto res = std::to_chars(buf.data(), buf.data() + buf.size(), value, format);
     std::string text(buf.data(), res.ptr);
     if (text.find_first_of(".e") == std::string::npos) text += ".0";
     return QString::fromStdString(text);
@@ -55,14 +95,15 @@ QString withFraction(double value) {
 
 bool parseNumber(const QString& text, double* out) {
     const QByteArray bytes = text.trimmed().toLatin1();
-    if (bytes.isEmpty()) return false;
     const char* first = bytes.constData();
     const char* last = first + bytes.size();
-    if (*first == '+') ++first;
+    if (!isPlainDecimal(first, last)) return false;
+    if (*first == '+') ++first;  // from_chars takes a minus sign only
     double value = 0.0;
     auto res = std::from_chars(first, last, value);
-    if (res.ec != std::errc() || res.ptr != last) return false;
-    *out = value;
+    // Out of range (1e400, 1e-400) is refused: the double cannot hold it.
+    if (res.ec != std::errc() || res.ptr != last || !std::isfinite(value)) return false;
+    *out = value == 0.0 ? 0.0 : value;  // "-0" is 0, never -0.0
     return true;
 }
 

@@ -15,19 +15,25 @@ double round2(double value);
 // Nearest multiple of 10^-decimals with exact ties to even (decimals 0..15).
 double roundTo(double value, int decimals);
 
-// Nearest whole rupee; an exact half goes to the even rupee (100.5 -> 100, 101.5 -> 102).
+// Nearest whole rupee; an exact half goes to the even rupee (100.5 -> 100, 101.5 -> 102). Zero
+// comes back as 0, never -0.
 double roundRupee(double value);
 
-// Locale-free fixed-point text, correctly rounded from the exact double ("0.12" for 0.125).
+// Locale-free fixed-point text, correctly rounded from the exact double ("0.12" for 0.125). A
+// value that rounds to zero at these decimals has no sign (-0.004 gives "0.00").
 std::string fixedText(double value, int decimals = 2);
 QString fixed(double value, int decimals = 2);
 
-// The shortest text that reads back to the same double, with ".0" added when it has no
-// fraction or exponent (18 -> "18.0", 0.1 -> "0.1", 2.5 -> "2.5").
+// The shortest text that reads back to the same double, with ".0" added when it has no point
+// (18 -> "18.0", 0.1 -> "0.1", 100000 -> "100000.0"). Positional for 1e-4 <= |v| < 1e16
+// ("0.0001", "1000000000000000.0"); outside that range the exponent form with at least two
+// exponent digits ("1e+16", "1e-05", "1.5e+20"). Zero is "0.0" whatever its sign.
 QString withFraction(double value);
 
-// Locale-free parse of a whole decimal number text (surrounding blanks allowed); false when the
-// text is not a number.
+// Locale-free parse of a plain decimal number text, surrounding blanks allowed: an optional
+// sign, digits with an optional point (at least one digit), an optional exponent ("1e3", as the
+// exponent form above is stored). False for anything else: "nan", "inf", a second sign, "1,000",
+// inner blanks, an empty text, and a value a double cannot hold (1e400). "-0" gives 0.
 bool parseNumber(const QString& text, double* out);
 
 }  // namespace zubo

@@ -5,6 +5,8 @@
 
 #include <QVariantList>
 
+#include <cmath>
+
 namespace zubo {
 
 QString textOf(const QVariant& value) {
@@ -20,6 +22,7 @@ bool isBlank(const QVariant& value) {
 
 double numberOf(const QVariant& value) {
     if (!value.isValid()) return 0.0;
+    double out = 0.0;
     switch (static_cast<QMetaType::Type>(value.userType())) {
     case QMetaType::Double:
     case QMetaType::Float:
@@ -30,13 +33,17 @@ double numberOf(const QVariant& value) {
     case QMetaType::Long:
     case QMetaType::ULong:
     case QMetaType::Bool:
-        return value.toDouble();
+        out = value.toDouble();
+        // An infinite REAL (or a NaN held in a record) would post as no amount at all.
+        if (!std::isfinite(out)) {
+            throw ZuboError(QStringLiteral("not a finite amount: %1").arg(withFraction(out)));
+        }
+        return out == 0.0 ? 0.0 : out;  // -0.0 would print as a negative nothing
     default:
         break;
     }
     const QString text = value.toString();
     if (text.trimmed().isEmpty()) return 0.0;
-    double out = 0.0;
     if (!parseNumber(text, &out)) {
         throw ZuboError(QStringLiteral("could not convert string to float: '%1'").arg(text));
     }

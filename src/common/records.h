@@ -23,7 +23,8 @@ namespace zubo {
 // Text of a stored value: empty for no value.
 QString textOf(const QVariant& value);
 // A stored amount as a number: no value and empty (or blank) text count as 0; a text that is no
-// number throws ZuboError, since posting with it would give wrong books.
+// plain number (parseNumber: "nan", "inf" and "1,000" included) or a non-finite value throws
+// ZuboError, since posting with it would give wrong books. -0 gives 0.
 double numberOf(const QVariant& value);
 // True when the value is no value or empty text.
 bool isBlank(const QVariant& value);

@@ -164,9 +164,21 @@ void Books::remove_available_purchase_serials(const QString& purchase_invoice) {
 // ---------------------------------------------------------------------------------------------
 // The dialogs' rules
 
+bool isWholeSerialCount(double qty) {
+    return std::isfinite(qty) && qty == std::trunc(qty) &&
+           std::fabs(qty) <= static_cast<double>(kSerialCountLimit);
+}
+
 long long serialCountFor(double qty) {
-    if (!std::isfinite(qty)) return 0;
-    return static_cast<long long>(std::trunc(qty));
+    // Converting a double beyond the range of long long is undefined, so clamp first. NaN and
+    // anything beyond the limit count as the limit (its sign kept): no entry or registry holds
+    // that many, so the dialogs refuse instead of asking for none.
+    const double limit = static_cast<double>(kSerialCountLimit);
+    if (std::isnan(qty)) return kSerialCountLimit;
+    const double whole = std::trunc(qty);
+    if (whole >= limit) return kSerialCountLimit;
+    if (whole <= -limit) return -kSerialCountLimit;
+    return static_cast<long long>(whole);
 }
 
 QStringList split_serial_entry(const QString& text) {

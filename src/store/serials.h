@@ -12,8 +12,18 @@ namespace zubo {
 
 class Books;
 
+// The largest count of serials a quantity may stand for: 2^53, up to which every whole number
+// is exactly a double.
+constexpr long long kSerialCountLimit = 1LL << 53;
+
+// True when a tracked item's quantity is a whole number within +-kSerialCountLimit: what the
+// savers check before asking serials, refusing the save otherwise ("must be a whole number").
+// The sign is left to the caller (a negative opening quantity asks no serials).
+bool isWholeSerialCount(double qty);
+
 // The number of serials a quantity needs: its whole part (a fraction is dropped; the savers
-// refuse fractional quantities of tracked items before asking).
+// refuse quantities that fail isWholeSerialCount before asking). NaN and quantities beyond the
+// limit give +-kSerialCountLimit, more than any entry holds, so the count checks refuse them.
 long long serialCountFor(double qty);
 
 // An entry as typed: commas count as line breaks, every line is trimmed, empty ones dropped.

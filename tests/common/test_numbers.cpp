@@ -1,6 +1,12 @@
 #include "common/numbers.h"
 
+#include "common/errors.h"
+#include "common/records.h"
+
 #include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
 
 namespace {
 
@@ -45,6 +51,80 @@ TEST(WithFraction, ShortestTextWithAPoint) {
     for (const auto& c : cases) EXPECT_EQ(zubo::withFraction(c.value), c.text) << c.text;
 }
 
+TEST(WithFraction, PositionalFromTenThousandthsToBelowTenQuadrillionThenExponent) {
+    struct {
+        double value;
+        const char* text;
+    } cases[] = {
+        {0.0001, "0.0001"},
+        {-0.0001, "-0.0001"},
+        {0.00012, "0.00012"},
+        {1e5, "100000.0"},
+        {1e6, "1000000.0"},
+        {-1e6, "-1000000.0"},
+        {123456.75, "123456.75"},
+        {1234567.891, "1234567.891"},
+        {0.1 + 0.2, "0.30000000000000004"},
+        {1e15, "1000000000000000.0"},
+        {9999999999999998.0, "9999999999999998.0"},
+        {1e16, "1e+16"},
+        {-1e16, "-1e+16"},
+        {1.5e20, "1.5e+20"},
+        {1e-5, "1e-05"},
+        {9.99e-5, "9.99e-05"},
+        {1.7976931348623157e308, "1.7976931348623157e+308"},
+        {5e-324, "5e-324"},
+        {-0.0, "0.0"},
+    };
+    for (const auto& c : cases) {
+        const QString text = zubo::withFraction(c.value);
+        EXPECT_EQ(text.toStdString(), c.text);
+        double back = 0;
+        ASSERT_TRUE(zubo::parseNumber(text, &back)) << c.text;
+        EXPECT_EQ(back, c.value) << c.text << " reads back";
+    }
+}
+
+TEST(WithFraction, EveryWrittenTextReadsBackExactly) {
+    // Powers of ten either side of both switch points, and values a bit off them.
+    for (int exp = -8; exp <= 20; ++exp) {
+        for (double mantissa : {1.0, 1.5, 9.999999999999999, 3.0000000000000004}) {
+            for (double sign : {1.0, -1.0}) {
+                const double value = sign * mantissa * std::pow(10.0, exp);
+                const QString text = zubo::withFraction(value);
+                double back = 0;
+                ASSERT_TRUE(zubo::parseNumber(text, &back)) << text.toStdString();
+                EXPECT_EQ(back, value) << text.toStdString();
+                EXPECT_TRUE(text.contains(QLatin1Char('.')) || text.contains(QLatin1Char('e')))
+                    << text.toStdString();
+                const bool positional = std::fabs(value) >= 1e-4 && std::fabs(value) < 1e16;
+                EXPECT_EQ(!text.contains(QLatin1Char('e')), positional) << text.toStdString();
+            }
+        }
+    }
+}
+
+TEST(Fixed, ARoundedZeroHasNoSign) {
+    struct {
+        double value;
+        int decimals;
+        const char* text;
+    } cases[] = {
+        {zubo::round2(-0.004), 2, "0.00"},
+        {-0.001, 2, "0.00"},
+        {-0.0, 2, "0.00"},
+        {zubo::roundRupee(100.004) - 100.004, 2, "0.00"},  // the round-off of 100.004
+        {-0.4, 0, "0"},
+        {-0.00004, 4, "0.0000"},
+        {-0.005001, 2, "-0.01"},
+        {-0.01, 2, "-0.01"},
+        {-10.0, 2, "-10.00"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(zubo::fixedText(c.value, c.decimals), c.text);
+    EXPECT_FALSE(std::signbit(zubo::round2(-0.004)));
+    EXPECT_FALSE(std::signbit(zubo::roundRupee(-0.4)));
+}
+
 TEST(ParseNumber, AcceptsDecimalsAndRejectsText) {
     double v = 0;
     EXPECT_TRUE(zubo::parseNumber(QStringLiteral(" 12.50 "), &v));
@@ -53,6 +133,93 @@ TEST(ParseNumber, AcceptsDecimalsAndRejectsText) {
     EXPECT_EQ(v, -3);
     EXPECT_FALSE(zubo::parseNumber(QStringLiteral("12abc"), &v));
     EXPECT_FALSE(zubo::parseNumber(QString(), &v));
+}
+
+TEST(ParseNumber, TakesOnlyPlainFiniteDecimals) {
+    struct {
+        const char* text;
+        bool reads;
+        double value;
+    } cases[] = {
+        {"nan", false, 0},
+        {"NaN", false, 0},
+        {"-nan", false, 0},
+        {"nan(1)", false, 0},
+        {"inf", false, 0},
+        {"-INF", false, 0},
+        {"+inf", false, 0},
+        {"infinity", false, 0},
+        {"Infinity", false, 0},
+        {"+-1", false, 0},
+        {"--1", false, 0},
+        {"-+1", false, 0},
+        {"++1", false, 0},
+        {"1,000", false, 0},
+        {"", false, 0},
+        {"   ", false, 0},
+        {"-", false, 0},
+        {".", false, 0},
+        {"1e", false, 0},
+        {"e3", false, 0},
+        {"1e+-3", false, 0},
+        {"0x10", false, 0},
+        {"1 000", false, 0},
+        {"12.5.1", false, 0},
+        {"\u20b912", false, 0},
+        {"1e400", false, 0},
+        {"-1e400", false, 0},
+        {" 12 ", true, 12},
+        {"\t-3.5\n", true, -3.5},
+        {"+7", true, 7},
+        {"1e3", true, 1000},
+        {"1E3", true, 1000},
+        {"2.5e-3", true, 0.0025},
+        {"1e+16", true, 1e16},
+        {"1e-05", true, 1e-5},
+        {"1.", true, 1},
+        {".5", true, 0.5},
+        {"-.5", true, -0.5},
+        {"007", true, 7},
+    };
+    for (const auto& c : cases) {
+        double v = -99;
+        EXPECT_EQ(zubo::parseNumber(QString::fromUtf8(c.text), &v), c.reads) << c.text;
+        // A refused text leaves the output alone.
+        EXPECT_EQ(v, c.reads ? c.value : -99) << c.text;
+    }
+}
+
+TEST(ParseNumber, MinusZeroIsZero) {
+    for (const char* text : {"-0", "-0.0", "-0e5", " -0.00 ", "-1e-400"}) {
+        double v = -99;
+        if (!zubo::parseNumber(QString::fromUtf8(text), &v)) continue;  // underflow is refused
+        EXPECT_EQ(v, 0.0) << text;
+        EXPECT_FALSE(std::signbit(v)) << text;
+        EXPECT_EQ(zubo::fixedText(v), "0.00") << text;
+        EXPECT_EQ(zubo::withFraction(v).toStdString(), "0.0") << text;
+    }
+}
+
+TEST(NumberOf, StoredValuesRefuseWhatParseNumberRefuses) {
+    EXPECT_EQ(zubo::numberOf(QVariant()), 0.0);
+    EXPECT_EQ(zubo::numberOf(QStringLiteral("  ")), 0.0);
+    EXPECT_EQ(zubo::numberOf(QStringLiteral(" 12.5 ")), 12.5);
+    EXPECT_EQ(zubo::numberOf(QStringLiteral("1e+16")), 1e16);
+    EXPECT_EQ(zubo::numberOf(42), 42.0);
+    for (const QVariant& zero : {QVariant(QStringLiteral("-0")), QVariant(-0.0),
+                                 QVariant(QStringLiteral("-0.00"))}) {
+        const double v = zubo::numberOf(zero);
+        EXPECT_EQ(v, 0.0) << zero.toString().toStdString();
+        EXPECT_FALSE(std::signbit(v)) << zero.toString().toStdString();
+    }
+    const double inf = std::numeric_limits<double>::infinity();
+    for (const QVariant& bad :
+         {QVariant(QStringLiteral("nan")), QVariant(QStringLiteral("-nan")),
+          QVariant(QStringLiteral("inf")), QVariant(QStringLiteral("+-1")),
+          QVariant(QStringLiteral("1,000")), QVariant(std::numeric_limits<double>::quiet_NaN()),
+          QVariant(inf), QVariant(-inf)}) {
+        EXPECT_THROW(zubo::numberOf(bad), zubo::ZuboError) << bad.toString().toStdString();
+    }
 }
 
 }  // namespace

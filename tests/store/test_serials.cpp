@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 using namespace zubo;
 using zubo::testing::BooksTest;
 
@@ -47,6 +49,41 @@ TEST(SerialTracking, TheFlagReadsTrimmedAndInAnyCase) {
         EXPECT_EQ(Books::item_tracks_serials(item), row.tracks) << row.what;
     }
     EXPECT_FALSE(Books::item_tracks_serials(InventoryItemPtr()));
+}
+
+TEST(SerialEntry, QuantitiesBeyondAnyStockAreRefusedNotConverted) {
+    const double inf = std::numeric_limits<double>::infinity();
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    struct Row {
+        const char* what;
+        double qty;
+        bool whole;
+        long long count;
+    } rows[] = {
+        {"three", 3.0, true, 3},
+        {"zero", 0.0, true, 0},
+        {"negative whole (the caller decides on the sign)", -2.0, true, -2},
+        {"a fraction", 2.5, false, 2},
+        {"the largest exact whole double", 9007199254740992.0, true, kSerialCountLimit},
+        {"just past it", 9007199254740994.0, false, kSerialCountLimit},
+        {"far beyond any stock", 1e20, false, kSerialCountLimit},
+        {"far below", -1e20, false, -kSerialCountLimit},
+        {"beyond long long", 1e300, false, kSerialCountLimit},
+        {"infinite", inf, false, kSerialCountLimit},
+        {"minus infinite", -inf, false, -kSerialCountLimit},
+        {"not a number", nan, false, kSerialCountLimit},
+    };
+    for (const Row& row : rows) {
+        EXPECT_EQ(isWholeSerialCount(row.qty), row.whole) << row.what;
+        EXPECT_EQ(serialCountFor(row.qty), row.count) << row.what;
+    }
+    // Whatever slips past the savers' check is refused by the dialogs, never asks for none.
+    for (double qty : {1e20, inf, nan}) {
+        EXPECT_TRUE(check_serial_selection(0, qty)) << qty;
+        EXPECT_TRUE(check_serial_stock(1000, qty, QStringLiteral("Phone"))) << qty;
+    }
+    EXPECT_EQ(serial_selection_count_text(0, 1e20),
+              QStringLiteral("Selected: 0 / Required: 9007199254740992"));
 }
 
 TEST(SerialEntry, SplittingAndTexts) {
