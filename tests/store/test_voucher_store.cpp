@@ -208,10 +208,10 @@ TEST(StockJournalJson, LinesAreWrittenInTheStoredLayout) {
     EXPECT_EQ(stock_journal_lines_json({}), QStringLiteral("[]"));
     std::vector<StockJournalLine> lines(2);
     lines[0] = {QStringLiteral("Bolt \"M8\""), 2.0, 150.0};
-    lines[1] = {QStringLiteral("Café"), 0.25, 1500.0};
+    lines[1] = {QStringLiteral("Café"), 0.25, 1e5};
     EXPECT_EQ(stock_journal_lines_json(lines),
               QStringLiteral("[{\"name\": \"Bolt \\\"M8\\\"\", \"qty\": 2.0, \"rate\": 150.0}, "
-                             "{\"name\": \"Caf\\u00e9\", \"qty\": 0.25, \"rate\": 1500.0}]"));
+                             "{\"name\": \"Caf\\u00e9\", \"qty\": 0.25, \"rate\": 100000.0}]"));
 }
 
 }  // namespace
