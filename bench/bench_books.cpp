@@ -234,14 +234,12 @@ void BM_SaveOneSale(benchmark::State& state) {
         sale->invoice_no = QStringLiteral("NEW-%1-%2").arg(state.range(1)).arg(++n);
         books->store_voucher(VoucherKind::Sales, textOf(sale->invoice_no), [&] { postSale(*books, sale); });
     }
-    // Leave the company as it was for the next benchmark.
-    state.PauseTiming();
+    // Leave the company as it was for the next benchmark (after the timed loop, so not counted).
     books->write_mode = Books::WriteMode::Rows;
     for (int i = 1; i <= n; ++i) {
         books->delete_transaction(QStringLiteral("Sales"),
                                   QStringLiteral("NEW-%1-%2").arg(state.range(1)).arg(i));
     }
-    state.ResumeTiming();
 }
 
 void BM_ReplaceOneSale(benchmark::State& state) {
