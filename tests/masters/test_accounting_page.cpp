@@ -9,6 +9,7 @@
 #include "store/database.h"
 #include "support/recording_prompts.h"
 #include "ui/dropdown_keys.h"
+#include "ui/dropdown_state.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -225,6 +226,16 @@ TEST_F(AccountingPageTest, EnterThroughABankLedgerSavesOnTheIfscField) {
     EXPECT_EQ(row->text(3), QStringLiteral("DR 1500.00"));
     EXPECT_EQ(row->text(4), QStringLiteral("Account: 5010001 | Branch: MI Road | IFSC: HDFC0000001"));
     EXPECT_EQ(page->stats_label->text(), QStringLiteral("Total Ledgers: 10"));
+
+    // The next ledger goes the same way: the group's list opens again for a fresh search.
+    type(QStringLiteral("Mehta Traders"));
+    key(Qt::Key_Return);
+    EXPECT_EQ(focused(), page->group_combo.data());
+    EXPECT_TRUE(ui::_side_list(page->group_combo) && ui::_side_list(page->group_combo)->isVisible());
+    type(QStringLiteral("sundry cr"));
+    key(Qt::Key_Return);
+    EXPECT_EQ(page->group_combo->currentText(), QStringLiteral("Sundry Creditors"));
+    EXPECT_EQ(focused(), page->opening_balance_amount.data());
 }
 
 TEST_F(AccountingPageTest, CommittingAGstTypeSavesAPartyLedger) {
