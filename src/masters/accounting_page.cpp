@@ -71,7 +71,8 @@ QWidget* AccountingPage::build_tabs_row() {
         made[i] = new QPushButton(labels[i], row);
         made[i]->setCursor(Qt::PointingHandCursor);
         made[i]->setFocusPolicy(Qt::NoFocus);
-        connect(made[i], &QPushButton::clicked, this, [this, i] { area_._switch_accounting_tab(i); });
+        connect(made[i], &QPushButton::clicked, this,
+                [this, i] { area_._switch_accounting_tab(i); });
         tabs->addWidget(made[i]);
     }
     tabs->addStretch(1);
@@ -92,14 +93,14 @@ QList<QPushButton*> AccountingPage::tab_buttons() const {
 QWidget* AccountingPage::first_field() const {
     if (!accounting_stack) return nullptr;
     switch (accounting_stack->currentIndex()) {
-    case 0:
-        return ledger_name;
-    case 1:
-        return display_search;
-    case 2:
-        return amend_search;
-    default:
-        return nullptr;
+        case 0:
+            return ledger_name;
+        case 1:
+            return display_search;
+        case 2:
+            return amend_search;
+        default:
+            return nullptr;
     }
 }
 
@@ -148,12 +149,14 @@ QWidget* AccountingPage::create_ledger_page() {
     opening_balance_amount = create_fields.amount;
     details_container = create_fields.details_container;
 
-    column->addWidget(styledLabel(QStringLiteral("Create Ledger"),
-                                  QStringLiteral("QLabel { font-family: \"Segoe UI\"; "
-                                                 "font-size: 12pt; font-weight: bold; color: #0f172a; }"),
-                                  card));
+    column->addWidget(
+        styledLabel(QStringLiteral("Create Ledger"),
+                    QStringLiteral("QLabel { font-family: \"Segoe UI\"; "
+                                   "font-size: 12pt; font-weight: bold; color: #0f172a; }"),
+                    card));
     column->addWidget(styledLabel(
-        QStringLiteral("Quickly add a ledger with balance type, banking details, and tax settings."),
+        QStringLiteral(
+            "Quickly add a ledger with balance type, banking details, and tax settings."),
         QStringLiteral("QLabel { font-family: \"Segoe UI\"; font-size: 10pt; color: #64748b; }"),
         card));
     column->addWidget(styledLabel(QStringLiteral("Ledger Name"), kCaptionSheet, card));
@@ -182,19 +185,19 @@ QWidget* AccountingPage::create_ledger_page() {
     save_btn->setObjectName(QStringLiteral("save_btn"));
     save_btn->setFocusPolicy(Qt::NoFocus);
     save_btn->setCursor(Qt::PointingHandCursor);
-    ui::custom_setStyleSheet(save_btn, QStringLiteral(
-                                           "QPushButton { background-color: #0d3d59; color: #ffffff; "
-                                           "font-family: \"Segoe UI\"; font-weight: bold; "
-                                           "border: none; border-radius: 4px; padding: 8px 18px; }"
-                                           "QPushButton:hover { background-color: #092c42; }"));
+    ui::custom_setStyleSheet(
+        save_btn, QStringLiteral("QPushButton { background-color: #0d3d59; color: #ffffff; "
+                                 "font-family: \"Segoe UI\"; font-weight: bold; "
+                                 "border: none; border-radius: 4px; padding: 8px 18px; }"
+                                 "QPushButton:hover { background-color: #092c42; }"));
     reset_btn = new QPushButton(QStringLiteral("Reset"), card);
     reset_btn->setObjectName(QStringLiteral("reset_btn"));
     reset_btn->setFocusPolicy(Qt::NoFocus);
     reset_btn->setCursor(Qt::PointingHandCursor);
-    ui::custom_setStyleSheet(reset_btn, QStringLiteral(
-                                            "QPushButton { background-color: #eef2f7; color: #0f172a; "
-                                            "font-family: \"Segoe UI\"; border: 1px solid #cbd5e1; "
-                                            "border-radius: 8px; padding: 8px 18px; }"));
+    ui::custom_setStyleSheet(
+        reset_btn, QStringLiteral("QPushButton { background-color: #eef2f7; color: #0f172a; "
+                                  "font-family: \"Segoe UI\"; border: 1px solid #cbd5e1; "
+                                  "border-radius: 8px; padding: 8px 18px; }"));
     buttons->addWidget(save_btn);
     buttons->addWidget(reset_btn);
     buttons->addStretch(1);
@@ -251,9 +254,9 @@ void AccountingPage::save_ledger() {
         reset_ledger_form();
     } catch (const std::exception& e) {
         kLog.error(QStringLiteral("Saving a ledger failed: ") + zubo::describeException(e));
-        prompts.critical(this, QStringLiteral("Save Error"),
-                         QStringLiteral("Unable to save ledger.\n\nError: ") +
-                             QString::fromUtf8(e.what()));
+        prompts.critical(
+            this, QStringLiteral("Save Error"),
+            QStringLiteral("Unable to save ledger.\n\nError: ") + QString::fromUtf8(e.what()));
     }
 }
 

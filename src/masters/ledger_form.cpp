@@ -52,17 +52,17 @@ QList<QWidget*> LedgerFields::detail_fields() const {
 
 QList<QPair<QString, QWidget*>> LedgerFields::group_cells(LedgerDetailKind kind) const {
     switch (kind) {
-    case LedgerDetailKind::Bank:
-        return {{QStringLiteral("Bank Account Number"), bank_account},
-                {QStringLiteral("Bank Branch"), bank_branch},
-                {QStringLiteral("IFSC / Bank Code"), bank_ifsc}};
-    case LedgerDetailKind::Party:
-        return {{QStringLiteral("Address"), address},
-                {QStringLiteral("State / Place of Supply"), state},
-                {QStringLiteral("GST Number"), gst},
-                {QStringLiteral("GST Type"), gst_type}};
-    case LedgerDetailKind::None:
-        break;
+        case LedgerDetailKind::Bank:
+            return {{QStringLiteral("Bank Account Number"), bank_account},
+                    {QStringLiteral("Bank Branch"), bank_branch},
+                    {QStringLiteral("IFSC / Bank Code"), bank_ifsc}};
+        case LedgerDetailKind::Party:
+            return {{QStringLiteral("Address"), address},
+                    {QStringLiteral("State / Place of Supply"), state},
+                    {QStringLiteral("GST Number"), gst},
+                    {QStringLiteral("GST Type"), gst_type}};
+        case LedgerDetailKind::None:
+            break;
     }
     return {};
 }
@@ -92,7 +92,8 @@ LedgerFormTexts LedgerFields::texts() const {
 
 LedgerFields make_ledger_fields(QWidget* parent) {
     LedgerFields f;
-    f.name = textField(parent, QStringLiteral("ledgerNameField"), QStringLiteral("Enter ledger name"));
+    f.name =
+        textField(parent, QStringLiteral("ledgerNameField"), QStringLiteral("Enter ledger name"));
     f.group = searchableCombo(parent, QStringLiteral("ledgerGroupField"), group_options(),
                               QStringLiteral("Type to search ledger group"));
     f.side = new QLabel(parent);
@@ -101,8 +102,10 @@ LedgerFields make_ledger_fields(QWidget* parent) {
                          QStringLiteral("Enter opening amount (0.00)"));
     f.bank_account = textField(parent, QStringLiteral("bankAccountField"),
                                QStringLiteral("Bank account number"));
-    f.bank_branch = textField(parent, QStringLiteral("bankBranchField"), QStringLiteral("Bank branch"));
-    f.bank_ifsc = textField(parent, QStringLiteral("bankIfscField"), QStringLiteral("IFSC / Bank code"));
+    f.bank_branch =
+        textField(parent, QStringLiteral("bankBranchField"), QStringLiteral("Bank branch"));
+    f.bank_ifsc =
+        textField(parent, QStringLiteral("bankIfscField"), QStringLiteral("IFSC / Bank code"));
     f.address = textField(parent, QStringLiteral("addressField"), QStringLiteral("Address"));
     f.state = searchableCombo(parent, QStringLiteral("stateField"), ui::INDIAN_STATE_OPTIONS,
                               QStringLiteral("State / place of supply"));
@@ -137,8 +140,8 @@ QString ledger_card_stylesheet() {
 void set_side_label(QLabel* label, const QString& side) {
     if (!label) return;
     label->setText(side);
-    const QString colour = side == QLatin1String("CR") ? QStringLiteral("#16a34a")
-                                                       : QStringLiteral("#2563eb");
+    const QString colour =
+        side == QLatin1String("CR") ? QStringLiteral("#16a34a") : QStringLiteral("#2563eb");
     ui::custom_setStyleSheet(label, QStringLiteral("QLabel { color: %1; font-family: \"Segoe UI\"; "
                                                    "font-size: 9pt; font-weight: bold; }")
                                         .arg(colour));
@@ -169,9 +172,9 @@ void add_details_grid(QWidget* container, const QList<QPair<QString, QWidget*>>&
         column->setSpacing(ui::scaled(6));
         auto* caption = new QLabel(cells[n].first, cell);
         caption->setObjectName(QStringLiteral("detailCaption"));
-        ui::custom_setStyleSheet(caption, QStringLiteral(
-                                              "QLabel { font-family: \"Segoe UI\"; font-size: 9pt; "
-                                              "font-weight: 600; color: #475569; }"));
+        ui::custom_setStyleSheet(
+            caption, QStringLiteral("QLabel { font-family: \"Segoe UI\"; font-size: 9pt; "
+                                    "font-weight: 600; color: #475569; }"));
         QWidget* field = cells[n].second;
         field->setParent(cell);
         column->addWidget(caption);

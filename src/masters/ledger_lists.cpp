@@ -121,9 +121,9 @@ QWidget* AccountingPage::create_ledger_display_page() {
         QStringLiteral("Search ledger, group, opening, closing, details..."));
     column->addWidget(display_search);
 
-    ledger_table = flatList(box, {QStringLiteral("Ledger"), QStringLiteral("Group"),
-                                  QStringLiteral("Opening"), QStringLiteral("Current/Closing"),
-                                  QStringLiteral("Details")});
+    ledger_table =
+        flatList(box, {QStringLiteral("Ledger"), QStringLiteral("Group"), QStringLiteral("Opening"),
+                       QStringLiteral("Current/Closing"), QStringLiteral("Details")});
     ledger_table->setObjectName(QStringLiteral("ledger_table"));
     ledger_table->setMinimumHeight(500);
     ledger_table->setColumnWidth(0, 220);
@@ -147,9 +147,8 @@ void AccountingPage::refresh_ledger_table() {
     for (const zubo::LedgerPtr& ledger : area_.ledgers) {
         if (!ledger) continue;
         rows << new QTreeWidgetItem(QStringList{
-                    zubo::textOf(ledger->name), zubo::textOf(ledger->group),
-                    opening_balance_text(*ledger), closing_balance_text(*ledger),
-                    ledger_details_text(*ledger)});
+            zubo::textOf(ledger->name), zubo::textOf(ledger->group), opening_balance_text(*ledger),
+            closing_balance_text(*ledger), ledger_details_text(*ledger)});
     }
     ledger_table->addTopLevelItems(rows);
     ui::align_tree_widget_items(ledger_table);
@@ -161,8 +160,9 @@ void AccountingPage::filter_display_ledgers(const QString& text) {
 }
 
 void AccountingPage::filter_amend_ledgers(const QString& text) {
-    _debounced_tree_filter(QStringLiteral("_amend_ledger_filter_timer"), text,
-                           [this](const QString& query) { apply_filter(amend_ledger_list, query); });
+    _debounced_tree_filter(
+        QStringLiteral("_amend_ledger_filter_timer"), text,
+        [this](const QString& query) { apply_filter(amend_ledger_list, query); });
 }
 
 void AccountingPage::_debounced_tree_filter(const QString& attr_name, const QString& text,
@@ -172,7 +172,8 @@ void AccountingPage::_debounced_tree_filter(const QString& attr_name, const QStr
     // A pending run is replaced, never queued twice.
     const auto pending = filter_timers_.constFind(attr_name);
     if (pending != filter_timers_.constEnd()) timing.cancel(*pending);
-    filter_timers_.insert(attr_name, timing.singleShot(delay, this, [this, attr_name, text, apply_filter] {
+    filter_timers_.insert(attr_name,
+                          timing.singleShot(delay, this, [this, attr_name, text, apply_filter] {
                               filter_timers_.remove(attr_name);
                               apply_filter(text);
                           }));
@@ -228,7 +229,8 @@ QWidget* AccountingPage::create_amend_page() {
     auto* rightColumn = new QVBoxLayout(right);
     ui::setContentsMargins(rightColumn, 16, 16, 16, 16);
     rightColumn->setSpacing(ui::scaled(8));
-    rightColumn->addWidget(label(QStringLiteral("✏️ Edit Ledger Details"), kHeadingSheet, right));
+    rightColumn->addWidget(
+        label(QStringLiteral("✏️ Edit Ledger Details"), kHeadingSheet, right));
 
     edit_fields = make_ledger_fields(right);
     edit_ledger_name = edit_fields.name;
@@ -254,24 +256,24 @@ QWidget* AccountingPage::create_amend_page() {
     rightColumn->addLayout(form);
 
     auto* buttons = new QHBoxLayout();
-    const QString disabledLook = QStringLiteral(
-        "QPushButton:disabled { background-color: #e5e7eb; color: #9ca3af; }");
+    const QString disabledLook =
+        QStringLiteral("QPushButton:disabled { background-color: #e5e7eb; color: #9ca3af; }");
     update_btn = new QPushButton(QStringLiteral("✅ &Update Ledger"), right);
     update_btn->setObjectName(QStringLiteral("update_btn"));
-    ui::custom_setStyleSheet(update_btn, QStringLiteral(
-                                             "QPushButton { background-color: #16a34a; color: #ffffff; "
-                                             "font-family: \"Segoe UI\"; font-weight: bold; border: none; "
-                                             "border-radius: 4px; padding: 8px 18px; }"
-                                             "QPushButton:hover { background-color: #15803d; }") +
-                                             disabledLook);
+    ui::custom_setStyleSheet(
+        update_btn, QStringLiteral("QPushButton { background-color: #16a34a; color: #ffffff; "
+                                   "font-family: \"Segoe UI\"; font-weight: bold; border: none; "
+                                   "border-radius: 4px; padding: 8px 18px; }"
+                                   "QPushButton:hover { background-color: #15803d; }") +
+                        disabledLook);
     delete_btn = new QPushButton(QStringLiteral("🗑️ &Delete Ledger"), right);
     delete_btn->setObjectName(QStringLiteral("delete_btn"));
-    ui::custom_setStyleSheet(delete_btn, QStringLiteral(
-                                             "QPushButton { background-color: #ef4444; color: #ffffff; "
-                                             "font-family: \"Segoe UI\"; font-weight: bold; border: none; "
-                                             "border-radius: 4px; padding: 8px 18px; }"
-                                             "QPushButton:hover { background-color: #dc2626; }") +
-                                             disabledLook);
+    ui::custom_setStyleSheet(
+        delete_btn, QStringLiteral("QPushButton { background-color: #ef4444; color: #ffffff; "
+                                   "font-family: \"Segoe UI\"; font-weight: bold; border: none; "
+                                   "border-radius: 4px; padding: 8px 18px; }"
+                                   "QPushButton:hover { background-color: #dc2626; }") +
+                        disabledLook);
     for (QPushButton* button : {update_btn.data(), delete_btn.data()}) {
         button->setFocusPolicy(Qt::NoFocus);
         button->setCursor(Qt::PointingHandCursor);
@@ -287,10 +289,13 @@ QWidget* AccountingPage::create_amend_page() {
 
     connect(amend_search, &QLineEdit::textChanged, this,
             [this](const QString& text) { filter_amend_ledgers(text); });
-    // From the search, Enter (or Down) goes into the list; Enter on a row loads it, as a click does.
-    connect(amend_search, &QLineEdit::returnPressed, this, [this] { focus_amend_list_from_search(); });
-    connect(amend_ledger_list, &QTreeWidget::itemClicked, this,
-            [this](QTreeWidgetItem* item, int column) { on_ledger_selected_for_amend(item, column); });
+    // From the search, Enter (or Down) goes into the list; Enter on a row loads it, as a click
+    // does.
+    connect(amend_search, &QLineEdit::returnPressed, this,
+            [this] { focus_amend_list_from_search(); });
+    connect(
+        amend_ledger_list, &QTreeWidget::itemClicked, this,
+        [this](QTreeWidgetItem* item, int column) { on_ledger_selected_for_amend(item, column); });
     connect(amend_ledger_list, &QTreeWidget::itemActivated, this,
             [this](QTreeWidgetItem* item, int column) {
                 on_ledger_selected_for_amend(item, column);
@@ -301,9 +306,10 @@ QWidget* AccountingPage::create_amend_page() {
             });
     connect(update_btn, &QPushButton::clicked, this, [this] { update_ledger(); });
     connect(delete_btn, &QPushButton::clicked, this, [this] { delete_ledger(); });
-    connect(edit_group_combo, qOverload<int>(&QComboBox::currentIndexChanged), this, [this](int index) {
-        if (index >= 0) on_edit_group_changed(edit_group_combo->itemText(index));
-    });
+    connect(edit_group_combo, qOverload<int>(&QComboBox::currentIndexChanged), this,
+            [this](int index) {
+                if (index >= 0) on_edit_group_changed(edit_group_combo->itemText(index));
+            });
 
     on_edit_group_changed(edit_group_combo->currentText());
     refresh_amend_ledger_list();
@@ -387,8 +393,9 @@ void AccountingPage::on_ledger_selected_for_amend(QTreeWidgetItem* item, int) {
         on_edit_group_changed(group);
     }
     // The stored side, not the group's.
-    set_side_label(edit_opening_balance_label,
-                   zubo::isBlank(ledger.opening_type) ? QStringLiteral("DR") : textOf(ledger.opening_type));
+    set_side_label(edit_opening_balance_label, zubo::isBlank(ledger.opening_type)
+                                                   ? QStringLiteral("DR")
+                                                   : textOf(ledger.opening_type));
     edit_opening_balance_amount->setText(two_decimals_text(ledger.opening_amount));
     edit_fields.bank_account->setText(textOf(ledger.bank_account));
     edit_fields.bank_branch->setText(textOf(ledger.bank_branch));
@@ -396,8 +403,8 @@ void AccountingPage::on_ledger_selected_for_amend(QTreeWidgetItem* item, int) {
     edit_fields.address->setText(textOf(ledger.address));
     edit_fields.gst->setText(textOf(ledger.gst_number));
     selectEntry(edit_fields.state, textOf(ledger.state));
-    selectEntry(edit_fields.gst_type,
-                zubo::isBlank(ledger.gst_type) ? QStringLiteral("Regular") : textOf(ledger.gst_type));
+    selectEntry(edit_fields.gst_type, zubo::isBlank(ledger.gst_type) ? QStringLiteral("Regular")
+                                                                     : textOf(ledger.gst_type));
 
     set_amend_buttons_enabled(true);
     current_edit_index = i;
@@ -445,9 +452,9 @@ void AccountingPage::update_ledger() {
         set_amend_buttons_enabled(false);
     } catch (const std::exception& e) {
         kLog.error(QStringLiteral("Updating a ledger failed: ") + zubo::describeException(e));
-        prompts.critical(this, QStringLiteral("Update Error"),
-                         QStringLiteral("Unable to update ledger.\n\nError: ") +
-                             QString::fromUtf8(e.what()));
+        prompts.critical(
+            this, QStringLiteral("Update Error"),
+            QStringLiteral("Unable to update ledger.\n\nError: ") + QString::fromUtf8(e.what()));
     }
 }
 

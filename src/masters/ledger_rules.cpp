@@ -20,20 +20,16 @@ struct GroupRow {
 // returns credit ones. The groups that are neither (branches, suspense, purchases, services)
 // fall to the debit side with every other name.
 const GroupRow kGroups[] = {
-    {"Capital Account", "CR"},       {"Reserves & Surplus", "CR"},
-    {"Secured Loans", "CR"},         {"Unsecured Loans", "CR"},
-    {"Current Liabilities", "CR"},   {"Provisions", "CR"},
-    {"Duties & Taxes", "CR"},        {"Bank Accounts", "DR"},
-    {"Cash-in-Hand", "DR"},          {"Sundry Debtors", "DR"},
-    {"Sundry Creditors", "CR"},      {"Fixed Assets", "DR"},
-    {"Investments", "DR"},           {"Loans & Advances", "DR"},
-    {"Branch/Divisions", "DR"},      {"Suspense Account", "DR"},
-    {"Miscellaneous Expenses", "DR"}, {"Direct Expenses", "DR"},
-    {"Indirect Expenses", "DR"},     {"Direct Income", "CR"},
-    {"Indirect Income", "CR"},       {"Sales Accounts", "CR"},
-    {"Purchase Accounts", "DR"},     {"Stock-in-Hand", "DR"},
-    {"Service Accounts", "DR"},      {"Payroll Expenses", "DR"},
-    {"Miscellaneous Income", "CR"},  {"Purchase Returns", "CR"},
+    {"Capital Account", "CR"},   {"Reserves & Surplus", "CR"},     {"Secured Loans", "CR"},
+    {"Unsecured Loans", "CR"},   {"Current Liabilities", "CR"},    {"Provisions", "CR"},
+    {"Duties & Taxes", "CR"},    {"Bank Accounts", "DR"},          {"Cash-in-Hand", "DR"},
+    {"Sundry Debtors", "DR"},    {"Sundry Creditors", "CR"},       {"Fixed Assets", "DR"},
+    {"Investments", "DR"},       {"Loans & Advances", "DR"},       {"Branch/Divisions", "DR"},
+    {"Suspense Account", "DR"},  {"Miscellaneous Expenses", "DR"}, {"Direct Expenses", "DR"},
+    {"Indirect Expenses", "DR"}, {"Direct Income", "CR"},          {"Indirect Income", "CR"},
+    {"Sales Accounts", "CR"},    {"Purchase Accounts", "DR"},      {"Stock-in-Hand", "DR"},
+    {"Service Accounts", "DR"},  {"Payroll Expenses", "DR"},       {"Miscellaneous Income", "CR"},
+    {"Purchase Returns", "CR"},
 };
 
 QString normalized(const QString& text) {
@@ -162,25 +158,28 @@ LedgerFromForm build_altered_ledger(const LedgerFormTexts& form,
 }
 
 QString opening_balance_text(const zubo::LedgerRecord& ledger) {
-    return sideText(ledger.opening_type) + QLatin1Char(' ') + two_decimals_text(ledger.opening_amount);
+    return sideText(ledger.opening_type) + QLatin1Char(' ') +
+           two_decimals_text(ledger.opening_amount);
 }
 
 QString closing_balance_text(const zubo::LedgerRecord& ledger) {
-    return sideText(ledger.closing_type) + QLatin1Char(' ') + two_decimals_text(ledger.closing_amount);
+    return sideText(ledger.closing_type) + QLatin1Char(' ') +
+           two_decimals_text(ledger.closing_amount);
 }
 
 QString ledger_details_text(const zubo::LedgerRecord& ledger) {
     using zubo::textOf;
     switch (ledger_detail_kind(textOf(ledger.group))) {
-    case LedgerDetailKind::Bank:
-        return QStringLiteral("Account: %1 | Branch: %2 | IFSC: %3")
-            .arg(textOf(ledger.bank_account), textOf(ledger.bank_branch), textOf(ledger.bank_ifsc));
-    case LedgerDetailKind::Party:
-        return QStringLiteral("Address: %1 | State: %2 | GST: %3 | Type: %4")
-            .arg(textOf(ledger.address), textOf(ledger.state), textOf(ledger.gst_number),
-                 textOf(ledger.gst_type));
-    case LedgerDetailKind::None:
-        break;
+        case LedgerDetailKind::Bank:
+            return QStringLiteral("Account: %1 | Branch: %2 | IFSC: %3")
+                .arg(textOf(ledger.bank_account), textOf(ledger.bank_branch),
+                     textOf(ledger.bank_ifsc));
+        case LedgerDetailKind::Party:
+            return QStringLiteral("Address: %1 | State: %2 | GST: %3 | Type: %4")
+                .arg(textOf(ledger.address), textOf(ledger.state), textOf(ledger.gst_number),
+                     textOf(ledger.gst_type));
+        case LedgerDetailKind::None:
+            break;
     }
     return QString();
 }

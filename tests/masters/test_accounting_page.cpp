@@ -26,7 +26,9 @@
 #include <ostream>
 
 QT_BEGIN_NAMESPACE
-inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
+inline void PrintTo(const QString& text, std::ostream* os) {
+    *os << '"' << text.toStdString() << '"';
+}
 QT_END_NAMESPACE
 
 namespace {
@@ -99,8 +101,9 @@ protected:
         return nullptr;
     }
     void breakLedgerWrites() {
-        area->conn().execute(QStringLiteral("CREATE TRIGGER refuse_ledgers BEFORE INSERT ON ledgers "
-                                            "BEGIN SELECT RAISE(ABORT, 'disk is full'); END"));
+        area->conn().execute(
+            QStringLiteral("CREATE TRIGGER refuse_ledgers BEFORE INSERT ON ledgers "
+                           "BEGIN SELECT RAISE(ABORT, 'disk is full'); END"));
         area->conn().commit();
     }
     void mendLedgerWrites() {
@@ -127,7 +130,8 @@ TEST_F(AccountingPageTest, FreshPageOpensOnCreateWithTheDefaultGroupAndNineLedge
     EXPECT_EQ(page->opening_balance_label->text(), QStringLiteral("CR"));
     auto* note = page->details_container->findChild<QLabel*>(QStringLiteral("detailsNote"));
     ASSERT_NE(note, nullptr);
-    EXPECT_EQ(note->text(), QStringLiteral("Opening balance is automatically set based on the selected group."));
+    EXPECT_EQ(note->text(),
+              QStringLiteral("Opening balance is automatically set based on the selected group."));
     EXPECT_EQ(page->create_fields.state->currentText(), QString());
     EXPECT_EQ(page->create_fields.gst_type->currentText(), QStringLiteral("Regular"));
     EXPECT_EQ(page->ledger_table->topLevelItemCount(), 9);
@@ -152,22 +156,26 @@ TEST_F(AccountingPageTest, GroupChangesShowTheirFieldsAndKeepEveryDetailWidgetWi
     };
     for (const auto& c : cases) {
         const QString group = QString::fromUtf8(c.group);
-        if (group == QLatin1String("Bank Accounts")) f.bank_account->setText(QStringLiteral("00112233"));
+        if (group == QLatin1String("Bank Accounts"))
+            f.bank_account->setText(QStringLiteral("00112233"));
         page->group_combo->setCurrentIndex(page->group_combo->findText(group));
         QApplication::processEvents();
         EXPECT_EQ(page->opening_balance_label->text(), QString::fromUtf8(c.side)) << c.group;
         for (QWidget* w : detailWidgets) {
-            EXPECT_EQ(inDetails(w), c.shown.contains(w)) << c.group << " " << w->objectName().toStdString();
+            EXPECT_EQ(inDetails(w), c.shown.contains(w))
+                << c.group << " " << w->objectName().toStdString();
         }
-        EXPECT_EQ(page->details_container->findChild<QLabel*>(QStringLiteral("detailsNote")) != nullptr,
-                  c.shown.isEmpty())
+        EXPECT_EQ(
+            page->details_container->findChild<QLabel*>(QStringLiteral("detailsNote")) != nullptr,
+            c.shown.isEmpty())
             << c.group;
         // Every field is still the one made with the form.
         EXPECT_EQ(f.detail_fields(), detailWidgets) << c.group;
         EXPECT_EQ(f.bank_account->text(), QStringLiteral("00112233")) << c.group;
     }
     // The Enter order follows the group: name, group, amount, its fields, the button.
-    page->group_combo->setCurrentIndex(page->group_combo->findText(QStringLiteral("Sundry Debtors")));
+    page->group_combo->setCurrentIndex(
+        page->group_combo->findText(QStringLiteral("Sundry Debtors")));
     EXPECT_EQ(page->ledger_page_widgets,
               (QList<QWidget*>{f.name, f.group, f.amount, f.address, f.state, f.gst, f.gst_type,
                                page->save_btn}));
@@ -177,7 +185,8 @@ TEST_F(AccountingPageTest, GroupChangesShowTheirFieldsAndKeepEveryDetailWidgetWi
     page->ledger_name->setText(QStringLiteral("Owner Capital"));
     page->save_btn->click();
     ASSERT_TRUE(stored(QStringLiteral("Owner Capital")));
-    EXPECT_EQ(stored(QStringLiteral("Owner Capital"))->bank_account.toString(), QStringLiteral("00112233"));
+    EXPECT_EQ(stored(QStringLiteral("Owner Capital"))->bank_account.toString(),
+              QStringLiteral("00112233"));
 }
 
 TEST_F(AccountingPageTest, EnterThroughABankLedgerSavesOnTheIfscField) {
@@ -221,17 +230,20 @@ TEST_F(AccountingPageTest, EnterThroughABankLedgerSavesOnTheIfscField) {
     EXPECT_EQ(page->opening_balance_label->text(), QStringLiteral("CR"));
     EXPECT_EQ(focused(), page->ledger_name.data());
     // Both lists show it last, with its balance side first.
-    QTreeWidgetItem* row = page->ledger_table->topLevelItem(page->ledger_table->topLevelItemCount() - 1);
+    QTreeWidgetItem* row =
+        page->ledger_table->topLevelItem(page->ledger_table->topLevelItemCount() - 1);
     EXPECT_EQ(row->text(0), QStringLiteral("HDFC Bank"));
     EXPECT_EQ(row->text(3), QStringLiteral("DR 1500.00"));
-    EXPECT_EQ(row->text(4), QStringLiteral("Account: 5010001 | Branch: MI Road | IFSC: HDFC0000001"));
+    EXPECT_EQ(row->text(4),
+              QStringLiteral("Account: 5010001 | Branch: MI Road | IFSC: HDFC0000001"));
     EXPECT_EQ(page->stats_label->text(), QStringLiteral("Total Ledgers: 10"));
 
     // The next ledger goes the same way: the group's list opens again for a fresh search.
     type(QStringLiteral("Mehta Traders"));
     key(Qt::Key_Return);
     EXPECT_EQ(focused(), page->group_combo.data());
-    EXPECT_TRUE(ui::_side_list(page->group_combo) && ui::_side_list(page->group_combo)->isVisible());
+    EXPECT_TRUE(ui::_side_list(page->group_combo) &&
+                ui::_side_list(page->group_combo)->isVisible());
     type(QStringLiteral("sundry cr"));
     key(Qt::Key_Return);
     EXPECT_EQ(page->group_combo->currentText(), QStringLiteral("Sundry Creditors"));
@@ -279,10 +291,16 @@ TEST_F(AccountingPageTest, DuplicateNamesAndUnreadableAmountsSaveNothing) {
         QStringList titles;
         const char* text;
     } cases[] = {
-        {"a default ledger in other case, blanks around", "  cash ", "", {"Duplicate Ledger"},
+        {"a default ledger in other case, blanks around",
+         "  cash ",
+         "",
+         {"Duplicate Ledger"},
          "Ledger 'cash' already exists."},
         // The duplicate test comes before the amount is read.
-        {"duplicate with an unreadable amount", "SALES", "abc", {"Duplicate Ledger"},
+        {"duplicate with an unreadable amount",
+         "SALES",
+         "abc",
+         {"Duplicate Ledger"},
          "Ledger 'SALES' already exists."},
         {"thousands comma", "Chopra Mills", "1,000", {}, ""},
         {"empty name", "   ", "100", {}, ""},
@@ -309,7 +327,8 @@ TEST_F(AccountingPageTest, AFailedWriteShowsSaveErrorAndTheRetryIsNoDuplicate) {
     page->opening_balance_amount->setText(QStringLiteral("250"));
     page->save_btn->click();
     ASSERT_EQ(boxTitles(), QStringList{"Save Error"});
-    EXPECT_TRUE(prompts.boxes[0].text.startsWith(QStringLiteral("Unable to save ledger.\n\nError: ")));
+    EXPECT_TRUE(
+        prompts.boxes[0].text.startsWith(QStringLiteral("Unable to save ledger.\n\nError: ")));
     EXPECT_TRUE(prompts.boxes[0].text.contains(QStringLiteral("disk is full")));
     EXPECT_FALSE(stored(QStringLiteral("Chopra Mills")));
     EXPECT_EQ(page->ledger_name->text(), QStringLiteral("Chopra Mills"));
@@ -319,7 +338,9 @@ TEST_F(AccountingPageTest, AFailedWriteShowsSaveErrorAndTheRetryIsNoDuplicate) {
     page->save_btn->click();
     EXPECT_EQ(boxTitles(), QStringList{"Success"});
     auto db = rawKeyed();
-    EXPECT_EQ(db->scalar(QStringLiteral("SELECT COUNT(*) FROM ledgers WHERE name = 'Chopra Mills'")).toInt(), 1);
+    EXPECT_EQ(db->scalar(QStringLiteral("SELECT COUNT(*) FROM ledgers WHERE name = 'Chopra Mills'"))
+                  .toInt(),
+              1);
 }
 
 TEST_F(AccountingPageTest, DisplayListsEveryLedgerAndFiltersEightyMillisecondsAfterTheLastKey) {
@@ -404,11 +425,14 @@ TEST_F(AccountingPageTest, AmendLoadsByKeyboardAltersTheOpeningAndKeepsTheRunnin
 TEST_F(AccountingPageTest, DeletionIsRefusedWhileAVoucherNamesTheLedgerAndAskedOtherwise) {
     for (const char* name : {"Arora Traders", "Journal Party"}) {
         page->ledger_name->setText(QString::fromUtf8(name));
-        page->group_combo->setCurrentIndex(page->group_combo->findText(QStringLiteral("Sundry Debtors")));
+        page->group_combo->setCurrentIndex(
+            page->group_combo->findText(QStringLiteral("Sundry Debtors")));
         page->save_btn->click();
     }
-    area->conn().execute(QStringLiteral("INSERT INTO sales (invoice_no, customer) VALUES ('INV-1', 'Arora Traders')"));
-    area->conn().execute(QStringLiteral("INSERT INTO journal_entries (voucher_no, debit_ledger) VALUES ('J1', 'Journal Party')"));
+    area->conn().execute(QStringLiteral(
+        "INSERT INTO sales (invoice_no, customer) VALUES ('INV-1', 'Arora Traders')"));
+    area->conn().execute(QStringLiteral(
+        "INSERT INTO journal_entries (voucher_no, debit_ledger) VALUES ('J1', 'Journal Party')"));
     area->conn().commit();
     prompts.boxes.clear();
     area->_switch_accounting_tab(2);
@@ -416,9 +440,10 @@ TEST_F(AccountingPageTest, DeletionIsRefusedWhileAVoucherNamesTheLedgerAndAskedO
     page->on_ledger_selected_for_amend(amendRow(QStringLiteral("Arora Traders")));
     page->delete_btn->click();
     ASSERT_EQ(boxTitles(), QStringList{"Cannot Delete Ledger"});
-    EXPECT_EQ(prompts.boxes[0].text,
-              QStringLiteral("Cannot delete ledger 'Arora Traders' because it has associated "
-                             "transactions.\n\nPlease delete all transactions for this ledger first."));
+    EXPECT_EQ(
+        prompts.boxes[0].text,
+        QStringLiteral("Cannot delete ledger 'Arora Traders' because it has associated "
+                       "transactions.\n\nPlease delete all transactions for this ledger first."));
     EXPECT_TRUE(stored(QStringLiteral("Arora Traders")));
     EXPECT_TRUE(prompts.questions.isEmpty());
 
@@ -449,7 +474,8 @@ TEST_F(AccountingPageTest, AFailedAlterationOrDeletionLeavesTheLedgerAsItWas) {
     page->edit_ledger_name->setText(QStringLiteral("SALES A/C"));
     page->update_btn->click();
     ASSERT_EQ(boxTitles(), QStringList{"Update Error"});
-    EXPECT_TRUE(prompts.boxes[0].text.startsWith(QStringLiteral("Unable to update ledger.\n\nError: ")));
+    EXPECT_TRUE(
+        prompts.boxes[0].text.startsWith(QStringLiteral("Unable to update ledger.\n\nError: ")));
     EXPECT_EQ(stored(QStringLiteral("SALES")), sales);
     EXPECT_FALSE(area->ledger_name_exists(QStringLiteral("sales a/c")));
 

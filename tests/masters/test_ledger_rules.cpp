@@ -8,7 +8,9 @@
 #include <ostream>
 
 QT_BEGIN_NAMESPACE
-inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
+inline void PrintTo(const QString& text, std::ostream* os) {
+    *os << '"' << text.toStdString() << '"';
+}
 QT_END_NAMESPACE
 
 namespace {
@@ -59,7 +61,8 @@ TEST(LedgerGroups, TwentyEightGroupsInOrderEachWithItsSideAndDetails) {
     for (int i = 0; i < 28; ++i) {
         const GroupCase& c = kGroupTable[i];
         EXPECT_EQ(groups[i], QString::fromUtf8(c.group)) << "position " << i;
-        EXPECT_EQ(masters::get_closing_balance(QString::fromUtf8(c.group)), QString::fromUtf8(c.side))
+        EXPECT_EQ(masters::get_closing_balance(QString::fromUtf8(c.group)),
+                  QString::fromUtf8(c.side))
             << c.group;
         EXPECT_EQ(masters::ledger_detail_kind(QString::fromUtf8(c.group)), c.details) << c.group;
     }
@@ -81,7 +84,8 @@ TEST(LedgerGroups, DetailGridHasTwoColumnsFrom760PixelsAndFallsBackToTheWorkArea
         int area;
         int fallback;
         int columns;
-    } cases[] = {{760, 100, 2}, {759, 2000, 1}, {1200, 0, 2}, {0, 760, 2}, {0, 759, 1}, {-1, 900, 2}};
+    } cases[] = {{760, 100, 2}, {759, 2000, 1}, {1200, 0, 2},
+                 {0, 760, 2},   {0, 759, 1},    {-1, 900, 2}};
     for (const auto& c : cases) {
         EXPECT_EQ(masters::details_column_count(c.area, c.fallback), c.columns)
             << c.area << " / " << c.fallback;
@@ -94,10 +98,9 @@ TEST(LedgerAmount, ReadsPlainDecimalNumbersOnly) {
         bool readable;
         double value;
     } cases[] = {
-        {"", true, 0.0},         {"   ", true, 0.0},      {"150", true, 150.0},
-        {" 150.50 ", true, 150.5}, {"-50", true, -50.0},  {"+7", true, 7.0},
-        {"1e3", true, 1000.0},   {".5", true, 0.5},       {"1,000", false, 0},
-        {"12abc", false, 0},     {"abc", false, 0},       {"1 000", false, 0},
+        {"", true, 0.0},      {"   ", true, 0.0},  {"150", true, 150.0},  {" 150.50 ", true, 150.5},
+        {"-50", true, -50.0}, {"+7", true, 7.0},   {"1e3", true, 1000.0}, {".5", true, 0.5},
+        {"1,000", false, 0},  {"12abc", false, 0}, {"abc", false, 0},     {"1 000", false, 0},
         {"₹100", false, 0},
     };
     for (const auto& c : cases) {
@@ -153,8 +156,9 @@ TEST(LedgerRecordFromForm, EmptyNameAndUnreadableAmountGiveNoRecord) {
     comma.amount = QStringLiteral("1,500");
     zubo::LedgerRecord current;
     for (const auto& f : {blankName, comma}) {
-        const auto expected = f.name.trimmed().isEmpty() ? masters::LedgerFormProblem::EmptyName
-                                                         : masters::LedgerFormProblem::UnreadableAmount;
+        const auto expected = f.name.trimmed().isEmpty()
+                                  ? masters::LedgerFormProblem::EmptyName
+                                  : masters::LedgerFormProblem::UnreadableAmount;
         EXPECT_EQ(masters::build_new_ledger(f).problem, expected);
         EXPECT_FALSE(masters::build_new_ledger(f).record);
         EXPECT_EQ(masters::build_altered_ledger(f, current).problem, expected);

@@ -16,7 +16,8 @@ using zubo::LedgerPtr;
 
 class LedgerSavingTest : public zubo::testing::BooksTest {
 protected:
-    static LedgerPtr ledger(const QString& name, const QString& group = QStringLiteral("Sundry Debtors")) {
+    static LedgerPtr ledger(const QString& name,
+                            const QString& group = QStringLiteral("Sundry Debtors")) {
         auto rec = std::make_shared<zubo::LedgerRecord>();
         rec->name = name;
         rec->group = group;
@@ -28,9 +29,9 @@ protected:
 
     // Every insert into the ledger table fails from now on, after the rewrite has emptied it.
     void breakLedgerWrites(zubo::Books& books) {
-        books.conn().execute(QStringLiteral(
-            "CREATE TRIGGER refuse_ledgers BEFORE INSERT ON ledgers "
-            "BEGIN SELECT RAISE(ABORT, 'disk is full'); END"));
+        books.conn().execute(
+            QStringLiteral("CREATE TRIGGER refuse_ledgers BEFORE INSERT ON ledgers "
+                           "BEGIN SELECT RAISE(ABORT, 'disk is full'); END"));
         books.conn().commit();
     }
     void mendLedgerWrites(zubo::Books& books) {
@@ -77,7 +78,8 @@ TEST_F(LedgerSavingTest, AFailedWriteLeavesTheListAndIndexesAsBefore) {
         std::function<void()> change;
     } cases[] = {
         {"append", [&] { masters::append_ledger(books, ledger(QStringLiteral("Chopra Mills"))); }},
-        {"replace", [&] { masters::replace_ledger(books, 9, ledger(QStringLiteral("Chopra Mills"))); }},
+        {"replace",
+         [&] { masters::replace_ledger(books, 9, ledger(QStringLiteral("Chopra Mills"))); }},
         {"remove", [&] { masters::remove_ledger(books, 9); }},
     };
     for (const auto& c : cases) {
@@ -103,30 +105,45 @@ TEST_F(LedgerSavingTest, AFailedWriteLeavesTheListAndIndexesAsBefore) {
 TEST_F(LedgerSavingTest, UsageTestLooksAtReceiptsPaymentsSalesAndPurchasesByExactName) {
     zubo::Books& books = openBooks();
     zubo::Database& db = books.conn();
-    db.execute(QStringLiteral("INSERT INTO receipts (voucher_no, received_from, deposit_to) "
-                              "VALUES ('R1', 'Receipt Party', 'Receipt Bank')"));
-    db.execute(QStringLiteral("INSERT INTO payments (voucher_no, pay_to, payment_from) "
-                              "VALUES ('P1', 'Payee', 'Paying Bank')"));
-    db.execute(QStringLiteral("INSERT INTO sales (invoice_no, customer) VALUES ('INV-1', 'Customer')"));
-    db.execute(QStringLiteral("INSERT INTO purchases (invoice_no, supplier) VALUES ('B1', 'Supplier')"));
-    db.execute(QStringLiteral("INSERT INTO journal_entries (voucher_no, debit_ledger, credit_ledger) "
-                              "VALUES ('J1', 'Journal Only', 'Journal Only Too')"));
-    db.execute(QStringLiteral("INSERT INTO credit_notes (note_no, customer) VALUES ('CN1', 'Note Only')"));
-    db.execute(QStringLiteral("INSERT INTO sales (invoice_no, customer, items) "
-                              "VALUES ('INV-2', 'Customer', 'Ledger: Freight Out | 100')"));
+    db.execute(
+        QStringLiteral("INSERT INTO receipts (voucher_no, received_from, deposit_to) "
+                       "VALUES ('R1', 'Receipt Party', 'Receipt Bank')"));
+    db.execute(
+        QStringLiteral("INSERT INTO payments (voucher_no, pay_to, payment_from) "
+                       "VALUES ('P1', 'Payee', 'Paying Bank')"));
+    db.execute(
+        QStringLiteral("INSERT INTO sales (invoice_no, customer) VALUES ('INV-1', 'Customer')"));
+    db.execute(
+        QStringLiteral("INSERT INTO purchases (invoice_no, supplier) VALUES ('B1', 'Supplier')"));
+    db.execute(
+        QStringLiteral("INSERT INTO journal_entries (voucher_no, debit_ledger, credit_ledger) "
+                       "VALUES ('J1', 'Journal Only', 'Journal Only Too')"));
+    db.execute(
+        QStringLiteral("INSERT INTO credit_notes (note_no, customer) VALUES ('CN1', 'Note Only')"));
+    db.execute(
+        QStringLiteral("INSERT INTO sales (invoice_no, customer, items) "
+                       "VALUES ('INV-2', 'Customer', 'Ledger: Freight Out | 100')"));
     db.commit();
 
     struct {
         const char* name;
         bool used;
     } cases[] = {
-        {"Receipt Party", true}, {"Receipt Bank", true}, {"Payee", true},
-        {"Paying Bank", true},   {"Customer", true},     {"Supplier", true},
+        {"Receipt Party", true},
+        {"Receipt Bank", true},
+        {"Payee", true},
+        {"Paying Bank", true},
+        {"Customer", true},
+        {"Supplier", true},
         // Not consulted: journals, notes, ledger lines inside items.
-        {"Journal Only", false}, {"Journal Only Too", false}, {"Note Only", false},
+        {"Journal Only", false},
+        {"Journal Only Too", false},
+        {"Note Only", false},
         {"Freight Out", false},
         // Exact text: case and blanks count.
-        {"customer", false},     {"Customer ", false},   {"Nobody", false},
+        {"customer", false},
+        {"Customer ", false},
+        {"Nobody", false},
         // Text that would change the query if it were spliced in is only a name.
         {"x' OR '1'='1", false},
     };
