@@ -5,6 +5,7 @@
 #pragma once
 
 #include "common/records.h"
+#include "common/refusal.h"
 #include "store/books.h"
 
 #include <QDate>
@@ -72,11 +73,7 @@ struct PurchaseDraft {
     std::vector<PurchaseLineRecord> lines;
 };
 
-// A refusal shown as a warning; nothing has changed.
-struct PurchaseRefusal {
-    QString title;
-    QString message;
-};
+using PurchaseRefusal = Refusal;
 
 // The checks before the accept dialog, in order: the bill number, the lines, the supplier of a
 // Credit bill.
