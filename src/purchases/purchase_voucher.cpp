@@ -240,11 +240,6 @@ PurchasePtr save_purchase_voucher(Books& books, const PurchaseDraft& draft) {
         StockMoves stock(books.inventory_items);
         for (const PurchaseLineRecord& line : draft.lines) {
             if (isLedgerLine(line)) continue;
-            const InventoryItemPtr item = stock.item(line.value(kName).toString());
-            if (!item) continue;
-            double current = 0.0;
-            // A stored quantity that is no number is left alone rather than overwritten.
-            if (!isBlank(item->opening_qty) && !parseNumber(textOf(item->opening_qty), &current)) continue;
             stock.move(line.value(kName).toString(), round2(num(line, kQty)));
         }
         for (const PurchaseLineRecord& line : draft.lines) {

@@ -76,8 +76,8 @@ QString inventory_name_from_display(const QString& text);
 QString stateCodeOf(const QVariant& gstin, const QVariant& state);
 
 // The first stock item of each exact name, for moving running quantities; built once per voucher
-// (a line whose name matches no item moves nothing). A move marks the item touched, so the row
-// writers store it.
+// (a line whose name matches no item moves nothing, nor does an item whose running quantity is
+// no number). A move marks the item touched, so the row writers store it.
 class StockMoves {
 public:
     explicit StockMoves(const std::vector<InventoryItemPtr>& items);

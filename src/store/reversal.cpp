@@ -438,7 +438,11 @@ StockMoves::StockMoves(const std::vector<InventoryItemPtr>& items) {
 void StockMoves::move(const QString& name, double delta) {
     const InventoryItemPtr item = first_.value(name);
     if (!item) return;
-    const double qty = numberOf(item->opening_qty) + delta;
+    // A running quantity that is no number (typed "1,000" in an older file) is left as it is, by
+    // the savers and by the reversal alike, so the two stay mirrors and neither fails on it.
+    double current = 0.0;
+    if (!isBlank(item->opening_qty) && !parseNumber(textOf(item->opening_qty), &current)) return;
+    const double qty = current + delta;
     item->opening_qty = round2(qty) == 0.0 ? QStringLiteral("0.00") : fixed(qty);
     item->touched = true;
 }

@@ -1,0 +1,229 @@
+// Debit and credit notes. A note undoes, in whole or in part, a purchase or a sale: every posting
+// goes the other way from that voucher's, and the reversal of a stored note (delete_transaction)
+// is the exact mirror of the save below, which is what lets a reopened note be saved again
+// under its number.
+#include "purchases/notes.h"
+
+#include "common/numbers.h"
+#include "purchases/purchase_voucher.h"
+#include "store/reversal.h"
+
+#include <QRegularExpression>
+
+namespace zubo {
+
+namespace {
+
+const NoteTraits kDebit{"DN-",
+                        "Debit Note",
+                        "Please complete debit note details.",
+                        "Please select a valid supplier.",
+                        "Debit Note saved successfully!",
+                        "Debit Note %1 not found.",
+                        "DEBIT NOTE",
+                        "supplier",
+                        "Could not generate debit note PDF: ",
+                        VoucherKind::DebitNote};
+const NoteTraits kCredit{"CN-",
+                         "Credit Note",
+                         "Please complete credit note details.",
+                         "Please select a valid customer.",
+                         "Credit Note saved successfully!",
+                         "Credit Note %1 not found.",
+                         "CREDIT NOTE",
+                         "customer",
+                         "Could not generate credit note PDF: ",
+                         VoucherKind::CreditNote};
+
+std::optional<double> typedAmount(const QString& text) {
+    double value = 0.0;
+    if (text.trimmed().isEmpty() || !parseNumber(text, &value) || value < 0) return std::nullopt;
+    return value + 0.0;
+}
+
+template <class R>
+long long highestNumber(const std::vector<std::shared_ptr<R>>& list, const QString& prefix) {
+    long long highest = 0;
+    for (const auto& rec : list) {
+        if (!rec) continue;
+        const QString text = textOf(rec->note_no).trimmed().toUpper();
+        if (!text.startsWith(prefix)) continue;
+        bool ok = false;
+        const long long n = text.mid(prefix.size()).toLongLong(&ok);
+        if (ok && n > highest) highest = n;
+    }
+    return highest;
+}
+
+QString partyName(const Books& books, const QString& text) {
+    if (const LedgerPtr l = books.resolve_ledger_from_combo_text(text.trimmed())) return textOf(l->name);
+    return text.trimmed();
+}
+
+LedgerPtr accountOf(const Books& books, NoteKind kind) {
+    const QString name = kind == NoteKind::Debit ? QStringLiteral("PURCHASE") : QStringLiteral("SALES");
+    const QString group = kind == NoteKind::Debit ? QStringLiteral("Purchase Accounts") : QStringLiteral("Sales Accounts");
+    if (LedgerPtr l = books.find_ledger_by_name(name)) return l;
+    return books.find_ledger_by_group({group});
+}
+
+template <class Note>
+std::shared_ptr<Note> buildRecord(const NoteDraft& draft, const QString& number, const QString& mode,
+                                  const NoteTotals& totals) {
+    auto rec = std::make_shared<Note>();
+    rec->note_no = number;
+    rec->mode = mode;
+    rec->date = draft.date.toString(QStringLiteral("yyyy-MM-dd"));
+    rec->taxable_amount = totals.taxable;
+    rec->gst_amount = totals.gst;
+    rec->round_off = totals.round.round_off;
+    rec->net_amount = totals.round.net;
+    rec->items = _save_note_items_text(draft.lines);
+    rec->narration = draft.narration.trimmed();
+    rec->original_invoice_no = draft.original_invoice_no.trimmed();
+    rec->original_invoice_date = draft.original_invoice_date.toString(QStringLiteral("yyyy-MM-dd"));
+    return rec;
+}
+
+}  // namespace
+
+const NoteTraits& traitsOf(NoteKind kind) { return kind == NoteKind::Debit ? kDebit : kCredit; }
+
+NoteLineRecord NoteLineRecord::make(const QString& name, double qty, double rate, double gst_rate) {
+    NoteLineRecord line;
+    line.name = name;
+    line.qty = qty;
+    line.rate = rate;
+    line.gst_rate = gst_rate;
+    line.total = qty * rate;
+    line.gst_amount = line.total * gst_rate / 100.0;
+    return line;
+}
+
+std::optional<NoteLineRecord> make_note_line(const InventoryItemRecord& item, const QString& qty_text,
+                                             const QString& rate_text) {
+    const std::optional<double> qty = typedAmount(qty_text);
+    const std::optional<double> rate = typedAmount(rate_text);
+    if (!qty || !rate) return std::nullopt;
+    return NoteLineRecord::make(textOf(item.name), *qty, *rate, item_gst_rate(item));
+}
+
+QString next_note_no(const Books& books, NoteKind kind) {
+    const QString prefix = QString::fromLatin1(traitsOf(kind).prefix);
+    const long long highest = kind == NoteKind::Debit ? highestNumber(books.debit_notes, prefix)
+                                                      : highestNumber(books.credit_notes, prefix);
+    return prefix + QString::number(highest + 1).rightJustified(3, QLatin1Char('0'));
+}
+
+NoteTotals note_totals(const std::vector<NoteLineRecord>& lines, bool auto_round_off) {
+    NoteTotals totals;
+    for (const NoteLineRecord& line : lines) {
+        totals.taxable += line.total;
+        totals.gst += line.gst_amount;
+    }
+    totals.round = calculate_round_off(totals.taxable + totals.gst, auto_round_off);
+    return totals;
+}
+
+QString _save_note_items_text(const std::vector<NoteLineRecord>& lines) {
+    QStringList entries;
+    for (const NoteLineRecord& line : lines) {
+        entries << QStringLiteral("%1 x%2 @₹%3 (GST %4%)")
+                       .arg(line.name, fixed(line.qty), fixed(line.rate), withFraction(line.gst_rate));
+    }
+    return entries.join(QLatin1Char('\n'));
+}
+
+std::vector<NoteLineRecord> _parse_saved_note_items(const QVariant& text) {
+    static const QRegularExpression entry(
+        QStringLiteral("^(.*?) x([0-9.]+) @₹?([0-9.]+) \\(GST ([0-9.]+)%?\\)$"),
+        QRegularExpression::UseUnicodePropertiesOption);
+    std::vector<NoteLineRecord> lines;
+    const auto number = [](const QString& t) {
+        double v = 0.0;
+        return parseNumber(t, &v) ? v : 0.0;
+    };
+    for (const QString& raw : textOf(text).split(QLatin1Char('\n'))) {
+        const QRegularExpressionMatch m = entry.match(raw.trimmed());
+        if (!m.hasMatch()) continue;
+        lines.push_back(NoteLineRecord::make(m.captured(1).trimmed(), number(m.captured(2)),
+                                             number(m.captured(3)), number(m.captured(4))));
+    }
+    return lines;
+}
+
+std::optional<Refusal> check_note(const Books& books, NoteKind kind, const NoteDraft& draft) {
+    if (draft.note_no.trimmed().isEmpty() || draft.lines.empty() ||
+        partyName(books, draft.party_text).isEmpty()) {
+        return Refusal{QStringLiteral("Error"), QString::fromLatin1(traitsOf(kind).incomplete)};
+    }
+    return std::nullopt;
+}
+
+std::optional<Refusal> check_note_settlement(const Books& books, NoteKind kind, const NoteDraft& draft) {
+    if (draft.mode == QLatin1String("Cash")) {
+        if (!books.get_default_cash_ledger()) {
+            return Refusal{QStringLiteral("Missing Ledger"), QStringLiteral("Predefined 'CASH' ledger was not found.")};
+        }
+    } else if (draft.mode == QLatin1String("Bank")) {
+        if (!books.find_ledger_by_group({QStringLiteral("Bank Accounts")})) {
+            return Refusal{QStringLiteral("Missing Ledger"),
+                           QStringLiteral("Please create a 'Bank Accounts' ledger first.")};
+        }
+    } else if (!books.resolve_ledger_from_combo_text(draft.party_text.trimmed())) {
+        return Refusal{QStringLiteral("Error"), QString::fromLatin1(traitsOf(kind).invalidParty)};
+    }
+    return std::nullopt;
+}
+
+SavedNote save_note(Books& books, NoteKind kind, const NoteDraft& draft) {
+    const QString number = draft.note_no.trimmed();
+    const QString mode = draft.mode == QLatin1String("Cash") || draft.mode == QLatin1String("Bank")
+                             ? draft.mode
+                             : QStringLiteral("Credit");
+    const NoteTotals totals = note_totals(draft.lines, draft.auto_round_off);
+    const bool debit = kind == NoteKind::Debit;
+    SavedNote saved;
+
+    books.store_voucher(traitsOf(kind).voucherKind, number, [&] {
+        // Looked up after the reversal of a replaced note.
+        const QString party = partyName(books, draft.party_text);
+        LedgerPtr side;
+        if (mode == QLatin1String("Cash")) {
+            side = books.get_default_cash_ledger();
+        } else if (mode == QLatin1String("Bank")) {
+            side = books.find_ledger_by_group({QStringLiteral("Bank Accounts")});
+        } else {
+            side = books.find_ledger_by_name(party);
+        }
+        // A purchase return: the supplier owes the net back, purchases and input tax shrink. A
+        // sales return: the customer is owed, sales and output tax shrink.
+        adjust_ledger_balance(side, totals.round.net, debit);
+        adjust_ledger_balance(accountOf(books, kind), totals.taxable, !debit);
+        books.post_gst_ledgers(party, totals.gst, !debit, true);
+
+        // Stock moves by the quantity the stored text holds (two decimals), so a reversal or a
+        // reopening takes back exactly what was moved.
+        StockMoves stock(books.inventory_items);
+        for (const NoteLineRecord& line : draft.lines) {
+            stock.move(line.name, debit ? -round2(line.qty) : round2(line.qty));
+        }
+
+        if (debit) {
+            auto rec = buildRecord<DebitNoteRecord>(draft, number, mode, totals);
+            rec->supplier = party;
+            if (mode != QLatin1String("Credit") && side) rec->settlement_ledger = side->name;
+            books.debit_notes.push_back(rec);
+            saved.debit = rec;
+        } else {
+            auto rec = buildRecord<CreditNoteRecord>(draft, number, mode, totals);
+            rec->customer = party;
+            if (mode != QLatin1String("Credit") && side) rec->settlement_ledger = side->name;
+            books.credit_notes.push_back(rec);
+            saved.credit = rec;
+        }
+    });
+    return saved;
+}
+
+}  // namespace zubo
