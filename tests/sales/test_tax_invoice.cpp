@@ -244,10 +244,11 @@ TEST(TaxInvoiceLayout, PageOneOfAnIntraStateSale) {
         }
     }
     EXPECT_EQ(columns, (std::set<double>{20, 80, 105, 115, 130, 150, 175}));
-    const auto analysisRule = std::find_if(c.lines().begin(), c.lines().end(), [](const PdfOp& l) {
+    const std::vector<PdfOp> lines = c.lines();
+    const auto analysisRule = std::find_if(lines.begin(), lines.end(), [](const PdfOp& l) {
         return near(l.x, 10) && near(l.x2, 130);
     });
-    ASSERT_NE(analysisRule, c.lines().end());
+    ASSERT_NE(analysisRule, lines.end());
     EXPECT_TRUE(near(analysisRule->y, 132));
     expectInsideBorder(c);
 }
