@@ -1,5 +1,5 @@
 // How the books keep up with a busy firm: opening and loading a company of 1,000 / 10,000 /
-// 100,000 sales, and one whole-table save of the sales list, each beside the same work done
+// 100,000 sales (and a debit and a credit note for every tenth), and one whole-table save of the sales list, each beside the same work done
 // straight through the SQLCipher C API (one prepared statement, one transaction): the floor.
 // Then what the operator waits for at each voucher: saving one new sale and replacing a stored
 // one (reverse, post, write, one commit), through the row writers and, beside them, through the
@@ -82,6 +82,29 @@ Company& company(int size) {
     books.sales.reserve(static_cast<std::size_t>(size));
     for (int i = 0; i < size; ++i) books.sales.push_back(makeSale(i));
     books.save_sales_to_file();
+    // A note for every tenth sale, of both kinds: every start reads their tables too.
+    for (int i = 0; i < size / 10; ++i) {
+        auto d = std::make_shared<DebitNoteRecord>();
+        d->note_no = QStringLiteral("DN-%1").arg(i + 1, 3, 10, QLatin1Char('0'));
+        d->supplier = QStringLiteral("Supplier %1").arg(i % 50);
+        d->mode = QStringLiteral("Credit");
+        d->taxable_amount = 500.0;
+        d->gst_amount = 90.0;
+        d->net_amount = 590.0;
+        d->items = QStringLiteral("Blue Pen x5.00 @₹100.00 (GST 18.0%)");
+        books.debit_notes.push_back(d);
+        auto n = std::make_shared<CreditNoteRecord>();
+        n->note_no = QStringLiteral("CN-%1").arg(i + 1, 3, 10, QLatin1Char('0'));
+        n->customer = QStringLiteral("Customer %1").arg(i % 500);
+        n->mode = QStringLiteral("Credit");
+        n->taxable_amount = 500.0;
+        n->gst_amount = 90.0;
+        n->net_amount = 590.0;
+        n->items = QStringLiteral("Blue Pen x5.00 @₹100.00 (GST 18.0%)");
+        books.credit_notes.push_back(n);
+    }
+    books.save_debit_notes_to_file();
+    books.save_credit_notes_to_file();
     c.dbPath = books.db_path;
     c.key = books.get_db_encryption_key();
     return companies.emplace(size, std::move(c)).first->second;
@@ -234,14 +257,12 @@ void BM_SaveOneSale(benchmark::State& state) {
         sale->invoice_no = QStringLiteral("NEW-%1-%2").arg(state.range(1)).arg(++n);
         books->store_voucher(VoucherKind::Sales, textOf(sale->invoice_no), [&] { postSale(*books, sale); });
     }
-    // Leave the company as it was for the next benchmark.
-    state.PauseTiming();
+    // Leave the company as it was for the next benchmark (after the timed loop, so not counted).
     books->write_mode = Books::WriteMode::Rows;
     for (int i = 1; i <= n; ++i) {
         books->delete_transaction(QStringLiteral("Sales"),
                                   QStringLiteral("NEW-%1-%2").arg(state.range(1)).arg(i));
     }
-    state.ResumeTiming();
 }
 
 void BM_ReplaceOneSale(benchmark::State& state) {

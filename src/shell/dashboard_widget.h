@@ -32,6 +32,10 @@ class QPushButton;
 class QStackedWidget;
 class QTreeWidget;
 
+namespace masters {
+class AccountingPage;
+}  // namespace masters
+
 namespace shell {
 class MainShell;
 struct PageTable;
@@ -119,6 +123,15 @@ public:
     // Page 0: its gateway and dashboard views, rebuilt at every global refresh.
     QWidget* create_home_page();
     void _refresh_home_page();
+
+    // --- the ledger master (src/masters/) ---
+    // Page 1 with its Create, Display and Amend tabs; sets group_options first.
+    QWidget* create_accounting_page();
+    // The 28 ledger groups in their order, from the build of the Create tab on.
+    QStringList group_options;
+    // "DR" or "CR": the side a group implies.
+    static QString get_closing_balance(const QString& group);
+    QPointer<masters::AccountingPage> accounting_page;
 
     shell::MainShell& shell() { return *shell_; }
     shell::PageTable& page_table();

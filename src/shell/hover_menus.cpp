@@ -6,6 +6,7 @@
 #include <QCursor>
 #include <QEvent>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QWidget>
 
 namespace shell {
@@ -20,31 +21,82 @@ QPoint hover_menu_position(const QRect& button_global, int menu_width) {
     return {button_global.left() - menu_width - 4, button_global.top()};
 }
 
+QRect HoverMenuWatcher::globalRect(const QWidget* widget) {
+    return QRect(widget->mapToGlobal(QPoint(0, 0)), widget->size());
+}
+
 void HoverMenuWatcher::watch(QWidget* button, QMenu* menu) {
     if (!button || !menu) return;
     menus_.insert(button, menu);
+    buttons_.insert(menu, button);
+    order_ << button;
     button->installEventFilter(this);
+    menu->installEventFilter(this);
     connect(button, &QObject::destroyed, this, [this](QObject* gone) {
         menus_.remove(gone);
         waitingForLeave_.remove(gone);
     });
+    connect(menu, &QObject::destroyed, this, [this](QObject* gone) { buttons_.remove(gone); });
     QPointer<QWidget> guard(button);
-    connect(menu, &QMenu::aboutToHide, this, [this, guard] {
+    QMenu* self = menu;
+    connect(menu, &QMenu::aboutToHide, this, [this, guard, self] {
+        cancelClose();
+        if (closingAway_ == self) return;
         if (guard && guard->rect().contains(guard->mapFromGlobal(QCursor::pos()))) {
             waitingForLeave_.insert(guard.data());
         }
     });
 }
 
+void HoverMenuWatcher::open(QWidget* button) {
+    QMenu* menu = menus_.value(button).data();
+    if (!menu || menu->isVisible()) return;
+    cancelClose();
+    menu->popup(hover_menu_position(globalRect(button), menu->sizeHint().width()));
+}
+
+void HoverMenuWatcher::cancelClose() {
+    if (closeTimer_) zubo::Timing::instance().cancel(closeTimer_);
+    closeTimer_ = 0;
+}
+
+bool HoverMenuWatcher::pointerMoved(QMenu* menu, const QPoint& global) {
+    QWidget* button = buttons_.value(menu).data();
+    if (menu->geometry().contains(global) || (button && globalRect(button).contains(global))) {
+        cancelClose();
+        return false;
+    }
+    for (const QPointer<QWidget>& other : order_) {
+        if (!other || other == button || !other->isVisible()) continue;
+        if (!globalRect(other).contains(global)) continue;
+        closingAway_ = menu;
+        menu->hide();
+        closingAway_ = nullptr;
+        open(other);
+        return true;
+    }
+    if (closeTimer_) return false;
+    QPointer<QMenu> guard(menu);
+    closeTimer_ = zubo::Timing::instance().singleShot(kHoverMenuCloseMs, this, [this, guard] {
+        closeTimer_ = 0;
+        if (!guard || !guard->isVisible()) return;
+        closingAway_ = guard.data();
+        guard->hide();
+        closingAway_ = nullptr;
+    });
+    return false;
+}
+
 bool HoverMenuWatcher::eventFilter(QObject* obj, QEvent* event) {
+    if (auto* menu = qobject_cast<QMenu*>(obj)) {
+        if (event->type() != QEvent::MouseMove || !buttons_.contains(menu)) return false;
+        if (!menu->isVisible()) return false;
+        return pointerMoved(menu, static_cast<QMouseEvent*>(event)->globalPos());
+    }
     if (event->type() == QEvent::Leave) waitingForLeave_.remove(obj);
     if (event->type() != QEvent::Enter) return false;
     if (waitingForLeave_.contains(obj)) return false;
-    QMenu* menu = menus_.value(obj).data();
-    auto* button = qobject_cast<QWidget*>(obj);
-    if (!menu || !button || menu->isVisible()) return false;
-    const QRect global(button->mapToGlobal(QPoint(0, 0)), button->size());
-    menu->popup(hover_menu_position(global, menu->sizeHint().width()));
+    if (auto* button = qobject_cast<QWidget*>(obj)) open(button);
     return false;
 }
 

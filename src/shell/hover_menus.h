@@ -1,13 +1,18 @@
 // The hover menus beside four sidebar buttons (Reports, Purchase, Sales, Journal): a menu pops
-// up to the left of its button when the mouse pointer enters the button.
+// up to the left of its button when the mouse pointer enters the button, closes once the
+// pointer has left both the menu and its button, and gives way to the menu of another of the
+// four buttons as soon as the pointer is on that button.
 #pragma once
 
+#include "common/timing.h"
+
 #include <QHash>
-#include <QSet>
+#include <QList>
 #include <QObject>
 #include <QPoint>
 #include <QPointer>
 #include <QRect>
+#include <QSet>
 
 class QMenu;
 class QWidget;
@@ -21,21 +26,37 @@ QMenu* make_hover_menu(QWidget* parent);
 // menu's right edge 4 px to the left of the button's left edge.
 QPoint hover_menu_position(const QRect& button_global, int menu_width);
 
+// How long an open menu waits once the pointer is off both the menu and its button: long
+// enough to cross the gap between them or to slip past an edge on the way to an entry.
+inline constexpr int kHoverMenuCloseMs = 300;
+
 class HoverMenuWatcher : public QObject {
     Q_OBJECT
 public:
     using QObject::QObject;
 
     void watch(QWidget* button, QMenu* menu);
-    // Entering passes on to the button as usual.
+    // Entering a button passes on to the button as usual; the pointer's moves over an open
+    // menu (which holds the pointer while it is open) decide when it closes.
     bool eventFilter(QObject* obj, QEvent* event) override;
 
 private:
+    void open(QWidget* button);
+    // Returns true when the move was taken: the menu gave way to another button's menu.
+    bool pointerMoved(QMenu* menu, const QPoint& global);
+    void cancelClose();
+    static QRect globalRect(const QWidget* widget);
+
     QHash<QObject*, QPointer<QMenu>> menus_;
+    QHash<QObject*, QPointer<QWidget>> buttons_;  // menu -> its button
+    QList<QPointer<QWidget>> order_;              // the watched buttons
     // Buttons whose menu closed (Esc, a click) while the pointer was still on them. Qt then
     // sends the button a fresh Enter, which is not the pointer entering: the menu waits until
     // the pointer has left the button once, or Esc could never get past it.
     QSet<QObject*> waitingForLeave_;
+    // The menu being closed because the pointer went elsewhere: it is not under the pointer.
+    QObject* closingAway_ = nullptr;
+    zubo::Timing::Id closeTimer_ = 0;
 };
 
 }  // namespace shell

@@ -383,6 +383,9 @@ void MainShell::finish_switch(int index) {
 void MainShell::focus_first_field(int page_index) {
     try {
         if (page_index < 0 || page_index >= kPageCount) return;
+        // A focus step still pending at Logout would pull the focus into the hidden work area,
+        // and what the operator types on the sign-in screen would land there.
+        if (!area_.isVisible()) return;
         const PageSlot& slot = table.pages[page_index];
         QWidget* target = slot.first_field ? slot.first_field() : nullptr;
         if (!target) return;

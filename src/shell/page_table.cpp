@@ -1,6 +1,9 @@
 #include "shell/page_table.h"
 
+#include "masters/accounting_page.h"
 #include "shell/dashboard_widget.h"
+
+#include <QStackedWidget>
 
 namespace shell {
 
@@ -47,7 +50,29 @@ void fill_page_table(DashboardWidget& area, PageTable& table) {
     // The home page: its gateway and dashboard views.
     table.pages[HomePage].build = [&area] { return area.create_home_page(); };
 
-    // Pages 1 to 12 are not built yet. Each fills its row here when it is: the builder, the
+    // The ledger master: its lists are rebuilt at every global refresh, and leaving its Amend
+    // tab for another tab clears the Amend form. Leaving the page clears nothing.
+    PageSlot& accounting = table.pages[AccountingPage];
+    accounting.build = [&area] { return area.create_accounting_page(); };
+    accounting.refresh_lists = [&area] {
+        if (!area.accounting_page) return;
+        area.accounting_page->refresh_ledger_table();
+        area.accounting_page->refresh_amend_ledger_list();
+    };
+    accounting.first_field = [&area]() -> QWidget* {
+        return area.accounting_page ? area.accounting_page->first_field() : nullptr;
+    };
+    accounting.tabs.stack = [&area]() -> QStackedWidget* {
+        return area.accounting_page ? area.accounting_page->accounting_stack.data() : nullptr;
+    };
+    accounting.tabs.tabs = [&area] {
+        return area.accounting_page ? area.accounting_page->tab_buttons() : QList<QPushButton*>();
+    };
+    accounting.tabs.clear_amend_form = [&area] {
+        if (area.accounting_page) area.accounting_page->clear_ledger_edit_form();
+    };
+
+    // Pages 2 to 12 are not built yet. Each fills its row here when it is: the builder, the
     // clearer run when the page is left, the refills run when it is shown and at every global
     // refresh, its first field and its voucher-date field.
 }

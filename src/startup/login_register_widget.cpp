@@ -266,6 +266,38 @@ void LoginRegisterWidget::reset_form() {
     password_field->clear();
 }
 
+void LoginRegisterWidget::focusEmail() {
+    email_field->setFocus(Qt::OtherFocusReason);
+    email_field->selectAll();
+}
+
+bool LoginRegisterWidget::typesWithModifier(const QKeyEvent* event) {
+    const Qt::KeyboardModifiers held = event->modifiers();
+    if (!(held & (Qt::AltModifier | Qt::ControlModifier))) return false;
+    const QString text = event->text();
+    if (text.isEmpty() || !text.at(0).isPrint()) return false;
+    // Copy, paste, select all and the like stay with the field: they edit, they do not type.
+    static const QKeySequence::StandardKey kEditing[] = {
+        QKeySequence::Copy,      QKeySequence::Paste,         QKeySequence::Cut,
+        QKeySequence::Undo,      QKeySequence::Redo,          QKeySequence::SelectAll,
+        QKeySequence::Deselect,  QKeySequence::DeleteStartOfWord, QKeySequence::DeleteEndOfWord,
+        QKeySequence::DeleteEndOfLine, QKeySequence::DeleteCompleteLine};
+    for (QKeySequence::StandardKey editing : kEditing) {
+        if (event->matches(editing)) return false;
+    }
+    // Windows reports AltGr as Ctrl+Alt; the character it makes (the "@" of many layouts, the
+    // rupee sign) is not the key's own letter or digit and is typed as usual.
+    const bool altGrLike = (held & Qt::AltModifier) && (held & Qt::ControlModifier);
+    if (altGrLike) {
+        const int key = event->key();
+        const bool ownCharacter = ((key >= Qt::Key_A && key <= Qt::Key_Z) ||
+                                   (key >= Qt::Key_0 && key <= Qt::Key_9)) &&
+                                  text.size() == 1 && text.at(0).toUpper().unicode() == key;
+        if (!ownCharacter) return false;
+    }
+    return true;
+}
+
 void LoginRegisterWidget::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     apply_responsive_layout();
@@ -379,6 +411,21 @@ void LoginRegisterWidget::apply_responsive_layout() {
     sheet += QStringLiteral("QLabel#dots { font: %1; font-weight: bold; color: #1d4ed8; }\n")
                  .arg(face(m.dots_pt));
     ui::custom_setStyleSheet(this, sheet);
+    keepActionButtonsRound();
+}
+
+void LoginRegisterWidget::keepActionButtonsRound() {
+    // The shown sheet compacts the compact padding of 12 px to 4 px; the bar left is then lower
+    // than its two 12 px corners, and Qt draws it square. The buttons keep the height of their
+    // text line and the padding as designed (below the 8 px margin), so they still read as
+    // buttons.
+    const double factor = ui::get_dpi_scale();
+    for (QPushButton* button : {login_action, register_action}) {
+        button->ensurePolished();
+        const int height = ui::scaled(8, factor) + button->fontMetrics().height() +
+                           2 * ui::scaled(metrics_.action_pad, factor);
+        button->setMinimumHeight(height);
+    }
 }
 
 QString LoginRegisterWidget::dots_text() const {
@@ -430,6 +477,8 @@ QList<QWidget*> LoginRegisterWidget::currentOrder() const {
 bool LoginRegisterWidget::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() != QEvent::KeyPress) return QWidget::eventFilter(watched, event);
     auto* key = static_cast<QKeyEvent*>(event);
+    // The work area's keys mean nothing here; they must not leave an "a" or a "1" in a field.
+    if (qobject_cast<QLineEdit*>(watched) && typesWithModifier(key)) return true;
     const QList<QWidget*> order = currentOrder();
     const int index = order.indexOf(qobject_cast<QWidget*>(watched));
     if (index < 0) return QWidget::eventFilter(watched, event);
@@ -541,6 +590,9 @@ void LoginRegisterWidget::register_() {
     if (reply.isSuccess()) {
         prompts.information(this, QStringLiteral("Success"), QStringLiteral("Account Created ✅"));
         show_login();
+        // The field that had the focus is on the hidden register form; Qt would pass the focus
+        // on to Password, and the e-mail typed next would go there.
+        focusEmail();
         return;
     }
     prompts.critical(this, QStringLiteral("Error"),

@@ -21,6 +21,7 @@ class QStackedWidget;
 class QVBoxLayout;
 class QGridLayout;
 class QHBoxLayout;
+class QKeyEvent;
 
 // The look of the screen in one of its two sizes.
 struct LoginMetrics {
@@ -72,6 +73,13 @@ public:
     void register_();
     void forgot_password();
     void reset_form();
+    // Puts the operator in Email with its text selected, so typing starts over there.
+    void focusEmail();
+
+    // True for a key press that would type a character while Alt or Ctrl is held: the work
+    // area's keys (Alt+A, Alt+1, Ctrl+U...) pressed on this screen. Editing keys (Ctrl+A, Ctrl+V)
+    // and AltGr characters that Windows reports as Ctrl+Alt are not such presses.
+    static bool typesWithModifier(const QKeyEvent* event);
 
     // The dots line for the slide on view.
     QString dots_text() const;
@@ -91,6 +99,7 @@ private:
     QWidget* buildField(const QString& caption, QLineEdit* edit);
     QPushButton* buildLinkButton(const QString& text, const QString& url);
     void apply_responsive_layout();
+    void keepActionButtonsRound();
     void apply_slide_text();
     void scheduleSlide();
     QList<QWidget*> currentOrder() const;

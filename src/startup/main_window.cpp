@@ -90,4 +90,7 @@ void MainWindow::open_dashboard(const QVariantMap& user_data) {
 void MainWindow::show_login() {
     stack->setCurrentWidget(login_page);
     login_page->reset_form();
+    // The field focused in the work area is hidden now; without this Qt leaves the focus on
+    // Password.
+    login_page->focusEmail();
 }

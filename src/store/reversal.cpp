@@ -26,6 +26,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <limits>
 
 namespace zubo {
 
@@ -65,6 +66,7 @@ QString errorText(const std::exception& e) {
 struct StoredRows {
     std::vector<QVariantMap> rows;
     std::vector<std::int64_t> rowids;
+    std::vector<std::int64_t> ids;  // their `id` column, ascending
 };
 
 StoredRows storedRows(Database& db, const KindInfo& info, const QString& ref_no) {
@@ -76,6 +78,7 @@ StoredRows storedRows(Database& db, const KindInfo& info, const QString& ref_no)
     while (st.step()) {
         stored.rowids.push_back(st.integer(0));
         stored.rows.push_back(st.rowMap());
+        stored.ids.push_back(stored.rows.back().value(QStringLiteral("id")).toLongLong());
     }
     return stored;
 }
@@ -282,9 +285,29 @@ private:
     StockMoves& stock_;
 };
 
+// The records of the number leave the list. The list stands in ascending id order (a load reads
+// it so, and rows are only ever appended), so each stored row's record is found by its id with a
+// binary search; only when one is not found (memory out of step with the file) is the whole list
+// searched by number.
 template <class R>
-void dropNumbered(std::vector<std::shared_ptr<R>>& list, QVariant R::*field,
-                  const QString& ref_no) {
+void dropNumbered(std::vector<std::shared_ptr<R>>& list, QVariant R::*field, const QString& ref_no,
+                  const std::vector<std::int64_t>& ids) {
+    const auto idOf = [](const std::shared_ptr<R>& rec) {
+        return rec && rec->id.isValid() ? rec->id.toLongLong() : std::numeric_limits<qlonglong>::max();
+    };
+    bool allFound = true;
+    for (auto id = ids.rbegin(); id != ids.rend(); ++id) {
+        const auto it = std::lower_bound(list.begin(), list.end(), *id,
+                                         [&](const std::shared_ptr<R>& rec, std::int64_t value) {
+                                             return idOf(rec) < value;
+                                         });
+        if (it != list.end() && idOf(*it) == *id && textOf((**it).*field) == ref_no) {
+            list.erase(it);
+        } else {
+            allFound = false;
+        }
+    }
+    if (allFound) return;
     list.erase(std::remove_if(list.begin(), list.end(),
                               [&](const std::shared_ptr<R>& rec) {
                                   return rec && textOf((*rec).*field) == ref_no;
@@ -292,23 +315,24 @@ void dropNumbered(std::vector<std::shared_ptr<R>>& list, QVariant R::*field,
                list.end());
 }
 
-void dropFromList(Books& books, VoucherKind kind, const QString& ref_no) {
+void dropFromList(Books& books, VoucherKind kind, const QString& ref_no,
+                  const std::vector<std::int64_t>& ids) {
     switch (kind) {
-    case VoucherKind::Sales: return dropNumbered(books.sales, &SaleRecord::invoice_no, ref_no);
+    case VoucherKind::Sales: return dropNumbered(books.sales, &SaleRecord::invoice_no, ref_no, ids);
     case VoucherKind::Purchase:
-        return dropNumbered(books.purchases, &PurchaseRecord::invoice_no, ref_no);
+        return dropNumbered(books.purchases, &PurchaseRecord::invoice_no, ref_no, ids);
     case VoucherKind::DebitNote:
-        return dropNumbered(books.debit_notes, &DebitNoteRecord::note_no, ref_no);
+        return dropNumbered(books.debit_notes, &DebitNoteRecord::note_no, ref_no, ids);
     case VoucherKind::CreditNote:
-        return dropNumbered(books.credit_notes, &CreditNoteRecord::note_no, ref_no);
+        return dropNumbered(books.credit_notes, &CreditNoteRecord::note_no, ref_no, ids);
     case VoucherKind::Receipt:
-        return dropNumbered(books.receipts, &ReceiptRecord::voucher_no, ref_no);
+        return dropNumbered(books.receipts, &ReceiptRecord::voucher_no, ref_no, ids);
     case VoucherKind::Payment:
-        return dropNumbered(books.payments, &PaymentRecord::voucher_no, ref_no);
+        return dropNumbered(books.payments, &PaymentRecord::voucher_no, ref_no, ids);
     case VoucherKind::Journal:
-        return dropNumbered(books.journal_entries, &JournalEntryRecord::voucher_no, ref_no);
+        return dropNumbered(books.journal_entries, &JournalEntryRecord::voucher_no, ref_no, ids);
     case VoucherKind::StockJournal:
-        return dropNumbered(books.stock_journals, &StockJournalRecord::voucher_no, ref_no);
+        return dropNumbered(books.stock_journals, &StockJournalRecord::voucher_no, ref_no, ids);
     }
 }
 
@@ -441,7 +465,7 @@ void reverseAndDrop(Books& books, VoucherKind kind, const QString& ref_no,
         books.remove_available_purchase_serials(ref_no);
         reached(DeletionStep::SerialsChanged);
     }
-    dropFromList(books, kind, ref_no);
+    dropFromList(books, kind, ref_no, stored.ids);
 }
 
 }  // namespace

@@ -57,8 +57,10 @@ int indexIn(const FieldOrder& order, QObject* watched) {
 
 bool is_usable_field(QWidget* widget) {
     if (!widget || !widget->isVisible() || !widget->isEnabled()) return false;
-    // A widget that takes no focus (buttons included) is never where Enter should land.
-    if (widget->focusPolicy() == Qt::NoFocus) return false;
+    // A field that takes no focus is never where Enter should land; a push button is the
+    // exception, since Enter presses it rather than focusing it (the pages' save buttons take
+    // no keyboard focus, yet Enter on the last field must reach them).
+    if (widget->focusPolicy() == Qt::NoFocus && !qobject_cast<QPushButton*>(widget)) return false;
     if (auto* edit = qobject_cast<QLineEdit*>(widget)) {
         if (edit->isReadOnly()) return false;
         // A drop-down's own editor is reached through the drop-down, never by itself.

@@ -9,6 +9,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
+#include <QMouseEvent>
 
 #include <optional>
 
@@ -375,6 +376,74 @@ TEST_F(ShellKeysTest, AMenuClosedUnderThePointerWaitsUntilThePointerLeaves) {
     send(QEvent::Enter);
     EXPECT_TRUE(menu->isVisible());
     menu->close();
+}
+
+
+// The pointer's moves while a hover menu is open: the open menu holds the pointer, so Qt sends
+// every move to it, wherever the pointer is.
+void movePointer(QMenu* menu, const QPoint& global) {
+    QMouseEvent move(QEvent::MouseMove, QPointF(menu->mapFromGlobal(global)), QPointF(global),
+                     Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(menu, &move);
+}
+
+QPoint centreOf(const QWidget* w) { return w->mapToGlobal(w->rect().center()); }
+
+TEST_F(ShellKeysTest, AHoverMenuClosesWhenThePointerLeavesAndGivesWayToAnotherButtonsMenu) {
+    makeArea();
+    showActive();
+    shell::MainShell& s = area->shell();
+    QMenu* sales = s.sales_hover_menu;
+    QEvent enter(QEvent::Enter);
+    QCoreApplication::sendEvent(s.sales_button, &enter);
+    ASSERT_TRUE(sales->isVisible());
+
+    // On its button and on the menu it stays, however long.
+    movePointer(sales, centreOf(s.sales_button));
+    movePointer(sales, sales->geometry().center());
+    timing.advance(5000);
+    EXPECT_TRUE(sales->isVisible());
+
+    // Off both (onto the page) it closes after the delay, unless the pointer comes back.
+    const QPoint onPage = area->content_stack->mapToGlobal(QPoint(10, 10));
+    movePointer(sales, onPage);
+    timing.advance(shell::kHoverMenuCloseMs - 100);
+    movePointer(sales, sales->geometry().center());
+    timing.advance(1000);
+    EXPECT_TRUE(sales->isVisible());
+    // Onto a sidebar button without a menu: the same.
+    movePointer(sales, centreOf(area->menu_buttons[10]));  // Utilities
+    timing.advance(shell::kHoverMenuCloseMs - 1);
+    EXPECT_TRUE(sales->isVisible());
+    timing.advance(1);
+    EXPECT_FALSE(sales->isVisible());
+    // The pointer entering the button again opens it again.
+    QCoreApplication::sendEvent(s.sales_button, &enter);
+    EXPECT_TRUE(sales->isVisible());
+
+    // On another button with a menu, that menu opens at once in place of the first.
+    struct Step {
+        QPushButton* to;
+        QMenu* opens;
+    };
+    QMenu* open = sales;
+    for (const Step& step : {Step{s.reports_button, s.reports_hover_menu},
+                             Step{s.purchase_button, s.purchase_hover_menu},
+                             Step{s.journal_button, s.journal_hover_menu}}) {
+        movePointer(open, centreOf(step.to));
+        EXPECT_FALSE(open->isVisible()) << step.to->text().toStdString();
+        ASSERT_TRUE(step.opens->isVisible()) << step.to->text().toStdString();
+        const QRect button(step.to->mapToGlobal(QPoint(0, 0)), step.to->size());
+        EXPECT_EQ(step.opens->geometry().right() + 1, button.left() - 4);
+        open = step.opens;
+    }
+    // Nothing left over from the first menu's wait closes the new one.
+    timing.advance(5000);
+    EXPECT_TRUE(open->isVisible());
+    // Esc still closes the menu, and the page is unchanged.
+    QTest::keyClick(open, Qt::Key_Escape);
+    EXPECT_FALSE(open->isVisible());
+    EXPECT_EQ(log, QStringList());
 }
 
 }  // namespace

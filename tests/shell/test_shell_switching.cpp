@@ -23,7 +23,7 @@ class ShellSwitchTest : public ShellTest {};
 class GlobalRefreshTest : public ShellTest {};
 
 TEST_F(ShellLayoutTest, SidebarOnTheRightWithKeysInTheLabelsAndLogoutAtTheFoot) {
-    // The real page table: every page but home is not built yet and says so.
+    // The real page table: every page but home and Accounting is not built yet and says so.
     DashboardWidget dash({{"email", "op@firm.in"}}, [this] { ++logouts; });
     shell::MainShell& s = dash.shell();
 
@@ -53,7 +53,10 @@ TEST_F(ShellLayoutTest, SidebarOnTheRightWithKeysInTheLabelsAndLogoutAtTheFoot) 
     ASSERT_TRUE(dash.home_page_stack);
     EXPECT_EQ(dash.home_page_stack->count(), 2);
     EXPECT_EQ(dash.home_page_stack->currentIndex(), 0);
-    for (int i = 1; i < shell::kPageCount; ++i) {
+    // Page 1 is the ledger master; the pages after it are not built yet.
+    EXPECT_EQ(dash.content_stack->widget(shell::AccountingPage)->objectName(),
+              QStringLiteral("accountingPage"));
+    for (int i = 2; i < shell::kPageCount; ++i) {
         QWidget* page = dash.content_stack->widget(i);
         EXPECT_EQ(page->objectName(), QStringLiteral("notBuiltPage")) << i;
         auto* title = page->findChild<QLabel*>(QStringLiteral("sectionSubtitleLabel"));

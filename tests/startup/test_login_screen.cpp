@@ -6,6 +6,7 @@
 #include "support/recording_prompts.h"
 
 #include <QApplication>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -61,6 +62,121 @@ TEST(LoginScreenLayout, CompactBelow1200By850) {
     EXPECT_TRUE(s.widget.is_compact());
     EXPECT_TRUE(s.widget.styleSheet().contains(QStringLiteral("QLabel#title { font: 13.5pt")));
     EXPECT_EQ(s.widget.form_stack->parentWidget()->maximumWidth(), 520);
+}
+
+// What the window shows where the widget is.
+QImage shownAt(QWidget* w) {
+    QWidget* window = w->window();
+    return window->grab(QRect(w->mapTo(window, QPoint(0, 0)), w->size())).toImage();
+}
+
+// Qt draws a style-sheet button square when its corners do not fit its height. A rounded
+// button leaves its top-left corner to the card, where the left edge further down has the
+// button's colour.
+bool looksRounded(QPushButton* button, int marginTop) {
+    const QImage image = shownAt(button);
+    const QColor corner = image.pixelColor(0, marginTop);
+    const QColor edge = image.pixelColor(0, marginTop + (image.height() - marginTop) / 2);
+    return corner.rgba() != edge.rgba();
+}
+
+// The 2 px focus border of the sign-in fields, #38bdf8, on the left edge of a field.
+bool showsFocusMark(QLineEdit* edit) {
+    const QImage image = shownAt(edit);
+    const QColor mark(0x38, 0xbd, 0xf8);
+    for (int x = 0; x < 3; ++x) {
+        const QColor c = image.pixelColor(x, image.height() / 2);
+        if (std::abs(c.red() - mark.red()) < 40 && std::abs(c.green() - mark.green()) < 40 &&
+            std::abs(c.blue() - mark.blue()) < 40)
+            return true;
+    }
+    return false;
+}
+
+TEST(LoginScreenLayout, LoginAndRegisterStayRoundedButtonsInBothSizes) {
+    Screen s;
+    auto& w = s.widget;
+    for (const QSize size : {QSize(1366, 768), QSize(1920, 1080)}) {
+        w.resize(size);
+        for (bool registerShown : {false, true}) {
+            registerShown ? w.show_register() : w.show_login();
+            QApplication::processEvents();
+            QPushButton* action = registerShown ? w.register_action : w.login_action;
+            const int pad = w.is_compact() ? 12 : 14;
+            const std::string what =
+                std::to_string(size.width()) + (registerShown ? " REGISTER" : " LOGIN");
+            // The 8 px margin, the text line and the padding as designed, whatever the shown
+            // sheet made of the padding.
+            EXPECT_GE(action->height(), 8 + action->fontMetrics().height() + 2 * pad) << what;
+            EXPECT_TRUE(looksRounded(action, 8)) << what;
+        }
+    }
+}
+
+TEST(LoginScreenFocus, AfterAccountCreatedEmailHasTheFocusWithItsTextSelected) {
+    Screen s;
+    auto& w = s.widget;
+    w.email_field->setText(QStringLiteral("old@firm.in"));
+    w.show_register();
+    w.register_fields[3]->setFocus();  // Password of the register form
+    QTest::keyClicks(w.register_fields[3], QStringLiteral("pw"));
+    s.http.replies.push_back(FakeHttpClient::reply(200, R"({"status":"success"})"));
+    w.register_action->click();
+    ASSERT_EQ(s.prompts.boxes.size(), 1u);
+    ASSERT_EQ(w.mode, QStringLiteral("login"));
+    QApplication::processEvents();
+    EXPECT_TRUE(w.email_field->hasFocus());
+    EXPECT_EQ(w.email_field->selectedText(), QStringLiteral("old@firm.in"));
+    EXPECT_TRUE(showsFocusMark(w.email_field));
+    EXPECT_FALSE(showsFocusMark(w.password_field));
+    // What the operator types next replaces the e-mail, and the password stays empty.
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("me@firm.in"));
+    EXPECT_EQ(w.email_field->text(), QStringLiteral("me@firm.in"));
+    EXPECT_TRUE(w.password_field->text().isEmpty());
+}
+
+struct ModifierKeyCase {
+    const char* what;
+    Qt::Key key;
+    Qt::KeyboardModifiers modifiers;
+    const char* text;  // the text the key event carries
+    const char* after; // the field's text after the key, starting from "ab"
+};
+
+TEST(LoginScreenKeys, KeysWithAltOrCtrlTypeNothingIntoTheFields) {
+    const ModifierKeyCase cases[] = {
+        {"Alt+A, the Accounting key", Qt::Key_A, Qt::AltModifier, "a", "ab"},
+        {"Alt+1, a report key", Qt::Key_1, Qt::AltModifier, "1", "ab"},
+        {"Ctrl+U, the Purchase key", Qt::Key_U, Qt::ControlModifier, "u", "ab"},
+        {"Ctrl+8, a report key", Qt::Key_8, Qt::ControlModifier, "8", "ab"},
+        {"Ctrl+Alt+J, a report key", Qt::Key_J, Qt::ControlModifier | Qt::AltModifier, "j", "ab"},
+        {"AltGr on Windows still types its character", Qt::Key_Q,
+         Qt::ControlModifier | Qt::AltModifier, "@", "ab@"},
+        {"a plain key types", Qt::Key_C, Qt::NoModifier, "c", "abc"},
+        {"Shift types capitals", Qt::Key_C, Qt::ShiftModifier, "C", "abC"},
+        {"Ctrl+A still selects all, so the next key replaces", Qt::Key_A, Qt::ControlModifier,
+         "a", "ab"},
+    };
+    Screen s;
+    auto& w = s.widget;
+    for (const auto& c : cases) {
+        for (QLineEdit* field : {w.email_field, w.password_field, w.register_fields[0]}) {
+            if (field == w.register_fields[0]) {
+                w.show_register();
+            } else {
+                w.show_login();
+            }
+            field->setText(QStringLiteral("ab"));
+            field->setFocus();
+            QTest::sendKeyEvent(QTest::Click, field, c.key, QString::fromUtf8(c.text), c.modifiers);
+            EXPECT_EQ(field->text(), QString::fromUtf8(c.after)) << c.what;
+        }
+    }
+    w.show_login();
+    w.email_field->setText(QStringLiteral("ab"));
+    w.email_field->setFocus();
+    QTest::keyClick(w.email_field, Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(w.email_field->selectedText(), QStringLiteral("ab"));
 }
 
 TEST(LoginScreenKeys, EnterAndBackspaceWalkTheLoginOrder) {

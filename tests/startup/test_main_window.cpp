@@ -1,6 +1,9 @@
 #include "startup/main_window.h"
 
+#include "common/timing.h"
 #include "shell/dashboard_widget.h"
+#include "shell/main_shell.h"
+#include "shell/page_table.h"
 #include "startup/login_register_widget.h"
 #include "support/recording_prompts.h"
 
@@ -81,6 +84,60 @@ TEST(MainWindow, SignInLogoutAndSignInAgainKeepsOneWorkArea) {
     EXPECT_NE(window.stack->widget(1), first.data());
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(first.isNull());
+    EXPECT_TRUE(prompts.boxes.empty());
+}
+
+TEST(MainWindow, AfterLogoutTheOperatorTypesIntoEmailAndShellKeysTypeNothing) {
+    zubo::VirtualTiming timing;
+    zubo::ScopedTiming scopedTiming(&timing);
+    testing_support::RecordingPrompts prompts;
+    // A sales page with a first field for the switch below to focus.
+    QPointer<QLineEdit> salesFirst;
+    shell::ScopedPageTableOverride salesPage([&salesFirst](DashboardWidget&, shell::PageTable& t) {
+        t.pages[shell::SalesPage].build = [&salesFirst] {
+            salesFirst = new QLineEdit();
+            return salesFirst.data();
+        };
+        t.pages[shell::SalesPage].first_field = [&salesFirst]() -> QWidget* {
+            return salesFirst.data();
+        };
+    });
+    MainWindow window;
+    window.resize(1000, 760);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    LoginRegisterWidget* login = window.login_page;
+    login->email_field->setText(QStringLiteral("op@firm.in"));
+    login->password_field->setText(QStringLiteral("secret"));
+    login->password_field->setFocus();
+
+    window.open_dashboard({{QStringLiteral("email"), QStringLiteral("op@firm.in")}});
+    ASSERT_NE(window.dashboard_page, nullptr);
+    // A page switch whose focus steps are still pending when Logout is pressed.
+    window.dashboard_page->shell().switch_page(shell::SalesPage);
+    timing.advance(shell::kFadeMs);
+    auto* logout = window.dashboard_page->findChild<QPushButton*>(QStringLiteral("logoutButton"));
+    ASSERT_NE(logout, nullptr);
+    logout->click();
+    timing.advance(1000);
+    QApplication::processEvents();
+
+    ASSERT_EQ(window.stack->currentWidget(), login);
+    EXPECT_TRUE(login->email_field->hasFocus());
+    // Alt+A, Alt+1, Ctrl+U and Ctrl+Alt+J are the work area's, which is hidden now.
+    auto press = [](Qt::Key key, Qt::KeyboardModifiers modifiers) {
+        QTest::keyClick(QApplication::focusWidget(), key, modifiers);
+    };
+    press(Qt::Key_A, Qt::AltModifier);
+    press(Qt::Key_1, Qt::AltModifier);
+    press(Qt::Key_U, Qt::ControlModifier);
+    press(Qt::Key_J, Qt::ControlModifier | Qt::AltModifier);
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("me@firm.in"));
+    EXPECT_EQ(login->email_field->text(), QStringLiteral("me@firm.in"));
+    EXPECT_TRUE(login->password_field->text().isEmpty());
+    ASSERT_TRUE(salesFirst);
+    EXPECT_TRUE(salesFirst->text().isEmpty());
     EXPECT_TRUE(prompts.boxes.empty());
 }
 

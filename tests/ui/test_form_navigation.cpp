@@ -49,6 +49,8 @@ struct TestPage {
                          QStringLiteral("Chopra Mills")});
         party->setCurrentIndex(-1);
         readOnly->setReadOnly(true);
+        // As the pages' save buttons: never focused, yet pressed when Enter reaches it.
+        save->setFocusPolicy(Qt::NoFocus);
         for (QWidget* w : QList<QWidget*>{number, party, date, readOnly, hidden, cash, save,
                                           narration, last}) {
             layout->addWidget(w);

@@ -1,0 +1,31 @@
+// Changes to the ledger list that are written at once: a new ledger appended, a ledger altered
+// in place, a ledger removed, each followed by the whole-table rewrite. When the write fails the
+// list and its indexes are put back as they were before the change, so what the operator was
+// told had failed is neither refused later as a duplicate nor stored by the next ledger write.
+// Also the test whether any voucher still names a ledger.
+#pragma once
+
+#include "common/records.h"
+
+#include <QString>
+
+namespace zubo {
+class Books;
+class Database;
+}  // namespace zubo
+
+namespace masters {
+
+// Each writes the ledger table and commits; on failure the list is restored and the error passes
+// on. The index must name a position of the list.
+void append_ledger(zubo::Books& books, zubo::LedgerPtr ledger);
+void replace_ledger(zubo::Books& books, int index, zubo::LedgerPtr ledger);
+void remove_ledger(zubo::Books& books, int index);
+
+// True when a stored receipt (received from, deposited to), payment (paid to, paid from), sale
+// (customer) or purchase (supplier) names the ledger, compared exactly as stored. Journal
+// entries, notes, stock journals and the ledger lines inside voucher items are not consulted:
+// they do not hold a ledger against deletion. Database errors pass on.
+bool ledger_has_vouchers(zubo::Database& db, const QString& name);
+
+}  // namespace masters

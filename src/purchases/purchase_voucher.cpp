@@ -1,0 +1,299 @@
+// The purchase side of a bill. Every check is made before anything changes; the save then runs
+// as one transaction through the books' voucher store, so a bill is stored whole, with its
+// postings, stock and serials, or not at all.
+#include "purchases/purchase_voucher.h"
+
+#include "common/errors.h"
+#include "common/numbers.h"
+#include "store/reversal.h"
+#include "store/serials.h"
+
+#include <QRegularExpression>
+
+#include <cmath>
+
+namespace zubo {
+
+namespace {
+
+const QString kEntryType = QStringLiteral("entry_type");
+const QString kName = QStringLiteral("name");
+const QString kQty = QStringLiteral("qty");
+const QString kRate = QStringLiteral("rate");
+const QString kGstRate = QStringLiteral("gst_rate");
+const QString kTotal = QStringLiteral("total");
+const QString kGstAmount = QStringLiteral("gst_amount");
+const QString kSerials = QStringLiteral("serials");
+
+double num(const PurchaseLineRecord& line, const QString& key) {
+    return line.value(key).toDouble();
+}
+
+// A typed amount: a finite number of zero or more.
+std::optional<double> typedAmount(const QString& text) {
+    double value = 0.0;
+    if (text.trimmed().isEmpty() || !parseNumber(text, &value) || value < 0) return std::nullopt;
+    return value;
+}
+
+PurchaseLineRecord makeLine(const QString& type, const QString& name, double qty, double rate,
+                            double gstRate) {
+    const double total = type == QLatin1String("ledger") ? rate : qty * rate;
+    return {{kEntryType, type},  {kName, name},   {kQty, qty},
+            {kRate, rate},       {kGstRate, gstRate}, {kTotal, total},
+            {kGstAmount, total * gstRate / 100.0}};
+}
+
+QStringList lineSerials(const PurchaseLineRecord& line) {
+    QStringList out;
+    for (const QString& s : line.value(kSerials).toStringList()) {
+        if (!s.trimmed().isEmpty()) out << s.trimmed();
+    }
+    return out;
+}
+
+LedgerPtr purchaseLedger(const Books& books) {
+    if (LedgerPtr l = books.find_ledger_by_name(QStringLiteral("PURCHASE"))) return l;
+    return books.find_ledger_by_group({QStringLiteral("Purchase Accounts")});
+}
+
+}  // namespace
+
+double _parse_gst_rate_text(const QString& text) {
+    QString t = text.isEmpty() ? QStringLiteral("0") : text;
+    t.remove(QLatin1Char('%'));
+    t = t.trimmed();
+    double value = 0.0;
+    if (t.isEmpty() || !parseNumber(t, &value)) return 0.0;
+    return value;
+}
+
+double item_gst_rate(const InventoryItemRecord& item) {
+    QString gst = textOf(item.gst);
+    gst.remove(QLatin1Char('%'));
+    double value = 0.0;
+    if (!parseNumber(gst, &value)) return 0.0;
+    return value;
+}
+
+InventoryItemPtr find_inventory_item_by_label(const Books& books, const QString& text) {
+    const QString wanted = inventory_name_from_display(text).toLower();
+    if (wanted.isEmpty()) return nullptr;
+    for (const InventoryItemPtr& item : books.inventory_items) {
+        if (item && textOf(item->name).trimmed().toLower() == wanted) return item;
+    }
+    return nullptr;
+}
+
+bool isLedgerLine(const PurchaseLineRecord& line) {
+    return line.value(kEntryType).toString() == QLatin1String("ledger");
+}
+
+std::optional<PurchaseLineRecord> make_purchase_item_line(const Books& books,
+                                                          const QString& item_text,
+                                                          const InventoryItemPtr& item,
+                                                          const QString& qty_text,
+                                                          const QString& rate_text) {
+    if (item_text.trimmed().isEmpty() || qty_text.trimmed().isEmpty() ||
+        rate_text.trimmed().isEmpty()) {
+        return std::nullopt;
+    }
+    const std::optional<double> qty = typedAmount(qty_text);
+    const std::optional<double> rate = typedAmount(rate_text);
+    if (!qty || !rate) return std::nullopt;
+    const InventoryItemPtr stock = item ? item : find_inventory_item_by_label(books, item_text);
+    if (!stock) return std::nullopt;
+    return makeLine(QStringLiteral("item"), textOf(stock->name), *qty, *rate, item_gst_rate(*stock));
+}
+
+std::optional<PurchaseLineRecord> make_purchase_ledger_line(const Books& books,
+                                                            const QString& ledger_text,
+                                                            const LedgerPtr& ledger,
+                                                            const QString& amount_text,
+                                                            const QString& gst_text) {
+    LedgerPtr target = ledger;
+    if (!target && !ledger_text.trimmed().isEmpty()) {
+        target = books.find_ledger_by_name(ledger_text.section(QStringLiteral(" ("), 0, 0).trimmed());
+    }
+    if (!target) return std::nullopt;
+    const std::optional<double> amount = typedAmount(amount_text);
+    if (!amount) return std::nullopt;
+    return makeLine(QStringLiteral("ledger"), textOf(target->name), 0.0, *amount,
+                    _parse_gst_rate_text(gst_text));
+}
+
+PurchaseTotals purchase_totals(const std::vector<PurchaseLineRecord>& lines, bool auto_round_off) {
+    PurchaseTotals totals;
+    for (const PurchaseLineRecord& line : lines) {
+        totals.taxable += num(line, kTotal);
+        totals.gst += num(line, kGstAmount);
+    }
+    totals.round = calculate_round_off(totals.taxable + totals.gst, auto_round_off);
+    return totals;
+}
+
+QString format_purchase_item_summary(const PurchaseLineRecord& line) {
+    const QString name = line.value(kName).toString();
+    const QString rate = withFraction(num(line, kGstRate));
+    if (isLedgerLine(line)) {
+        return QStringLiteral("Ledger: %1 @₹%2 (GST %3%)").arg(name, fixed(num(line, kTotal)), rate);
+    }
+    QString entry = QStringLiteral("%1 x%2 @₹%3 = ₹%4 (GST %5%)")
+                        .arg(name, fixed(num(line, kQty)), fixed(num(line, kRate)),
+                             fixed(num(line, kTotal)), rate);
+    const QStringList serials = lineSerials(line);
+    if (!serials.isEmpty()) entry += QStringLiteral("\n  Serial No: ") + serials.join(QStringLiteral(", "));
+    return entry;
+}
+
+QString purchase_items_text(const std::vector<PurchaseLineRecord>& lines) {
+    QStringList entries;
+    for (const PurchaseLineRecord& line : lines) entries << format_purchase_item_summary(line);
+    return entries.join(QLatin1Char('\n'));
+}
+
+std::optional<PurchaseRefusal> check_purchase(const Books& books, const PurchaseDraft& draft) {
+    const QString error = QStringLiteral("Error");
+    if (draft.invoice_no.trimmed().isEmpty()) {
+        return PurchaseRefusal{error, QStringLiteral("Please enter Invoice Number.")};
+    }
+    if (draft.lines.empty()) {
+        return PurchaseRefusal{error, QStringLiteral("Please add at least one item.")};
+    }
+    if (draft.payment_mode != QLatin1String("Cash") && draft.payment_mode != QLatin1String("Bank") &&
+        !books.resolve_ledger_from_combo_text(draft.supplier_text.trimmed())) {
+        return PurchaseRefusal{error,
+                               QStringLiteral("Please select a valid Supplier for Credit purchase.")};
+    }
+    return std::nullopt;
+}
+
+std::optional<PurchaseRefusal> check_purchase_serial_quantity(const PurchaseLineRecord& line) {
+    if (isWholeSerialCount(num(line, kQty))) return std::nullopt;
+    return PurchaseRefusal{QStringLiteral("Serial Tracking"),
+                           QStringLiteral("Quantity for %1 must be a whole number.")
+                               .arg(line.value(kName).toString())};
+}
+
+std::optional<PurchaseRefusal> check_purchase_settlement(const Books& books, const QString& mode) {
+    if (mode == QLatin1String("Cash") && !books.get_default_cash_ledger()) {
+        return PurchaseRefusal{QStringLiteral("Missing Ledger"),
+                               QStringLiteral("Predefined 'CASH' ledger was not found.")};
+    }
+    if (mode == QLatin1String("Bank") && !books.find_ledger_by_group({QStringLiteral("Bank Accounts")})) {
+        return PurchaseRefusal{QStringLiteral("Missing Ledger"),
+                               QStringLiteral("Please create a 'Bank Accounts' ledger first.")};
+    }
+    return std::nullopt;
+}
+
+std::vector<std::size_t> tracked_purchase_lines(const Books& books,
+                                                const std::vector<PurchaseLineRecord>& lines) {
+    std::vector<std::size_t> out;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (isLedgerLine(lines[i])) continue;
+        const InventoryItemPtr item = find_inventory_item_by_label(books, lines[i].value(kName).toString());
+        if (Books::item_tracks_serials(item)) out.push_back(i);
+    }
+    return out;
+}
+
+PurchasePtr save_purchase_voucher(Books& books, const PurchaseDraft& draft) {
+    const QString number = draft.invoice_no.trimmed();
+    const QString mode = draft.payment_mode == QLatin1String("Cash") || draft.payment_mode == QLatin1String("Bank")
+                             ? draft.payment_mode
+                             : QStringLiteral("Credit");
+    const PurchaseTotals totals = purchase_totals(draft.lines, draft.auto_round_off);
+    const QString dateText = draft.date.toString(QStringLiteral("yyyy-MM-dd"));
+    auto record = std::make_shared<PurchaseRecord>();
+
+    books.store_voucher(VoucherKind::Purchase, number, [&] {
+        // Looked up only now: the reversal of a replaced bill has moved these balances.
+        const LedgerPtr supplierLedger = books.resolve_ledger_from_combo_text(draft.supplier_text.trimmed());
+        const QString supplier = supplierLedger ? textOf(supplierLedger->name) : draft.supplier_text.trimmed();
+        LedgerPtr side;
+        if (mode == QLatin1String("Cash")) {
+            side = books.get_default_cash_ledger();
+        } else if (mode == QLatin1String("Bank")) {
+            side = books.find_ledger_by_group({QStringLiteral("Bank Accounts")});
+        } else {
+            side = books.find_ledger_by_name(supplier);
+        }
+        if (!side) throw ZuboError(QStringLiteral("The ledger for the %1 side of the bill is missing").arg(mode));
+
+        // 1. The supplier, or the cash or bank ledger, is owed the net.
+        adjust_ledger_balance(side, totals.round.net, false);
+        // 2-3. Cost: the item lines to PURCHASE, each ledger line to its own ledger.
+        double itemTotal = 0.0;
+        for (const PurchaseLineRecord& line : draft.lines) {
+            if (!isLedgerLine(line)) itemTotal += num(line, kTotal);
+        }
+        if (itemTotal != 0.0) adjust_ledger_balance(purchaseLedger(books), itemTotal, true);
+        for (const PurchaseLineRecord& line : draft.lines) {
+            if (!isLedgerLine(line)) continue;
+            adjust_ledger_balance(books.find_ledger_by_name(line.value(kName)), num(line, kTotal), true);
+        }
+        // 4. Input tax, split by the supplier's state.
+        books.post_gst_ledgers(supplier, totals.gst, false, false);
+
+        // Stock in, by the quantity the items text holds, so a reversal takes back exactly that.
+        StockMoves stock(books.inventory_items);
+        for (const PurchaseLineRecord& line : draft.lines) {
+            if (isLedgerLine(line)) continue;
+            const InventoryItemPtr item = stock.item(line.value(kName).toString());
+            if (!item) continue;
+            double current = 0.0;
+            // A stored quantity that is no number is left alone rather than overwritten.
+            if (!isBlank(item->opening_qty) && !parseNumber(textOf(item->opening_qty), &current)) continue;
+            stock.move(line.value(kName).toString(), round2(num(line, kQty)));
+        }
+        for (const PurchaseLineRecord& line : draft.lines) {
+            const QStringList serials = lineSerials(line);
+            if (isLedgerLine(line) || serials.isEmpty()) continue;
+            books.add_inventory_serials(line.value(kName), serials, number, dateText);
+        }
+
+        record->invoice_no = number;
+        record->supplier = supplier;
+        record->payment_mode = mode;
+        record->date = dateText;
+        record->taxable_amount = totals.taxable;
+        record->gst_amount = totals.gst;
+        record->round_off = totals.round.round_off;
+        record->net_amount = totals.round.net;
+        record->items = purchase_items_text(draft.lines);
+        record->narration = draft.narration.trimmed();
+        if (mode != QLatin1String("Credit")) record->settlement_ledger = side->name;
+        books.purchases.push_back(record);
+    });
+    return record;
+}
+
+std::vector<PurchaseLineRecord> parse_purchase_items_text(const Books& books, const QVariant& items) {
+    Q_UNUSED(books);
+    static const QRegularExpression itemLine(
+        QStringLiteral("^(.*?) x([0-9.]+) @₹([0-9.]+) = ₹[0-9.]+ \\(GST ([0-9.]+)%\\)$"),
+        QRegularExpression::UseUnicodePropertiesOption);
+    std::vector<PurchaseLineRecord> lines;
+    if (!items.isValid()) return lines;
+    const auto number = [](const QString& text) {
+        double v = 0.0;
+        return parseNumber(text, &v) ? v : 0.0;
+    };
+    for (const QString& raw : splitLines(textOf(items))) {
+        const QString text = raw.trimmed();
+        const std::vector<LedgerVoucherLine> ledger = parse_ledger_voucher_lines(text);
+        if (!ledger.empty()) {
+            lines.push_back(makeLine(QStringLiteral("ledger"), ledger[0].name, 0.0, ledger[0].amount,
+                                     ledger[0].gst_rate));
+            continue;
+        }
+        const QRegularExpressionMatch m = itemLine.match(text);
+        if (!m.hasMatch()) continue;
+        lines.push_back(makeLine(QStringLiteral("item"), m.captured(1).trimmed(), number(m.captured(2)),
+                                 number(m.captured(3)), number(m.captured(4))));
+    }
+    return lines;
+}
+
+}  // namespace zubo

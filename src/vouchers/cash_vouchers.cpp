@@ -1,0 +1,127 @@
+// Receipts and payments. The voucher is checked, refused when its number is stored, then posted
+// and written in one transaction, so its two postings and its row are stored together or not at
+// all (a failure between the ledger table and the voucher table could otherwise keep a posting
+// without its voucher).
+#include "vouchers/cash_vouchers.h"
+
+#include "common/numbers.h"
+
+#include <cmath>
+
+namespace zubo {
+
+namespace {
+
+const CashVoucherTraits kReceipt{"RCPT-", "Please select both Received From and Deposit To.",
+                                 "Receipt voucher '%1' already exists.", "RECEIPT",
+                                 VoucherKind::Receipt};
+const CashVoucherTraits kPayment{"PMT-", "Please select both Pay To and Payment From.",
+                                 "Payment voucher '%1' already exists.", "PAYMENT",
+                                 VoucherKind::Payment};
+
+// A side's name: the ledger the text resolves to, else the trimmed text.
+QString sideName(const Books& books, const QString& text) {
+    const QString trimmed = text.trimmed();
+    if (const LedgerPtr ledger = books.resolve_ledger_from_combo_text(trimmed)) return textOf(ledger->name);
+    return trimmed;
+}
+
+template <class R>
+bool numberStored(const std::vector<std::shared_ptr<R>>& list, const QString& number) {
+    for (const auto& rec : list) {
+        if (rec && textOf(rec->voucher_no) == number) return true;
+    }
+    return false;
+}
+
+template <class R>
+long long highestNumber(const std::vector<std::shared_ptr<R>>& list, const QString& prefix) {
+    long long highest = 0;
+    for (const auto& rec : list) {
+        if (!rec) continue;
+        const QString text = textOf(rec->voucher_no).trimmed().toUpper();
+        if (!text.startsWith(prefix)) continue;
+        bool ok = false;
+        const long long n = text.section(QLatin1Char('-'), 1).trimmed().toLongLong(&ok);
+        if (ok && n > highest) highest = n;
+    }
+    return highest;
+}
+
+}  // namespace
+
+const CashVoucherTraits& traitsOf(CashVoucherKind kind) {
+    return kind == CashVoucherKind::Receipt ? kReceipt : kPayment;
+}
+
+QString next_cash_voucher_no(const Books& books, CashVoucherKind kind) {
+    const QString prefix = QString::fromLatin1(traitsOf(kind).prefix);
+    const long long highest = kind == CashVoucherKind::Receipt ? highestNumber(books.receipts, prefix)
+                                                               : highestNumber(books.payments, prefix);
+    const long long next = std::max(1LL, highest + 1);
+    return prefix + QString::number(next).rightJustified(3, QLatin1Char('0'));
+}
+
+std::optional<Refusal> check_cash_voucher(const Books& books, CashVoucherKind kind,
+                                          const CashVoucherDraft& draft) {
+    const QString error = QStringLiteral("Error");
+    if (sideName(books, draft.party_text).isEmpty() || sideName(books, draft.side_text).isEmpty()) {
+        return Refusal{error, QString::fromLatin1(traitsOf(kind).emptySide)};
+    }
+    const QString amount = draft.amount_text.trimmed();
+    if (amount.isEmpty()) return Refusal{error, QStringLiteral("Please enter Amount.")};
+    double value = 0.0;
+    if (!parseNumber(amount, &value)) return Refusal{error, QStringLiteral("Amount must be a valid number.")};
+    return std::nullopt;
+}
+
+CashVoucherOutcome save_cash_voucher(Books& books, CashVoucherKind kind, const CashVoucherDraft& draft) {
+    const CashVoucherTraits& traits = traitsOf(kind);
+    QString number = draft.number.trimmed();
+    if (draft.auto_number || number.isEmpty()) number = next_cash_voucher_no(books, kind);
+    const bool stored = kind == CashVoucherKind::Receipt ? numberStored(books.receipts, number)
+                                                         : numberStored(books.payments, number);
+    if (stored) {
+        return Refusal{QStringLiteral("Duplicate Voucher"), QString::fromLatin1(traits.duplicate).arg(number)};
+    }
+    double amount = 0.0;
+    parseNumber(draft.amount_text.trimmed(), &amount);  // checked by check_cash_voucher
+    amount += 0.0;                                       // "-0" is stored as 0
+    const QString date = draft.date.toString(QStringLiteral("yyyy-MM-dd"));
+
+    SavedCashVoucher saved;
+    saved.number = number;
+    books.store_voucher(traits.voucherKind, number, [&] {
+        const QString party = sideName(books, draft.party_text);
+        const QString side = sideName(books, draft.side_text);
+        // Debit first, as the vouchers are read back.
+        if (kind == CashVoucherKind::Receipt) {
+            adjust_ledger_balance(books.find_ledger_by_name(side), amount, true);
+            adjust_ledger_balance(books.find_ledger_by_name(party), amount, false);
+            auto rec = std::make_shared<ReceiptRecord>();
+            rec->voucher_no = number;
+            rec->received_from = party;
+            rec->amount = amount;
+            rec->deposit_to = side;
+            rec->date = date;
+            rec->narration = draft.narration.trimmed();
+            books.receipts.push_back(rec);
+            saved.receipt = rec;
+        } else {
+            adjust_ledger_balance(books.find_ledger_by_name(party), amount, true);
+            adjust_ledger_balance(books.find_ledger_by_name(side), amount, false);
+            auto rec = std::make_shared<PaymentRecord>();
+            rec->voucher_no = number;
+            rec->pay_to = party;
+            rec->amount = amount;
+            rec->payment_from = side;
+            rec->date = date;
+            rec->narration = draft.narration.trimmed();
+            books.payments.push_back(rec);
+            saved.payment = rec;
+        }
+    });
+    return saved;
+}
+
+}  // namespace zubo

@@ -1,0 +1,219 @@
+// The purchase bill without a window: lines and their refusals, the items text and its reading
+// back, the checks in their order, and the save with its postings, stock, serials and the
+// replacement of a stored bill.
+#include "purchases/purchase_voucher.h"
+
+#include "common/numbers.h"
+#include "store/books_fixture.h"
+
+#include <gtest/gtest.h>
+
+using namespace zubo;
+using zubo::testing::BooksTest;
+
+namespace {
+
+LedgerPtr makeLedger(const QString& name, const QString& group, double amount, const QString& side,
+                     const QString& gstin = QString()) {
+    auto l = std::make_shared<LedgerRecord>();
+    l->name = name;
+    l->group = group;
+    l->opening_type = side;
+    l->opening_amount = amount;
+    l->closing_type = side;
+    l->closing_amount = amount;
+    l->gst_number = gstin;
+    return l;
+}
+
+class PurchaseTest : public BooksTest {
+protected:
+    Books& books() {
+        Books& b = openBooks();
+        b.ledgers.push_back(makeLedger("Mehta Supplies", "Sundry Creditors", 5000, "CR"));
+        b.ledgers.push_back(makeLedger("Delhi Metals", "Sundry Creditors", 0, "CR", "07AAAAA0000A1Z5"));
+        b.ledgers.push_back(makeLedger("Freight", "Indirect Expenses", 0, "DR"));
+        b.save_ledgers_to_file();
+        for (const char* name : {"Steel Rod", "Phone"}) {
+            auto i = std::make_shared<InventoryItemRecord>();
+            i->name = QString::fromLatin1(name);
+            i->gst = QStringLiteral("18%");
+            i->opening_qty = QStringLiteral("10.00");
+            i->track_serials = QString::fromLatin1(name) == QLatin1String("Phone") ? QStringLiteral("1")
+                                                                                 : QStringLiteral("0");
+            b.inventory_items.push_back(i);
+        }
+        b.save_inventory_to_file();
+        return b;
+    }
+
+    static PurchaseLineRecord item(Books& b, const char* name, const char* qty, const char* rate) {
+        auto line = make_purchase_item_line(b, QString::fromLatin1(name), nullptr, QString::fromLatin1(qty),
+                                            QString::fromLatin1(rate));
+        EXPECT_TRUE(line.has_value()) << name;
+        return line.value_or(PurchaseLineRecord{});
+    }
+
+    static PurchaseDraft draft(const char* number, const char* supplier, const char* mode,
+                               std::vector<PurchaseLineRecord> lines) {
+        PurchaseDraft d;
+        d.invoice_no = QString::fromLatin1(number);
+        d.supplier_text = QString::fromLatin1(supplier);
+        d.payment_mode = QString::fromLatin1(mode);
+        d.date = QDate(2026, 5, 4);
+        d.lines = std::move(lines);
+        return d;
+    }
+
+    static QString balance(Books& b, const char* name) {
+        return format_ledger_balance(b.find_ledger_by_name(QString::fromLatin1(name)));
+    }
+};
+
+TEST_F(PurchaseTest, LinesAreRefusedForUnreadableOrNegativeValuesAndUnknownNames) {
+    Books& b = books();
+    struct Row {
+        const char* what;
+        const char* item;
+        const char* qty;
+        const char* rate;
+        bool made;
+    };
+    const Row rows[] = {
+        {"a label of the pick list", "Steel Rod                           | Stock: 10.00 PCS", "2", "150", true},
+        {"the name in another case", "steel rod", "2", "150", true},
+        {"empty quantity", "Steel Rod", "", "150", false},
+        {"unreadable rate", "Steel Rod", "2", "1,50", false},
+        {"not a number at all", "Steel Rod", "nan", "150", false},
+        {"a negative quantity the items text could not carry", "Steel Rod", "-2", "150", false},
+        {"no such item", "Copper Rod", "2", "150", false},
+    };
+    for (const Row& row : rows) {
+        const auto line = make_purchase_item_line(b, QString::fromUtf8(row.item), nullptr,
+                                                  QString::fromLatin1(row.qty), QString::fromLatin1(row.rate));
+        EXPECT_EQ(line.has_value(), row.made) << row.what;
+        if (line) {
+            EXPECT_EQ(line->value("name").toString(), QStringLiteral("Steel Rod")) << row.what;
+            EXPECT_EQ(line->value("gst_rate").toDouble(), 18.0) << row.what;
+            EXPECT_EQ(line->value("total").toDouble(), 300.0) << row.what;
+        }
+    }
+    const auto ledger = make_purchase_ledger_line(b, QStringLiteral("Freight (Indirect Expenses)"), nullptr,
+                                                  QStringLiteral("500"), QStringLiteral(" 5% "));
+    ASSERT_TRUE(ledger);
+    EXPECT_EQ(format_purchase_item_summary(*ledger), QStringLiteral("Ledger: Freight @₹500.00 (GST 5.0%)"));
+    EXPECT_FALSE(make_purchase_ledger_line(b, QStringLiteral("Nobody"), nullptr, QStringLiteral("5"), {}));
+    EXPECT_EQ(_parse_gst_rate_text(QStringLiteral("12.5%")), 12.5);
+    EXPECT_EQ(_parse_gst_rate_text(QStringLiteral("abc")), 0.0);
+}
+
+TEST_F(PurchaseTest, ItemsTextIsWrittenAndReadBack) {
+    Books& b = books();
+    PurchaseLineRecord rod = item(b, "Steel Rod", "2", "150");
+    PurchaseLineRecord phone = item(b, "Phone", "2", "400");
+    phone.insert(QStringLiteral("serials"), QStringList{" SN1 ", "", "SN2"});
+    const auto freight = make_purchase_ledger_line(b, QStringLiteral("Freight"), nullptr,
+                                                   QStringLiteral("500"), QStringLiteral("5"));
+    const QString text = purchase_items_text({rod, phone, *freight});
+    EXPECT_EQ(text, QStringLiteral("Steel Rod x2.00 @₹150.00 = ₹300.00 (GST 18.0%)\n"
+                                   "Phone x2.00 @₹400.00 = ₹800.00 (GST 18.0%)\n  Serial No: SN1, SN2\n"
+                                   "Ledger: Freight @₹500.00 (GST 5.0%)"));
+    const auto back = parse_purchase_items_text(b, text + QStringLiteral("\nImported from Tally"));
+    ASSERT_EQ(back.size(), 3u);
+    EXPECT_EQ(back[0].value("name").toString(), QStringLiteral("Steel Rod"));
+    EXPECT_EQ(back[1].value("total").toDouble(), 800.0);
+    EXPECT_TRUE(isLedgerLine(back[2]));
+    EXPECT_EQ(back[2].value("gst_amount").toDouble(), 25.0);
+}
+
+TEST_F(PurchaseTest, ChecksComeInOrderBeforeAnyChange) {
+    Books& b = books();
+    struct Row {
+        const char* what;
+        PurchaseDraft draft;
+        const char* message;  // nullptr: accepted
+    };
+    const Row rows[] = {
+        {"no number, no lines, no supplier: only the number", draft("", "", "Credit", {}),
+         "Please enter Invoice Number."},
+        {"no lines", draft("B-1", "Mehta Supplies", "Credit", {}), "Please add at least one item."},
+        {"a Credit bill from an unknown supplier", draft("B-1", "Nobody", "Credit", {item(b, "Steel Rod", "1", "1")}),
+         "Please select a valid Supplier for Credit purchase."},
+        {"a Cash bill from the same text", draft("B-1", "Nobody", "Cash", {item(b, "Steel Rod", "1", "1")}), nullptr},
+    };
+    for (const Row& row : rows) {
+        const auto refusal = check_purchase(b, row.draft);
+        if (row.message) {
+            ASSERT_TRUE(refusal) << row.what;
+            EXPECT_EQ(refusal->title, QStringLiteral("Error")) << row.what;
+            EXPECT_EQ(refusal->message, QString::fromLatin1(row.message)) << row.what;
+        } else {
+            EXPECT_FALSE(refusal) << row.what;
+        }
+    }
+    EXPECT_EQ(check_purchase_serial_quantity(item(b, "Phone", "2.5", "1"))->message,
+              QStringLiteral("Quantity for Phone must be a whole number."));
+    EXPECT_FALSE(check_purchase_serial_quantity(item(b, "Phone", "3", "1")));
+    EXPECT_EQ(check_purchase_settlement(b, QStringLiteral("Bank"))->message,
+              QStringLiteral("Please create a 'Bank Accounts' ledger first."));
+    EXPECT_EQ(tracked_purchase_lines(b, {item(b, "Steel Rod", "1", "1"), item(b, "Phone", "1", "1")}),
+              std::vector<std::size_t>{1});
+}
+
+TEST_F(PurchaseTest, ABillPostsCostTaxAndStockAndItsReplacementPostsOnce) {
+    Books& b = books();
+    const auto freight = make_purchase_ledger_line(b, QStringLiteral("Freight"), nullptr,
+                                                   QStringLiteral("500"), QStringLiteral("5"));
+    PurchaseDraft d = draft("B-7", "Mehta Supplies (Bal: 5000.00 CR)", "Credit",
+                            {item(b, "Steel Rod", "4", "250"), *freight});
+    save_purchase_voucher(b, d);
+    EXPECT_EQ(balance(b, "Mehta Supplies"), QStringLiteral("6705.00 CR"));
+    EXPECT_EQ(balance(b, "PURCHASE"), QStringLiteral("1000.00 DR"));
+    EXPECT_EQ(balance(b, "Freight"), QStringLiteral("500.00 DR"));
+    EXPECT_EQ(balance(b, "CGST INPUT"), QStringLiteral("102.50 DR"));
+    EXPECT_EQ(balance(b, "SGST INPUT"), QStringLiteral("102.50 DR"));
+    EXPECT_EQ(textOf(b.inventory_items[0]->opening_qty), QStringLiteral("14.00"));
+    ASSERT_EQ(b.purchases.size(), 1u);
+    EXPECT_EQ(textOf(b.purchases[0]->supplier), QStringLiteral("Mehta Supplies"));
+    EXPECT_EQ(b.purchases[0]->net_amount.toDouble(), 1705.0);
+
+    // Reopened and saved again unchanged: the books are as after the first save.
+    PurchaseDraft again = d;
+    again.lines = parse_purchase_items_text(b, b.purchases[0]->items);
+    save_purchase_voucher(b, again);
+    EXPECT_EQ(balance(b, "Mehta Supplies"), QStringLiteral("6705.00 CR"));
+    EXPECT_EQ(balance(b, "PURCHASE"), QStringLiteral("1000.00 DR"));
+    EXPECT_EQ(textOf(b.inventory_items[0]->opening_qty), QStringLiteral("14.00"));
+    EXPECT_EQ(b.purchases.size(), 1u);
+    b.load_purchases();
+    EXPECT_EQ(b.purchases.size(), 1u);
+
+    // Another state's supplier: IGST. Cash with an unknown supplier: the cash ledger takes the net.
+    save_purchase_voucher(b, draft("B-8", "Delhi Metals", "Credit", {item(b, "Steel Rod", "1", "100")}));
+    EXPECT_EQ(balance(b, "IGST INPUT"), QStringLiteral("18.00 DR"));
+    save_purchase_voucher(b, draft("B-9", "Walk-in", "Cash",
+                                   {*make_purchase_ledger_line(b, QStringLiteral("Freight"), nullptr,
+                                                               QStringLiteral("1234.50"), QString())}));
+    EXPECT_EQ(balance(b, "CASH"), QStringLiteral("1234.00 CR"));  // 1234.50 rounds to the even rupee
+    EXPECT_EQ(textOf(b.purchases.back()->supplier), QStringLiteral("Walk-in"));
+    EXPECT_EQ(textOf(b.purchases.back()->settlement_ledger), QStringLiteral("CASH"));
+    EXPECT_EQ(b.purchases.back()->round_off.toDouble(), -0.5);
+}
+
+TEST_F(PurchaseTest, ASerialSoldMeanwhileStaysSoldWhenTheBillIsSavedAgain) {
+    Books& b = books();
+    PurchaseLineRecord phone = item(b, "Phone", "2", "400");
+    phone.insert(QStringLiteral("serials"), QStringList{"P1", "P2"});
+    save_purchase_voucher(b, draft("B-1", "Mehta Supplies", "Credit", {phone}));
+    b.mark_serials_sold(QStringLiteral("Phone"), QStringList{"P2"}, QStringLiteral("INV-1"),
+                        QStringLiteral("2026-05-06"));
+    b.conn().commit();
+    save_purchase_voucher(b, draft("B-1", "Mehta Supplies", "Credit", {phone}));
+    Statement st = b.conn().prepare(QStringLiteral(
+        "SELECT serial_no, status, sales_invoice FROM inventory_serials ORDER BY serial_no"));
+    QStringList rows;
+    while (st.step()) rows << st.text(0) + QLatin1Char('|') + st.text(1) + QLatin1Char('|') + st.text(2);
+    EXPECT_EQ(rows, (QStringList{"P1|available|", "P2|sold|INV-1"}));
+}
+
+}  // namespace
