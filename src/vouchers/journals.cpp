@@ -1,0 +1,202 @@
+#include "vouchers/journals.h"
+
+#include "common/numbers.h"
+#include "common/text.h"
+
+#include <QSet>
+
+#include <algorithm>
+#include <cmath>
+#include <deque>
+
+namespace zubo {
+
+namespace {
+
+// "PREFIX" and one more than the highest whole number after the first "-", three digits at least.
+QString nextNumber(const QStringList& stored, const QString& prefix) {
+    long long highest = 0;
+    for (const QString& raw : stored) {
+        const QString text = raw.trimmed().toUpper();
+        if (!text.startsWith(prefix)) continue;
+        bool ok = false;
+        const long long n = text.section(QLatin1Char('-'), 1).trimmed().toLongLong(&ok);
+        if (ok && n > highest) highest = n;
+    }
+    return prefix + QString::number(std::max(1LL, highest + 1)).rightJustified(3, QLatin1Char('0'));
+}
+
+}  // namespace
+
+QString journal_side(const QString& text) {
+    return text.trimmed().compare(QLatin1String("dr"), Qt::CaseInsensitive) == 0 ? QStringLiteral("Dr")
+                                                                                 : QStringLiteral("Cr");
+}
+
+QString next_journal_voucher_no(const Books& books) {
+    QStringList numbers;
+    for (const JournalEntryPtr& row : books.journal_entries) {
+        if (row) numbers << textOf(row->voucher_no);
+    }
+    return nextNumber(numbers, QStringLiteral("JV-"));
+}
+
+double JournalTotals::difference() const { return std::fabs(debit - credit); }
+
+JournalTotals journal_totals(const std::vector<JournalLine>& lines) {
+    JournalTotals totals;
+    for (const JournalLine& line : lines) (line.isDebit() ? totals.debit : totals.credit) += line.amount;
+    return totals;
+}
+
+std::optional<Refusal> check_journal(const std::vector<JournalLine>& lines) {
+    const QString error = QStringLiteral("Error");
+    if (lines.empty()) return Refusal{error, QStringLiteral("Please add at least one journal entry.")};
+    if (journal_totals(lines).difference() > 0.01) {
+        return Refusal{error, QStringLiteral("Total Debit and Total Credit must balance.")};
+    }
+    const bool anyDebit = std::any_of(lines.begin(), lines.end(), [](const JournalLine& l) { return l.isDebit(); });
+    const bool anyCredit = std::any_of(lines.begin(), lines.end(), [](const JournalLine& l) { return !l.isDebit(); });
+    if (!anyDebit || !anyCredit) {
+        return Refusal{error, QStringLiteral("Journal voucher must contain at least one Debit and one Credit entry.")};
+    }
+    return std::nullopt;
+}
+
+std::vector<JournalPair> pair_journal_lines(const std::vector<JournalLine>& lines) {
+    struct Remaining {
+        QString ledger;
+        double amount;
+    };
+    std::deque<Remaining> debits;
+    std::deque<Remaining> credits;
+    for (const JournalLine& line : lines) (line.isDebit() ? debits : credits).push_back({line.ledger, line.amount});
+    std::vector<JournalPair> pairs;
+    while (!debits.empty() && !credits.empty()) {
+        Remaining& d = debits.front();
+        Remaining& c = credits.front();
+        const double amount = std::min(d.amount, c.amount);
+        if (amount > 0.001) pairs.push_back({d.ledger, c.ledger, amount});
+        d.amount -= amount;
+        c.amount -= amount;
+        const bool debitDone = d.amount < 0.001;
+        const bool creditDone = c.amount < 0.001;
+        if (debitDone) debits.pop_front();
+        if (creditDone) credits.pop_front();
+    }
+    return pairs;
+}
+
+QString save_journal_voucher(Books& books, const JournalDraft& draft) {
+    QString number = draft.number.trimmed();
+    if (draft.auto_number || number.isEmpty()) number = next_journal_voucher_no(books);
+    const std::vector<JournalPair> pairs = pair_journal_lines(draft.lines);
+    const QString date = draft.date.toString(QStringLiteral("yyyy-MM-dd"));
+    books.store_voucher(VoucherKind::Journal, number, [&] {
+        for (const JournalPair& pair : pairs) {
+            // Looked up now, after any replacement; a ledger deleted since posts nothing.
+            adjust_ledger_balance(books.resolve_ledger_from_combo_text(pair.debit_ledger), pair.amount, true);
+            adjust_ledger_balance(books.resolve_ledger_from_combo_text(pair.credit_ledger), pair.amount, false);
+            auto row = std::make_shared<JournalEntryRecord>();
+            row->voucher_no = number;
+            row->debit_ledger = pair.debit_ledger;
+            row->credit_ledger = pair.credit_ledger;
+            row->amount = pair.amount;
+            row->date = date;
+            row->narration = draft.narration.trimmed();
+            books.journal_entries.push_back(row);
+        }
+    });
+    return number;
+}
+
+std::vector<JournalLine> journal_lines_from_rows(const std::vector<JournalEntryPtr>& rows) {
+    std::vector<JournalLine> lines;
+    for (const JournalEntryPtr& row : rows) {
+        if (!row) continue;
+        const double amount = isBlank(row->amount) ? 0.0 : numberOf(row->amount);
+        lines.push_back({QStringLiteral("Dr"), textOf(row->debit_ledger), amount});
+        lines.push_back({QStringLiteral("Cr"), textOf(row->credit_ledger), amount});
+    }
+    return lines;
+}
+
+std::vector<JournalEntryPtr> stored_journal_rows(Books& books, const QString& number) {
+    std::vector<JournalEntryPtr> rows;
+    Statement st = books.conn().prepare(QStringLiteral(
+        "SELECT id, debit_ledger, credit_ledger, amount, date, narration FROM journal_entries "
+        "WHERE voucher_no = ? ORDER BY id"));
+    st.bindText(1, number);
+    while (st.step()) {
+        auto row = std::make_shared<JournalEntryRecord>();
+        row->id = st.value(0);
+        row->voucher_no = number;
+        row->debit_ledger = st.value(1);
+        row->credit_ledger = st.value(2);
+        row->amount = st.value(3);
+        row->date = st.value(4);
+        row->narration = st.value(5);
+        rows.push_back(row);
+    }
+    return rows;
+}
+
+std::vector<JournalListRow> journal_list_rows(const std::vector<JournalEntryPtr>& entries) {
+    std::vector<JournalListRow> out;
+    QHash<QString, std::size_t> index;
+    for (const JournalEntryPtr& row : entries) {
+        if (!row) continue;
+        const QString number = textOf(row->voucher_no);
+        auto it = index.constFind(number);
+        if (it == index.constEnd()) {
+            JournalListRow group;
+            group.voucher_no = number;
+            group.date = textOf(row->date);
+            group.narration = textOf(row->narration);
+            it = index.insert(number, out.size());
+            out.push_back(group);
+        }
+        JournalListRow& group = out[*it];
+        const QString debit = textOf(row->debit_ledger);
+        const QString credit = textOf(row->credit_ledger);
+        if (!debit.isEmpty() && !group.debit_ledgers.contains(debit)) group.debit_ledgers << debit;
+        if (!credit.isEmpty() && !group.credit_ledgers.contains(credit)) group.credit_ledgers << credit;
+        group.total += isBlank(row->amount) ? 0.0 : numberOf(row->amount);
+    }
+    return out;
+}
+
+QString next_stock_journal_no(Books& books) {
+    QStringList numbers;
+    Statement st = books.conn().prepare(QStringLiteral("SELECT voucher_no FROM stock_journals"));
+    while (st.step()) numbers << (st.isNull(0) ? QString() : st.text(0));
+    return nextNumber(numbers, QStringLiteral("SJ-"));
+}
+
+std::optional<Refusal> check_stock_journal(const StockJournalDraft& draft) {
+    if (draft.consumption.empty() && draft.production.empty()) {
+        return Refusal{QStringLiteral("Error"),
+                       QStringLiteral("Please add at least one consumption or production item.")};
+    }
+    return std::nullopt;
+}
+
+QString save_stock_journal_voucher(Books& books, const StockJournalDraft& draft) {
+    QString number = draft.number.trimmed();
+    if (draft.auto_number || number.isEmpty()) number = next_stock_journal_no(books);
+    books.store_voucher(VoucherKind::StockJournal, number, [&] {
+        StockMoves stock(books.inventory_items);
+        for (const StockJournalLine& line : draft.consumption) stock.move(textOf(line.name), -numberOf(line.qty));
+        for (const StockJournalLine& line : draft.production) stock.move(textOf(line.name), numberOf(line.qty));
+        auto rec = std::make_shared<StockJournalRecord>();
+        rec->voucher_no = number;
+        rec->date = draft.date.toString(QStringLiteral("yyyy-MM-dd"));
+        rec->narration = draft.narration.trimmed();
+        rec->consumption_items = draft.consumption;
+        rec->production_items = draft.production;
+        books.stock_journals.push_back(rec);
+    });
+    return number;
+}
+
+}  // namespace zubo

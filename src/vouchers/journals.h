@@ -1,0 +1,107 @@
+// Journal vouchers and stock journals without a window: numbering, the checks, the pairing of
+// debit and credit lines into stored rows, the saves (each one transaction that replaces a stored
+// voucher of the same number), the lines read back for editing, and the saved-voucher list.
+#pragma once
+
+#include "common/records.h"
+#include "common/refusal.h"
+#include "store/books.h"
+
+#include <QDate>
+#include <QString>
+
+#include <optional>
+#include <vector>
+
+namespace zubo {
+
+// One working line of a journal voucher: "Dr" or "Cr", the ledger's name, an amount above zero.
+struct JournalLine {
+    QString type;
+    QString ledger;
+    double amount = 0.0;
+    bool isDebit() const { return type == QLatin1String("Dr"); }
+};
+
+// "Dr" when the text is "dr" in any case (trimmed), else "Cr".
+QString journal_side(const QString& text);
+
+QString next_journal_voucher_no(const Books& books);
+
+struct JournalTotals {
+    double debit = 0.0;
+    double credit = 0.0;
+    double difference() const;  // |debit - credit|
+};
+JournalTotals journal_totals(const std::vector<JournalLine>& lines);
+
+// The save's checks before the accept dialog: lines, balance (a difference above 0.01 refuses),
+// both sides present.
+std::optional<Refusal> check_journal(const std::vector<JournalLine>& lines);
+
+// A stored row: a debit ledger, a credit ledger and the amount they share.
+struct JournalPair {
+    QString debit_ledger;
+    QString credit_ledger;
+    double amount = 0.0;
+};
+// Debit and credit lines matched in entry order; remainders below 0.001 are dropped, and since
+// the totals may differ by up to 0.01 the larger side may keep a remainder no pair records.
+std::vector<JournalPair> pair_journal_lines(const std::vector<JournalLine>& lines);
+
+struct JournalDraft {
+    QString number;
+    bool auto_number = true;
+    QDate date;
+    QString narration;
+    std::vector<JournalLine> lines;
+};
+
+// Saves after the checks and the accept dialog, in one transaction: the number (the next one when
+// Auto is on or the field is empty), a stored voucher of that number reversed and removed, one
+// row per pair appended, and each pair posted (its debit ledger debited, its credit ledger
+// credited, a ledger that no longer exists skipped). The postings are the stored rows'
+// amounts, so deleting or replacing the voucher undoes exactly what was posted. Returns the
+// number. Throws after rolling back and reloading the lists when the database fails.
+QString save_journal_voucher(Books& books, const JournalDraft& draft);
+
+// The working lines of stored rows: for each row a "Dr" and then a "Cr" line.
+std::vector<JournalLine> journal_lines_from_rows(const std::vector<JournalEntryPtr>& rows);
+// The stored rows of a number, in table order.
+std::vector<JournalEntryPtr> stored_journal_rows(Books& books, const QString& number);
+
+// One row of the page's saved-voucher list: the rows of a number grouped in the order numbers
+// first occur, the first row's date and narration, the distinct debit and credit names, the total.
+struct JournalListRow {
+    QString voucher_no;
+    QStringList debit_ledgers;
+    QStringList credit_ledgers;
+    double total = 0.0;
+    QString date;
+    QString narration;
+};
+std::vector<JournalListRow> journal_list_rows(const std::vector<JournalEntryPtr>& entries);
+
+// --- stock journals ---
+
+// The next "SJ-" number, read from the table.
+QString next_stock_journal_no(Books& books);
+
+struct StockJournalDraft {
+    QString number;
+    bool auto_number = true;
+    QDate date;
+    QString narration;
+    std::vector<StockJournalLine> consumption;
+    std::vector<StockJournalLine> production;
+};
+
+std::optional<Refusal> check_stock_journal(const StockJournalDraft& draft);
+
+// Saves in one transaction: a stored voucher of the number reversed and removed, consumption
+// taken out of stock and production put in (the items as they are after any replacement), the
+// row appended. Returns the number; throws after rolling back and reloading when the database
+// fails.
+QString save_stock_journal_voucher(Books& books, const StockJournalDraft& draft);
+
+}  // namespace zubo
