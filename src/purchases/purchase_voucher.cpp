@@ -29,11 +29,12 @@ double num(const PurchaseLineRecord& line, const QString& key) {
     return line.value(key).toDouble();
 }
 
-// A typed amount: a finite number of zero or more.
+// A typed amount: a finite number of zero or more, rounded to the two decimals the items text
+// keeps, so the save posts and moves what the reversal and a reopening read back.
 std::optional<double> typedAmount(const QString& text) {
     double value = 0.0;
     if (text.trimmed().isEmpty() || !parseNumber(text, &value) || value < 0) return std::nullopt;
-    return value;
+    return round2(value);
 }
 
 PurchaseLineRecord makeLine(const QString& type, const QString& name, double qty, double rate,
@@ -118,8 +119,9 @@ std::optional<PurchaseLineRecord> make_purchase_ledger_line(const Books& books,
     if (!target) return std::nullopt;
     const std::optional<double> amount = typedAmount(amount_text);
     if (!amount) return std::nullopt;
-    return makeLine(QStringLiteral("ledger"), textOf(target->name), 0.0, *amount,
-                    _parse_gst_rate_text(gst_text));
+    const double gstRate = _parse_gst_rate_text(gst_text);
+    if (gstRate < 0) return std::nullopt;
+    return makeLine(QStringLiteral("ledger"), textOf(target->name), 0.0, *amount, gstRate);
 }
 
 PurchaseTotals purchase_totals(const std::vector<PurchaseLineRecord>& lines, bool auto_round_off) {

@@ -33,9 +33,10 @@ double item_gst_rate(const InventoryItemRecord& item);
 // trimmed and ignoring case.
 InventoryItemPtr find_inventory_item_by_label(const Books& books, const QString& text);
 
-// New lines, or none when refused: an empty text, a quantity, rate or amount that does not read
-// as a finite number, or (our own rule, since the items text carries no sign and a reversal could
-// not undo it) a negative one. An item line names the stock item `item`, or the one its label
+// New lines, or none when refused: an empty text, a quantity, rate, amount or GST rate that does
+// not read as a finite number, or a negative one (the items text carries no sign, so nothing could
+// read it back). Quantities, rates and amounts are rounded to two decimals, as the items text
+// holds them. An item line names the stock item `item`, or the one its label
 // names; a ledger line the ledger `ledger`, or the one named by the text before " (".
 std::optional<PurchaseLineRecord> make_purchase_item_line(const Books& books,
                                                           const QString& item_text,

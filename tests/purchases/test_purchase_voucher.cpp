@@ -3,6 +3,8 @@
 // replacement of a stored bill.
 #include "purchases/purchase_voucher.h"
 
+#include "purchases/purchase_saving.h"
+
 #include "common/numbers.h"
 #include "store/books_fixture.h"
 
@@ -214,6 +216,89 @@ TEST_F(PurchaseTest, ASerialSoldMeanwhileStaysSoldWhenTheBillIsSavedAgain) {
     QStringList rows;
     while (st.step()) rows << st.text(0) + QLatin1Char('|') + st.text(1) + QLatin1Char('|') + st.text(2);
     EXPECT_EQ(rows, (QStringList{"P1|available|", "P2|sold|INV-1"}));
+}
+
+// The save as the operator meets it: what each step shows and whether anything was stored.
+TEST_F(PurchaseTest, TheSaveAsksAndReportsInOrder) {
+    Books& b = books();
+    QStringList shown;
+    std::vector<std::optional<QStringList>> serialAnswers;
+    bool acceptAnswer = true;
+    bool pdfFails = false;
+    PurchaseSaveHooks hooks;
+    hooks.accept = [&] {
+        shown << QStringLiteral("Accept?");
+        return acceptAnswer;
+    };
+    hooks.warn = [&](const Refusal& r) { shown << r.title + QStringLiteral(": ") + r.message; };
+    hooks.critical = [&](const QString& t, const QString& m) { shown << t + QStringLiteral(": ") + m; };
+    hooks.information = [&](const QString& t, const QString& m) { shown << t + QStringLiteral(": ") + m; };
+    hooks.promptSerials = [&](const QString& item, double qty, const QString& title, const QString& allowed) {
+        shown << QStringLiteral("%1 x%2 under %3").arg(title).arg(qty).arg(allowed);
+        Q_UNUSED(item);
+        auto answer = serialAnswers.empty() ? std::nullopt : serialAnswers.front();
+        if (!serialAnswers.empty()) serialAnswers.erase(serialAnswers.begin());
+        return answer;
+    };
+    hooks.generatePdf = [&](const PurchaseRecord& r) {
+        shown << QStringLiteral("PDF ") + textOf(r.invoice_no);
+        if (pdfFails) throw ZuboError(QStringLiteral("no viewer"));
+    };
+    int refreshes = 0;
+    hooks.refresh = [&] { ++refreshes; };
+
+    struct Row {
+        const char* what;
+        const char* qty;  // of the tracked Phone line
+        bool accept;
+        std::vector<std::optional<QStringList>> serials;
+        std::optional<DeletionStep> fault;
+        bool print;
+        bool pdfFails;
+        bool saved;
+        QStringList shown;
+    };
+    const Row rows[] = {
+        {"No at the accept dialog", "2", false, {}, std::nullopt, false, false, false, {"Accept?"}},
+        {"a fractional tracked quantity", "2.5", true, {}, std::nullopt, false, false, false,
+         {"Accept?", "Serial Tracking: Quantity for Phone must be a whole number."}},
+        {"Cancel at the serial prompt", "2", true, {std::nullopt}, std::nullopt, false, false, false,
+         {"Accept?", "Purchase Serials - Phone x2 under B-1"}},
+        {"a write fails", "2", true, {QStringList{"P1", "P2"}}, DeletionStep::LedgersRewritten, false, false, false,
+         {"Accept?", "Purchase Serials - Phone x2 under B-1", "Database Error: Failed to save purchase: disk full"}},
+        {"the PDF fails after the save", "2", true, {QStringList{"P1", "P2"}}, std::nullopt, true, true, true,
+         {"Accept?", "Purchase Serials - Phone x2 under B-1", "PDF B-1",
+          "Print Error: Could not generate purchase PDF: no viewer"}},
+        {"saved and printed", "2", true, {QStringList{"P1", "P2"}}, std::nullopt, true, false, true,
+         {"Accept?", "Purchase Serials - Phone x2 under B-1", "PDF B-1", "Success: Purchase Voucher saved successfully!"}},
+    };
+    for (const Row& row : rows) {
+        shown.clear();
+        acceptAnswer = row.accept;
+        serialAnswers = row.serials;
+        pdfFails = row.pdfFails;
+        b._deletion_fault_hook = [&](DeletionStep step) {
+            if (row.fault && step == *row.fault) throw ZuboError(QStringLiteral("disk full"));
+        };
+        PurchaseDraft d = draft("B-1", "Mehta Supplies", "Credit", {item(b, "Phone", row.qty, "400")});
+        const bool done = save_purchase(b, d, row.print, true, hooks);
+        b._deletion_fault_hook = {};
+        EXPECT_EQ(shown, row.shown) << row.what;
+        // Only a completed save reports success; a bill is stored exactly when the save got past
+        // its transaction.
+        EXPECT_EQ(done, row.saved && !row.pdfFails) << row.what;
+        const bool stored = b.conn().scalar(QStringLiteral("SELECT COUNT(*) FROM purchases")).toInt() == 1;
+        EXPECT_EQ(stored, row.saved) << row.what;
+        EXPECT_EQ(b.purchases.size(), row.saved ? 1u : 0u) << row.what;
+        if (!row.saved) {
+            EXPECT_EQ(balance(b, "Mehta Supplies"), QStringLiteral("5000.00 CR")) << row.what;
+            EXPECT_EQ(textOf(b.inventory_items[1]->opening_qty), QStringLiteral("10.00")) << row.what;
+        }
+        if (row.saved) {
+            ASSERT_TRUE(b.delete_transaction(QStringLiteral("Purchase"), QStringLiteral("B-1")).ok());
+        }
+    }
+    EXPECT_EQ(refreshes, 2);
 }
 
 }  // namespace
