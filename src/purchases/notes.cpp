@@ -227,3 +227,56 @@ SavedNote save_note(Books& books, NoteKind kind, const NoteDraft& draft) {
 }
 
 }  // namespace zubo
+
+#include "common/errors.h"
+#include "common/logging.h"
+
+namespace zubo {
+
+bool save_note_entry(Books& books, NoteKind kind, const NoteDraft& draft, bool print_pdf, bool confirm,
+                     const NoteSaveHooks& hooks) {
+    static const Logger logger("zubo.purchases");
+    const NoteTraits& traits = traitsOf(kind);
+    if (const auto refusal = check_note(books, kind, draft)) {
+        hooks.warning(*refusal);
+        return false;
+    }
+    if (confirm && !hooks.accepted()) return false;
+    if (const auto refusal = check_note_settlement(books, kind, draft)) {
+        hooks.warning(*refusal);
+        return false;
+    }
+    const auto text = [](const std::exception& e) {
+        if (const auto* ours = dynamic_cast<const ZuboError*>(&e)) return ours->message();
+        return QString::fromUtf8(e.what());
+    };
+    SavedNote saved;
+    try {
+        saved = save_note(books, kind, draft);
+    } catch (const std::exception& e) {
+        logger.error(QStringLiteral("Saving %1 %2 failed: %3")
+                         .arg(QLatin1String(traits.rowType), draft.note_no.trimmed(), describeException(e)));
+        hooks.error(QStringLiteral("Database Error"),
+                    QStringLiteral("Failed to save %1: ").arg(QString::fromLatin1(traits.rowType).toLower()) + text(e));
+        return false;
+    }
+    try {
+        if (hooks.refresh) hooks.refresh();
+    } catch (const std::exception& e) {
+        hooks.error(QStringLiteral("Refresh Error"),
+                    QStringLiteral("%1 %2 was saved, but the screens could not be refreshed: %3")
+                        .arg(QLatin1String(traits.rowType), draft.note_no.trimmed(), text(e)));
+    }
+    if (print_pdf) {
+        try {
+            if (hooks.generatePdf) hooks.generatePdf(kind, saved);
+        } catch (const std::exception& e) {
+            hooks.error(QStringLiteral("Print Error"), QString::fromLatin1(traits.printFailure) + text(e));
+            return false;
+        }
+    }
+    hooks.info(QStringLiteral("Success"), QString::fromLatin1(traits.saved));
+    return true;
+}
+
+}  // namespace zubo

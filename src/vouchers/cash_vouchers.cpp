@@ -125,3 +125,49 @@ CashVoucherOutcome save_cash_voucher(Books& books, CashVoucherKind kind, const C
 }
 
 }  // namespace zubo
+
+#include "common/errors.h"
+#include "common/logging.h"
+
+namespace zubo {
+
+std::optional<QString> save_cash_voucher_entry(Books& books, CashVoucherKind kind, const CashVoucherDraft& draft,
+                                               bool print_pdf, bool confirm, const CashVoucherSaveHooks& hooks) {
+    static const Logger logger("zubo.vouchers");
+    if (const auto refusal = check_cash_voucher(books, kind, draft)) {
+        hooks.warning(*refusal);
+        return std::nullopt;
+    }
+    if (confirm && !hooks.accepted()) return std::nullopt;
+    const auto text = [](const std::exception& e) {
+        if (const auto* ours = dynamic_cast<const ZuboError*>(&e)) return ours->message();
+        return QString::fromUtf8(e.what());
+    };
+    const QString what = kind == CashVoucherKind::Receipt ? QStringLiteral("receipt") : QStringLiteral("payment");
+    CashVoucherOutcome outcome;
+    try {
+        outcome = save_cash_voucher(books, kind, draft);
+    } catch (const std::exception& e) {
+        logger.error(QStringLiteral("Saving a %1 failed: %2").arg(what, describeException(e)));
+        hooks.error(QStringLiteral("Database Error"), QStringLiteral("Failed to save %1: ").arg(what) + text(e));
+        return std::nullopt;
+    }
+    if (const auto* refusal = std::get_if<Refusal>(&outcome)) {
+        hooks.warning(*refusal);
+        return std::nullopt;
+    }
+    const SavedCashVoucher& saved = std::get<SavedCashVoucher>(outcome);
+    try {
+        if (hooks.refresh) hooks.refresh();
+    } catch (const std::exception& e) {
+        hooks.error(QStringLiteral("Refresh Error"),
+                    QStringLiteral("Voucher %1 was saved, but the screens could not be refreshed: %2")
+                        .arg(saved.number, text(e)));
+    }
+    // The voucher is saved; a PDF failure reaches the caller's handler of unexpected errors, and
+    // the form keeps the saved voucher's values.
+    if (print_pdf && hooks.generatePdf) hooks.generatePdf(kind, saved);
+    return saved.number;
+}
+
+}  // namespace zubo
