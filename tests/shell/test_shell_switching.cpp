@@ -54,6 +54,7 @@ TEST_F(ShellLayoutTest, SidebarOnTheRightWithKeysInTheLabelsAndLogoutAtTheFoot) 
     EXPECT_EQ(dash.home_page_stack->count(), 2);
     EXPECT_EQ(dash.home_page_stack->currentIndex(), 0);
     for (int i = 1; i < shell::kPageCount; ++i) {
+        if (dash.page_table().pages[i].build) continue;  // a page that exists shows itself
         QWidget* page = dash.content_stack->widget(i);
         EXPECT_EQ(page->objectName(), QStringLiteral("notBuiltPage")) << i;
         auto* title = page->findChild<QLabel*>(QStringLiteral("sectionSubtitleLabel"));
