@@ -34,6 +34,22 @@ const XmlElement* XmlElement::child(const QString& tag) const {
     return nullptr;
 }
 
+namespace {
+
+// True when the text holds nothing to drop or escape (the common case), checked in one pass.
+bool isPlain(const QString& text, bool attribute) {
+    for (const QChar c : text) {
+        const ushort u = c.unicode();
+        if (u < 0x20 || u == '&' || u == '<' || u == '>' || (attribute && u == '"') ||
+            (u >= 0xD800 && u <= 0xDFFF) || u >= 0xFFFE) {
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
 QString xmlAllowedText(const QString& text) {
     QString out;
     out.reserve(text.size());
@@ -57,6 +73,7 @@ QString xmlAllowedText(const QString& text) {
 }
 
 QString escapeText(const QString& text) {
+    if (isPlain(text, false)) return text;
     QString out;
     const QString clean = xmlAllowedText(text);
     out.reserve(clean.size() + 8);
@@ -72,6 +89,7 @@ QString escapeText(const QString& text) {
 }
 
 QString escapeAttribute(const QString& text) {
+    if (isPlain(text, true)) return text;
     QString out;
     const QString clean = xmlAllowedText(text);
     out.reserve(clean.size() + 8);
@@ -93,6 +111,10 @@ QString escapeAttribute(const QString& text) {
 
 namespace {
 
+void appendIndent(QString& out, int depth) {
+    for (int i = 0; i < depth; ++i) out += QLatin1String("  ");
+}
+
 void serializeInto(const XmlElement& element, int depth, const QString& newline, QString& out) {
     out += QLatin1Char('<');
     out += element.tag();
@@ -105,14 +127,13 @@ void serializeInto(const XmlElement& element, int depth, const QString& newline,
     }
     if (!element.children().empty()) {
         out += QLatin1Char('>');
-        const QString inner = QString(2 * (depth + 1), QLatin1Char(' '));
         for (const auto& child : element.children()) {
             out += newline;
-            out += inner;
+            appendIndent(out, depth + 1);
             serializeInto(*child, depth + 1, newline, out);
         }
         out += newline;
-        out += QString(2 * depth, QLatin1Char(' '));
+        appendIndent(out, depth);
         out += QLatin1String("</");
         out += element.tag();
         out += QLatin1Char('>');
@@ -137,6 +158,7 @@ QString fixTallyReferences(QString text) {
 
 QString serialize(const XmlElement& element, int depth, const QString& newline) {
     QString out;
+    out.reserve(8192);  // a voucher's text, so it grows without copying
     serializeInto(element, depth, newline, out);
     return fixTallyReferences(std::move(out));
 }
