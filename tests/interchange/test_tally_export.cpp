@@ -251,6 +251,25 @@ TEST_F(TallyExportTest, MastersOfSmallBooksMatchTheGoldenFile) {
     expectGolden(xml, "masters_small_books.xml");
 }
 
+// Written by hand: books without a ledger or stock item still give Tally its "Round Off" ledger,
+// under the firm state of a session that names none.
+TEST_F(TallyExportTest, BooksWithoutLedgersStillExportRoundOff) {
+    Books& b = newBooks({});
+    const ExportResult r = write_tally_masters(b, path(), QDate(2025, 1, 15), kLf);
+    ASSERT_TRUE(r.ok()) << r.error.toStdString();
+    EXPECT_EQ(readFile(path()).toStdString(), readFile(goldenPath("masters_no_ledgers_still_round_off.xml")).toStdString());
+}
+
+// On Windows every line ends in CR LF, the declaration's included, and nothing follows the end.
+TEST_F(TallyExportTest, LineBreaksAreTheCallers) {
+    Books& b = newBooks({});
+    ASSERT_TRUE(write_tally_masters(b, path(), QDate(2025, 1, 15), QStringLiteral("\r\n")).ok());
+    QByteArray crlf = readFile(path());
+    EXPECT_TRUE(crlf.startsWith("<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n<ENVELOPE>\r\n"));
+    EXPECT_TRUE(crlf.endsWith("</BODY>\r\n</ENVELOPE>"));
+    EXPECT_EQ(crlf.replace("\r\n", "\n"), readFile(goldenPath("masters_no_ledgers_still_round_off.xml")));
+}
+
 TEST_F(TallyExportTest, VouchersOfEveryKindMatchTheGoldenFileAndBalance) {
     Books& b = books();
     addEveryKind(b);
