@@ -1,9 +1,14 @@
 #include "shell/page_table.h"
 
+#include "interchange/utilities_page.h"
 #include "masters/accounting_page.h"
 #include "shell/dashboard_widget.h"
 
+#include <QPointer>
+#include <QPushButton>
 #include <QStackedWidget>
+
+#include <memory>
 
 namespace shell {
 
@@ -72,7 +77,20 @@ void fill_page_table(DashboardWidget& area, PageTable& table) {
         if (area.accounting_page) area.accounting_page->clear_ledger_edit_form();
     };
 
-    // Pages 2 to 12 are not built yet. Each fills its row here when it is: the builder, the
+    // The Utilities page: backup, restore and the Tally exchange. Focus starts on its first
+    // button, so Tab walks the six buttons in card order.
+    auto utilities = std::make_shared<QPointer<QWidget>>();
+    table.pages[UtilitiesPage].build = [&area, utilities] {
+        QWidget* page = interchange::create_backup_restore_page(area);
+        *utilities = page;
+        return page;
+    };
+    table.pages[UtilitiesPage].first_field = [utilities]() -> QWidget* {
+        if (utilities->isNull()) return nullptr;
+        return (*utilities)->findChild<QPushButton*>();
+    };
+
+    // The other pages are not built yet. Each fills its row here when it is: the builder, the
     // clearer run when the page is left, the refills run when it is shown and at every global
     // refresh, its first field and its voucher-date field.
 }

@@ -2,6 +2,7 @@
 
 #include "ui/accept_dialog.h"
 
+#include <QFileDialog>
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -50,6 +51,13 @@ std::optional<QString> QtPrompts::getText(QWidget* parent, const QString& title,
 bool QtPrompts::accept(QWidget* parent) {
     TallyAcceptDialog dialog(parent);
     return dialog.exec() == QDialog::Accepted;
+}
+
+std::optional<QString> QtPrompts::getSaveFileName(QWidget* parent, const QString& title,
+                                                  const QString& proposed, const QString& filter) {
+    const QString path = QFileDialog::getSaveFileName(parent, title, proposed, filter);
+    if (path.isEmpty()) return std::nullopt;
+    return path;
 }
 
 }  // namespace ui

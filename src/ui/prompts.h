@@ -30,6 +30,13 @@ public:
                                            const QString& label, const QString& initial) = 0;
     // The frameless "Accept? (Yes/No)" dialog; true for Yes.
     virtual bool accept(QWidget* parent) = 0;
+    // A save-file dialog proposing `proposed` under a name filter ("XML Files (*.xml)"); the
+    // chosen path, nullopt when cancelled. A prompts without dialogs cancels.
+    virtual std::optional<QString> getSaveFileName(QWidget* parent, const QString& title,
+                                                   const QString& proposed, const QString& filter) {
+        (void)parent, (void)title, (void)proposed, (void)filter;
+        return std::nullopt;
+    }
 
     void information(QWidget* parent, const QString& title, const QString& text) {
         message(parent, BoxKind::Information, title, text);
@@ -55,6 +62,8 @@ public:
     std::optional<QString> getText(QWidget* parent, const QString& title, const QString& label,
                                    const QString& initial) override;
     bool accept(QWidget* parent) override;
+    std::optional<QString> getSaveFileName(QWidget* parent, const QString& title,
+                                           const QString& proposed, const QString& filter) override;
 };
 
 }  // namespace ui

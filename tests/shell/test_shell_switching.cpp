@@ -53,10 +53,11 @@ TEST_F(ShellLayoutTest, SidebarOnTheRightWithKeysInTheLabelsAndLogoutAtTheFoot) 
     ASSERT_TRUE(dash.home_page_stack);
     EXPECT_EQ(dash.home_page_stack->count(), 2);
     EXPECT_EQ(dash.home_page_stack->currentIndex(), 0);
-    // Page 1 is the ledger master; the pages after it are not built yet.
+    // Page 1 is the ledger master; pages without a builder say they are not built yet.
     EXPECT_EQ(dash.content_stack->widget(shell::AccountingPage)->objectName(),
               QStringLiteral("accountingPage"));
-    for (int i = 2; i < shell::kPageCount; ++i) {
+    for (int i = 1; i < shell::kPageCount; ++i) {
+        if (dash.page_table().pages[i].build) continue;  // a page that exists shows itself
         QWidget* page = dash.content_stack->widget(i);
         EXPECT_EQ(page->objectName(), QStringLiteral("notBuiltPage")) << i;
         auto* title = page->findChild<QLabel*>(QStringLiteral("sectionSubtitleLabel"));

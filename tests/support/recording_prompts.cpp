@@ -32,4 +32,14 @@ bool RecordingPrompts::accept(QWidget*) {
     return answer;
 }
 
+std::optional<QString> RecordingPrompts::getSaveFileName(QWidget*, const QString& title,
+                                                         const QString& proposed,
+                                                         const QString& filter) {
+    saveDialogs << (title + QLatin1Char('|') + proposed + QLatin1Char('|') + filter);
+    if (saveAnswers.empty()) return std::nullopt;
+    auto answer = saveAnswers.front();
+    saveAnswers.pop_front();
+    return answer;
+}
+
 }  // namespace testing_support

@@ -29,6 +29,8 @@ public:
     std::optional<QString> getText(QWidget* parent, const QString& title, const QString& label,
                                    const QString& initial) override;
     bool accept(QWidget* parent) override;
+    std::optional<QString> getSaveFileName(QWidget* parent, const QString& title,
+                                           const QString& proposed, const QString& filter) override;
 
     std::vector<RecordedBox> boxes;
     QStringList questions;      // titles of the questions asked
@@ -37,6 +39,8 @@ public:
     std::deque<std::optional<QString>> textAnswers;  // empty: cancel
     int acceptAsked = 0;
     std::deque<bool> acceptAnswers;  // empty: Yes
+    QStringList saveDialogs;  // "title|proposed|filter" of each save-file dialog
+    std::deque<std::optional<QString>> saveAnswers;  // empty: cancel
 };
 
 }  // namespace testing_support

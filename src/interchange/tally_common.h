@@ -1,0 +1,74 @@
+// What both Tally exports share: the firm's state and tags, units and their reporting UQC, GST
+// rates and their rate details, and the number texts Tally reads. Amounts follow Tally's rule of
+// half-up rounding to paise in base ten, so they are held as whole paise.
+#pragma once
+
+#include "interchange/xml_writer.h"
+
+#include <QDate>
+#include <QString>
+#include <QVariant>
+#include <QVariantMap>
+
+#include <cstdint>
+
+namespace zubo::interchange {
+
+// --- amounts (whole paise, exact) ---
+
+// The amount rounded to paise, half away from zero, from its shortest decimal text (a text value
+// from the text itself): 2.675 gives 268, 1.005 gives 101. No value and empty text are 0; a text
+// that is no number is 0. A non-finite double, or one too large for paise, throws ZuboError.
+std::int64_t money(const QVariant& value);
+std::int64_t money(double value);
+// "-12.34": exactly two decimals, no separators.
+QString money_text(std::int64_t paise);
+
+// Quantities, rates and GST rates: the number; no value, empty text, a text that is no number
+// and a non-finite value are 0.
+double safe_float(const QVariant& value);
+
+// Tally's general number form: at most six significant digits, no trailing zeros or point
+// (9, 2.5, 0.125, 12345.7). It never takes the exponent form and never a sign on zero: from a
+// million up the whole number is written (1234567), zero is "0".
+QString general_number(double value);
+// "2 PCS", "-2 PCS".
+QString quantity_text(double quantity, const QString& unit);
+// "250.00/PCS": the rate rounded as an amount.
+QString rate_text(double rate, const QString& unit);
+
+// --- units, rates ---
+
+// One of "PCS", "KGS", "LTR", "BOX"; anything else (and no value) is "PCS".
+QString normalize_unit(const QVariant& unit);
+// "PCS-PIECES", "KGS-KILOGRAMS", "LTR-LITRES", "BOX-BOX"; anything else "PCS-PIECES".
+QString reporting_uqc(const QString& unit);
+// The first run of digits and points of a stock item's `gst` text as a number; 0 without one or
+// when the run is no number ("18%" gives 18).
+double extract_gst_rate(const QVariant& gst);
+// The rate divided by two, to two decimals with exact ties to even (0.25 gives 0.12).
+double half_rate(double rate);
+// Appends the five "RATEDETAILS.LIST" elements of a GST rate.
+void add_rate_details(XmlElement& parent, double rate);
+
+// --- the firm ---
+
+// The values fixed at the start of an export.
+struct TallyFirm {
+    QString name;        // trimmed firm_name, "ZUBO" when nothing is left
+    QString gstin;       // trimmed, may be empty
+    QString state;       // never empty
+    QString todayTag;    // yyyyMMdd
+    QString fyTag;       // the year the financial year began, then "0401"
+};
+TallyFirm tally_firm(const QVariantMap& user, const QDate& today);
+// The state of a GSTIN's first two characters, else the first table name equal (ignoring case)
+// to the session's `state` (a session without one counts as Rajasthan), else Rajasthan.
+QString firm_state(const QString& firmGstin, const QVariantMap& user);
+// The state of a code, or empty text.
+QString state_for_code(const QString& code);
+
+// Yes/No.
+inline QString yesNo(bool value) { return value ? QStringLiteral("Yes") : QStringLiteral("No"); }
+
+}  // namespace zubo::interchange

@@ -1,0 +1,183 @@
+#include "interchange/utilities_page.h"
+
+#include "common/logging.h"
+#include "interchange/tally_export.h"
+#include "interchange/xml_writer.h"
+#include "shell/dashboard_widget.h"
+#include "ui/page_helpers.h"
+#include "ui/prompts.h"
+#include "ui/scaling.h"
+
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace interchange {
+
+namespace {
+
+const zubo::Logger kLog("zubo.interchange");
+
+const QString kXmlFilter = QStringLiteral("XML Files (*.xml)");
+
+QPushButton* utilityButton(const UtilityButton& spec, QWidget* parent) {
+    auto* button = new QPushButton(spec.text, parent);
+    button->setCursor(Qt::PointingHandCursor);
+    ui::applyStyleSheet(button,
+                        QStringLiteral("QPushButton { background-color: %1; color: white; "
+                                       "font-family: \"Segoe UI\"; font-size: 10pt; "
+                                       "font-weight: bold; border: none; border-radius: 10px; "
+                                       "padding: 12px 24px; } "
+                                       "QPushButton:hover { background-color: %2; }")
+                            .arg(spec.color, spec.hover_color));
+    const std::function<void()> action = spec.action;
+    QObject::connect(button, &QPushButton::clicked, button, [action] {
+        if (action) action();
+    });
+    return button;
+}
+
+void showExportError(QWidget* parent, const QString& error) {
+    ui::show_user_error(kLog, parent, QStringLiteral("Export Error"),
+                        QStringLiteral("Failed to write XML file.\nError: ") + error, QString());
+}
+
+}  // namespace
+
+QFrame* create_utility_card(const QString& title, const QString& description, const QString& icon,
+                            const UtilityButton& first, const UtilityButton& second,
+                            QWidget* parent) {
+    auto* card = new QFrame(parent);
+    card->setObjectName(QStringLiteral("utilityCard"));
+    ui::applyStyleSheet(card, QStringLiteral("QFrame#utilityCard { background-color: white; "
+                                             "border: none; border-radius: 16px; }"));
+    auto* layout = new QVBoxLayout(card);
+    ui::setContentsMargins(layout, 24, 24, 24, 24);
+    layout->setSpacing(ui::scaled(16));
+
+    auto* header = new QHBoxLayout();
+    auto* iconLabel = new QLabel(icon, card);
+    ui::applyStyleSheet(iconLabel, QStringLiteral("QLabel { font-size: 18pt; }"));
+    auto* titleLabel = new QLabel(title, card);
+    ui::applyStyleSheet(titleLabel, QStringLiteral("QLabel { font-family: \"Segoe UI\"; "
+                                                   "font-size: 12pt; font-weight: 700; "
+                                                   "color: #0f172a; }"));
+    header->addWidget(iconLabel);
+    header->addWidget(titleLabel);
+    header->addStretch(1);
+    layout->addLayout(header);
+
+    auto* descriptionLabel = new QLabel(description, card);
+    descriptionLabel->setWordWrap(true);
+    ui::applyStyleSheet(descriptionLabel, QStringLiteral("QLabel { font-family: \"Segoe UI\"; "
+                                                         "font-size: 10pt; color: #64748b; }"));
+    layout->addWidget(descriptionLabel);
+    layout->addStretch(1);
+
+    auto* buttons = new QVBoxLayout();
+    buttons->setSpacing(ui::scaled(12));
+    buttons->addWidget(utilityButton(first, card), 0, Qt::AlignLeft);
+    buttons->addWidget(utilityButton(second, card), 0, Qt::AlignLeft);
+    layout->addLayout(buttons);
+    return card;
+}
+
+QWidget* create_backup_restore_page(DashboardWidget& area, const UtilitiesActions& actions) {
+    auto* page = new QWidget();
+    auto* layout = new QVBoxLayout(page);
+    ui::setContentsMargins(layout, 24, 24, 24, 24);
+    layout->setSpacing(ui::scaled(24));
+    layout->addWidget(area.create_section_title(
+        QStringLiteral("Utilities & Integrations"),
+        QStringLiteral("Manage database backups and Tally ERP synchronization.")));
+
+    auto* cards = new QHBoxLayout();
+    cards->setSpacing(ui::scaled(20));
+    DashboardWidget* hub = &area;
+    cards->addWidget(create_utility_card(
+        QStringLiteral("Local Database"),
+        QStringLiteral("Securely backup your financial data or restore it from a previous file. "
+                       "\n\n⚠️ Restoring will overwrite current data."),
+        QStringLiteral("💾"),
+        {QStringLiteral("📦 Backup Database"), actions.perform_backup, QStringLiteral("#0f172a"),
+         QStringLiteral("#334155")},
+        {QStringLiteral("🔄 Restore Database"), actions.perform_restore, QStringLiteral("#ef4444"),
+         QStringLiteral("#dc2626")},
+        page));
+    cards->addWidget(create_utility_card(
+        QStringLiteral("Tally Masters"),
+        QStringLiteral("Sync your ledgers, customers, and suppliers directly to/from Tally ERP."
+                       "\n\nSupports XML format."),
+        QStringLiteral("👥"),
+        {QStringLiteral("📥 Import Masters"), actions.import_tally_masters,
+         QStringLiteral("#16a34a"), QStringLiteral("#15803d")},
+        {QStringLiteral("📤 Export Masters"), [hub, page] { export_tally_masters(*hub, page); },
+         QStringLiteral("#f59e0b"), QStringLiteral("#d97706")},
+        page));
+    cards->addWidget(create_utility_card(
+        QStringLiteral("Tally Transactions"),
+        QStringLiteral("Sync daily vouchers (Sales, Purchases, Receipts, Payments) with Tally ERP."
+                       "\n\nSupports XML format."),
+        QStringLiteral("💸"),
+        {QStringLiteral("📊 Import Transactions"), actions.import_tally_transactions,
+         QStringLiteral("#6366f1"), QStringLiteral("#4f46e5")},
+        {QStringLiteral("📤 Export Transactions"),
+         [hub, page] { export_tally_transactions(*hub, page); }, QStringLiteral("#8b5cf6"),
+         QStringLiteral("#7c3aed")},
+        page));
+    layout->addLayout(cards);
+    layout->addStretch(1);
+    return page;
+}
+
+void export_tally_masters(DashboardWidget& area, QWidget* parent) {
+    ui::Prompts& prompts = ui::Prompts::instance();
+    const auto path = prompts.getSaveFileName(parent, QStringLiteral("Export Tally Masters XML"),
+                                              QStringLiteral("ZUBO_Masters_Export.xml"), kXmlFilter);
+    if (!path || path->isEmpty()) return;
+    const zubo::interchange::ExportResult result = zubo::interchange::write_tally_masters(
+        area.books(), *path, QDate::currentDate(), zubo::interchange::platformNewline());
+    if (!result.ok()) {
+        showExportError(parent, result.error);
+        return;
+    }
+    kLog.info(QStringLiteral("Tally masters exported: %1 masters").arg(result.messages));
+    prompts.information(parent, QStringLiteral("Export Complete"),
+                        QStringLiteral("Masters exported successfully to:\n") + *path);
+}
+
+void export_tally_transactions(DashboardWidget& area, QWidget* parent, const RangeAsker& ask_range) {
+    ui::Prompts& prompts = ui::Prompts::instance();
+    const auto path = prompts.getSaveFileName(parent, QStringLiteral("Export Tally Transactions XML"),
+                                              QStringLiteral("ZUBO_Transactions_Export.xml"),
+                                              kXmlFilter);
+    if (!path || path->isEmpty()) return;
+    const ExportRangeChoice range = ask_range(parent, QDate::currentDate());
+    if (range.kind == ExportRangeChoice::Kind::Cancelled) return;
+    std::optional<zubo::interchange::ExportPeriod> period;
+    if (range.kind == ExportRangeChoice::Kind::Period) period = range.period;
+
+    const zubo::interchange::ExportResult result = zubo::interchange::write_tally_transactions(
+        area.books(), *path, period, zubo::interchange::platformNewline());
+    using Outcome = zubo::interchange::ExportResult::Outcome;
+    if (result.outcome == Outcome::NoTransactions) {
+        prompts.information(parent, QStringLiteral("No Transactions"),
+                            QStringLiteral("No transactions found between %1 and %2.")
+                                .arg(period->from.toString(QStringLiteral("yyyy-MM-dd")),
+                                     period->to.toString(QStringLiteral("yyyy-MM-dd"))));
+        return;
+    }
+    if (result.outcome == Outcome::Failed) {
+        showExportError(parent, result.error);
+        return;
+    }
+    kLog.info(QStringLiteral("Tally vouchers exported: %1 vouchers").arg(result.messages));
+    prompts.information(parent, QStringLiteral("Export Complete"),
+                        QStringLiteral("Transactions exported successfully.\n\nFile:\n") + *path +
+                            QStringLiteral("\n\nNote: Import Masters separately using the Masters "
+                                           "Export option before importing transactions."));
+}
+
+}  // namespace interchange

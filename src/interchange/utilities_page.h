@@ -1,0 +1,48 @@
+// The Utilities page (page 8): the database and Tally cards, and the two Tally exports it
+// starts. The exports ask for the file (and the period) here and leave the writing to the core.
+#pragma once
+
+#include "interchange/export_range_dialog.h"
+
+#include <QDate>
+#include <QString>
+
+#include <functional>
+
+class DashboardWidget;
+class QFrame;
+class QWidget;
+
+namespace interchange {
+
+// What the page's other four buttons do. Empty: the button does nothing yet.
+struct UtilitiesActions {
+    std::function<void()> perform_backup;
+    std::function<void()> perform_restore;
+    std::function<void()> import_tally_masters;
+    std::function<void()> import_tally_transactions;
+};
+
+struct UtilityButton {
+    QString text;
+    std::function<void()> action;
+    QString color;
+    QString hover_color;
+};
+
+QWidget* create_backup_restore_page(DashboardWidget& area, const UtilitiesActions& actions = {});
+
+// One card: icon and title, the description, then the two buttons, each on its own row.
+QFrame* create_utility_card(const QString& title, const QString& description, const QString& icon,
+                            const UtilityButton& first, const UtilityButton& second,
+                            QWidget* parent = nullptr);
+
+// "📤 Export Masters": the save dialog, the file, "Export Complete" or "Export Error".
+void export_tally_masters(DashboardWidget& area, QWidget* parent);
+
+using RangeAsker = std::function<ExportRangeChoice(QWidget* parent, const QDate& today)>;
+// "📤 Export Transactions": the save dialog, the period, the file and its message.
+void export_tally_transactions(DashboardWidget& area, QWidget* parent,
+                               const RangeAsker& ask_range = ask_export_date_range);
+
+}  // namespace interchange

@@ -1,0 +1,243 @@
+#include "interchange/xml_writer.h"
+
+#include "common/errors.h"
+
+#include <QSaveFile>
+
+namespace zubo::interchange {
+
+XmlElement& XmlElement::add(const QString& tag, const QString& text) {
+    children_.push_back(std::make_unique<XmlElement>(tag, text));
+    return *children_.back();
+}
+
+XmlElement& XmlElement::add(std::unique_ptr<XmlElement> child) {
+    children_.push_back(std::move(child));
+    return *children_.back();
+}
+
+XmlElement& XmlElement::set(const QString& name, const QString& value) {
+    for (auto& attribute : attributes_) {
+        if (attribute.first == name) {
+            attribute.second = value;
+            return *this;
+        }
+    }
+    attributes_.emplace_back(name, value);
+    return *this;
+}
+
+const XmlElement* XmlElement::child(const QString& tag) const {
+    for (const auto& c : children_) {
+        if (c->tag() == tag) return c.get();
+    }
+    return nullptr;
+}
+
+namespace {
+
+// True when the text holds nothing to drop or escape (the common case), checked in one pass.
+bool isPlain(const QString& text, bool attribute) {
+    for (const QChar c : text) {
+        const ushort u = c.unicode();
+        if (u < 0x20 || u == '&' || u == '<' || u == '>' || (attribute && u == '"') ||
+            (u >= 0xD800 && u <= 0xDFFF) || u >= 0xFFFE) {
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+QString xmlAllowedText(const QString& text) {
+    QString out;
+    out.reserve(text.size());
+    const int n = text.size();
+    for (int i = 0; i < n; ++i) {
+        const QChar c = text[i];
+        const ushort u = c.unicode();
+        if (c.isHighSurrogate()) {
+            if (i + 1 < n && text[i + 1].isLowSurrogate()) {
+                out += c;
+                out += text[++i];
+            }
+            continue;  // a lone high surrogate
+        }
+        if (c.isLowSurrogate()) continue;  // a lone low surrogate
+        if (u < 0x20 && u != 0x09 && u != 0x0A && u != 0x0D) continue;
+        if (u == 0xFFFE || u == 0xFFFF) continue;
+        out += c;
+    }
+    return out;
+}
+
+QString escapeText(const QString& text) {
+    if (isPlain(text, false)) return text;
+    QString out;
+    const QString clean = xmlAllowedText(text);
+    out.reserve(clean.size() + 8);
+    for (const QChar c : clean) {
+        switch (c.unicode()) {
+            case '&': out += QLatin1String("&amp;"); break;
+            case '<': out += QLatin1String("&lt;"); break;
+            case '>': out += QLatin1String("&gt;"); break;
+            default: out += c;
+        }
+    }
+    return out;
+}
+
+QString escapeAttribute(const QString& text) {
+    if (isPlain(text, true)) return text;
+    QString out;
+    const QString clean = xmlAllowedText(text);
+    out.reserve(clean.size() + 8);
+    for (const QChar c : clean) {
+        switch (c.unicode()) {
+            case '&': out += QLatin1String("&amp;"); break;
+            case '<': out += QLatin1String("&lt;"); break;
+            case '>': out += QLatin1String("&gt;"); break;
+            case '"': out += QLatin1String("&quot;"); break;
+            // A parser turns raw breaks and tabs in an attribute into blanks; the references keep them.
+            case '\n': out += QLatin1String("&#10;"); break;
+            case '\r': out += QLatin1String("&#13;"); break;
+            case '\t': out += QLatin1String("&#09;"); break;
+            default: out += c;
+        }
+    }
+    return out;
+}
+
+namespace {
+
+void appendIndent(QString& out, int depth) {
+    for (int i = 0; i < depth; ++i) out += QLatin1String("  ");
+}
+
+void serializeInto(const XmlElement& element, int depth, const QString& newline, QString& out) {
+    out += QLatin1Char('<');
+    out += element.tag();
+    for (const auto& attribute : element.attributes()) {
+        out += QLatin1Char(' ');
+        out += attribute.first;
+        out += QLatin1String("=\"");
+        out += escapeAttribute(attribute.second);
+        out += QLatin1Char('"');
+    }
+    if (!element.children().empty()) {
+        out += QLatin1Char('>');
+        for (const auto& child : element.children()) {
+            out += newline;
+            appendIndent(out, depth + 1);
+            serializeInto(*child, depth + 1, newline, out);
+        }
+        out += newline;
+        appendIndent(out, depth);
+        out += QLatin1String("</");
+        out += element.tag();
+        out += QLatin1Char('>');
+    } else if (!element.text().isEmpty()) {
+        out += QLatin1Char('>');
+        out += escapeText(element.text());
+        out += QLatin1String("</");
+        out += element.tag();
+        out += QLatin1Char('>');
+    } else {
+        out += QLatin1String(" />");
+    }
+}
+
+QString indent(int depth) { return QString(2 * depth, QLatin1Char(' ')); }
+
+}  // namespace
+
+QString fixTallyReferences(QString text) {
+    return text.replace(QLatin1String("&amp;#4;"), QLatin1String("&#4;"));
+}
+
+QString serialize(const XmlElement& element, int depth, const QString& newline) {
+    QString out;
+    out.reserve(8192);  // a voucher's text, so it grows without copying
+    serializeInto(element, depth, newline, out);
+    return fixTallyReferences(std::move(out));
+}
+
+QString platformNewline() {
+#ifdef Q_OS_WIN
+    return QStringLiteral("\r\n");
+#else
+    return QStringLiteral("\n");
+#endif
+}
+
+// Depths: ENVELOPE 0, BODY 1, IMPORTDATA 2, REQUESTDESC and REQUESTDATA 3, TALLYMESSAGE 4.
+EnvelopeWriter::EnvelopeWriter(QIODevice& device, const QString& newline,
+                               const QString& reportName, const QString& company,
+                               const QString& importDups)
+    : device_(device), newline_(newline) {
+    XmlElement header(QStringLiteral("HEADER"));
+    header.add("TALLYREQUEST", QStringLiteral("Import Data"));
+    XmlElement desc(QStringLiteral("REQUESTDESC"));
+    desc.add("REPORTNAME", reportName);
+    XmlElement& statics = desc.add("STATICVARIABLES");
+    statics.add("SVCURRENTCOMPANY", company);
+    statics.add("IMPORTDUPS", importDups);
+
+    QString text = QStringLiteral("<?xml version=\"1.0\" encoding=\"utf-8\"?>") + newline_;
+    text += QLatin1String("<ENVELOPE>") + newline_ + indent(1) + serialize(header, 1, newline_);
+    text += newline_ + indent(1) + QLatin1String("<BODY>");
+    text += newline_ + indent(2) + QLatin1String("<IMPORTDATA>");
+    text += newline_ + indent(3) + serialize(desc, 3, newline_);
+    write(text);
+}
+
+void EnvelopeWriter::writeMessage(std::unique_ptr<XmlElement> content) {
+    XmlElement message(QStringLiteral("TALLYMESSAGE"));
+    message.set("xmlns:UDF", QStringLiteral("TallyUDF"));
+    message.add(std::move(content));
+    QString text;
+    if (messages_ == 0) text = newline_ + indent(3) + QLatin1String("<REQUESTDATA>");
+    text += newline_ + indent(4) + serialize(message, 4, newline_);
+    write(text);
+    ++messages_;
+}
+
+void EnvelopeWriter::finish() {
+    if (finished_) return;
+    finished_ = true;
+    QString text = newline_ + indent(3);
+    text += messages_ == 0 ? QStringLiteral("<REQUESTDATA />") : QStringLiteral("</REQUESTDATA>");
+    text += newline_ + indent(2) + QLatin1String("</IMPORTDATA>");
+    text += newline_ + indent(1) + QLatin1String("</BODY>");
+    text += newline_ + QLatin1String("</ENVELOPE>");
+    write(text);
+}
+
+void EnvelopeWriter::write(const QString& text) {
+    const QByteArray bytes = text.toUtf8();
+    if (device_.write(bytes) != bytes.size()) {
+        throw ZuboError(device_.errorString());
+    }
+}
+
+AtomicFile::AtomicFile(const QString& path) : file_(std::make_unique<QSaveFile>(path)) {
+    if (!file_->open(QIODevice::WriteOnly)) {
+        throw ZuboError(QStringLiteral("%1: %2").arg(path, file_->errorString()));
+    }
+}
+
+// A file not committed is thrown away, so the earlier one stays.
+AtomicFile::~AtomicFile() {
+    if (file_->isOpen()) file_->cancelWriting();
+}
+
+QIODevice& AtomicFile::device() { return *file_; }
+
+void AtomicFile::commit() {
+    if (!file_->commit()) {
+        throw ZuboError(QStringLiteral("%1: %2").arg(file_->fileName(), file_->errorString()));
+    }
+}
+
+}  // namespace zubo::interchange

@@ -1,0 +1,119 @@
+// The one XML writer of the Tally files: a small element tree, its serialisation with two-blank
+// indentation, and the envelope written message by message into a file that only appears when
+// the whole document was written. Tally reads these files by their exact text, so the layout
+// (attribute order, empty-element tags, the "&#4;" references) is fixed here and nowhere else.
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <memory>
+#include <utility>
+#include <vector>
+
+class QIODevice;
+class QSaveFile;
+
+namespace zubo::interchange {
+
+// One element: attributes in the order set, a text or children (never both in these files).
+class XmlElement {
+public:
+    explicit XmlElement(QString tag, QString text = QString())
+        : tag_(std::move(tag)), text_(std::move(text)) {}
+
+    // Appends a child and returns it; the reference stays valid as more children are added.
+    XmlElement& add(const QString& tag, const QString& text = QString());
+    XmlElement& add(const char* tag, const QString& text = QString()) {
+        return add(QString::fromLatin1(tag), text);
+    }
+    XmlElement& add(std::unique_ptr<XmlElement> child);
+    // Sets an attribute: a new name goes last, a known one keeps its place.
+    XmlElement& set(const QString& name, const QString& value);
+    XmlElement& set(const char* name, const QString& value) {
+        return set(QString::fromLatin1(name), value);
+    }
+
+    const QString& tag() const { return tag_; }
+    const QString& text() const { return text_; }
+    void setText(const QString& text) { text_ = text; }
+    const std::vector<std::pair<QString, QString>>& attributes() const { return attributes_; }
+    const std::vector<std::unique_ptr<XmlElement>>& children() const { return children_; }
+    // The first child of the tag, or nullptr.
+    const XmlElement* child(const QString& tag) const;
+
+private:
+    QString tag_;
+    QString text_;
+    std::vector<std::pair<QString, QString>> attributes_;
+    std::vector<std::unique_ptr<XmlElement>> children_;
+};
+
+// The characters XML 1.0 allows: tab, the line breaks, U+0020 upwards but U+FFFE and U+FFFF, and
+// whole surrogate pairs. Anything else is dropped, so one stray control character in a name
+// cannot make the file unreadable.
+QString xmlAllowedText(const QString& text);
+QString escapeText(const QString& text);
+QString escapeAttribute(const QString& text);
+
+// The element at `depth` levels of two blanks: children on lines of their own, one level
+// deeper, the closing tag on its own line; a leaf's text exactly as set; an element without
+// text or children as "<TAG />". The first line is not indented (the caller places it), and
+// Tally's "&#4;" references are restored (see fixTallyReferences).
+QString serialize(const XmlElement& element, int depth, const QString& newline);
+
+// Escaping turns the "&#4;" that starts Tally's "Applicable" / "Any" values into "&amp;#4;";
+// Tally wants the reference itself. Applied over all written text.
+QString fixTallyReferences(QString text);
+
+// The platform's line break: CR LF on Windows, LF elsewhere.
+QString platformNewline();
+
+// An import envelope ("ENVELOPE" / "HEADER" / "BODY" / "IMPORTDATA" with its request
+// description), written into `device` as the messages come, so that only one voucher or master
+// is held at a time. `finish()` closes the document.
+class EnvelopeWriter {
+public:
+    EnvelopeWriter(QIODevice& device, const QString& newline, const QString& reportName,
+                   const QString& company, const QString& importDups);
+    // One "TALLYMESSAGE" holding the master or voucher.
+    void writeMessage(std::unique_ptr<XmlElement> content);
+    void finish();
+    int messageCount() const { return messages_; }
+
+private:
+    void write(const QString& text);
+
+    QIODevice& device_;
+    QString newline_;
+    int messages_ = 0;
+    bool finished_ = false;
+};
+
+// Writes a file through QSaveFile: `body` writes into the device; only when it returns and the
+// whole text reached the disk is the earlier file replaced. Any failure (an exception from
+// `body`, a write or the final rename) leaves the earlier file, or none, and throws ZuboError
+// with the reason.
+template <class Body>
+void writeFileAtomically(const QString& path, Body&& body);
+
+// Non-template part of writeFileAtomically.
+class AtomicFile {
+public:
+    explicit AtomicFile(const QString& path);
+    ~AtomicFile();
+    QIODevice& device();
+    void commit();
+
+private:
+    std::unique_ptr<QSaveFile> file_;
+};
+
+template <class Body>
+void writeFileAtomically(const QString& path, Body&& body) {
+    AtomicFile file(path);
+    body(file.device());
+    file.commit();
+}
+
+}  // namespace zubo::interchange

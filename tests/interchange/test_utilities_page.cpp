@@ -1,0 +1,229 @@
+// The Utilities page on a real work area: its cards and buttons, the keyboard road to the two
+// exports, their dialogs and messages, and the period dialog.
+#include "interchange/export_range_dialog.h"
+#include "interchange/utilities_page.h"
+
+#include "common/timing.h"
+#include "shell/dashboard_widget.h"
+#include "shell/main_shell.h"
+#include "shell/page_table.h"
+#include "store/books_fixture.h"
+#include "support/recording_prompts.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDateEdit>
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using interchange::ExportRangeChoice;
+
+class UtilitiesPageTest : public zubo::testing::BooksTest {
+protected:
+    DashboardWidget& makeArea() {
+        area = std::make_unique<DashboardWidget>(
+            QVariantMap{{"email", "op@firm.in"}, {"firm_name", "Shree Traders"}}, [] {});
+        return *area;
+    }
+
+    QWidget* utilities() { return area->content_stack->widget(shell::UtilitiesPage); }
+
+    QStringList buttonTexts() {
+        QStringList texts;
+        for (QPushButton* b : utilities()->findChildren<QPushButton*>()) texts << b->text();
+        return texts;
+    }
+
+    QPushButton* button(const QString& text) {
+        for (QPushButton* b : utilities()->findChildren<QPushButton*>())
+            if (b->text() == text) return b;
+        return nullptr;
+    }
+
+    QString path(const char* name) { return QDir(root_).filePath(QString::fromLatin1(name)); }
+
+    zubo::VirtualTiming timing;
+    zubo::ScopedTiming scopedTiming{&timing};
+    testing_support::RecordingPrompts prompts;
+    std::unique_ptr<DashboardWidget> area;
+};
+
+TEST_F(UtilitiesPageTest, ThreeCardsWithTwoButtonsEachInCardOrder) {
+    makeArea();
+    QWidget* page = utilities();
+    ASSERT_NE(page, nullptr);
+    auto* title = page->findChild<QLabel*>(QStringLiteral("sectionTitleLabel"));
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(title->text(), QStringLiteral("Utilities & Integrations"));
+    EXPECT_EQ(buttonTexts(),
+              (QStringList{QStringLiteral("📦 Backup Database"), QStringLiteral("🔄 Restore Database"),
+                           QStringLiteral("📥 Import Masters"), QStringLiteral("📤 Export Masters"),
+                           QStringLiteral("📊 Import Transactions"),
+                           QStringLiteral("📤 Export Transactions")}));
+    QStringList labels;
+    for (QLabel* l : page->findChildren<QLabel*>()) labels << l->text();
+    EXPECT_TRUE(labels.contains(QStringLiteral("Tally Masters")));
+    EXPECT_TRUE(labels.contains(QStringLiteral(
+        "Sync daily vouchers (Sales, Purchases, Receipts, Payments) with Tally ERP.\n\nSupports XML format.")));
+    // The buttons the backup and import work will fill do nothing yet.
+    button(QStringLiteral("📦 Backup Database"))->click();
+    EXPECT_TRUE(prompts.boxes.empty());
+    EXPECT_TRUE(prompts.saveDialogs.isEmpty());
+}
+
+TEST_F(UtilitiesPageTest, KeyboardRoadToExportMasters) {
+    makeArea();
+    area->resize(1100, 700);
+    area->show();
+    QApplication::setActiveWindow(area.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(area.get()));
+    area->switch_page(shell::UtilitiesPage);
+    timing.advance(1000);
+    QApplication::processEvents();
+    ASSERT_EQ(area->content_stack->currentIndex(), shell::UtilitiesPage);
+    ASSERT_EQ(QApplication::focusWidget(), button(QStringLiteral("📦 Backup Database")));
+    for (int i = 0; i < 3; ++i) QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), button(QStringLiteral("📤 Export Masters")));
+
+    const QString target = path("masters.xml");
+    prompts.saveAnswers.push_back(target);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    EXPECT_EQ(prompts.saveDialogs,
+              QStringList{QStringLiteral("Export Tally Masters XML|ZUBO_Masters_Export.xml|XML Files (*.xml)")});
+    ASSERT_EQ(prompts.boxes.size(), 1u);
+    EXPECT_EQ(prompts.boxes[0].kind, ui::BoxKind::Information);
+    EXPECT_EQ(prompts.boxes[0].title, QStringLiteral("Export Complete"));
+    EXPECT_EQ(prompts.boxes[0].text, QStringLiteral("Masters exported successfully to:\n") + target);
+    QFile file(target);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray xml = file.readAll();
+    EXPECT_TRUE(xml.startsWith("<?xml version=\"1.0\" encoding=\"utf-8\"?>"));
+    EXPECT_TRUE(xml.contains("<SVCURRENTCOMPANY>Shree Traders</SVCURRENTCOMPANY>"));
+    EXPECT_TRUE(xml.contains("<LEDGER NAME=\"Round Off\""));
+}
+
+TEST_F(UtilitiesPageTest, CancellingTheSaveDialogShowsNothing) {
+    makeArea();
+    interchange::export_tally_masters(*area, utilities());
+    int asked = 0;
+    interchange::export_tally_transactions(*area, utilities(), [&asked](QWidget*, const QDate&) {
+        ++asked;
+        return ExportRangeChoice{};
+    });
+    EXPECT_EQ(prompts.saveDialogs.size(), 2);
+    EXPECT_EQ(asked, 0);
+    EXPECT_TRUE(prompts.boxes.empty());
+}
+
+TEST_F(UtilitiesPageTest, TransactionsExportMessages) {
+    makeArea();
+    auto sale = std::make_shared<zubo::SaleRecord>();
+    sale->invoice_no = QStringLiteral("INV-001");
+    sale->date = QStringLiteral("2024-04-10");
+    sale->total_amount = 100.0;
+    area->sales.push_back(sale);
+
+    const struct {
+        const char* what;
+        ExportRangeChoice choice;
+        const char* title;  // nullptr: no box
+        bool file;
+    } cases[] = {
+        {"cancelled period", {}, nullptr, false},
+        {"a month without vouchers",
+         {ExportRangeChoice::Kind::Period, {QDate(2024, 5, 1), QDate(2024, 5, 31)}},
+         "No Transactions", false},
+        {"the month of the sale",
+         {ExportRangeChoice::Kind::Period, {QDate(2024, 4, 1), QDate(2024, 4, 30)}},
+         "Export Complete", true},
+    };
+    for (const auto& c : cases) {
+        prompts.boxes.clear();
+        const QString target = path("vouchers.xml");
+        QFile::remove(target);
+        prompts.saveAnswers.push_back(target);
+        interchange::export_tally_transactions(*area, utilities(),
+                                               [&c](QWidget*, const QDate&) { return c.choice; });
+        EXPECT_EQ(QFile::exists(target), c.file) << c.what;
+        if (!c.title) {
+            EXPECT_TRUE(prompts.boxes.empty()) << c.what;
+            continue;
+        }
+        ASSERT_EQ(prompts.boxes.size(), 1u) << c.what;
+        EXPECT_EQ(prompts.boxes[0].title, QString::fromLatin1(c.title)) << c.what;
+    }
+    EXPECT_EQ(prompts.saveDialogs.last(),
+              QStringLiteral("Export Tally Transactions XML|ZUBO_Transactions_Export.xml|XML Files (*.xml)"));
+    EXPECT_EQ(prompts.boxes[0].text,
+              QStringLiteral("Transactions exported successfully.\n\nFile:\n") + path("vouchers.xml") +
+                  QStringLiteral("\n\nNote: Import Masters separately using the Masters Export option "
+                                 "before importing transactions."));
+
+    prompts.boxes.clear();
+    prompts.saveAnswers.push_back(path("vouchers.xml"));
+    interchange::export_tally_transactions(*area, utilities(), [](QWidget*, const QDate&) {
+        return ExportRangeChoice{ExportRangeChoice::Kind::Period, {QDate(2024, 5, 1), QDate(2024, 5, 31)}};
+    });
+    ASSERT_EQ(prompts.boxes.size(), 1u);
+    EXPECT_EQ(prompts.boxes[0].text, QStringLiteral("No transactions found between 2024-05-01 and 2024-05-31."));
+}
+
+TEST_F(UtilitiesPageTest, AFileThatCannotBeWrittenShowsExportError) {
+    makeArea();
+    prompts.saveAnswers.push_back(path("no/such/folder/masters.xml"));
+    interchange::export_tally_masters(*area, utilities());
+    ASSERT_EQ(prompts.boxes.size(), 1u);
+    EXPECT_EQ(prompts.boxes[0].kind, ui::BoxKind::Critical);
+    EXPECT_EQ(prompts.boxes[0].title, QStringLiteral("Export Error"));
+    EXPECT_TRUE(prompts.boxes[0].text.startsWith(QStringLiteral("Failed to write XML file.\nError: ")));
+}
+
+TEST(ExportRangeDialogTest, AllByDefaultThenAPeriodThatMustRunForward) {
+    testing_support::RecordingPrompts prompts;
+    interchange::ExportRangeDialog dialog(QDate(2024, 3, 31));
+    EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Export Transactions"));
+    EXPECT_TRUE(dialog.export_all->isChecked());
+    EXPECT_FALSE(dialog.from_date->isEnabled());
+    EXPECT_EQ(dialog.from_date->date(), QDate(2024, 2, 29));  // a month back, clipped to its end
+    EXPECT_EQ(dialog.to_date->date(), QDate(2024, 3, 31));
+    EXPECT_EQ(dialog.from_date->displayFormat(), QStringLiteral("dd-MM-yyyy"));
+
+    dialog.export_all->setChecked(false);
+    EXPECT_TRUE(dialog.from_date->isEnabled());
+    EXPECT_TRUE(dialog.to_date->isEnabled());
+    dialog.from_date->setDate(QDate(2024, 4, 1));
+    dialog.show();
+    dialog.buttons->button(QDialogButtonBox::Ok)->click();
+    ASSERT_EQ(prompts.boxes.size(), 1u);
+    EXPECT_EQ(prompts.boxes[0].title, QStringLiteral("Invalid Date Range"));
+    EXPECT_EQ(prompts.boxes[0].text, QStringLiteral("From date cannot be after To date."));
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_EQ(dialog.from_date->date(), QDate(2024, 4, 1));  // values kept
+
+    dialog.from_date->setDate(QDate(2024, 3, 31));  // equal dates: that one day
+    dialog.buttons->button(QDialogButtonBox::Ok)->click();
+    const ExportRangeChoice choice = dialog.choice();
+    EXPECT_EQ(choice.kind, ExportRangeChoice::Kind::Period);
+    EXPECT_EQ(choice.period.from, QDate(2024, 3, 31));
+    EXPECT_EQ(choice.period.to, QDate(2024, 3, 31));
+
+    interchange::ExportRangeDialog all(QDate(2024, 3, 31));
+    all.show();
+    all.buttons->button(QDialogButtonBox::Ok)->click();
+    EXPECT_EQ(all.choice().kind, ExportRangeChoice::Kind::All);
+    interchange::ExportRangeDialog cancelled(QDate(2024, 3, 31));
+    cancelled.show();
+    cancelled.buttons->button(QDialogButtonBox::Cancel)->click();
+    EXPECT_EQ(cancelled.choice().kind, ExportRangeChoice::Kind::Cancelled);
+}
+
+}  // namespace
