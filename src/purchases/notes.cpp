@@ -35,10 +35,12 @@ const NoteTraits kCredit{"CN-",
                          "Could not generate credit note PDF: ",
                          VoucherKind::CreditNote};
 
+// Quantities and rates are kept to the two decimals the stored text holds, so the stock moves
+// by what a reversal or a reopening reads back.
 std::optional<double> typedAmount(const QString& text) {
     double value = 0.0;
     if (text.trimmed().isEmpty() || !parseNumber(text, &value) || value < 0) return std::nullopt;
-    return value + 0.0;
+    return round2(value);
 }
 
 template <class R>

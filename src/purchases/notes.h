@@ -46,7 +46,8 @@ struct NoteLineRecord {
 };
 
 // A new line for the stock item, or none when the quantity or rate does not read as a finite
-// number, or is negative (our rule: the stored text carries no sign, so no reader could undo it).
+// number, or is negative (the stored text carries no sign, so no reader could undo it). Both
+// are rounded to two decimals, as the stored text holds them.
 std::optional<NoteLineRecord> make_note_line(const InventoryItemRecord& item, const QString& qty_text,
                                              const QString& rate_text);
 

@@ -164,9 +164,15 @@ std::optional<QString> save_cash_voucher_entry(Books& books, CashVoucherKind kin
                     QStringLiteral("Voucher %1 was saved, but the screens could not be refreshed: %2")
                         .arg(saved.number, text(e)));
     }
-    // The voucher is saved; a PDF failure reaches the caller's handler of unexpected errors, and
-    // the form keeps the saved voucher's values.
-    if (print_pdf && hooks.generatePdf) hooks.generatePdf(kind, saved);
+    // The voucher is saved whatever the PDF does: its failure gets its own box and the form is
+    // reset as after any save, so saving again cannot post the voucher twice.
+    if (print_pdf && hooks.generatePdf) {
+        try {
+            hooks.generatePdf(kind, saved);
+        } catch (const std::exception& e) {
+            hooks.error(QStringLiteral("Print Error"), QStringLiteral("Could not generate %1 PDF: ").arg(what) + text(e));
+        }
+    }
     return saved.number;
 }
 

@@ -52,7 +52,9 @@ JournalTotals journal_totals(const std::vector<JournalLine>& lines) {
 std::optional<Refusal> check_journal(const std::vector<JournalLine>& lines) {
     const QString error = QStringLiteral("Error");
     if (lines.empty()) return Refusal{error, QStringLiteral("Please add at least one journal entry.")};
-    if (journal_totals(lines).difference() > 0.01) {
+    // Only a voucher the totals row calls balanced is taken: every stored pair is posted on both
+    // sides, so an unpaired remainder could never be undone.
+    if (journal_totals(lines).difference() >= 0.01) {
         return Refusal{error, QStringLiteral("Total Debit and Total Credit must balance.")};
     }
     const bool anyDebit = std::any_of(lines.begin(), lines.end(), [](const JournalLine& l) { return l.isDebit(); });
@@ -244,7 +246,7 @@ std::optional<QString> saveEntry(Books& books, const Draft& draft, bool confirm,
 
 std::optional<QString> save_journal_entry(Books& books, const JournalDraft& draft, bool confirm,
                                           const SaveHooks& hooks) {
-    return saveEntry(books, draft, confirm, hooks, QStringLiteral("journal voucher"),
+    return saveEntry(books, draft, confirm, hooks, QStringLiteral("journal"),
                      QStringLiteral("Journal Voucher saved successfully!"),
                      [](const JournalDraft& d) { return check_journal(d.lines); }, save_journal_voucher);
 }

@@ -35,8 +35,8 @@ struct JournalTotals {
 };
 JournalTotals journal_totals(const std::vector<JournalLine>& lines);
 
-// The save's checks before the accept dialog: lines, balance (a difference above 0.01 refuses),
-// both sides present.
+// The save's checks before the accept dialog: lines, balance (a difference of 0.01 or more
+// refuses, as the totals row calls it unbalanced), both sides present.
 std::optional<Refusal> check_journal(const std::vector<JournalLine>& lines);
 
 // A stored row: a debit ledger, a credit ledger and the amount they share.

@@ -41,7 +41,10 @@ TEST(Journal, ChecksInOrder) {
     EXPECT_EQ(check_journal({})->message, QStringLiteral("Please add at least one journal entry."));
     EXPECT_EQ(check_journal({dr("A", 100), cr("B", 99.98)})->message,
               QStringLiteral("Total Debit and Total Credit must balance."));
-    EXPECT_FALSE(check_journal({dr("A", 0.02), cr("B", 0.01)}));  // exactly 0.01 passes the save
+    // A difference of 0.01 leaves a remainder no pair stores: refused, as the totals row calls it.
+    EXPECT_EQ(check_journal({dr("A", 0.02), cr("B", 0.01)})->message,
+              QStringLiteral("Total Debit and Total Credit must balance."));
+    EXPECT_FALSE(check_journal({dr("A", 0.3), cr("B", 0.1), cr("C", 0.2)}));
     EXPECT_EQ(check_journal({dr("A", 0), dr("B", 0)})->message,
               QStringLiteral("Journal voucher must contain at least one Debit and one Credit entry."));
 }
