@@ -94,7 +94,7 @@ double parse_gst_rate_text(const QString& text) {
     QString t = text;
     t.remove(QLatin1Char('%'));
     double rate = 0.0;
-    if (!parseNumber(t.trimmed(), &rate) || rate < 0.0) return 0.0;
+    if (!parseNumber(t.trimmed(), &rate)) return 0.0;
     return rate;
 }
 

@@ -44,7 +44,8 @@ SaleLineRecord make_sale_item_line(const InventoryItemRecord& item, double qty, 
 SaleLineRecord make_sale_ledger_line(const QString& ledger_name, double amount, double gst_rate);
 
 // The GST rate of an item's `gst` text or a GST box ("18%", " 5 "): without "%" and blanks; an
-// empty or unreadable text gives 0.
+// empty or unreadable text gives 0. A rate below zero comes back as read, for the caller to
+// refuse (no reader of the stored lines takes a sign).
 double parse_gst_rate_text(const QString& text);
 
 // A typed quantity, rate or amount: a plain finite number, not below zero, read with two
