@@ -6,6 +6,7 @@
 #include "sales/sales_saving.h"
 #include "shell/dashboard_widget.h"
 #include "ui/dropdown_keys.h"
+#include "ui/dropdown_state.h"
 #include "ui/form_navigation.h"
 #include "ui/line_entry_kit.h"
 #include "ui/page_helpers.h"
@@ -166,6 +167,8 @@ void SalesVoucherWidget::update_table() {
     // inside one of their own key presses.
     const int redraw = property(kRedrawMark).toInt() + 1;
     setProperty(kRedrawMark, redraw);
+    // The side lists of the rows' drop-downs are windows of their own: they close with the rows.
+    for (QComboBox* combo : table->findChildren<QComboBox*>()) ui::_hide_popup_search_box(combo);
     table->clear();
 
     for (int i = 0; i < static_cast<int>(sales_items.size()); ++i) {
@@ -402,15 +405,20 @@ void SalesVoucherWidget::edit_sale_item(QTreeWidgetItem* item, int column) {
     });
     _install_inline_backspace_navigation({combo, qty, rate});
 
-    if (column == 1) {
-        focusSelected(qty);
-    } else if (column == 3) {
-        focusSelected(rate);
-    } else {
-        combo->setFocus(Qt::OtherFocusReason);
-        // Selected whole, so a further Backspace walks on to the line before.
-        if (QLineEdit* le = combo->lineEdit()) le->selectAll();
-    }
+    // Focused once the grid has placed the editors: an editor placed while the grid handles a
+    // key is laid out (and briefly hidden) after that key, which would drop its focus.
+    deferred([stillOpen, comboRef, qtyRef, rateRef, column] {
+        if (!stillOpen()) return;
+        if (column == 1) {
+            focusSelected(qtyRef);
+        } else if (column == 3) {
+            focusSelected(rateRef);
+        } else if (comboRef) {
+            comboRef->setFocus(Qt::OtherFocusReason);
+            // Selected whole, so a further Backspace walks on to the line before.
+            if (QLineEdit* le = comboRef->lineEdit()) le->selectAll();
+        }
+    });
 }
 
 void SalesVoucherWidget::commit_inline_edit(int index, QPointer<QComboBox> combo,
