@@ -1,5 +1,16 @@
 // The sales page's line grid: the lines of the invoice, the End-of-List entry row, ledger lines,
 // editing and deleting in place, Backspace out of a row, and the totals after every change.
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTreeWidget>
+
 #include "common/numbers.h"
 #include "common/timing.h"
 #include "sales/sales_page.h"
@@ -13,17 +24,6 @@
 #include "ui/prompts.h"
 #include "ui/scaling.h"
 #include "ui/tally_dropdown.h"
-
-#include <QApplication>
-#include <QCheckBox>
-#include <QComboBox>
-#include <QHeaderView>
-#include <QKeyEvent>
-#include <QLabel>
-#include <QLineEdit>
-#include <QPushButton>
-#include <QRadioButton>
-#include <QTreeWidget>
 
 namespace sales {
 
@@ -52,7 +52,8 @@ private:
 };
 
 zubo::InventoryItemPtr itemOf(const QVariant& data) {
-    return data.canConvert<zubo::InventoryItemPtr>() ? data.value<zubo::InventoryItemPtr>() : nullptr;
+    return data.canConvert<zubo::InventoryItemPtr>() ? data.value<zubo::InventoryItemPtr>()
+                                                     : nullptr;
 }
 
 zubo::LedgerPtr ledgerOf(const QVariant& data) {
@@ -73,10 +74,10 @@ QWidget* SalesVoucherWidget::build_items_table() {
     ui::configure_item_table(items_table, 150);
     items_table->setMinimumHeight(ui::scaled(150));
     items_table->setColumnCount(8);
-    items_table->setHeaderLabels({QStringLiteral("Item"), QStringLiteral("Qty"), QStringLiteral("Unit"),
-                                  QStringLiteral("Rate"), QStringLiteral("GST %"),
-                                  QStringLiteral("GST Amt"), QStringLiteral("Total"),
-                                  QStringLiteral("Action")});
+    items_table->setHeaderLabels({QStringLiteral("Item"), QStringLiteral("Qty"),
+                                  QStringLiteral("Unit"), QStringLiteral("Rate"),
+                                  QStringLiteral("GST %"), QStringLiteral("GST Amt"),
+                                  QStringLiteral("Total"), QStringLiteral("Action")});
     QHeaderView* header = items_table->header();
     header->setStretchLastSection(false);
     header->setSectionResizeMode(0, QHeaderView::Stretch);
@@ -86,17 +87,19 @@ QWidget* SalesVoucherWidget::build_items_table() {
         items_table->setColumnWidth(c, ui::scaled(widths[c - 1]));
     }
     items_table->setToolTip(QStringLiteral("Double-click an item to edit it"));
-    ui::custom_setStyleSheet(items_table, QStringLiteral(
-        "QTreeWidget { background: #fcfdff; border: none; border-radius: 18px; outline: 0; "
-        "alternate-background-color: #f8fafc; }"
-        "QTreeWidget::item { padding: 10px; font-weight: 600; color: #0f172a; }"
-        "QTreeWidget::item:selected { background: #FACC15; color: #0F172A; font-weight: 700; }"
-        "QHeaderView::section { background: #f8fafc; color: #475569; padding: 12px; "
-        "font-size: 9pt; font-weight: 800; border: none; }"));
+    ui::custom_setStyleSheet(
+        items_table,
+        QStringLiteral(
+            "QTreeWidget { background: #fcfdff; border: none; border-radius: 18px; outline: 0; "
+            "alternate-background-color: #f8fafc; }"
+            "QTreeWidget::item { padding: 10px; font-weight: 600; color: #0f172a; }"
+            "QTreeWidget::item:selected { background: #FACC15; color: #0F172A; font-weight: 700; }"
+            "QHeaderView::section { background: #f8fafc; color: #475569; padding: 12px; "
+            "font-size: 9pt; font-weight: 800; border: none; }"));
     connect(items_table, &QTreeWidget::itemDoubleClicked, this,
             [this](QTreeWidgetItem* item, int column) { edit_sale_item(item, column); });
-    new ui::TallyTableEnterFilter(items_table, [this](int row, int column) { edit_sale_item(row, column); },
-                                  this);
+    new ui::TallyTableEnterFilter(
+        items_table, [this](int row, int column) { edit_sale_item(row, column); }, this);
     return items_table;
 }
 
@@ -105,29 +108,35 @@ void SalesVoucherWidget::_style_inline_sale_item_combo(QComboBox* combo) {
     combo->setMinimumHeight(38);
     combo->setMinimumWidth(160);
     combo->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    ui::custom_setStyleSheet(combo, QStringLiteral(
-        "QComboBox { background: white; border: 1px solid #7a99b8; border-radius: 4px; "
-        "padding: 6px 28px 6px 12px; font-family: 'Segoe UI'; font-size: 10pt; font-weight: 600; "
-        "color: #111827; }"
-        "QComboBox:focus { border: 1px solid #f5a623; }"
-        "QComboBox::drop-down { border: none; width: 24px; }"
-        "QComboBox::down-arrow { image: none; }"
-        "QComboBox QLineEdit { background: transparent; border: none; padding: 0px; "
-        "min-height: 22px; }"));
+    ui::custom_setStyleSheet(
+        combo, QStringLiteral(
+                   "QComboBox { background: white; border: 1px solid #7a99b8; border-radius: 4px; "
+                   "padding: 6px 28px 6px 12px; font-family: 'Segoe UI'; font-size: 10pt; "
+                   "font-weight: 600; "
+                   "color: #111827; }"
+                   "QComboBox:focus { border: 1px solid #f5a623; }"
+                   "QComboBox::drop-down { border: none; width: 24px; }"
+                   "QComboBox::down-arrow { image: none; }"
+                   "QComboBox QLineEdit { background: transparent; border: none; padding: 0px; "
+                   "min-height: 22px; }"));
 }
 
 void SalesVoucherWidget::_style_inline_sale_number_editor(QLineEdit* editor, bool editing_row) {
     if (!editor) return;
     editor->setMinimumHeight(34);
     if (editing_row) {
-        ui::custom_setStyleSheet(editor, QStringLiteral(
-            "QLineEdit { border: 1px solid #f5a623; padding: 7px 10px; font-size: 10pt; "
-            "color: #111827; } QLineEdit:focus { border: 1px solid #e0961b; }"));
+        ui::custom_setStyleSheet(
+            editor,
+            QStringLiteral(
+                "QLineEdit { border: 1px solid #f5a623; padding: 7px 10px; font-size: 10pt; "
+                "color: #111827; } QLineEdit:focus { border: 1px solid #e0961b; }"));
     } else {
-        ui::custom_setStyleSheet(editor, QStringLiteral(
-            "QLineEdit { background: white; border: 1px solid #7a99b8; border-radius: 4px; "
-            "padding: 7px 10px; font-size: 10pt; font-weight: 600; color: #111827; }"
-            "QLineEdit:focus { border: 1px solid #f5a623; }"));
+        ui::custom_setStyleSheet(
+            editor,
+            QStringLiteral(
+                "QLineEdit { background: white; border: 1px solid #7a99b8; border-radius: 4px; "
+                "padding: 7px 10px; font-size: 10pt; font-weight: 600; color: #111827; }"
+                "QLineEdit:focus { border: 1px solid #f5a623; }"));
     }
 }
 
@@ -136,7 +145,8 @@ QComboBox* SalesVoucherWidget::_make_inline_sale_item_combo(const QString& curre
     QComboBox* combo =
         ui::_make_inline_inventory_combo(dashboard->books(), current_name, include_end_of_list);
     _style_inline_sale_item_combo(combo);
-    if (QLineEdit* le = combo->lineEdit()) le->setPlaceholderText(QStringLiteral("Search / type to filter"));
+    if (QLineEdit* le = combo->lineEdit())
+        le->setPlaceholderText(QStringLiteral("Search / type to filter"));
     ui::ensure_tally_dropdown_support(combo);
     return combo;
 }
@@ -153,7 +163,8 @@ bool SalesVoucherWidget::_is_end_of_list_combo(const QComboBox* combo, bool is_e
     return ui::_is_end_of_list_combo(combo, is_edit);
 }
 
-zubo::InventoryItemPtr SalesVoucherWidget::_find_inventory_item_by_name(const QString& item_name) const {
+zubo::InventoryItemPtr SalesVoucherWidget::_find_inventory_item_by_name(
+    const QString& item_name) const {
     return ui::_find_inventory_item_by_name(dashboard->books(), item_name);
 }
 
@@ -193,9 +204,11 @@ void SalesVoucherWidget::update_table() {
         remove->setObjectName(QStringLiteral("deleteLineButton"));
         ui::setFixedSize(remove, 28, 28);
         remove->setCursor(Qt::PointingHandCursor);
-        ui::custom_setStyleSheet(remove, QStringLiteral(
-            "QPushButton { border: none; background: #fee2e2; color: #ef4444; border-radius: 6px; "
-            "font-size: 10.5pt; } QPushButton:hover { background: #fca5a5; }"));
+        ui::custom_setStyleSheet(
+            remove,
+            QStringLiteral("QPushButton { border: none; background: #fee2e2; color: #ef4444; "
+                           "border-radius: 6px; "
+                           "font-size: 10.5pt; } QPushButton:hover { background: #fca5a5; }"));
         connect(remove, &QPushButton::clicked, this, [this, i] { delete_sale_item(i); });
         table->setItemWidget(row, 7, remove);
     }
@@ -203,10 +216,14 @@ void SalesVoucherWidget::update_table() {
 
     const bool rounding = round_off_checkbox && round_off_checkbox->isChecked();
     const zubo::SaleTotals totals = zubo::sale_totals(sales_items, rounding);
-    if (taxable_label) taxable_label->setText(QStringLiteral("Taxable: ₹") + zubo::fixed(totals.taxable));
-    if (gst_total_label) gst_total_label->setText(QStringLiteral("GST: ₹") + zubo::fixed(totals.gst));
-    if (round_off_label) round_off_label->setText(zubo::format_round_off_text(totals.round.round_off));
-    if (net_total_label) net_total_label->setText(QStringLiteral("Net Total: ₹") + zubo::fixed(totals.round.net));
+    if (taxable_label)
+        taxable_label->setText(QStringLiteral("Taxable: ₹") + zubo::fixed(totals.taxable));
+    if (gst_total_label)
+        gst_total_label->setText(QStringLiteral("GST: ₹") + zubo::fixed(totals.gst));
+    if (round_off_label)
+        round_off_label->setText(zubo::format_round_off_text(totals.round.round_off));
+    if (net_total_label)
+        net_total_label->setText(QStringLiteral("Net Total: ₹") + zubo::fixed(totals.round.net));
     ui::align_tree_widget_items(table);
 }
 
@@ -243,9 +260,10 @@ void SalesVoucherWidget::add_sale_inline_entry_row() {
     QPointer<SalesVoucherWidget> self(this);
     ui::bind_combo_auto_advance(combo, {}, [self, comboRef, qtyRef]() -> ui::EntryTarget {
         if (!self || !comboRef) return {};
-        if (_is_end_of_list_combo(comboRef)) return ui::EntryTarget([self] {
-            if (self) self->_focus_sales_save_button();
-        });
+        if (_is_end_of_list_combo(comboRef))
+            return ui::EntryTarget([self] {
+                if (self) self->_focus_sales_save_button();
+            });
         return qtyRef.data();
     });
     new EnterKeyAction(qty, [rateRef] { focusSelected(rateRef); });
@@ -292,7 +310,8 @@ void SalesVoucherWidget::_focus_next_sale_inline_item() {
 // Adding lines
 
 bool SalesVoucherWidget::_append_sale_item(const QString& item_text, const QVariant& item_data,
-                                           const QString& qty_txt, const QString& rate_txt, bool warn) {
+                                           const QString& qty_txt, const QString& rate_txt,
+                                           bool warn) {
     zubo::InventoryItemPtr item = itemOf(item_data);
     if (!item) item = _find_inventory_item_by_name(item_text);
     if (!item || qty_txt.isEmpty() || rate_txt.isEmpty()) return false;
@@ -300,8 +319,9 @@ bool SalesVoucherWidget::_append_sale_item(const QString& item_text, const QVari
     const std::optional<double> rate = zubo::parse_line_number(rate_txt);
     if (!qty || !rate) {
         if (warn)
-            ui::Prompts::instance().warning(this, QStringLiteral("Invalid Input"),
-                                            QStringLiteral("Quantity and Rate must be valid numbers."));
+            ui::Prompts::instance().warning(
+                this, QStringLiteral("Invalid Input"),
+                QStringLiteral("Quantity and Rate must be valid numbers."));
         return false;
     }
     const zubo::SaleLineRecord line = zubo::make_sale_item_line(*item, *qty, *rate);
@@ -317,11 +337,14 @@ void SalesVoucherWidget::add_sale_ledger_entry() {
     zubo::LedgerPtr ledger;
     // The chosen entry counts only while its own text is shown; typed text is resolved by name.
     const int index = ledger_combo->currentIndex();
-    if (index >= 0 && ledger_combo->itemText(index) == text) ledger = ledgerOf(ledger_combo->itemData(index));
-    if (!ledger && !text.trimmed().isEmpty()) ledger = dashboard->resolve_ledger_from_combo_text(text);
+    if (index >= 0 && ledger_combo->itemText(index) == text)
+        ledger = ledgerOf(ledger_combo->itemData(index));
+    if (!ledger && !text.trimmed().isEmpty())
+        ledger = dashboard->resolve_ledger_from_combo_text(text);
     if (!ledger) {
-        ui::Prompts::instance().warning(this, QStringLiteral("Invalid Ledger Entry"),
-                                        QStringLiteral("Please select a valid sales/income ledger."));
+        ui::Prompts::instance().warning(
+            this, QStringLiteral("Invalid Ledger Entry"),
+            QStringLiteral("Please select a valid sales/income ledger."));
         return;
     }
     const std::optional<double> amount = zubo::parse_line_number(ledger_amount->text());
@@ -377,25 +400,28 @@ void SalesVoucherWidget::edit_sale_item(QTreeWidgetItem* item, int column) {
     QPointer<QLineEdit> rateRef(rate);
     const int redraw = property(kRedrawMark).toInt();
     // An edit belongs to the drawing it was opened in; a redraw since then dropped it.
-    auto stillOpen = [self, redraw] { return self && self->property(kRedrawMark).toInt() == redraw; };
+    auto stillOpen = [self, redraw] {
+        return self && self->property(kRedrawMark).toInt() == redraw;
+    };
 
     connect(combo, qOverload<int>(&QComboBox::currentIndexChanged), this,
             [this, comboRef, rateRef](int) { _fill_sale_rate_from_combo(comboRef, rateRef); });
-    ui::bind_combo_auto_advance(combo, {}, [self, comboRef, qtyRef, rateRef, index, stillOpen]() -> ui::EntryTarget {
-        if (!self || !comboRef) return {};
-        if (_is_end_of_list_combo(comboRef, true)) {
-            return ui::EntryTarget([self, index, stillOpen] {
-                self->deferred([self, index, stillOpen] {
-                    if (stillOpen()) self->delete_sale_item(index);
+    ui::bind_combo_auto_advance(
+        combo, {}, [self, comboRef, qtyRef, rateRef, index, stillOpen]() -> ui::EntryTarget {
+            if (!self || !comboRef) return {};
+            if (_is_end_of_list_combo(comboRef, true)) {
+                return ui::EntryTarget([self, index, stillOpen] {
+                    self->deferred([self, index, stillOpen] {
+                        if (stillOpen()) self->delete_sale_item(index);
+                    });
                 });
+            }
+            return ui::EntryTarget([self, comboRef, qtyRef, rateRef] {
+                if (!self) return;
+                self->_fill_sale_rate_from_combo(comboRef, rateRef);
+                focusSelected(qtyRef);
             });
-        }
-        return ui::EntryTarget([self, comboRef, qtyRef, rateRef] {
-            if (!self) return;
-            self->_fill_sale_rate_from_combo(comboRef, rateRef);
-            focusSelected(qtyRef);
         });
-    });
     new EnterKeyAction(qty, [rateRef] { focusSelected(rateRef); });
     new EnterKeyAction(rate, [self, index, comboRef, qtyRef, rateRef, stillOpen] {
         if (!self) return;
@@ -423,7 +449,8 @@ void SalesVoucherWidget::edit_sale_item(QTreeWidgetItem* item, int column) {
 
 void SalesVoucherWidget::commit_inline_edit(int index, QPointer<QComboBox> combo,
                                             QPointer<QLineEdit> qty, QPointer<QLineEdit> rate) {
-    if (!combo || !qty || !rate || index < 0 || index >= static_cast<int>(sales_items.size())) return;
+    if (!combo || !qty || !rate || index < 0 || index >= static_cast<int>(sales_items.size()))
+        return;
     if (_is_end_of_list_combo(combo, true)) {
         delete_sale_item(index);
         return;

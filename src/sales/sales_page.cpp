@@ -2,19 +2,6 @@
 // form reset. The grid is in sales_lines.cpp, the save and reopening in sales_page_saving.cpp.
 #include "sales/sales_page.h"
 
-#include "common/logging.h"
-#include "common/numbers.h"
-#include "common/timing.h"
-#include "sales/sales_saving.h"
-#include "shell/dashboard_widget.h"
-#include "ui/accept_dialog.h"
-#include "ui/dropdown_keys.h"
-#include "ui/form_navigation.h"
-#include "ui/line_entry_kit.h"
-#include "ui/page_helpers.h"
-#include "ui/scaling.h"
-#include "ui/tally_dropdown.h"
-
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QButtonGroup>
@@ -32,8 +19,20 @@
 #include <QSignalBlocker>
 #include <QTreeWidget>
 #include <QVBoxLayout>
-
 #include <algorithm>
+
+#include "common/logging.h"
+#include "common/numbers.h"
+#include "common/timing.h"
+#include "sales/sales_saving.h"
+#include "shell/dashboard_widget.h"
+#include "ui/accept_dialog.h"
+#include "ui/dropdown_keys.h"
+#include "ui/form_navigation.h"
+#include "ui/line_entry_kit.h"
+#include "ui/page_helpers.h"
+#include "ui/scaling.h"
+#include "ui/tally_dropdown.h"
 
 namespace sales {
 
@@ -45,10 +44,10 @@ const QString kCustomerCaption = QStringLiteral("Select Customer (Sundry Debtors
 const QString kLedgerCaption = QStringLiteral("Without Item / Ledger Entry");
 const QStringList kGstRates = {QStringLiteral("0%"), QStringLiteral("5%"), QStringLiteral("12%"),
                                QStringLiteral("18%"), QStringLiteral("28%")};
-const QStringList kSalesSideGroups = {QStringLiteral("Direct Income"), QStringLiteral("Sales Accounts"),
-                                      QStringLiteral("Indirect Income"),
-                                      QStringLiteral("Service Accounts"),
-                                      QStringLiteral("Miscellaneous Income")};
+const QStringList kSalesSideGroups = {
+    QStringLiteral("Direct Income"), QStringLiteral("Sales Accounts"),
+    QStringLiteral("Indirect Income"), QStringLiteral("Service Accounts"),
+    QStringLiteral("Miscellaneous Income")};
 const QString kButtonSheet = QStringLiteral(
     "QPushButton { background: #0d3d59; color: white; border: none; border-radius: 4px; "
     "font: bold 10pt 'Segoe UI'; padding: %1; } QPushButton:hover { background: #092c42; }");
@@ -74,7 +73,8 @@ zubo::LedgerPtr ledgerOf(const QVariant& data) {
 }
 
 zubo::InventoryItemPtr itemOf(const QVariant& data) {
-    return data.canConvert<zubo::InventoryItemPtr>() ? data.value<zubo::InventoryItemPtr>() : nullptr;
+    return data.canConvert<zubo::InventoryItemPtr>() ? data.value<zubo::InventoryItemPtr>()
+                                                     : nullptr;
 }
 
 void reattachKit(QComboBox* combo) {
@@ -94,17 +94,20 @@ SalesVoucherWidget::SalesVoucherWidget(DashboardWidget* parent_dashboard, QWidge
     auto* layout = new QVBoxLayout(this);
     ui::setContentsMargins(layout, 24, 24, 24, 24);
     layout->setSpacing(ui::scaled(20));
-    ui::custom_setStyleSheet(this, QStringLiteral(
-        "QLabel { font-family: 'Segoe UI'; font-size: 10pt; font-weight: 600; color: #334155; "
-        "background: transparent; border: none; }"));
+    ui::custom_setStyleSheet(
+        this,
+        QStringLiteral(
+            "QLabel { font-family: 'Segoe UI'; font-size: 10pt; font-weight: 600; color: #334155; "
+            "background: transparent; border: none; }"));
     layout->addWidget(dashboard->create_section_title(
         QStringLiteral("Sales Voucher"),
         QStringLiteral("Create sales invoices, select customers, and manage stock outgoing")));
 
     auto* card = new QFrame(this);
     card->setObjectName(QStringLiteral("salesCard"));
-    ui::custom_setStyleSheet(card, QStringLiteral(
-        "QFrame#salesCard { background: white; border-radius: 22px; border: none; }"));
+    ui::custom_setStyleSheet(
+        card, QStringLiteral(
+                  "QFrame#salesCard { background: white; border-radius: 22px; border: none; }"));
     card->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     auto* inner = new QVBoxLayout(card);
     ui::setContentsMargins(inner, 18, 16, 18, 18);
@@ -153,7 +156,8 @@ QWidget* SalesVoucherWidget::build_header_row() {
     sales_date->setObjectName(QStringLiteral("sales_date"));
     sales_date->setCalendarPopup(true);
     ui::configure_date_edit(sales_date);
-    sales_date->setMinimumWidth(ui::scaled(110));
+    // Wide enough for the whole date inside the field's padding, within 110 to 180.
+    sales_date->setMinimumWidth(ui::scaled(150));
     sales_date->setMaximumWidth(ui::scaled(180));
     ui::custom_setStyleSheet(sales_date, fieldStyle);
     dateColumn->addWidget(sales_date);
@@ -218,9 +222,11 @@ QWidget* SalesVoucherWidget::build_mode_frames() {
     v->addWidget(caption(QStringLiteral("Payment Mode"), box));
     auto* modeFrame = new QFrame(box);
     modeFrame->setObjectName(QStringLiteral("paymentModeFrame"));
-    ui::custom_setStyleSheet(modeFrame, QStringLiteral(
-        "QFrame#paymentModeFrame { background: #fef3c7; border-radius: 18px; padding: 12px; }"
-        "QRadioButton { font-size: 10pt; }"));
+    ui::custom_setStyleSheet(
+        modeFrame,
+        QStringLiteral(
+            "QFrame#paymentModeFrame { background: #fef3c7; border-radius: 18px; padding: 12px; }"
+            "QRadioButton { font-size: 10pt; }"));
     auto* modes = new QHBoxLayout(modeFrame);
     mode_group = new QButtonGroup(this);
     radio_credit = new QRadioButton(QStringLiteral("Credit"), modeFrame);
@@ -240,9 +246,11 @@ QWidget* SalesVoucherWidget::build_mode_frames() {
     v->addWidget(caption(QStringLiteral("Entry Type"), box));
     auto* typeFrame = new QFrame(box);
     typeFrame->setObjectName(QStringLiteral("entryTypeFrame"));
-    ui::custom_setStyleSheet(typeFrame, QStringLiteral(
-        "QFrame#entryTypeFrame { background: #eef6ff; border-radius: 14px; padding: 10px; }"
-        "QRadioButton { font-size: 10pt; font-weight: 700; color: #111827; }"));
+    ui::custom_setStyleSheet(
+        typeFrame,
+        QStringLiteral(
+            "QFrame#entryTypeFrame { background: #eef6ff; border-radius: 14px; padding: 10px; }"
+            "QRadioButton { font-size: 10pt; font-weight: 700; color: #111827; }"));
     auto* types = new QHBoxLayout(typeFrame);
     sales_entry_mode_group = new QButtonGroup(this);
     sales_item_wise_radio = new QRadioButton(QStringLiteral("Item Wise"), typeFrame);
@@ -268,8 +276,9 @@ QWidget* SalesVoucherWidget::build_ledger_row() {
     ui::setContentsMargins(v, 0, 0, 0, 0);
     ledger_label = new QLabel(kLedgerCaption, box);
     ledger_label->setObjectName(QStringLiteral("ledger_label"));
-    ui::custom_setStyleSheet(ledger_label,
-                             QStringLiteral("QLabel { font-size: 10pt; font-weight: 700; color: #111827; }"));
+    ui::custom_setStyleSheet(
+        ledger_label,
+        QStringLiteral("QLabel { font-size: 10pt; font-weight: 700; color: #111827; }"));
     v->addWidget(ledger_label);
     auto* row = new QHBoxLayout;
     row->setSpacing(ui::scaled(8));
@@ -297,7 +306,8 @@ QWidget* SalesVoucherWidget::build_ledger_row() {
     ledger_gst->setEditable(true);
     ledger_gst->setInsertPolicy(QComboBox::NoInsert);
     ledger_gst->addItems(kGstRates);
-    ledger_gst->setMinimumWidth(ui::scaled(70));
+    // Room for "28%" beside the field's padding and clear button, within 70 to 130.
+    ledger_gst->setMinimumWidth(ui::scaled(120));
     ledger_gst->setMaximumWidth(ui::scaled(130));
     ui::custom_setStyleSheet(ledger_gst, fieldStyle);
     row->addWidget(ledger_gst);
@@ -337,8 +347,9 @@ QWidget* SalesVoucherWidget::build_totals_row() {
     connect(round_off_checkbox, &QCheckBox::toggled, this, [this](bool) { update_table(); });
     net_total_label = new QLabel(QStringLiteral("Net Total: ₹0.00"), row);
     net_total_label->setObjectName(QStringLiteral("net_total_label"));
-    ui::custom_setStyleSheet(net_total_label,
-                             QStringLiteral("QLabel { font-size: 13.5pt; font-weight: bold; color: #16a34a; }"));
+    ui::custom_setStyleSheet(
+        net_total_label,
+        QStringLiteral("QLabel { font-size: 13.5pt; font-weight: bold; color: #16a34a; }"));
     h->addWidget(taxable_label);
     h->addWidget(gst_total_label);
     h->addWidget(round_off_label);
@@ -354,8 +365,9 @@ QWidget* SalesVoucherWidget::build_narration_and_buttons() {
     ui::setContentsMargins(v, 0, 0, 0, 0);
     auto* narrationRow = new QHBoxLayout;
     auto* narrationCaption = new QLabel(QStringLiteral("Narration:"), box);
-    ui::custom_setStyleSheet(narrationCaption,
-                             QStringLiteral("QLabel { font-size: 10pt; font-weight: bold; color: #334155; }"));
+    ui::custom_setStyleSheet(
+        narrationCaption,
+        QStringLiteral("QLabel { font-size: 10pt; font-weight: bold; color: #334155; }"));
     narrationRow->addWidget(narrationCaption);
     sales_narration = new QLineEdit(box);
     sales_narration->setObjectName(QStringLiteral("sales_narration"));
@@ -390,9 +402,17 @@ QWidget* SalesVoucherWidget::build_narration_and_buttons() {
 // Keys
 
 void SalesVoucherWidget::setup_navigation() {
-    sales_page_widgets = {sales_date,    invoice_auto_checkbox,   invoice_no,     customer_combo,
-                          sales_item_wise_radio, sales_without_item_radio, ledger_combo,
-                          ledger_amount, ledger_gst,              sales_narration, save_btn,
+    sales_page_widgets = {sales_date,
+                          invoice_auto_checkbox,
+                          invoice_no,
+                          customer_combo,
+                          sales_item_wise_radio,
+                          sales_without_item_radio,
+                          ledger_combo,
+                          ledger_amount,
+                          ledger_gst,
+                          sales_narration,
+                          save_btn,
                           save_print_btn};
     QHash<QWidget*, ui::EnterAction> actions;
     // The acceptance comes first here; the save's checks follow it.
@@ -476,7 +496,8 @@ void SalesVoucherWidget::refresh_dropdowns() {
 
     const QString customerText = customer_combo ? customer_combo->currentText() : QString();
     const QString ledgerText = ledger_combo ? ledger_combo->currentText() : QString();
-    const QString itemText = sale_inline_item_combo ? sale_inline_item_combo->currentText() : QString();
+    const QString itemText =
+        sale_inline_item_combo ? sale_inline_item_combo->currentText() : QString();
 
     if (customer_combo) {
         {
@@ -492,8 +513,8 @@ void SalesVoucherWidget::refresh_dropdowns() {
                 customer_combo->setCurrentIndex(-1);
                 customer_combo->clearEditText();
             } else {
-                const int index =
-                    customer_combo->findText(customerText, Qt::MatchExactly | Qt::MatchCaseSensitive);
+                const int index = customer_combo->findText(
+                    customerText, Qt::MatchExactly | Qt::MatchCaseSensitive);
                 if (index >= 0)
                     customer_combo->setCurrentIndex(index);
                 else
@@ -508,9 +529,9 @@ void SalesVoucherWidget::refresh_dropdowns() {
         const QSignalBlocker block(ledger_combo);
         ledger_combo->clear();
         for (const auto& l : salesSide) {
-            ledger_combo->addItem(zubo::textOf(l->name) + QStringLiteral(" (") + zubo::textOf(l->group) +
-                                      QStringLiteral(") (Bal: ") + zubo::format_ledger_balance(l) +
-                                      QLatin1Char(')'),
+            ledger_combo->addItem(zubo::textOf(l->name) + QStringLiteral(" (") +
+                                      zubo::textOf(l->group) + QStringLiteral(") (Bal: ") +
+                                      zubo::format_ledger_balance(l) + QLatin1Char(')'),
                                   QVariant::fromValue(l));
         }
         if (ledgerText.isEmpty()) {
@@ -597,8 +618,8 @@ void SalesVoucherWidget::_select_ledger_in_combo(QComboBox* combo, const zubo::L
         }
     }
     if (index < 0) {
-        combo->addItem(zubo::textOf(ledger->name) + QStringLiteral(" (") + zubo::textOf(ledger->group) +
-                           QLatin1Char(')'),
+        combo->addItem(zubo::textOf(ledger->name) + QStringLiteral(" (") +
+                           zubo::textOf(ledger->group) + QLatin1Char(')'),
                        QVariant::fromValue(ledger));
         index = combo->count() - 1;
     }
@@ -634,10 +655,11 @@ void SalesVoucherWidget::update_customer_caption(const QString& text) {
         customer_label->setText(kCustomerCaption);
         return;
     }
-    customer_label->setText(
-        kCustomerCaption + QStringLiteral("&nbsp;&nbsp;&nbsp;<span style=\"color:#ea580c; "
-                                          "font-weight:700; font-size:9.5pt;\">[ Cur Bal: ") +
-        zubo::format_ledger_balance(ledger).toHtmlEscaped() + QStringLiteral(" ]</span>"));
+    customer_label->setText(kCustomerCaption +
+                            QStringLiteral("&nbsp;&nbsp;&nbsp;<span style=\"color:#ea580c; "
+                                           "font-weight:700; font-size:9.5pt;\">[ Cur Bal: ") +
+                            zubo::format_ledger_balance(ledger).toHtmlEscaped() +
+                            QStringLiteral(" ]</span>"));
 }
 
 void SalesVoucherWidget::update_ledger_caption(const QString& text) {
@@ -647,10 +669,11 @@ void SalesVoucherWidget::update_ledger_caption(const QString& text) {
         ledger_label->setText(kLedgerCaption);
         return;
     }
-    ledger_label->setText(
-        kLedgerCaption + QStringLiteral("&nbsp;&nbsp;&nbsp;<span style=\"color:#0284c7; "
-                                        "font-weight:700; font-size:9pt;\">(Cur Bal: ") +
-        zubo::format_ledger_balance(ledger).toHtmlEscaped() + QStringLiteral(")</span>"));
+    ledger_label->setText(kLedgerCaption +
+                          QStringLiteral("&nbsp;&nbsp;&nbsp;<span style=\"color:#0284c7; "
+                                         "font-weight:700; font-size:9pt;\">(Cur Bal: ") +
+                          zubo::format_ledger_balance(ledger).toHtmlEscaped() +
+                          QStringLiteral(")</span>"));
 }
 
 void SalesVoucherWidget::_sync_customer_combo_presentation() {
@@ -725,12 +748,13 @@ void SalesVoucherWidget::_handle_alt_c_shortcut() {
     }
     const bool withoutItem = sales_without_item_radio && sales_without_item_radio->isChecked();
     QWidget* focus = QApplication::focusWidget();
-    const bool onLedgerRow =
-        _combo_has_focus(ledger_combo) ||
-        (withoutItem && focus &&
-         (focus == ledger_amount.data() || _combo_has_focus(ledger_gst) || focus == add_ledger_btn.data()));
+    const bool onLedgerRow = _combo_has_focus(ledger_combo) ||
+                             (withoutItem && focus &&
+                              (focus == ledger_amount.data() || _combo_has_focus(ledger_gst) ||
+                               focus == add_ledger_btn.data()));
     if (onLedgerRow) {
-        const QString name = quick_create.new_sales_ledger ? quick_create.new_sales_ledger() : QString();
+        const QString name =
+            quick_create.new_sales_ledger ? quick_create.new_sales_ledger() : QString();
         if (name.isEmpty()) return;
         refresh_dropdowns();
         _select_ledger_in_combo(ledger_combo, dashboard->find_ledger_by_name(name));
@@ -738,7 +762,8 @@ void SalesVoucherWidget::_handle_alt_c_shortcut() {
         return;
     }
     if (_combo_has_focus(sale_inline_item_combo)) {
-        const QString name = quick_create.new_stock_item ? quick_create.new_stock_item() : QString();
+        const QString name =
+            quick_create.new_stock_item ? quick_create.new_stock_item() : QString();
         if (name.isEmpty()) return;
         refresh_dropdowns();
         _refresh_inventory_combo_items(sale_inline_item_combo, QString(), true);

@@ -5,18 +5,17 @@
 // data: its pick lists are refilled from the work area's lists.
 #pragma once
 
-#include "common/records.h"
-#include "sales/sale_line.h"
-
 #include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
 #include <QWidget>
-
 #include <functional>
 #include <optional>
 #include <vector>
+
+#include "common/records.h"
+#include "sales/sale_line.h"
 
 class DashboardWidget;
 class QButtonGroup;
@@ -143,8 +142,9 @@ public:
     // generate_pdf_hook; until then nothing is printed). Errors pass to the caller.
     void generate_pdf(const QString& invoice_no, const zubo::LedgerPtr& customer, double taxable,
                       double gst, double net, bool open_file = true);
-    std::function<void(SalesVoucherWidget&, const QString& invoice_no, const zubo::LedgerPtr& customer,
-                       double taxable, double gst, double net, bool open_file)>
+    std::function<void(SalesVoucherWidget&, const QString& invoice_no,
+                       const zubo::LedgerPtr& customer, double taxable, double gst, double net,
+                       bool open_file)>
         generate_pdf_hook;
 
     // Alt+C's dialogs, wired by the work area.

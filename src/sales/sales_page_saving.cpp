@@ -1,5 +1,11 @@
 // The sales page's numbering, save and reopening: the checks and dialogs run here, the postings
 // and the store in the core rules (sales_saving.h).
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLineEdit>
+#include <QRadioButton>
+
 #include "common/errors.h"
 #include "common/logging.h"
 #include "sales/sales_page.h"
@@ -11,12 +17,6 @@
 #include "ui/prompts.h"
 #include "ui/scaling.h"
 
-#include <QCheckBox>
-#include <QComboBox>
-#include <QDateEdit>
-#include <QLineEdit>
-#include <QRadioButton>
-
 namespace sales {
 
 namespace {
@@ -25,7 +25,9 @@ const zubo::Logger kLog("zubo.sales");
 
 }  // namespace
 
-QString SalesVoucherWidget::generate_invoice_no() { return zubo::generate_invoice_no(dashboard->books()); }
+QString SalesVoucherWidget::generate_invoice_no() {
+    return zubo::generate_invoice_no(dashboard->books());
+}
 
 void SalesVoucherWidget::update_invoice_mode(bool checked) {
     if (!invoice_no) return;
@@ -43,9 +45,11 @@ QString SalesVoucherWidget::format_sale_item_summary(const zubo::SaleLineRecord&
     return zubo::format_sale_item_summary(line);
 }
 
-void SalesVoucherWidget::generate_pdf(const QString& invoice_no_text, const zubo::LedgerPtr& customer,
-                                      double taxable, double gst, double net, bool open_file) {
-    if (generate_pdf_hook) generate_pdf_hook(*this, invoice_no_text, customer, taxable, gst, net, open_file);
+void SalesVoucherWidget::generate_pdf(const QString& invoice_no_text,
+                                      const zubo::LedgerPtr& customer, double taxable, double gst,
+                                      double net, bool open_file) {
+    if (generate_pdf_hook)
+        generate_pdf_hook(*this, invoice_no_text, customer, taxable, gst, net, open_file);
 }
 
 void SalesVoucherWidget::save_sales(bool print_pdf, bool confirm) {
@@ -67,7 +71,8 @@ void SalesVoucherWidget::save_sales(bool print_pdf, bool confirm) {
         prompts.warning(this, refusal->title, refusal->message);
         return;
     }
-    if (confirm && !ui::confirm_save_action(this, QStringLiteral("sales invoice"), print_pdf)) return;
+    if (confirm && !ui::confirm_save_action(this, QStringLiteral("sales invoice"), print_pdf))
+        return;
 
     // Serials of tracked items, one dialog a line; a refusal or cancel stops the save with
     // nothing changed.
@@ -109,8 +114,7 @@ void SalesVoucherWidget::save_sales(bool print_pdf, bool confirm) {
         kLog.error(QStringLiteral("Saving sales invoice ") + draft.invoice_no +
                    QStringLiteral(" failed: ") + zubo::describeException(e));
         prompts.critical(this, QStringLiteral("Database Error"),
-                         QStringLiteral("Failed to save sales: ") +
-                             QString::fromUtf8(e.what()));
+                         QStringLiteral("Failed to save sales: ") + QString::fromUtf8(e.what()));
         return;
     }
 
@@ -137,9 +141,9 @@ void SalesVoucherWidget::load_for_edit(const QString& number) {
         }
     }
     if (!sale) {
-        ui::Prompts::instance().warning(this, QStringLiteral("Not Found"),
-                                        QStringLiteral("Sales voucher ") + number +
-                                            QStringLiteral(" not found."));
+        ui::Prompts::instance().warning(
+            this, QStringLiteral("Not Found"),
+            QStringLiteral("Sales voucher ") + number + QStringLiteral(" not found."));
         return;
     }
     dashboard->switch_page(shell::SalesPage);
@@ -148,7 +152,8 @@ void SalesVoucherWidget::load_for_edit(const QString& number) {
     update_invoice_mode(false);
     if (invoice_no) invoice_no->setText(zubo::textOf(sale->invoice_no));
     if (sales_date) {
-        const QDate date = QDate::fromString(zubo::textOf(sale->date), QStringLiteral("yyyy-MM-dd"));
+        const QDate date =
+            QDate::fromString(zubo::textOf(sale->date), QStringLiteral("yyyy-MM-dd"));
         if (date.isValid()) sales_date->setDate(date);
     }
     if (sales_narration) sales_narration->setText(zubo::textOf(sale->narration));

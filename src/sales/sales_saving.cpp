@@ -1,16 +1,15 @@
 #include "sales/sales_saving.h"
 
+#include <QRegularExpression>
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
 #include "common/dates.h"
 #include "common/errors.h"
 #include "common/numbers.h"
 #include "store/database.h"
 #include "store/serials.h"
-
-#include <QRegularExpression>
-
-#include <algorithm>
-#include <cmath>
-#include <limits>
 
 namespace zubo {
 
@@ -39,7 +38,8 @@ QString next_invoice_number(const QStringList& stored_numbers) {
         const QString digits = number.mid(number.indexOf(QLatin1Char('-')) + 1).trimmed();
         if (digits.isEmpty()) continue;
         bool allDigits = true;
-        for (const QChar c : digits) allDigits = allDigits && c >= QLatin1Char('0') && c <= QLatin1Char('9');
+        for (const QChar c : digits)
+            allDigits = allDigits && c >= QLatin1Char('0') && c <= QLatin1Char('9');
         if (!allDigits) continue;
         bool ok = false;
         const unsigned long long value = digits.toULongLong(&ok);
@@ -67,8 +67,8 @@ QString generate_invoice_no(Books& books) {
 QString format_sale_item_summary(const SaleLineRecord& line) {
     const QString gst = QStringLiteral(" (GST ") + rateText(line.gst_rate) + QStringLiteral("%)");
     if (line.isLedger()) {
-        return QStringLiteral("Ledger: ") + line.name + QStringLiteral(" @₹") + fixed(line.taxable) +
-               gst;
+        return QStringLiteral("Ledger: ") + line.name + QStringLiteral(" @₹") +
+               fixed(line.taxable) + gst;
     }
     QString entry = line.name + QStringLiteral(" x") + fixed(line.qty) + QStringLiteral(" @₹") +
                     fixed(line.rate) + gst;
@@ -139,7 +139,8 @@ QString sale_customer_name(const QString& customer_text) {
 
 std::optional<SaleRefusal> check_sale_header(const Books& books, const SaleDraft& draft) {
     if (draft.invoice_no.trimmed().isEmpty())
-        return SaleRefusal{QStringLiteral("Input Error"), QStringLiteral("Please enter Invoice Number.")};
+        return SaleRefusal{QStringLiteral("Input Error"),
+                           QStringLiteral("Please enter Invoice Number.")};
     if (draft.payment_mode == QLatin1String("Credit") &&
         !books.resolve_ledger_from_combo_text(draft.customer_text.trimmed())) {
         return SaleRefusal{QStringLiteral("Selection Error"),
@@ -150,9 +151,9 @@ std::optional<SaleRefusal> check_sale_header(const Books& books, const SaleDraft
 
 std::optional<SaleRefusal> check_tracked_quantity(const SaleLineRecord& line) {
     if (isWholeSerialCount(line.qty)) return std::nullopt;
-    return SaleRefusal{QStringLiteral("Serial Tracking"),
-                       QStringLiteral("Quantity for ") + line.name +
-                           QStringLiteral(" must be a whole number.")};
+    return SaleRefusal{
+        QStringLiteral("Serial Tracking"),
+        QStringLiteral("Quantity for ") + line.name + QStringLiteral(" must be a whole number.")};
 }
 
 std::optional<SaleRefusal> check_sale_settlement(const Books& books, const QString& payment_mode) {
@@ -221,12 +222,14 @@ void post_sale(Books& books, const SaleDraft& draft, SaleRecord record) {
         throw ZuboError(QStringLiteral("No ledger takes the ") + draft.payment_mode +
                         QStringLiteral(" side of invoice ") + number + QStringLiteral("."));
     adjust_ledger_balance(party, net, true);
-    if (draft.payment_mode != QLatin1String("Credit")) record.settlement_ledger = textOf(party->name);
+    if (draft.payment_mode != QLatin1String("Credit"))
+        record.settlement_ledger = textOf(party->name);
 
     // Income: the items' taxable value to SALES, each ledger line to its own ledger.
     if (itemTaxable != 0.0) adjust_ledger_balance(salesIncomeLedger(books), itemTaxable, false);
     for (const SaleLineRecord& line : draft.lines) {
-        if (line.isLedger()) adjust_ledger_balance(books.find_ledger_by_name(line.name), line.taxable, false);
+        if (line.isLedger())
+            adjust_ledger_balance(books.find_ledger_by_name(line.name), line.taxable, false);
     }
 
     // GST by the customer's state, or intra-state for a party no ledger stands for.
@@ -274,7 +277,8 @@ std::vector<SaleLineRecord> sale_lines_from_items_text(const Books& books, const
         double c = 0.0;
         const QRegularExpressionMatch ledger = ledgerLine.match(text);
         if (ledger.hasMatch()) {
-            if (!parseNumber(ledger.captured(2), &a) || !parseNumber(ledger.captured(3), &b)) continue;
+            if (!parseNumber(ledger.captured(2), &a) || !parseNumber(ledger.captured(3), &b))
+                continue;
             lines.push_back(SaleLineRecord::ledger(ledger.captured(1).trimmed(), a, b));
             continue;
         }
@@ -292,7 +296,8 @@ std::vector<SaleLineRecord> sale_lines_from_items_text(const Books& books, const
             }
         }
         if (!stock) continue;
-        const QString hsn = stock->hsn_code.isValid() ? textOf(stock->hsn_code) : QStringLiteral("N/A");
+        const QString hsn =
+            stock->hsn_code.isValid() ? textOf(stock->hsn_code) : QStringLiteral("N/A");
         const QString unit = stock->unit.isValid() ? textOf(stock->unit) : QStringLiteral("Pcs");
         lines.push_back(SaleLineRecord::item(name, hsn, a, unit, b, c));
     }

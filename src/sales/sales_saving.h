@@ -4,17 +4,16 @@
 // editing. The sales page gathers what the operator entered into a SaleDraft and calls these.
 #pragma once
 
-#include "common/records.h"
-#include "sales/sale_line.h"
-#include "store/books.h"
-
 #include <QDate>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
-
 #include <optional>
 #include <vector>
+
+#include "common/records.h"
+#include "sales/sale_line.h"
+#include "store/books.h"
 
 namespace zubo {
 
@@ -63,8 +62,8 @@ SaleTotals sale_totals(const std::vector<SaleLineRecord>& lines, bool auto_round
 // --- the invoice and its save ---
 
 struct SaleDraft {
-    QString invoice_no;     // as typed; trimmed by the save
-    QString customer_text;  // the customer field's text
+    QString invoice_no;                               // as typed; trimmed by the save
+    QString customer_text;                            // the customer field's text
     QString payment_mode = QStringLiteral("Credit");  // "Credit", "Cash" or "Bank"
     QDate date;
     QString narration;

@@ -2,6 +2,22 @@
 // the entry row that starts on "End of List", the Enter chain through a line, the totals after
 // every change, the Backspace chain, edits and refusals, ledger lines, the accept dialog on the
 // narration, the mode rules, reopening and Alt+C; and one road from sign-in to the database.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStackedWidget>
+#include <QTest>
+#include <QTreeWidget>
+#include <memory>
+#include <ostream>
+
 #include "common/numbers.h"
 #include "common/timing.h"
 #include "sales/sales_page.h"
@@ -18,25 +34,10 @@
 #include "ui/dropdown_keys.h"
 #include "ui/dropdown_state.h"
 
-#include <QApplication>
-#include <QCheckBox>
-#include <QComboBox>
-#include <QDateEdit>
-#include <QLabel>
-#include <QLineEdit>
-#include <QPushButton>
-#include <QRadioButton>
-#include <QStackedWidget>
-#include <QTest>
-#include <QTreeWidget>
-
-#include <gtest/gtest.h>
-
-#include <memory>
-#include <ostream>
-
 QT_BEGIN_NAMESPACE
-inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
+inline void PrintTo(const QString& text, std::ostream* os) {
+    *os << '"' << text.toStdString() << '"';
+}
 QT_END_NAMESPACE
 
 namespace {
@@ -87,8 +88,8 @@ protected:
     void SetUp() override {
         BooksTest::SetUp();
         ui::install_global_tally_dropdown_behavior();
-        area = std::make_unique<DashboardWidget>(QVariantMap{{"email", "op@firm.in"}, {"gstin", "08AAAAA0000A1Z5"}},
-                                                 [] {});
+        area = std::make_unique<DashboardWidget>(
+            QVariantMap{{"email", "op@firm.in"}, {"gstin", "08AAAAA0000A1Z5"}}, [] {});
         seedBooks(area->books());
         area->global_refresh();
         area->resize(1400, 950);
@@ -170,8 +171,8 @@ protected:
     }
     QStringList storedSales() {
         QStringList rows;
-        zubo::Statement q = area->conn().prepare(
-            QStringLiteral("SELECT invoice_no, customer, total_amount, items FROM sales ORDER BY id"));
+        zubo::Statement q = area->conn().prepare(QStringLiteral(
+            "SELECT invoice_no, customer, total_amount, items FROM sales ORDER BY id"));
         while (q.step())
             rows << q.text(0) + QLatin1Char('|') + q.text(1) + QLatin1Char('|') +
                         zubo::fixed(q.real(2)) + QLatin1Char('|') + q.text(3);
@@ -192,14 +193,16 @@ TEST_F(SalesPageTest, AFreshInvoiceStartsOnEndOfListAndEnterOnItLeavesForTheNarr
     EXPECT_EQ(page->customer_combo->currentText(), QString());
     EXPECT_EQ(page->items_table->topLevelItemCount(), 1);
     EXPECT_EQ(page->sale_inline_item_combo->currentText(), QStringLiteral("End of List"));
-    EXPECT_EQ(totals(), (QStringList{"Taxable: ₹0.00", "GST: ₹0.00", "Round Off: +₹0.00", "Net Total: ₹0.00"}));
+    EXPECT_EQ(totals(), (QStringList{"Taxable: ₹0.00", "GST: ₹0.00", "Round Off: +₹0.00",
+                                     "Net Total: ₹0.00"}));
 
     // Auto on: Enter skips the read-only number; the customer leads straight to the entry row.
     key(Qt::Key_Return);
     EXPECT_EQ(focused(), page->customer_combo.data());
     type(QStringLiteral("rame"));
     key(Qt::Key_Return);
-    EXPECT_TRUE(page->customer_combo->currentText().startsWith(QStringLiteral("Ramesh (Bal: 1500.00 DR)")));
+    EXPECT_TRUE(
+        page->customer_combo->currentText().startsWith(QStringLiteral("Ramesh (Bal: 1500.00 DR)")));
     EXPECT_TRUE(page->customer_label->text().contains(QStringLiteral("[ Cur Bal: 1500.00 DR ]")));
     EXPECT_TRUE(page->customer_label->text().contains(QStringLiteral("#ea580c")));
     EXPECT_EQ(focused(), page->sale_inline_item_combo.data());
@@ -231,29 +234,34 @@ TEST_F(SalesPageTest, EnterChainAddsALineAndTheTotalsFollowEveryChange) {
     ASSERT_EQ(page->sales_items.size(), 1u);
     EXPECT_EQ(row(0).mid(1), (QStringList{"3.00", "PCS", "10.00", "18.0%", "5.40", "35.40"}));
     EXPECT_TRUE(row(0)[0].startsWith(QStringLiteral("Pen")));
-    EXPECT_EQ(totals(), (QStringList{"Taxable: ₹30.00", "GST: ₹5.40", "Round Off: -₹0.40", "Net Total: ₹35.00"}));
+    EXPECT_EQ(totals(), (QStringList{"Taxable: ₹30.00", "GST: ₹5.40", "Round Off: -₹0.40",
+                                     "Net Total: ₹35.00"}));
     // The next entry row waits for the next item.
     EXPECT_EQ(focused(), page->sale_inline_item_combo.data());
     EXPECT_EQ(page->sale_inline_item_combo->currentText(), QStringLiteral("End of List"));
 
     page->round_off_checkbox->click();
     settle();
-    EXPECT_EQ(totals(), (QStringList{"Taxable: ₹30.00", "GST: ₹5.40", "Round Off: +₹0.00", "Net Total: ₹35.40"}));
+    EXPECT_EQ(totals(), (QStringList{"Taxable: ₹30.00", "GST: ₹5.40", "Round Off: +₹0.00",
+                                     "Net Total: ₹35.40"}));
 
     enterItemRow();
     enterLine(QStringLiteral("note"), QStringLiteral("2"), QStringLiteral("44.5"));
     ASSERT_EQ(page->sales_items.size(), 2u);
-    EXPECT_EQ(totals(), (QStringList{"Taxable: ₹119.00", "GST: ₹21.42", "Round Off: +₹0.00", "Net Total: ₹140.42"}));
+    EXPECT_EQ(totals(), (QStringList{"Taxable: ₹119.00", "GST: ₹21.42", "Round Off: +₹0.00",
+                                     "Net Total: ₹140.42"}));
 
     // The delete button of the first line; then the only line; zero totals again.
-    auto* remove = qobject_cast<QPushButton*>(page->items_table->itemWidget(page->items_table->topLevelItem(0), 7));
+    auto* remove = qobject_cast<QPushButton*>(
+        page->items_table->itemWidget(page->items_table->topLevelItem(0), 7));
     ASSERT_NE(remove, nullptr);
     remove->click();
     settle();
     ASSERT_EQ(page->sales_items.size(), 1u);
     EXPECT_EQ(page->sales_items[0].name, QStringLiteral("Notebook"));
     page->delete_sale_item(0);
-    EXPECT_EQ(totals(), (QStringList{"Taxable: ₹0.00", "GST: ₹0.00", "Round Off: +₹0.00", "Net Total: ₹0.00"}));
+    EXPECT_EQ(totals(), (QStringList{"Taxable: ₹0.00", "GST: ₹0.00", "Round Off: +₹0.00",
+                                     "Net Total: ₹0.00"}));
 }
 
 TEST_F(SalesPageTest, TheEntryRowRefusesEmptyUnreadableAndSignedNumbersSilently) {
@@ -279,7 +287,8 @@ TEST_F(SalesPageTest, TheEntryRowRefusesEmptyUnreadableAndSignedNumbersSilently)
 
 TEST_F(SalesPageTest, BackspaceWalksBackThroughTheLinesToTheCustomer) {
     for (int i = 0; i < 3; ++i)
-        page->sales_items.push_back(zubo::make_sale_item_line(*area->inventory_items[0], i + 1, 10));
+        page->sales_items.push_back(
+            zubo::make_sale_item_line(*area->inventory_items[0], i + 1, 10));
     page->update_table();
     enterItemRow();
     key(Qt::Key_Backspace);  // clears "End of List" for a fresh search
@@ -358,7 +367,8 @@ TEST_F(SalesPageTest, LedgerLinesComeFromTheWithoutItemRow) {
     EXPECT_TRUE(page->sales_items.empty());
     page->add_ledger_btn->click();
     ASSERT_EQ(page->sales_items.size(), 1u);
-    EXPECT_EQ(row(0), (QStringList{"Ledger: Freight", "-", "", "100.00", "18.0%", "18.00", "118.00"}));
+    EXPECT_EQ(row(0),
+              (QStringList{"Ledger: Freight", "-", "", "100.00", "18.0%", "18.00", "118.00"}));
     EXPECT_EQ(page->ledger_amount->text(), QString());
     EXPECT_TRUE(page->ledger_combo->currentText().startsWith(QStringLiteral("Freight")));
 
@@ -371,11 +381,12 @@ TEST_F(SalesPageTest, LedgerLinesComeFromTheWithoutItemRow) {
     page->add_ledger_btn->click();
     page->ledger_combo->setEditText(QStringLiteral("Nowhere"));
     page->add_ledger_btn->click();
-    EXPECT_EQ(boxes(), (QStringList{"Invalid Ledger Entry / Please enter a valid amount.",
-                                    "Invalid Ledger Entry / Please enter a valid amount.",
-                                    "Invalid Ledger Entry / Please enter a valid amount.",
-                                    "Invalid Ledger Entry / Please enter a valid GST rate.",
-                                    "Invalid Ledger Entry / Please select a valid sales/income ledger."}));
+    EXPECT_EQ(boxes(),
+              (QStringList{"Invalid Ledger Entry / Please enter a valid amount.",
+                           "Invalid Ledger Entry / Please enter a valid amount.",
+                           "Invalid Ledger Entry / Please enter a valid amount.",
+                           "Invalid Ledger Entry / Please enter a valid GST rate.",
+                           "Invalid Ledger Entry / Please select a valid sales/income ledger."}));
     EXPECT_EQ(page->sales_items.size(), 1u);
 
     // Back to Item Wise: the ledger row is emptied, the ledger line stays and cannot be edited.
@@ -386,7 +397,9 @@ TEST_F(SalesPageTest, LedgerLinesComeFromTheWithoutItemRow) {
     EXPECT_EQ(page->sales_items.size(), 1u);
     prompts.boxes.clear();
     page->edit_sale_item(0, 0);
-    EXPECT_EQ(boxes(), QStringList{"Ledger Entry / Please delete and re-add ledger entries to change them."});
+    EXPECT_EQ(
+        boxes(),
+        QStringList{"Ledger Entry / Please delete and re-add ledger entries to change them."});
 }
 
 TEST_F(SalesPageTest, EnterOnTheNarrationAsksTheAcceptDialogThenSavesAndResetsForTheNext) {
@@ -428,7 +441,8 @@ TEST_F(SalesPageTest, TheModeDecidesWhatTheSaveNeedsAndWhoIsDebited) {
     prompts.boxes.clear();
     page->radio_cash->setChecked(true);
     page->save_sales();
-    EXPECT_EQ(storedSales(), QStringList{"INV-001|CASH SALE|118.00|Pen x1.00 @₹100.00 (GST 18.0%)"});
+    EXPECT_EQ(storedSales(),
+              QStringList{"INV-001|CASH SALE|118.00|Pen x1.00 @₹100.00 (GST 18.0%)"});
     EXPECT_EQ(balance("CASH"), QStringLiteral("118.00 DR"));
 
     // Bank without a bank ledger: refused after the acceptance, nothing changed.
@@ -436,7 +450,8 @@ TEST_F(SalesPageTest, TheModeDecidesWhatTheSaveNeedsAndWhoIsDebited) {
     page->radio_bank->setChecked(true);
     page->sales_items.push_back(zubo::make_sale_item_line(*area->inventory_items[0], 1, 100));
     page->save_sales();
-    EXPECT_EQ(boxes(), QStringList{"Missing Ledger / Please create a 'Bank Accounts' group ledger first."});
+    EXPECT_EQ(boxes(),
+              QStringList{"Missing Ledger / Please create a 'Bank Accounts' group ledger first."});
     EXPECT_EQ(storedSales().size(), 1);
 
     // A tracked item needs a whole quantity, then its serials.
@@ -459,8 +474,9 @@ TEST_F(SalesPageTest, TheModeDecidesWhatTheSaveNeedsAndWhoIsDebited) {
 TEST_F(SalesPageTest, AFailedWriteShowsDatabaseErrorAndKeepsTheForm) {
     chooseCustomer(QStringLiteral("rame"));
     page->sales_items.push_back(zubo::make_sale_item_line(*area->inventory_items[0], 1, 100));
-    area->conn().execute(QStringLiteral(
-        "CREATE TRIGGER refuse_sales BEFORE INSERT ON sales BEGIN SELECT RAISE(ABORT, 'disk is full'); END"));
+    area->conn().execute(
+        QStringLiteral("CREATE TRIGGER refuse_sales BEFORE INSERT ON sales BEGIN SELECT "
+                       "RAISE(ABORT, 'disk is full'); END"));
     area->conn().commit();
     page->save_sales();
     ASSERT_EQ(prompts.boxes.size(), 1u);
@@ -590,7 +606,8 @@ TEST_F(SalesRoadTest, SignInEnterATwoLineInvoiceWithTheKeyboardAndFindItInTheBoo
     };
 
     http.replies.push_back(testing_support::FakeHttpClient::reply(
-        200, R"({"status":"success","email":"op@firm.in","firm_name":"Shree Traders","gstin":"08AAAAA0000A1Z5"})"));
+        200,
+        R"({"status":"success","email":"op@firm.in","firm_name":"Shree Traders","gstin":"08AAAAA0000A1Z5"})"));
     window.login_page->email_field->setFocus();
     type(QStringLiteral("op@firm.in"));
     window.login_page->password_field->setFocus();
@@ -627,7 +644,8 @@ TEST_F(SalesRoadTest, SignInEnterATwoLineInvoiceWithTheKeyboardAndFindItInTheBoo
     key(Qt::Key_Return);  // Accept? Yes
 
     ASSERT_EQ(prompts.boxes.size(), 1u);
-    EXPECT_EQ(prompts.boxes[0].text, QStringLiteral("Sales Invoice INV-001 saved and stock updated!"));
+    EXPECT_EQ(prompts.boxes[0].text,
+              QStringLiteral("Sales Invoice INV-001 saved and stock updated!"));
     zubo::Statement q = area->conn().prepare(QStringLiteral(
         "SELECT invoice_no, customer, taxable_amount, gst_amount, total_amount, items, narration, "
         "payment_mode FROM sales"));
@@ -637,12 +655,13 @@ TEST_F(SalesRoadTest, SignInEnterATwoLineInvoiceWithTheKeyboardAndFindItInTheBoo
     EXPECT_EQ(q.real(2), 190.0);
     EXPECT_EQ(zubo::fixed(q.real(3)), QStringLiteral("34.20"));
     EXPECT_EQ(q.real(4), 224.0);
-    EXPECT_EQ(q.text(5), QStringLiteral("Pen x10.00 @₹10.00 (GST 18.0%)\nNotebook x2.00 @₹45.00 (GST 18.0%)"));
+    EXPECT_EQ(q.text(5),
+              QStringLiteral("Pen x10.00 @₹10.00 (GST 18.0%)\nNotebook x2.00 @₹45.00 (GST 18.0%)"));
     EXPECT_EQ(q.text(6), QStringLiteral("two lines"));
     EXPECT_EQ(q.text(7), QStringLiteral("Credit"));
     EXPECT_FALSE(q.step());
-    zubo::Statement stock = area->conn().prepare(
-        QStringLiteral("SELECT name, opening_qty FROM inventory ORDER BY id"));
+    zubo::Statement stock =
+        area->conn().prepare(QStringLiteral("SELECT name, opening_qty FROM inventory ORDER BY id"));
     QStringList quantities;
     while (stock.step()) quantities << stock.text(0) + QLatin1Char('=') + stock.text(1);
     EXPECT_EQ(quantities, (QStringList{"Pen=40.00", "Notebook=18.00", "Phone=2.00"}));

@@ -2,17 +2,19 @@
 // round-off, the checks, the postings of Credit, Cash, Bank and ledger-only invoices, a
 // replacement that posts once, failed saves that leave the books as they were, and the lines of
 // a stored invoice read back for editing.
-#include "common/numbers.h"
-#include "sales/sales_saving.h"
-#include "store/books_fixture.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <ostream>
 
+#include "common/numbers.h"
+#include "sales/sales_saving.h"
+#include "store/books_fixture.h"
+
 QT_BEGIN_NAMESPACE
-inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
+inline void PrintTo(const QString& text, std::ostream* os) {
+    *os << '"' << text.toStdString() << '"';
+}
 QT_END_NAMESPACE
 
 using namespace zubo;
@@ -55,11 +57,13 @@ protected:
         BooksTest::SetUp();
         Books& b = openBooks({{"gstin", "08ABCDE1234F1Z5"}, {"state", "Rajasthan"}});
         b.ledgers.push_back(makeLedger("Ramesh", "Sundry Debtors", 0, "DR"));
-        b.ledgers.push_back(makeLedger("Mumbai Mart", "Sundry Debtors", 0, "DR", "27AAACM1234A1Z1"));
+        b.ledgers.push_back(
+            makeLedger("Mumbai Mart", "Sundry Debtors", 0, "DR", "27AAACM1234A1Z1"));
         b.ledgers.push_back(makeLedger("Freight", "Direct Income", 0, "CR"));
         b.ledgers.push_back(makeLedger("HDFC Bank", "Bank Accounts", 10000, "DR"));
         b.save_ledgers_to_file();
-        b.inventory_items = {makeItem("Pen", "50.00", "100"), makeItem("Phone", "2.00", "9000", "12%", true)};
+        b.inventory_items = {makeItem("Pen", "50.00", "100"),
+                             makeItem("Phone", "2.00", "9000", "12%", true)};
         b.save_inventory_to_file();
     }
 
@@ -91,11 +95,14 @@ protected:
         b.load_inventory();
         b.load_sales();
         QStringList state;
-        for (const auto& l : b.ledgers) state << textOf(l->name) + QLatin1Char('=') + format_ledger_balance(l);
-        for (const auto& i : b.inventory_items) state << textOf(i->name) + QLatin1Char('=') + textOf(i->opening_qty);
+        for (const auto& l : b.ledgers)
+            state << textOf(l->name) + QLatin1Char('=') + format_ledger_balance(l);
+        for (const auto& i : b.inventory_items)
+            state << textOf(i->name) + QLatin1Char('=') + textOf(i->opening_qty);
         for (const auto& s : b.sales)
-            state << textOf(s->invoice_no) + QLatin1Char('|') + textOf(s->customer) + QLatin1Char('|') +
-                         fixed(numberOf(s->total_amount)) + QLatin1Char('|') + textOf(s->items);
+            state << textOf(s->invoice_no) + QLatin1Char('|') + textOf(s->customer) +
+                         QLatin1Char('|') + fixed(numberOf(s->total_amount)) + QLatin1Char('|') +
+                         textOf(s->items);
         return state;
     }
 };
@@ -104,7 +111,8 @@ protected:
 
 TEST(SalesNumbering, NextNumberFollowsTheHighestStoredInvNumber) {
     QStringList upTo1000;
-    for (int i = 1; i <= 999; ++i) upTo1000 << QStringLiteral("INV-%1").arg(i, 3, 10, QLatin1Char('0'));
+    for (int i = 1; i <= 999; ++i)
+        upTo1000 << QStringLiteral("INV-%1").arg(i, 3, 10, QLatin1Char('0'));
     upTo1000 << QStringLiteral("INV-1000");
     const struct {
         const char* what;
@@ -149,26 +157,38 @@ TEST(SalesItemsText, EveryFormOfLine) {
         {"item with serials, trimmed, empty ones dropped", serial,
          "Pen x2.00 @₹50.00 (GST 18.0%)\n  Serial No: A1, A2"},
         {"serials that are all blank add nothing", noSerials, "Pen x10.00 @₹100.00 (GST 18.0%)"},
-        {"ledger", make_sale_ledger_line(QStringLiteral("Freight"), 200, 18), "Ledger: Freight @₹200.00 (GST 18.0%)"},
+        {"ledger", make_sale_ledger_line(QStringLiteral("Freight"), 200, 18),
+         "Ledger: Freight @₹200.00 (GST 18.0%)"},
         {"rate with a fraction", make_sale_ledger_line(QStringLiteral("Fees"), 1234567.5, 12.5),
          "Ledger: Fees @₹1234567.50 (GST 12.5%)"},
-        {"zero rate", make_sale_ledger_line(QStringLiteral("Fees"), 0.125, 0), "Ledger: Fees @₹0.12 (GST 0.0%)"},
+        {"zero rate", make_sale_ledger_line(QStringLiteral("Fees"), 0.125, 0),
+         "Ledger: Fees @₹0.12 (GST 0.0%)"},
     };
     for (const auto& row : rows)
         EXPECT_EQ(format_sale_item_summary(row.line), QString::fromUtf8(row.text)) << row.what;
-    EXPECT_EQ(sale_items_text({plain, rows[3].line}),
-              QStringLiteral("Pen x10.00 @₹100.00 (GST 18.0%)\nLedger: Freight @₹200.00 (GST 18.0%)"));
+    EXPECT_EQ(
+        sale_items_text({plain, rows[3].line}),
+        QStringLiteral("Pen x10.00 @₹100.00 (GST 18.0%)\nLedger: Freight @₹200.00 (GST 18.0%)"));
 }
 
 TEST(SalesLines, TypedNumbersAreRefusedUnlessPlainFiniteAndNotBelowZero) {
     const struct {
         const char* text;
         std::optional<double> value;
-    } rows[] = {{"3", 3.0},        {" 2.675 ", 2.67}, {"0", 0.0},          {"1e3", 1000.0},
-                {"-1", std::nullopt}, {"-0.001", std::nullopt}, {"nan", std::nullopt},
-                {"inf", std::nullopt}, {"", std::nullopt}, {"1,000", std::nullopt},
-                {"abc", std::nullopt}, {"1e400", std::nullopt}};
-    for (const auto& row : rows) EXPECT_EQ(parse_line_number(QString::fromLatin1(row.text)), row.value) << row.text;
+    } rows[] = {{"3", 3.0},
+                {" 2.675 ", 2.67},
+                {"0", 0.0},
+                {"1e3", 1000.0},
+                {"-1", std::nullopt},
+                {"-0.001", std::nullopt},
+                {"nan", std::nullopt},
+                {"inf", std::nullopt},
+                {"", std::nullopt},
+                {"1,000", std::nullopt},
+                {"abc", std::nullopt},
+                {"1e400", std::nullopt}};
+    for (const auto& row : rows)
+        EXPECT_EQ(parse_line_number(QString::fromLatin1(row.text)), row.value) << row.text;
     EXPECT_EQ(parse_gst_rate_text(QStringLiteral(" 18% ")), 18.0);
     EXPECT_EQ(parse_gst_rate_text(QStringLiteral("")), 0.0);
     EXPECT_EQ(parse_gst_rate_text(QStringLiteral("abc")), 0.0);
@@ -218,7 +238,8 @@ TEST_F(SalesSavingTest, ChecksBeforeAnyChange) {
 
     SaleLineRecord phone = make_sale_item_line(*books().inventory_items[1], 1.5, 9000);
     ASSERT_TRUE(check_tracked_quantity(phone));
-    EXPECT_EQ(check_tracked_quantity(phone)->message, QStringLiteral("Quantity for Phone must be a whole number."));
+    EXPECT_EQ(check_tracked_quantity(phone)->message,
+              QStringLiteral("Quantity for Phone must be a whole number."));
     EXPECT_EQ(check_tracked_quantity(phone)->title, QStringLiteral("Serial Tracking"));
     phone.qty = 2;
     EXPECT_FALSE(check_tracked_quantity(phone));
@@ -227,8 +248,9 @@ TEST_F(SalesSavingTest, ChecksBeforeAnyChange) {
     EXPECT_FALSE(check_sale_settlement(books(), QStringLiteral("Cash")));
     auto drop = [&](const char* name) {
         auto& list = books().ledgers;
-        list.erase(std::remove_if(list.begin(), list.end(),
-                                  [&](const LedgerPtr& l) { return textOf(l->name) == QLatin1String(name); }),
+        list.erase(std::remove_if(
+                       list.begin(), list.end(),
+                       [&](const LedgerPtr& l) { return textOf(l->name) == QLatin1String(name); }),
                    list.end());
         books()._rebuild_ledger_indexes();
     };
@@ -240,7 +262,8 @@ TEST_F(SalesSavingTest, ChecksBeforeAnyChange) {
     ASSERT_TRUE(check_sale_settlement(books(), QStringLiteral("Cash")));
     EXPECT_EQ(check_sale_settlement(books(), QStringLiteral("Cash"))->message,
               QStringLiteral("Predefined 'CASH' ledger was not found."));
-    EXPECT_EQ(check_sale_settlement(books(), QStringLiteral("Cash"))->title, QStringLiteral("Missing Ledger"));
+    EXPECT_EQ(check_sale_settlement(books(), QStringLiteral("Cash"))->title,
+              QStringLiteral("Missing Ledger"));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -321,7 +344,8 @@ TEST_F(SalesSavingTest, SavingAgainUnderTheSameNumberReplacesWithoutASecondPosti
 }
 
 TEST_F(SalesSavingTest, SerialsAreSoldWithTheInvoiceAndOfferedAgainWhenItIsReplaced) {
-    books().add_inventory_serials(QStringLiteral("Phone"), QStringList{"S1", "S2", "S3"}, "OPENING", "2026-04-01");
+    books().add_inventory_serials(QStringLiteral("Phone"), QStringList{"S1", "S2", "S3"}, "OPENING",
+                                  "2026-04-01");
     books().conn().commit();
     SaleLineRecord phone = make_sale_item_line(*books().inventory_items[1], 2, 9000);
     phone.serials = QStringList{"S1", "S2"};
@@ -329,7 +353,8 @@ TEST_F(SalesSavingTest, SerialsAreSoldWithTheInvoiceAndOfferedAgainWhenItIsRepla
     EXPECT_EQ(books().get_available_serials(QStringLiteral("Phone")), QStringList{"S3"});
     EXPECT_EQ(books().get_available_serials(QStringLiteral("Phone"), QStringLiteral("INV-007")),
               (QStringList{"S1", "S2", "S3"}));
-    EXPECT_TRUE(textOf(books().sales.back()->items).endsWith(QStringLiteral("\n  Serial No: S1, S2")));
+    EXPECT_TRUE(
+        textOf(books().sales.back()->items).endsWith(QStringLiteral("\n  Serial No: S1, S2")));
 
     phone.serials = QStringList{"S2", "S3"};
     store_sale(books(), draft("INV-007", "Ramesh", "Credit", {phone}));
@@ -345,10 +370,12 @@ TEST_F(SalesSavingTest, AFailedSaveOrReplacementLeavesEverythingUnchanged) {
     const QStringList before = storedState();
 
     // The sales table refuses the new row: the replacement's reversal is undone with it.
-    books().conn().execute(QStringLiteral(
-        "CREATE TRIGGER refuse_sales BEFORE INSERT ON sales BEGIN SELECT RAISE(ABORT, 'disk is full'); END"));
+    books().conn().execute(
+        QStringLiteral("CREATE TRIGGER refuse_sales BEFORE INSERT ON sales BEGIN SELECT "
+                       "RAISE(ABORT, 'disk is full'); END"));
     books().conn().commit();
-    EXPECT_THROW(store_sale(books(), draft("INV-008", "Ramesh", "Credit", {pen(3)})), std::exception);
+    EXPECT_THROW(store_sale(books(), draft("INV-008", "Ramesh", "Credit", {pen(3)})),
+                 std::exception);
     EXPECT_EQ(balance("Ramesh"), QStringLiteral("1180.00 DR"));
     EXPECT_EQ(stock(0), QStringLiteral("40.00"));
     EXPECT_EQ(books().sales.size(), 1u);
@@ -357,13 +384,16 @@ TEST_F(SalesSavingTest, AFailedSaveOrReplacementLeavesEverythingUnchanged) {
     books().conn().commit();
 
     // A serial sold on another invoice meanwhile stops the save.
-    books().add_inventory_serials(QStringLiteral("Phone"), QStringList{"S1"}, "OPENING", "2026-04-01");
-    books().conn().execute(QStringLiteral(
-        "UPDATE inventory_serials SET status = 'sold', sales_invoice = 'INV-900' WHERE serial_no = 'S1'"));
+    books().add_inventory_serials(QStringLiteral("Phone"), QStringList{"S1"}, "OPENING",
+                                  "2026-04-01");
+    books().conn().execute(
+        QStringLiteral("UPDATE inventory_serials SET status = 'sold', sales_invoice = 'INV-900' "
+                       "WHERE serial_no = 'S1'"));
     books().conn().commit();
     SaleLineRecord phone = make_sale_item_line(*books().inventory_items[1], 1, 9000);
     phone.serials = QStringList{"S1"};
-    EXPECT_THROW(store_sale(books(), draft("INV-009", "Ramesh", "Credit", {phone})), std::exception);
+    EXPECT_THROW(store_sale(books(), draft("INV-009", "Ramesh", "Credit", {phone})),
+                 std::exception);
     EXPECT_EQ(storedState(), before);
 }
 
@@ -373,8 +403,8 @@ TEST_F(SalesSavingTest, AFailedSaveOrReplacementLeavesEverythingUnchanged) {
 TEST_F(SalesSavingTest, StoredLinesReadBackAsTheyWereEntered) {
     SaleLineRecord phone = make_sale_item_line(*books().inventory_items[1], 1, 9000);
     phone.serials = QStringList{"S9"};
-    const std::vector<SaleLineRecord> lines{pen(2.5, 99.99), phone,
-                                            make_sale_ledger_line(QStringLiteral("Freight"), 200, 12.5)};
+    const std::vector<SaleLineRecord> lines{
+        pen(2.5, 99.99), phone, make_sale_ledger_line(QStringLiteral("Freight"), 200, 12.5)};
     const QString text = sale_items_text(lines) +
                          QStringLiteral("\nGone Item x1.00 @₹5.00 (GST 5.0%)\nImported from Tally");
     const std::vector<SaleLineRecord> back = sale_lines_from_items_text(books(), text);
@@ -391,12 +421,15 @@ TEST_F(SalesSavingTest, StoredLinesReadBackAsTheyWereEntered) {
     EXPECT_EQ(back[2].taxable, 200.0);
     EXPECT_EQ(back[2].gst_amt, 25.0);
     // Saved unchanged, the text is the same again (serials aside).
-    EXPECT_EQ(sale_items_text(back), sale_items_text({lines[0], make_sale_item_line(*books().inventory_items[1], 1, 9000), lines[2]}));
+    EXPECT_EQ(sale_items_text(back),
+              sale_items_text(
+                  {lines[0], make_sale_item_line(*books().inventory_items[1], 1, 9000), lines[2]}));
 }
 
 TEST(SalesReopen, TheCustomerWhoseNameEqualsTheStoredOneWinsOverAPrefix) {
     const QStringList names{"Ram & Co", "Ram", "Ramesh"};
-    const QStringList texts{"Ram & Co (Bal: 0.00 DR)", "Ram (Bal: 0.00 DR)", "Ramesh (Bal: 0.00 DR)"};
+    const QStringList texts{"Ram & Co (Bal: 0.00 DR)", "Ram (Bal: 0.00 DR)",
+                            "Ramesh (Bal: 0.00 DR)"};
     EXPECT_EQ(choose_customer_entry(names, texts, QStringLiteral(" ram ")), 1);
     EXPECT_EQ(choose_customer_entry(names, texts, QStringLiteral("RAMES")), 2);
     EXPECT_EQ(choose_customer_entry(names, texts, QStringLiteral("CASH SALE")), -1);
