@@ -36,6 +36,10 @@ namespace masters {
 class AccountingPage;
 }  // namespace masters
 
+namespace sales {
+class SalesVoucherWidget;
+}  // namespace sales
+
 namespace shell {
 class MainShell;
 struct PageTable;
@@ -132,6 +136,11 @@ public:
     // "DR" or "CR": the side a group implies.
     static QString get_closing_balance(const QString& group);
     QPointer<masters::AccountingPage> accounting_page;
+
+    // --- sales invoicing (src/sales/) ---
+    // Page 6, the sales voucher; built once with the shell.
+    QWidget* create_sales_page();
+    QPointer<sales::SalesVoucherWidget> sales_page;
 
     shell::MainShell& shell() { return *shell_; }
     shell::PageTable& page_table();

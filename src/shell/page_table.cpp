@@ -2,8 +2,11 @@
 
 #include "interchange/utilities_page.h"
 #include "masters/accounting_page.h"
+#include "sales/sales_page.h"
 #include "shell/dashboard_widget.h"
 
+#include <QDateEdit>
+#include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QStackedWidget>
@@ -88,6 +91,29 @@ void fill_page_table(DashboardWidget& area, PageTable& table) {
     table.pages[UtilitiesPage].first_field = [utilities]() -> QWidget* {
         if (utilities->isNull()) return nullptr;
         return (*utilities)->findChild<QPushButton*>();
+    };
+
+    // The sales voucher: cleared whenever it is left; its pick lists refill when it is shown
+    // and at every global refresh (which first forgets their signature, so they always refill).
+    PageSlot& sales = table.pages[SalesPage];
+    sales.build = [&area] { return area.create_sales_page(); };
+    sales.clear_form = [&area] {
+        if (area.sales_page) area.sales_page->clear_sales_form();
+    };
+    sales.refresh_dropdowns = [&area] {
+        if (area.sales_page) area.sales_page->refresh_dropdowns();
+    };
+    sales.forget_dropdown_signature = [&area] {
+        if (area.sales_page) area.sales_page->_dropdown_signature.reset();
+    };
+    sales.first_field = [&area]() -> QWidget* {
+        return area.sales_page ? area.sales_page->invoice_no.data() : nullptr;
+    };
+    sales.date_field = [&area]() -> QDateEdit* {
+        return area.sales_page ? area.sales_page->sales_date.data() : nullptr;
+    };
+    sales.handle_alt_c = [&area] {
+        if (area.sales_page) area.sales_page->_handle_alt_c_shortcut();
     };
 
     // The other pages are not built yet. Each fills its row here when it is: the builder, the

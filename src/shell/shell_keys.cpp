@@ -41,8 +41,12 @@ bool ShellKeyRouter::pageOwnsMnemonic(const QWidget* page, const QKeySequence& k
     auto live = [window](const QWidget* w) {
         return w->isVisible() && w->isEnabled() && w->window() == window;
     };
+    // A button whose caption marks a mnemonic but that was given another shortcut (SAVE with
+    // Shift+S) no longer answers to the mnemonic.
     for (const QAbstractButton* button : page->findChildren<QAbstractButton*>()) {
-        if (live(button) && QKeySequence::mnemonic(button->text()) == key) return true;
+        if (live(button) && QKeySequence::mnemonic(button->text()) == key &&
+            button->shortcut() == key)
+            return true;
     }
     // A label's mnemonic is a shortcut too once it has a buddy to focus.
     for (const QLabel* label : page->findChildren<QLabel*>()) {

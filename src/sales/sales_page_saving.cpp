@@ -1,0 +1,195 @@
+// The sales page's numbering, save and reopening: the checks and dialogs run here, the postings
+// and the store in the core rules (sales_saving.h).
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLineEdit>
+#include <QRadioButton>
+
+#include "common/errors.h"
+#include "common/logging.h"
+#include "sales/sales_page.h"
+#include "sales/sales_saving.h"
+#include "shell/dashboard_widget.h"
+#include "shell/page_table.h"
+#include "store/books.h"
+#include "ui/accept_dialog.h"
+#include "ui/prompts.h"
+#include "ui/scaling.h"
+
+namespace sales {
+
+namespace {
+
+const zubo::Logger kLog("zubo.sales");
+
+}  // namespace
+
+QString SalesVoucherWidget::generate_invoice_no() {
+    return zubo::generate_invoice_no(dashboard->books());
+}
+
+void SalesVoucherWidget::update_invoice_mode(bool checked) {
+    if (!invoice_no) return;
+    if (checked) {
+        invoice_no->setText(generate_invoice_no());
+        invoice_no->setReadOnly(true);
+    } else {
+        invoice_no->clear();
+        invoice_no->setReadOnly(false);
+    }
+    ui::custom_setStyleSheet(invoice_no, get_field_style());
+}
+
+QString SalesVoucherWidget::format_sale_item_summary(const zubo::SaleLineRecord& line) {
+    return zubo::format_sale_item_summary(line);
+}
+
+void SalesVoucherWidget::generate_pdf(const QString& invoice_no_text,
+                                      const zubo::LedgerPtr& customer, double taxable, double gst,
+                                      double net, bool open_file) {
+    if (generate_pdf_hook)
+        generate_pdf_hook(*this, invoice_no_text, customer, taxable, gst, net, open_file);
+}
+
+void SalesVoucherWidget::save_sales(bool print_pdf, bool confirm) {
+    if (sales_items.empty()) return;
+    ui::Prompts& prompts = ui::Prompts::instance();
+    zubo::Books& books = dashboard->books();
+
+    zubo::SaleDraft draft;
+    draft.invoice_no = invoice_no ? invoice_no->text().trimmed() : QString();
+    draft.customer_text = customer_combo ? customer_combo->currentText().trimmed() : QString();
+    draft.payment_mode = radio_cash && radio_cash->isChecked()   ? QStringLiteral("Cash")
+                         : radio_bank && radio_bank->isChecked() ? QStringLiteral("Bank")
+                                                                 : QStringLiteral("Credit");
+    draft.date = sales_date ? sales_date->date() : QDate::currentDate();
+    draft.narration = sales_narration ? sales_narration->text().trimmed() : QString();
+    draft.auto_round_off = round_off_checkbox && round_off_checkbox->isChecked();
+
+    if (const auto refusal = zubo::check_sale_header(books, draft)) {
+        prompts.warning(this, refusal->title, refusal->message);
+        return;
+    }
+    if (confirm && !ui::confirm_save_action(this, QStringLiteral("sales invoice"), print_pdf))
+        return;
+
+    // Serials of tracked items, one dialog a line; a refusal or cancel stops the save with
+    // nothing changed.
+    for (zubo::SaleLineRecord& line : sales_items) {
+        if (line.isLedger()) continue;
+        const zubo::InventoryItemPtr item = _find_inventory_item_by_name(line.name);
+        if (!zubo::Books::item_tracks_serials(item)) {
+            line.serials.reset();
+            continue;
+        }
+        if (const auto refusal = zubo::check_tracked_quantity(line)) {
+            prompts.warning(this, refusal->title, refusal->message);
+            return;
+        }
+        const std::optional<QStringList> chosen =
+            serial_selector ? serial_selector(line.name, line.qty, draft.invoice_no) : std::nullopt;
+        if (!chosen) return;
+        line.serials = *chosen;
+    }
+    if (const auto refusal = zubo::check_sale_settlement(books, draft.payment_mode)) {
+        prompts.warning(this, refusal->title, refusal->message);
+        return;
+    }
+    draft.lines = sales_items;
+
+    try {
+        const zubo::SalePtr stored = zubo::store_sale(books, draft);
+        dashboard->global_refresh();
+        if (print_pdf) {
+            generate_pdf(draft.invoice_no,
+                         dashboard->resolve_ledger_from_combo_text(draft.customer_text),
+                         zubo::numberOf(stored->taxable_amount), zubo::numberOf(stored->gst_amount),
+                         zubo::numberOf(stored->total_amount));
+        }
+        prompts.information(this, QStringLiteral("Success"),
+                            QStringLiteral("Sales Invoice ") + draft.invoice_no +
+                                QStringLiteral(" saved and stock updated!"));
+    } catch (const std::exception& e) {
+        kLog.error(QStringLiteral("Saving sales invoice ") + draft.invoice_no +
+                   QStringLiteral(" failed: ") + zubo::describeException(e));
+        prompts.critical(this, QStringLiteral("Database Error"),
+                         QStringLiteral("Failed to save sales: ") + QString::fromUtf8(e.what()));
+        return;
+    }
+
+    // Ready for the next invoice; customer, mode, date and rounding stay until the page is left.
+    sales_items.clear();
+    update_table();
+    refresh_dropdowns();
+    empty_ledger_row();
+    if (sales_narration) sales_narration->clear();
+    if (invoice_no) {
+        if (invoice_auto_checkbox && invoice_auto_checkbox->isChecked())
+            invoice_no->setText(generate_invoice_no());
+        else
+            invoice_no->clear();
+    }
+}
+
+void SalesVoucherWidget::load_for_edit(const QString& number) {
+    zubo::SalePtr sale;
+    for (const zubo::SalePtr& candidate : dashboard->sales) {
+        if (candidate && zubo::textOf(candidate->invoice_no) == number) {
+            sale = candidate;
+            break;
+        }
+    }
+    if (!sale) {
+        ui::Prompts::instance().warning(
+            this, QStringLiteral("Not Found"),
+            QStringLiteral("Sales voucher ") + number + QStringLiteral(" not found."));
+        return;
+    }
+    dashboard->switch_page(shell::SalesPage);
+
+    if (invoice_auto_checkbox) invoice_auto_checkbox->setChecked(false);
+    update_invoice_mode(false);
+    if (invoice_no) invoice_no->setText(zubo::textOf(sale->invoice_no));
+    if (sales_date) {
+        const QDate date =
+            QDate::fromString(zubo::textOf(sale->date), QStringLiteral("yyyy-MM-dd"));
+        if (date.isValid()) sales_date->setDate(date);
+    }
+    if (sales_narration) sales_narration->setText(zubo::textOf(sale->narration));
+
+    if (customer_combo) {
+        QStringList names;
+        QStringList texts;
+        for (int i = 0; i < customer_combo->count(); ++i) {
+            const QVariant data = customer_combo->itemData(i);
+            const zubo::LedgerPtr ledger =
+                data.canConvert<zubo::LedgerPtr>() ? data.value<zubo::LedgerPtr>() : nullptr;
+            names << (ledger ? zubo::textOf(ledger->name) : QString());
+            texts << customer_combo->itemText(i);
+        }
+        const QString stored = zubo::textOf(sale->customer);
+        const int index = zubo::choose_customer_entry(names, texts, stored);
+        if (index >= 0) {
+            customer_combo->setCurrentIndex(index);
+            // The entry's text may equal the shown one already; the caption follows the choice.
+            customer_combo->setEditText(customer_combo->itemText(index));
+        } else {
+            customer_combo->setCurrentIndex(-1);
+            customer_combo->setEditText(stored);
+        }
+    }
+
+    const QString mode = zubo::textOf(sale->payment_mode);
+    if (mode == QLatin1String("Cash") && radio_cash)
+        radio_cash->setChecked(true);
+    else if (mode == QLatin1String("Bank") && radio_bank)
+        radio_bank->setChecked(true);
+    else if (radio_credit)
+        radio_credit->setChecked(true);
+
+    sales_items = zubo::sale_lines_from_items_text(dashboard->books(), sale->items);
+    update_table();
+}
+
+}  // namespace sales

@@ -1,0 +1,321 @@
+#include "sales/sales_saving.h"
+
+#include <QRegularExpression>
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "common/dates.h"
+#include "common/errors.h"
+#include "common/numbers.h"
+#include "store/database.h"
+#include "store/serials.h"
+
+namespace zubo {
+
+namespace {
+
+const QString kInvoicePrefix = QStringLiteral("INV-");
+
+LedgerPtr salesIncomeLedger(const Books& books) {
+    if (LedgerPtr sales = books.find_ledger_by_name(QStringLiteral("SALES"))) return sales;
+    return books.find_ledger_by_group({QStringLiteral("Sales Accounts")});
+}
+
+// The shortest text of a GST rate in the items text, read back by the same pattern.
+QString rateText(double rate) { return withFraction(rate); }
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Numbering
+
+QString next_invoice_number(const QStringList& stored_numbers) {
+    unsigned long long highest = 0;
+    for (const QString& raw : stored_numbers) {
+        const QString number = raw.trimmed().toUpper();
+        if (!number.startsWith(kInvoicePrefix)) continue;
+        const QString digits = number.mid(number.indexOf(QLatin1Char('-')) + 1).trimmed();
+        if (digits.isEmpty()) continue;
+        bool allDigits = true;
+        for (const QChar c : digits)
+            allDigits = allDigits && c >= QLatin1Char('0') && c <= QLatin1Char('9');
+        if (!allDigits) continue;
+        bool ok = false;
+        const unsigned long long value = digits.toULongLong(&ok);
+        // A number too large to count on cannot be followed; it is skipped like an unreadable one.
+        if (!ok || value >= std::numeric_limits<unsigned long long>::max()) continue;
+        highest = std::max(highest, value);
+    }
+    return kInvoicePrefix + QStringLiteral("%1").arg(highest + 1, 3, 10, QLatin1Char('0'));
+}
+
+QString generate_invoice_no(Books& books) {
+    try {
+        QStringList numbers;
+        Statement query = books.conn().prepare(QStringLiteral("SELECT invoice_no FROM sales"));
+        while (query.step()) numbers << query.text(0);
+        return next_invoice_number(numbers);
+    } catch (const std::exception&) {
+        return kInvoicePrefix + QStringLiteral("001");
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Lines
+
+QString format_sale_item_summary(const SaleLineRecord& line) {
+    const QString gst = QStringLiteral(" (GST ") + rateText(line.gst_rate) + QStringLiteral("%)");
+    if (line.isLedger()) {
+        return QStringLiteral("Ledger: ") + line.name + QStringLiteral(" @₹") +
+               fixed(line.taxable) + gst;
+    }
+    QString entry = line.name + QStringLiteral(" x") + fixed(line.qty) + QStringLiteral(" @₹") +
+                    fixed(line.rate) + gst;
+    if (line.serials) {
+        QStringList serials;
+        for (const QString& serial : *line.serials) {
+            const QString s = serial.trimmed();
+            if (!s.isEmpty()) serials << s;
+        }
+        if (!serials.isEmpty())
+            entry += QStringLiteral("\n  Serial No: ") + serials.join(QStringLiteral(", "));
+    }
+    return entry;
+}
+
+QString sale_items_text(const std::vector<SaleLineRecord>& lines) {
+    QStringList entries;
+    for (const SaleLineRecord& line : lines) entries << format_sale_item_summary(line);
+    return entries.join(QLatin1Char('\n'));
+}
+
+double parse_gst_rate_text(const QString& text) {
+    QString t = text;
+    t.remove(QLatin1Char('%'));
+    double rate = 0.0;
+    if (!parseNumber(t.trimmed(), &rate)) return 0.0;
+    return rate;
+}
+
+std::optional<double> parse_line_number(const QString& text) {
+    double value = 0.0;
+    if (!parseNumber(text.trimmed(), &value)) return std::nullopt;
+    if (!std::isfinite(value) || value < 0.0) return std::nullopt;
+    const double rounded = round2(value);
+    if (!std::isfinite(rounded)) return std::nullopt;
+    return rounded == 0.0 ? 0.0 : rounded;
+}
+
+SaleLineRecord make_sale_item_line(const InventoryItemRecord& item, double qty, double rate) {
+    const QString hsn = item.hsn_code.isValid() ? textOf(item.hsn_code) : QStringLiteral("N/A");
+    const QString unit = item.unit.isValid() ? textOf(item.unit) : QStringLiteral("Pcs");
+    return SaleLineRecord::item(textOf(item.name), hsn, round2(qty), unit, round2(rate),
+                                parse_gst_rate_text(textOf(item.gst)));
+}
+
+SaleLineRecord make_sale_ledger_line(const QString& ledger_name, double amount, double gst_rate) {
+    return SaleLineRecord::ledger(ledger_name, round2(amount), gst_rate);
+}
+
+SaleTotals sale_totals(const std::vector<SaleLineRecord>& lines, bool auto_round_off) {
+    SaleTotals totals;
+    for (const SaleLineRecord& line : lines) {
+        totals.taxable += line.taxable;
+        totals.gst += line.gst_amt;
+        totals.total += line.total;
+    }
+    totals.round = calculate_round_off(totals.total, auto_round_off);
+    return totals;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Checks
+
+QString sale_customer_name(const QString& customer_text) {
+    const int cut = customer_text.indexOf(QStringLiteral(" (Bal:"));
+    return (cut >= 0 ? customer_text.left(cut) : customer_text).trimmed();
+}
+
+std::optional<SaleRefusal> check_sale_header(const Books& books, const SaleDraft& draft) {
+    if (draft.invoice_no.trimmed().isEmpty())
+        return SaleRefusal{QStringLiteral("Input Error"),
+                           QStringLiteral("Please enter Invoice Number.")};
+    if (draft.payment_mode == QLatin1String("Credit") &&
+        !books.resolve_ledger_from_combo_text(draft.customer_text.trimmed())) {
+        return SaleRefusal{QStringLiteral("Selection Error"),
+                           QStringLiteral("Please select a Customer for Credit sale.")};
+    }
+    return std::nullopt;
+}
+
+std::optional<SaleRefusal> check_tracked_quantity(const SaleLineRecord& line) {
+    if (isWholeSerialCount(line.qty)) return std::nullopt;
+    return SaleRefusal{
+        QStringLiteral("Serial Tracking"),
+        QStringLiteral("Quantity for ") + line.name + QStringLiteral(" must be a whole number.")};
+}
+
+std::optional<SaleRefusal> check_sale_settlement(const Books& books, const QString& payment_mode) {
+    if (payment_mode == QLatin1String("Cash") && !books.get_default_cash_ledger())
+        return SaleRefusal{QStringLiteral("Missing Ledger"),
+                           QStringLiteral("Predefined 'CASH' ledger was not found.")};
+    if (payment_mode == QLatin1String("Bank") &&
+        !books.find_ledger_by_group({QStringLiteral("Bank Accounts")}))
+        return SaleRefusal{QStringLiteral("Missing Ledger"),
+                           QStringLiteral("Please create a 'Bank Accounts' group ledger first.")};
+    return std::nullopt;
+}
+
+// ---------------------------------------------------------------------------------------------
+// The record and the postings
+
+SaleRecord build_sale_record(const SaleDraft& draft) {
+    SaleRecord record;
+    double taxable = 0.0;
+    double gst = 0.0;
+    for (const SaleLineRecord& line : draft.lines) {
+        taxable += line.taxable;
+        gst += line.gst_amt;
+    }
+    const RoundOff round = calculate_round_off(taxable + gst, draft.auto_round_off);
+    const QString customer = sale_customer_name(draft.customer_text);
+    record.invoice_no = draft.invoice_no.trimmed();
+    record.customer = customer.isEmpty() ? kCashSaleCustomer : customer;
+    record.taxable_amount = taxable;
+    record.gst_amount = gst;
+    record.round_off = round.round_off;
+    record.total_amount = round.net;
+    record.date = storedDate(draft.date);
+    record.items = sale_items_text(draft.lines);
+    record.payment_mode = draft.payment_mode;
+    record.narration = draft.narration.trimmed();
+    return record;
+}
+
+void post_sale(Books& books, const SaleDraft& draft, SaleRecord record) {
+    const QString number = textOf(record.invoice_no);
+    const double net = numberOf(record.total_amount);
+    const double gst = numberOf(record.gst_amount);
+
+    // Stock leaves with every item line; a name without a stock item moves nothing.
+    StockMoves stock(books.inventory_items);
+    double itemTaxable = 0.0;
+    for (const SaleLineRecord& line : draft.lines) {
+        if (line.isLedger()) continue;
+        stock.move(line.name, -line.qty);
+        itemTaxable += line.taxable;
+    }
+
+    // The party side takes the net. Ledgers are looked up here, after the replaced invoice was
+    // reversed, so the postings land on the records the store writes.
+    const LedgerPtr customer = books.resolve_ledger_from_combo_text(draft.customer_text.trimmed());
+    LedgerPtr party;
+    if (draft.payment_mode == QLatin1String("Cash")) {
+        party = books.get_default_cash_ledger();
+    } else if (draft.payment_mode == QLatin1String("Bank")) {
+        party = books.find_ledger_by_group({QStringLiteral("Bank Accounts")});
+    } else {
+        party = customer;
+    }
+    if (!party)
+        throw ZuboError(QStringLiteral("No ledger takes the ") + draft.payment_mode +
+                        QStringLiteral(" side of invoice ") + number + QStringLiteral("."));
+    adjust_ledger_balance(party, net, true);
+    if (draft.payment_mode != QLatin1String("Credit"))
+        record.settlement_ledger = textOf(party->name);
+
+    // Income: the items' taxable value to SALES, each ledger line to its own ledger.
+    if (itemTaxable != 0.0) adjust_ledger_balance(salesIncomeLedger(books), itemTaxable, false);
+    for (const SaleLineRecord& line : draft.lines) {
+        if (line.isLedger())
+            adjust_ledger_balance(books.find_ledger_by_name(line.name), line.taxable, false);
+    }
+
+    // GST by the customer's state, or intra-state for a party no ledger stands for.
+    const QString gstParty = customer ? textOf(customer->name) : draft.customer_text.trimmed();
+    books.post_gst_ledgers(gstParty, gst, true, false);
+
+    const QString date = textOf(record.date);
+    for (const SaleLineRecord& line : draft.lines) {
+        if (line.isLedger() || !line.serials || line.serials->isEmpty()) continue;
+        const QStringList refused = books.mark_serials_sold(line.name, line.serials, number, date);
+        if (!refused.isEmpty()) {
+            throw ZuboError(QStringLiteral("Serial ") + refused.join(QStringLiteral(", ")) +
+                            QStringLiteral(" of ") + line.name +
+                            QStringLiteral(" is no longer available."));
+        }
+    }
+
+    books.sales.push_back(std::make_shared<SaleRecord>(std::move(record)));
+}
+
+SalePtr store_sale(Books& books, const SaleDraft& draft) {
+    SaleRecord record = build_sale_record(draft);
+    const QString number = textOf(record.invoice_no);
+    SalePtr stored;
+    books.store_voucher(VoucherKind::Sales, number, [&] {
+        post_sale(books, draft, record);
+        stored = books.sales.back();
+    });
+    return stored;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Reopening
+
+std::vector<SaleLineRecord> sale_lines_from_items_text(const Books& books, const QVariant& items) {
+    static const QRegularExpression ledgerLine(
+        QStringLiteral("^Ledger:\\s*(.*?)\\s*@₹?\\s*([\\d.]+)\\s*\\(GST\\s*([\\d.]+)%\\)$"));
+    static const QRegularExpression itemLine(
+        QStringLiteral("^(.*?) x([\\d\\.]+) @₹([\\d\\.]+) \\(GST ([\\d\\.]+)%?\\)$"));
+    std::vector<SaleLineRecord> lines;
+    for (const QString& raw : splitLines(textOf(items))) {
+        const QString text = raw.trimmed();
+        double a = 0.0;
+        double b = 0.0;
+        double c = 0.0;
+        const QRegularExpressionMatch ledger = ledgerLine.match(text);
+        if (ledger.hasMatch()) {
+            if (!parseNumber(ledger.captured(2), &a) || !parseNumber(ledger.captured(3), &b))
+                continue;
+            lines.push_back(SaleLineRecord::ledger(ledger.captured(1).trimmed(), a, b));
+            continue;
+        }
+        const QRegularExpressionMatch item = itemLine.match(text);
+        if (!item.hasMatch()) continue;
+        if (!parseNumber(item.captured(2), &a) || !parseNumber(item.captured(3), &b) ||
+            !parseNumber(item.captured(4), &c))
+            continue;
+        const QString name = item.captured(1);
+        InventoryItemPtr stock;
+        for (const InventoryItemPtr& candidate : books.inventory_items) {
+            if (candidate && textOf(candidate->name) == name) {
+                stock = candidate;
+                break;
+            }
+        }
+        if (!stock) continue;
+        const QString hsn =
+            stock->hsn_code.isValid() ? textOf(stock->hsn_code) : QStringLiteral("N/A");
+        const QString unit = stock->unit.isValid() ? textOf(stock->unit) : QStringLiteral("Pcs");
+        lines.push_back(SaleLineRecord::item(name, hsn, a, unit, b, c));
+    }
+    return lines;
+}
+
+int choose_customer_entry(const QStringList& names, const QStringList& texts,
+                          const QString& stored_customer) {
+    const QString wanted = stored_customer.trimmed();
+    if (!wanted.isEmpty()) {
+        for (int i = 0; i < names.size(); ++i) {
+            if (names[i].trimmed().compare(wanted, Qt::CaseInsensitive) == 0) return i;
+        }
+    }
+    for (int i = 0; i < texts.size(); ++i) {
+        if (texts[i].startsWith(stored_customer, Qt::CaseInsensitive)) return i;
+    }
+    return -1;
+}
+
+}  // namespace zubo

@@ -1,0 +1,123 @@
+// The rules of a sales invoice that need no window: the next invoice number, the items text of
+// the lines, the totals with their round-off, the checks a save makes before it changes
+// anything, the postings, the stored record, and the lines of a stored invoice read back for
+// editing. The sales page gathers what the operator entered into a SaleDraft and calls these.
+#pragma once
+
+#include <QDate>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <optional>
+#include <vector>
+
+#include "common/records.h"
+#include "sales/sale_line.h"
+#include "store/books.h"
+
+namespace zubo {
+
+inline const QString kCashSaleCustomer = QStringLiteral("CASH SALE");
+
+// --- numbering ---
+
+// "INV-" and one more than the highest whole number after the first "-" of the numbers that,
+// trimmed and upper-cased, begin with "INV-" (others and unreadable ones are skipped); at least
+// three digits, zero-padded: "INV-001" when there is none, "INV-1000" after "INV-999".
+QString next_invoice_number(const QStringList& stored_numbers);
+// The same over the numbers of the `sales` table; "INV-001" when the table cannot be read.
+QString generate_invoice_no(Books& books);
+
+// --- the lines ---
+
+// "Pen x10.00 @₹100.00 (GST 18.0%)", with "\n  Serial No: A1, A2" under a line with serials
+// (trimmed, empty ones dropped); a ledger line "Ledger: Freight @₹200.00 (GST 18.0%)".
+QString format_sale_item_summary(const SaleLineRecord& line);
+// The entries of all lines joined by single line feeds, in line order.
+QString sale_items_text(const std::vector<SaleLineRecord>& lines);
+
+// An item line for a stock item: its name, HSN ("N/A" when it has none), unit ("Pcs" when it
+// has none) and GST rate (its `gst` without "%", empty as 0). The quantity and rate are rounded
+// to two decimals, so the posting moves exactly what the stored text holds.
+SaleLineRecord make_sale_item_line(const InventoryItemRecord& item, double qty, double rate);
+SaleLineRecord make_sale_ledger_line(const QString& ledger_name, double amount, double gst_rate);
+
+// The GST rate of an item's `gst` text or a GST box ("18%", " 5 "): without "%" and blanks; an
+// empty or unreadable text gives 0. A rate below zero comes back as read, for the caller to
+// refuse (no reader of the stored lines takes a sign).
+double parse_gst_rate_text(const QString& text);
+
+// A typed quantity, rate or amount: a plain finite number, not below zero, read with two
+// decimals; none for anything else (empty, "abc", "nan", "-1").
+std::optional<double> parse_line_number(const QString& text);
+
+struct SaleTotals {
+    double taxable = 0.0;  // sum of the lines' taxable values, unrounded
+    double gst = 0.0;      // sum of their GST
+    double total = 0.0;    // sum of their totals
+    RoundOff round;        // of `total`, as the totals row shows it
+};
+SaleTotals sale_totals(const std::vector<SaleLineRecord>& lines, bool auto_round_off);
+
+// --- the invoice and its save ---
+
+struct SaleDraft {
+    QString invoice_no;                               // as typed; trimmed by the save
+    QString customer_text;                            // the customer field's text
+    QString payment_mode = QStringLiteral("Credit");  // "Credit", "Cash" or "Bank"
+    QDate date;
+    QString narration;
+    bool auto_round_off = true;
+    // In entry order; tracked item lines carry their chosen serials.
+    std::vector<SaleLineRecord> lines;
+};
+
+// A check that stops the save: a warning with its title and text.
+struct SaleRefusal {
+    QString title;
+    QString message;
+};
+
+// The customer text up to " (Bal:", trimmed.
+QString sale_customer_name(const QString& customer_text);
+
+// The number and, for a credit sale, a customer that resolves to a ledger.
+std::optional<SaleRefusal> check_sale_header(const Books& books, const SaleDraft& draft);
+// A tracked item's line must have a whole quantity ("Serial Tracking").
+std::optional<SaleRefusal> check_tracked_quantity(const SaleLineRecord& line);
+// The cash ledger of a Cash sale or the bank ledger of a Bank sale must exist.
+std::optional<SaleRefusal> check_sale_settlement(const Books& books, const QString& payment_mode);
+
+// The record of the draft: number and narration trimmed, the customer text before its balance
+// ("CASH SALE" when empty), the sums, the round-off and net of taxable + GST, the date as
+// "yyyy-MM-dd", the items text and the mode. The settlement ledger is filled by the posting.
+SaleRecord build_sale_record(const SaleDraft& draft);
+
+// Posts the sale in memory and appends its record to `books.sales`; meant to run inside
+// Books::store_voucher. The party side (the customer for Credit, the default cash ledger for
+// Cash, the first bank ledger for Bank) is debited with the net; SALES (else the first "Sales
+// Accounts" ledger) is credited with the items' taxable value, each ledger line's ledger with
+// its amount, the OUTPUT tax ledgers with the GST; stock goes down by each item line; the chosen
+// serials are marked sold. The round-off goes to no ledger. Throws (so the store rolls back)
+// when the party side has no ledger or a serial was sold on another invoice meanwhile.
+void post_sale(Books& books, const SaleDraft& draft, SaleRecord record);
+
+// Validates nothing: stores the draft as one voucher, replacing a stored invoice of the same
+// number (reversed first) in the same transaction. On failure everything is rolled back, the
+// lists are read again and the error passes on. Returns the stored record.
+SalePtr store_sale(Books& books, const SaleDraft& draft);
+
+// --- reopening ---
+
+// The lines of a stored items text: "Ledger: " lines, and item lines whose stock item still
+// exists under exactly that name (HSN and unit from it); serial lines and anything else are
+// dropped.
+std::vector<SaleLineRecord> sale_lines_from_items_text(const Books& books, const QVariant& items);
+
+// Which customer entry a reopened invoice chooses: the first whose ledger name equals the stored
+// customer (trimmed, ignoring case), else the first whose text begins with it (ignoring case);
+// -1 when none. `names` are the entries' ledger names, `texts` their shown texts.
+int choose_customer_entry(const QStringList& names, const QStringList& texts,
+                          const QString& stored_customer);
+
+}  // namespace zubo

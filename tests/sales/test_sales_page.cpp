@@ -1,0 +1,675 @@
+// The sales page on a live work area, driven by real keys with virtual time and recorded boxes:
+// the entry row that starts on "End of List", the Enter chain through a line, the totals after
+// every change, the Backspace chain, edits and refusals, ledger lines, the accept dialog on the
+// narration, the mode rules, reopening and Alt+C; and one road from sign-in to the database.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStackedWidget>
+#include <QTest>
+#include <QTreeWidget>
+#include <memory>
+#include <ostream>
+
+#include "common/numbers.h"
+#include "common/timing.h"
+#include "sales/sales_page.h"
+#include "sales/sales_saving.h"
+#include "shell/dashboard_widget.h"
+#include "shell/main_shell.h"
+#include "shell/page_table.h"
+#include "startup/login_register_widget.h"
+#include "startup/main_window.h"
+#include "store/books_fixture.h"
+#include "store/database.h"
+#include "support/fake_http_client.h"
+#include "support/recording_prompts.h"
+#include "ui/dropdown_keys.h"
+#include "ui/dropdown_state.h"
+
+QT_BEGIN_NAMESPACE
+inline void PrintTo(const QString& text, std::ostream* os) {
+    *os << '"' << text.toStdString() << '"';
+}
+QT_END_NAMESPACE
+
+namespace {
+
+using zubo::textOf;
+
+zubo::LedgerPtr makeLedger(const QString& name, const QString& group, double amount,
+                           const QString& side, const QString& gstin = QString()) {
+    auto l = std::make_shared<zubo::LedgerRecord>();
+    l->name = name;
+    l->group = group;
+    l->opening_type = side;
+    l->opening_amount = amount;
+    l->closing_type = side;
+    l->closing_amount = amount;
+    l->gst_number = gstin;
+    l->gst_type = QStringLiteral("Regular");
+    return l;
+}
+
+zubo::InventoryItemPtr makeItem(const QString& name, const QString& qty, const QString& price,
+                                bool tracked = false) {
+    auto i = std::make_shared<zubo::InventoryItemRecord>();
+    i->name = name;
+    i->hsn_code = QStringLiteral("4820");
+    i->purchase_price = price;
+    i->unit = QStringLiteral("PCS");
+    i->gst = QStringLiteral("18%");
+    i->opening_qty = qty;
+    i->track_serials = tracked ? QStringLiteral("1") : QStringLiteral("0");
+    return i;
+}
+
+// The firm's ledgers and stock every test starts with.
+void seedBooks(zubo::Books& b) {
+    b.ledgers.push_back(makeLedger("Ramesh", "Sundry Debtors", 1500, "DR"));
+    b.ledgers.push_back(makeLedger("Mumbai Mart", "Sundry Debtors", 0, "DR", "27AAACM1234A1Z1"));
+    b.ledgers.push_back(makeLedger("Freight", "Direct Income", 0, "CR"));
+    b.save_ledgers_to_file();
+    b.inventory_items.push_back(makeItem("Pen", "50.00", "10"));
+    b.inventory_items.push_back(makeItem("Notebook", "20.00", "45"));
+    b.inventory_items.push_back(makeItem("Phone", "2.00", "9000", true));
+    b.save_inventory_to_file();
+}
+
+class SalesPageTest : public zubo::testing::BooksTest {
+protected:
+    void SetUp() override {
+        BooksTest::SetUp();
+        ui::install_global_tally_dropdown_behavior();
+        area = std::make_unique<DashboardWidget>(
+            QVariantMap{{"email", "op@firm.in"}, {"gstin", "08AAAAA0000A1Z5"}}, [] {});
+        seedBooks(area->books());
+        area->global_refresh();
+        area->resize(1400, 950);
+        area->show();
+        QApplication::setActiveWindow(area.get());
+        ASSERT_TRUE(QTest::qWaitForWindowActive(area.get()));
+        area->switch_page(shell::SalesPage);
+        settle(400);
+        page = area->sales_page;
+        ASSERT_TRUE(page);
+        ASSERT_EQ(area->content_stack->currentWidget(), page.data());
+    }
+    void TearDown() override {
+        if (QWidget* popup = QApplication::activePopupWidget()) popup->hide();
+        area.reset();
+        BooksTest::TearDown();
+    }
+
+    void settle(int ms = 100) {
+        timing.advance(ms);
+        QApplication::processEvents();
+    }
+    void key(Qt::Key k, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+        QTest::keyClick(area->windowHandle(), k, mods);
+        settle(400);
+    }
+    void type(const QString& text) {
+        for (const QChar c : text) QTest::keyClick(area->windowHandle(), c.toLatin1());
+        settle(100);
+    }
+    QWidget* focused() const {
+        QWidget* w = QApplication::focusWidget();
+        if (w && qobject_cast<QComboBox*>(w->parentWidget())) return w->parentWidget();
+        return w;
+    }
+    // The entry row is entered as Enter from the customer leaves it: for a fresh search.
+    void enterItemRow() {
+        ui::focus_combo_for_search(page->sale_inline_item_combo);
+        settle(100);
+    }
+    // One line through the entry row, by keys.
+    void enterLine(const QString& search, const QString& qty, const QString& rate = QString()) {
+        type(search);
+        key(Qt::Key_Return);
+        ASSERT_EQ(focused(), page->sale_inline_quantity.data()) << search.toStdString();
+        type(qty);
+        key(Qt::Key_Return);
+        ASSERT_EQ(focused(), page->sale_inline_rate.data());
+        if (!rate.isEmpty()) {
+            page->sale_inline_rate->selectAll();
+            type(rate);
+        }
+        key(Qt::Key_Return);
+    }
+    void chooseCustomer(const QString& search) {
+        page->customer_combo->setFocus();
+        ui::focus_combo_for_search(page->customer_combo);
+        settle(100);
+        type(search);
+        key(Qt::Key_Return);
+    }
+    QStringList row(int i) const {
+        QStringList cells;
+        QTreeWidgetItem* item = page->items_table->topLevelItem(i);
+        for (int c = 0; c < 7; ++c) cells << item->text(c);
+        return cells;
+    }
+    QStringList totals() const {
+        return {page->taxable_label->text(), page->gst_total_label->text(),
+                page->round_off_label->text(), page->net_total_label->text()};
+    }
+    QStringList boxes() const {
+        QStringList out;
+        for (const auto& b : prompts.boxes) out << b.title + QStringLiteral(" / ") + b.text;
+        return out;
+    }
+    QString balance(const char* name) {
+        return zubo::format_ledger_balance(area->find_ledger_by_name(QString::fromUtf8(name)));
+    }
+    QStringList storedSales() {
+        QStringList rows;
+        zubo::Statement q = area->conn().prepare(QStringLiteral(
+            "SELECT invoice_no, customer, total_amount, items FROM sales ORDER BY id"));
+        while (q.step())
+            rows << q.text(0) + QLatin1Char('|') + q.text(1) + QLatin1Char('|') +
+                        zubo::fixed(q.real(2)) + QLatin1Char('|') + q.text(3);
+        return rows;
+    }
+
+    zubo::VirtualTiming timing;
+    zubo::ScopedTiming scopedTiming{&timing};
+    testing_support::RecordingPrompts prompts;
+    std::unique_ptr<DashboardWidget> area;
+    QPointer<sales::SalesVoucherWidget> page;
+};
+
+TEST_F(SalesPageTest, AFreshInvoiceStartsOnEndOfListAndEnterOnItLeavesForTheNarration) {
+    EXPECT_EQ(focused(), page->invoice_no.data());
+    EXPECT_EQ(page->invoice_no->text(), QStringLiteral("INV-001"));
+    EXPECT_TRUE(page->invoice_no->isReadOnly());
+    EXPECT_EQ(page->customer_combo->currentText(), QString());
+    EXPECT_EQ(page->items_table->topLevelItemCount(), 1);
+    EXPECT_EQ(page->sale_inline_item_combo->currentText(), QStringLiteral("End of List"));
+    EXPECT_EQ(totals(), (QStringList{"Taxable: ₹0.00", "GST: ₹0.00", "Round Off: +₹0.00",
+                                     "Net Total: ₹0.00"}));
+
+    // Auto on: Enter skips the read-only number; the customer leads straight to the entry row.
+    key(Qt::Key_Return);
+    EXPECT_EQ(focused(), page->customer_combo.data());
+    type(QStringLiteral("rame"));
+    key(Qt::Key_Return);
+    EXPECT_TRUE(
+        page->customer_combo->currentText().startsWith(QStringLiteral("Ramesh (Bal: 1500.00 DR)")));
+    EXPECT_TRUE(page->customer_label->text().contains(QStringLiteral("[ Cur Bal: 1500.00 DR ]")));
+    EXPECT_TRUE(page->customer_label->text().contains(QStringLiteral("#ea580c")));
+    EXPECT_EQ(focused(), page->sale_inline_item_combo.data());
+    key(Qt::Key_Return);
+    EXPECT_EQ(focused(), page->sales_narration.data());
+    EXPECT_TRUE(page->sales_items.empty());
+
+    // A text that names no ledger shows the plain caption; Backspace on the emptied customer
+    // goes back to Auto, past the read-only number.
+    page->customer_combo->setEditText(QStringLiteral("Nobody"));
+    EXPECT_EQ(page->customer_label->text(), QStringLiteral("Select Customer (Sundry Debtors)"));
+    page->customer_combo->clearEditText();
+    page->customer_combo->setFocus();
+    settle();
+    key(Qt::Key_Backspace);
+    EXPECT_EQ(focused(), page->invoice_auto_checkbox.data());
+}
+
+TEST_F(SalesPageTest, EnterChainAddsALineAndTheTotalsFollowEveryChange) {
+    enterItemRow();
+    type(QStringLiteral("pen"));
+    key(Qt::Key_Return);
+    EXPECT_EQ(focused(), page->sale_inline_quantity.data());
+    EXPECT_EQ(page->sale_inline_rate->text(), QStringLiteral("10.00"));  // the purchase price
+    type(QStringLiteral("3"));
+    key(Qt::Key_Return);
+    EXPECT_EQ(focused(), page->sale_inline_rate.data());
+    key(Qt::Key_Return);
+    ASSERT_EQ(page->sales_items.size(), 1u);
+    EXPECT_EQ(row(0).mid(1), (QStringList{"3.00", "PCS", "10.00", "18.0%", "5.40", "35.40"}));
+    EXPECT_TRUE(row(0)[0].startsWith(QStringLiteral("Pen")));
+    EXPECT_EQ(totals(), (QStringList{"Taxable: ₹30.00", "GST: ₹5.40", "Round Off: -₹0.40",
+                                     "Net Total: ₹35.00"}));
+    // The next entry row waits for the next item.
+    EXPECT_EQ(focused(), page->sale_inline_item_combo.data());
+    EXPECT_EQ(page->sale_inline_item_combo->currentText(), QStringLiteral("End of List"));
+
+    page->round_off_checkbox->click();
+    settle();
+    EXPECT_EQ(totals(), (QStringList{"Taxable: ₹30.00", "GST: ₹5.40", "Round Off: +₹0.00",
+                                     "Net Total: ₹35.40"}));
+
+    enterItemRow();
+    enterLine(QStringLiteral("note"), QStringLiteral("2"), QStringLiteral("44.5"));
+    ASSERT_EQ(page->sales_items.size(), 2u);
+    EXPECT_EQ(totals(), (QStringList{"Taxable: ₹119.00", "GST: ₹21.42", "Round Off: +₹0.00",
+                                     "Net Total: ₹140.42"}));
+
+    // The delete button of the first line; then the only line; zero totals again.
+    auto* remove = qobject_cast<QPushButton*>(
+        page->items_table->itemWidget(page->items_table->topLevelItem(0), 7));
+    ASSERT_NE(remove, nullptr);
+    remove->click();
+    settle();
+    ASSERT_EQ(page->sales_items.size(), 1u);
+    EXPECT_EQ(page->sales_items[0].name, QStringLiteral("Notebook"));
+    page->delete_sale_item(0);
+    EXPECT_EQ(totals(), (QStringList{"Taxable: ₹0.00", "GST: ₹0.00", "Round Off: +₹0.00",
+                                     "Net Total: ₹0.00"}));
+}
+
+TEST_F(SalesPageTest, TheEntryRowRefusesEmptyUnreadableAndSignedNumbersSilently) {
+    const char* quantities[] = {"", "abc", "-1", "nan"};
+    for (const char* qty : quantities) {
+        enterItemRow();
+        type(QStringLiteral("pen"));
+        key(Qt::Key_Return);
+        type(QString::fromLatin1(qty));
+        key(Qt::Key_Return);
+        key(Qt::Key_Return);
+        EXPECT_TRUE(page->sales_items.empty()) << qty;
+        EXPECT_EQ(focused(), page->sale_inline_rate.data()) << qty;
+    }
+    EXPECT_TRUE(prompts.boxes.empty());
+    // A text that names no item leaves "End of List" current: Enter goes to the narration.
+    page->update_table();
+    enterItemRow();
+    type(QStringLiteral("zzz"));
+    key(Qt::Key_Return);
+    EXPECT_EQ(focused(), page->sales_narration.data());
+}
+
+TEST_F(SalesPageTest, BackspaceWalksBackThroughTheLinesToTheCustomer) {
+    for (int i = 0; i < 3; ++i)
+        page->sales_items.push_back(
+            zubo::make_sale_item_line(*area->inventory_items[0], i + 1, 10));
+    page->update_table();
+    enterItemRow();
+    key(Qt::Key_Backspace);  // clears "End of List" for a fresh search
+    EXPECT_EQ(page->sale_inline_item_combo->currentText(), QString());
+    // While its list is open the keys are the drop-down's (Esc would also leave the page);
+    // once it is closed, Backspace at the start of the empty row walks back.
+    EXPECT_EQ(focused(), page->sale_inline_item_combo.data());
+    ASSERT_NE(QApplication::activePopupWidget(), nullptr);
+    ui::_hide_popup_search_box(page->sale_inline_item_combo);
+    settle();
+    for (int expected = 2; expected >= 0; --expected) {
+        key(Qt::Key_Backspace);
+        auto* combo = qobject_cast<QComboBox*>(focused());
+        ASSERT_NE(combo, nullptr) << expected;
+        EXPECT_EQ(combo->property("_tally_row_index").toInt(), expected);
+        EXPECT_TRUE(combo->currentText().startsWith(QStringLiteral("Pen")));
+    }
+    key(Qt::Key_Backspace);
+    EXPECT_EQ(focused(), page->customer_combo.data());
+    EXPECT_EQ(page->sales_items.size(), 3u);
+}
+
+TEST_F(SalesPageTest, EditingALineCommitsOrRefusesAndEndOfListDeletesIt) {
+    page->sales_items.push_back(zubo::make_sale_item_line(*area->inventory_items[0], 3, 10));
+    page->update_table();
+    page->edit_sale_item(0, 1);
+    settle();
+    auto* qty = qobject_cast<QLineEdit*>(focused());
+    ASSERT_NE(qty, nullptr);
+    EXPECT_EQ(qty->text(), QStringLiteral("3.0"));
+    type(QStringLiteral("5"));
+    key(Qt::Key_Return);
+    auto* rate = qobject_cast<QLineEdit*>(focused());
+    ASSERT_NE(rate, nullptr);
+    rate->selectAll();
+    type(QStringLiteral("abc"));
+    key(Qt::Key_Return);
+    EXPECT_EQ(boxes(), QStringList{"Invalid Input / Quantity and Rate must be valid numbers."});
+    EXPECT_EQ(page->sales_items[0].qty, 3.0);
+    rate->setText(QStringLiteral("12.345"));
+    rate->setFocus();
+    key(Qt::Key_Return);
+    EXPECT_EQ(page->sales_items[0].qty, 5.0);
+    EXPECT_EQ(page->sales_items[0].rate, 12.35);  // two decimals, as the stored text holds it
+    EXPECT_EQ(focused(), page->items_table.data());
+
+    // Enter on the grid opens the current line at its item; End of List there deletes the line.
+    page->items_table->setCurrentItem(page->items_table->topLevelItem(0));
+    key(Qt::Key_Return);
+    auto* combo = qobject_cast<QComboBox*>(focused());
+    ASSERT_NE(combo, nullptr);
+    EXPECT_EQ(combo->property("_tally_row_index").toInt(), 0);
+    combo->setCurrentIndex(0);  // "End of List"
+    key(Qt::Key_Return);
+    EXPECT_TRUE(page->sales_items.empty());
+    EXPECT_EQ(totals().last(), QStringLiteral("Net Total: ₹0.00"));
+}
+
+TEST_F(SalesPageTest, LedgerLinesComeFromTheWithoutItemRow) {
+    page->sales_without_item_radio->click();
+    settle();
+    EXPECT_TRUE(page->ledger_combo->isEnabled());
+    EXPECT_FALSE(page->items_table->isEnabled());
+    EXPECT_EQ(focused(), page->ledger_combo.data());
+    type(QStringLiteral("frei"));
+    key(Qt::Key_Return);
+    EXPECT_TRUE(page->ledger_label->text().contains(QStringLiteral("(Cur Bal: 0.00 CR)")));
+    EXPECT_EQ(focused(), page->ledger_amount.data());
+    type(QStringLiteral("100"));
+    key(Qt::Key_Return);
+    EXPECT_EQ(focused(), page->ledger_gst.data());
+    type(QStringLiteral("18"));
+    key(Qt::Key_Return);
+    EXPECT_EQ(page->ledger_gst->currentText(), QStringLiteral("18%"));
+    EXPECT_EQ(focused(), page->sales_narration.data());  // only ADD LEDGER adds
+    EXPECT_TRUE(page->sales_items.empty());
+    page->add_ledger_btn->click();
+    ASSERT_EQ(page->sales_items.size(), 1u);
+    EXPECT_EQ(row(0),
+              (QStringList{"Ledger: Freight", "-", "", "100.00", "18.0%", "18.00", "118.00"}));
+    EXPECT_EQ(page->ledger_amount->text(), QString());
+    EXPECT_TRUE(page->ledger_combo->currentText().startsWith(QStringLiteral("Freight")));
+
+    for (const char* amount : {"-5", "abc", "inf"}) {
+        page->ledger_amount->setText(QString::fromLatin1(amount));
+        page->add_ledger_btn->click();
+    }
+    page->ledger_amount->setText(QStringLiteral("5"));
+    page->ledger_gst->setEditText(QStringLiteral("-18%"));
+    page->add_ledger_btn->click();
+    page->ledger_combo->setEditText(QStringLiteral("Nowhere"));
+    page->add_ledger_btn->click();
+    EXPECT_EQ(boxes(),
+              (QStringList{"Invalid Ledger Entry / Please enter a valid amount.",
+                           "Invalid Ledger Entry / Please enter a valid amount.",
+                           "Invalid Ledger Entry / Please enter a valid amount.",
+                           "Invalid Ledger Entry / Please enter a valid GST rate.",
+                           "Invalid Ledger Entry / Please select a valid sales/income ledger."}));
+    EXPECT_EQ(page->sales_items.size(), 1u);
+
+    // Back to Item Wise: the ledger row is emptied, the ledger line stays and cannot be edited.
+    page->sales_item_wise_radio->click();
+    settle();
+    EXPECT_EQ(page->ledger_combo->currentText(), QString());
+    EXPECT_EQ(page->ledger_gst->currentText(), QStringLiteral("0%"));
+    EXPECT_EQ(page->sales_items.size(), 1u);
+    prompts.boxes.clear();
+    page->edit_sale_item(0, 0);
+    EXPECT_EQ(
+        boxes(),
+        QStringList{"Ledger Entry / Please delete and re-add ledger entries to change them."});
+}
+
+TEST_F(SalesPageTest, EnterOnTheNarrationAsksTheAcceptDialogThenSavesAndResetsForTheNext) {
+    chooseCustomer(QStringLiteral("rame"));
+    enterLine(QStringLiteral("pen"), QStringLiteral("10"), QStringLiteral("100"));
+    enterLine(QStringLiteral("note"), QStringLiteral("2"));
+    key(Qt::Key_Return);  // End of List
+    ASSERT_EQ(focused(), page->sales_narration.data());
+    type(QStringLiteral("first"));
+
+    prompts.acceptAnswers = {false};
+    key(Qt::Key_Return);
+    EXPECT_EQ(prompts.acceptAsked, 1);
+    EXPECT_TRUE(storedSales().isEmpty());
+    EXPECT_EQ(page->sales_items.size(), 2u);
+
+    key(Qt::Key_Return);  // Yes
+    EXPECT_EQ(prompts.acceptAsked, 2);
+    EXPECT_EQ(boxes(), QStringList{"Success / Sales Invoice INV-001 saved and stock updated!"});
+    EXPECT_EQ(storedSales(), QStringList{"INV-001|Ramesh|1286.00|Pen x10.00 @₹100.00 (GST 18.0%)\n"
+                                         "Notebook x2.00 @₹45.00 (GST 18.0%)"});
+    EXPECT_EQ(balance("Ramesh"), QStringLiteral("2786.00 DR"));
+    EXPECT_EQ(balance("SALES"), QStringLiteral("1090.00 CR"));
+    EXPECT_EQ(balance("CGST OUTPUT"), QStringLiteral("98.10 CR"));
+    // Ready for the next invoice: customer, mode and date stay.
+    EXPECT_TRUE(page->sales_items.empty());
+    EXPECT_EQ(page->invoice_no->text(), QStringLiteral("INV-002"));
+    EXPECT_EQ(page->sales_narration->text(), QString());
+    EXPECT_TRUE(page->customer_combo->currentText().startsWith(QStringLiteral("Ramesh")));
+    EXPECT_TRUE(page->radio_credit->isChecked());
+}
+
+TEST_F(SalesPageTest, TheModeDecidesWhatTheSaveNeedsAndWhoIsDebited) {
+    page->sales_items.push_back(zubo::make_sale_item_line(*area->inventory_items[0], 1, 100));
+    page->save_sales();
+    EXPECT_EQ(boxes(), QStringList{"Selection Error / Please select a Customer for Credit sale."});
+    EXPECT_EQ(prompts.acceptAsked, 0);
+
+    prompts.boxes.clear();
+    page->radio_cash->setChecked(true);
+    page->save_sales();
+    EXPECT_EQ(storedSales(),
+              QStringList{"INV-001|CASH SALE|118.00|Pen x1.00 @₹100.00 (GST 18.0%)"});
+    EXPECT_EQ(balance("CASH"), QStringLiteral("118.00 DR"));
+
+    // Bank without a bank ledger: refused after the acceptance, nothing changed.
+    prompts.boxes.clear();
+    page->radio_bank->setChecked(true);
+    page->sales_items.push_back(zubo::make_sale_item_line(*area->inventory_items[0], 1, 100));
+    page->save_sales();
+    EXPECT_EQ(boxes(),
+              QStringList{"Missing Ledger / Please create a 'Bank Accounts' group ledger first."});
+    EXPECT_EQ(storedSales().size(), 1);
+
+    // A tracked item needs a whole quantity, then its serials.
+    prompts.boxes.clear();
+    page->radio_cash->setChecked(true);
+    page->sales_items = {zubo::make_sale_item_line(*area->inventory_items[2], 1.5, 9000)};
+    page->save_sales();
+    EXPECT_EQ(boxes(), QStringList{"Serial Tracking / Quantity for Phone must be a whole number."});
+    int asked = 0;
+    page->serial_selector = [&](const QString&, double, const QString&) {
+        ++asked;
+        return std::optional<QStringList>();
+    };
+    page->sales_items = {zubo::make_sale_item_line(*area->inventory_items[2], 1, 9000)};
+    page->save_sales();
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(storedSales().size(), 1);
+}
+
+TEST_F(SalesPageTest, AFailedWriteShowsDatabaseErrorAndKeepsTheForm) {
+    chooseCustomer(QStringLiteral("rame"));
+    page->sales_items.push_back(zubo::make_sale_item_line(*area->inventory_items[0], 1, 100));
+    area->conn().execute(
+        QStringLiteral("CREATE TRIGGER refuse_sales BEFORE INSERT ON sales BEGIN SELECT "
+                       "RAISE(ABORT, 'disk is full'); END"));
+    area->conn().commit();
+    page->save_sales();
+    ASSERT_EQ(prompts.boxes.size(), 1u);
+    EXPECT_EQ(prompts.boxes[0].title, QStringLiteral("Database Error"));
+    EXPECT_TRUE(prompts.boxes[0].text.startsWith(QStringLiteral("Failed to save sales: ")));
+    EXPECT_EQ(page->sales_items.size(), 1u);
+    EXPECT_EQ(balance("Ramesh"), QStringLiteral("1500.00 DR"));
+    EXPECT_EQ(textOf(area->inventory_items[0]->opening_qty), QStringLiteral("50.00"));
+
+    area->conn().execute(QStringLiteral("DROP TRIGGER refuse_sales"));
+    area->conn().commit();
+    page->save_sales();
+    EXPECT_EQ(balance("Ramesh"), QStringLiteral("1618.00 DR"));  // posted once
+}
+
+TEST_F(SalesPageTest, ReopeningRefillsEveryFieldAndSavingReplacesTheInvoice) {
+    chooseCustomer(QStringLiteral("rame"));
+    page->sales_date->setDate(QDate(2026, 5, 3));
+    page->sales_items.push_back(zubo::make_sale_item_line(*area->inventory_items[0], 10, 100));
+    page->sales_items.push_back(zubo::make_sale_ledger_line(QStringLiteral("Freight"), 50, 18));
+    page->sales_narration->setText(QStringLiteral("first"));
+    page->save_sales();
+    ASSERT_EQ(storedSales().size(), 1);
+    area->switch_page(shell::HomePage);
+    settle(400);
+    EXPECT_EQ(page->customer_combo->currentText(), QString());  // left: the form is reset
+
+    page->load_for_edit(QStringLiteral("INV-404"));
+    EXPECT_EQ(boxes().last(), QStringLiteral("Not Found / Sales voucher INV-404 not found."));
+
+    page->load_for_edit(QStringLiteral("INV-001"));
+    settle(400);
+    EXPECT_EQ(area->content_stack->currentWidget(), page.data());
+    EXPECT_FALSE(page->invoice_auto_checkbox->isChecked());
+    EXPECT_FALSE(page->invoice_no->isReadOnly());
+    EXPECT_EQ(page->invoice_no->text(), QStringLiteral("INV-001"));
+    EXPECT_EQ(page->sales_date->date(), QDate(2026, 5, 3));
+    EXPECT_EQ(page->sales_narration->text(), QStringLiteral("first"));
+    EXPECT_TRUE(page->customer_combo->currentText().startsWith(QStringLiteral("Ramesh (Bal:")));
+    EXPECT_TRUE(page->radio_credit->isChecked());
+    ASSERT_EQ(page->sales_items.size(), 2u);
+    EXPECT_EQ(page->sales_items[1].name, QStringLiteral("Freight"));
+
+    page->sales_items[0] = zubo::make_sale_item_line(*area->inventory_items[0], 4, 100);
+    page->update_table();
+    page->save_sales();
+    EXPECT_EQ(storedSales(), QStringList{"INV-001|Ramesh|531.00|Pen x4.00 @₹100.00 (GST 18.0%)\n"
+                                         "Ledger: Freight @₹50.00 (GST 18.0%)"});
+    EXPECT_EQ(balance("Ramesh"), QStringLiteral("2031.00 DR"));
+    EXPECT_EQ(balance("Freight"), QStringLiteral("50.00 CR"));
+    EXPECT_EQ(textOf(area->inventory_items[0]->opening_qty), QStringLiteral("46.00"));
+    EXPECT_EQ(page->invoice_no->text(), QString());  // Auto off: emptied for the next
+}
+
+TEST_F(SalesPageTest, AltCOpensTheQuickCreateOfTheFocusedFieldOnly) {
+    QStringList opened;
+    page->quick_create.new_customer = [&] {
+        opened << QStringLiteral("customer");
+        area->ledgers.push_back(makeLedger("New Buyer", "Sundry Debtors", 0, "DR"));
+        area->save_ledgers_to_file();
+        area->global_refresh();
+        return QStringLiteral("New Buyer");
+    };
+    page->quick_create.new_sales_ledger = [&] {
+        opened << QStringLiteral("ledger");
+        return QString();  // cancelled
+    };
+    page->quick_create.new_stock_item = [&] {
+        opened << QStringLiteral("item");
+        area->inventory_items.push_back(makeItem("Stapler", "5.00", "75"));
+        area->save_inventory_to_file();
+        area->global_refresh();
+        return QStringLiteral("Stapler");
+    };
+    page->sales_narration->setFocus();
+    key(Qt::Key_C, Qt::AltModifier);
+    EXPECT_TRUE(opened.isEmpty());
+
+    page->customer_combo->setFocus();
+    settle();
+    key(Qt::Key_C, Qt::AltModifier);
+    EXPECT_EQ(opened, QStringList{"customer"});
+    EXPECT_EQ(page->customer_combo->currentText(), QStringLiteral("New Buyer"));
+    EXPECT_GE(page->customer_combo->findText(QStringLiteral("New Buyer (Bal: 0.00 DR)")), 0);
+
+    enterItemRow();
+    key(Qt::Key_C, Qt::AltModifier);
+    EXPECT_EQ(opened.last(), QStringLiteral("item"));
+    EXPECT_TRUE(page->sale_inline_item_combo->currentText().startsWith(QStringLiteral("Stapler")));
+    EXPECT_EQ(page->sale_inline_rate->text(), QStringLiteral("75.00"));
+
+    page->sales_without_item_radio->click();
+    settle();
+    page->ledger_amount->setFocus();
+    key(Qt::Key_C, Qt::AltModifier);
+    EXPECT_EQ(opened.last(), QStringLiteral("ledger"));
+}
+
+// ---------------------------------------------------------------------------------------------
+// The whole road: sign in, Alt+S, a two-line invoice by keys, the save, the database.
+
+class SalesRoadTest : public zubo::testing::BooksTest {};
+
+TEST_F(SalesRoadTest, SignInEnterATwoLineInvoiceWithTheKeyboardAndFindItInTheBooks) {
+    zubo::VirtualTiming timing;
+    zubo::ScopedTiming scopedTiming{&timing};
+    testing_support::RecordingPrompts prompts;
+    testing_support::FakeHttpClient http;
+    ui::install_global_tally_dropdown_behavior();
+    auto settle = [&](int ms) {
+        timing.advance(ms);
+        QApplication::processEvents();
+    };
+
+    MainWindow window;
+    window.resize(1400, 950);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    auto key = [&](Qt::Key k, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+        QTest::keyClick(window.windowHandle(), k, mods);
+        settle(400);
+    };
+    auto type = [&](const QString& text) {
+        for (const QChar c : text) QTest::keyClick(window.windowHandle(), c.toLatin1());
+        settle(100);
+    };
+
+    http.replies.push_back(testing_support::FakeHttpClient::reply(
+        200,
+        R"({"status":"success","email":"op@firm.in","firm_name":"Shree Traders","gstin":"08AAAAA0000A1Z5"})"));
+    window.login_page->email_field->setFocus();
+    type(QStringLiteral("op@firm.in"));
+    window.login_page->password_field->setFocus();
+    type(QStringLiteral("secret"));
+    key(Qt::Key_Return);
+    if (!window.dashboard_page) window.login_page->login_action->click();
+    settle(400);
+    DashboardWidget* area = window.dashboard_page;
+    ASSERT_NE(area, nullptr);
+    seedBooks(area->books());
+    area->global_refresh();
+
+    key(Qt::Key_S, Qt::AltModifier);
+    settle(400);
+    sales::SalesVoucherWidget* page = area->sales_page;
+    ASSERT_EQ(area->content_stack->currentWidget(), page);
+    ASSERT_EQ(QApplication::focusWidget(), page->invoice_no.data());
+
+    key(Qt::Key_Return);  // to the customer
+    type(QStringLiteral("rame"));
+    key(Qt::Key_Return);  // Ramesh; on to the entry row
+    type(QStringLiteral("pen"));
+    key(Qt::Key_Return);
+    type(QStringLiteral("10"));
+    key(Qt::Key_Return);
+    key(Qt::Key_Return);  // the rate is the purchase price, 10.00
+    type(QStringLiteral("note"));
+    key(Qt::Key_Return);
+    type(QStringLiteral("2"));
+    key(Qt::Key_Return);
+    key(Qt::Key_Return);
+    key(Qt::Key_Return);  // End of List
+    type(QStringLiteral("two lines"));
+    key(Qt::Key_Return);  // Accept? Yes
+
+    ASSERT_EQ(prompts.boxes.size(), 1u);
+    EXPECT_EQ(prompts.boxes[0].text,
+              QStringLiteral("Sales Invoice INV-001 saved and stock updated!"));
+    zubo::Statement q = area->conn().prepare(QStringLiteral(
+        "SELECT invoice_no, customer, taxable_amount, gst_amount, total_amount, items, narration, "
+        "payment_mode FROM sales"));
+    ASSERT_TRUE(q.step());
+    EXPECT_EQ(q.text(0), QStringLiteral("INV-001"));
+    EXPECT_EQ(q.text(1), QStringLiteral("Ramesh"));
+    EXPECT_EQ(q.real(2), 190.0);
+    EXPECT_EQ(zubo::fixed(q.real(3)), QStringLiteral("34.20"));
+    EXPECT_EQ(q.real(4), 224.0);
+    EXPECT_EQ(q.text(5),
+              QStringLiteral("Pen x10.00 @₹10.00 (GST 18.0%)\nNotebook x2.00 @₹45.00 (GST 18.0%)"));
+    EXPECT_EQ(q.text(6), QStringLiteral("two lines"));
+    EXPECT_EQ(q.text(7), QStringLiteral("Credit"));
+    EXPECT_FALSE(q.step());
+    zubo::Statement stock =
+        area->conn().prepare(QStringLiteral("SELECT name, opening_qty FROM inventory ORDER BY id"));
+    QStringList quantities;
+    while (stock.step()) quantities << stock.text(0) + QLatin1Char('=') + stock.text(1);
+    EXPECT_EQ(quantities, (QStringList{"Pen=40.00", "Notebook=18.00", "Phone=2.00"}));
+    zubo::Statement party = area->conn().prepare(
+        QStringLiteral("SELECT closing_amount, closing_type FROM ledgers WHERE name = 'Ramesh'"));
+    ASSERT_TRUE(party.step());
+    EXPECT_EQ(party.real(0), 1724.0);
+    EXPECT_EQ(party.text(1), QStringLiteral("DR"));
+}
+
+}  // namespace
