@@ -138,8 +138,9 @@ public:
     static QString format_sale_item_summary(const zubo::SaleLineRecord& line);
     void save_sales(bool print_pdf = false, bool confirm = true);
     void load_for_edit(const QString& invoice_no);
-    // Writes and opens the tax invoice of the page's lines and date (the printing unit fills
-    // generate_pdf_hook; until then nothing is printed). Errors pass to the caller.
+    // Writes the tax invoice of the page's lines and date into Documents and opens it ("PDF saved
+    // at: " names the file when it cannot be opened). A test may replace it with
+    // generate_pdf_hook. Errors of drawing or writing pass to the caller.
     void generate_pdf(const QString& invoice_no, const zubo::LedgerPtr& customer, double taxable,
                       double gst, double net, bool open_file = true);
     std::function<void(SalesVoucherWidget&, const QString& invoice_no,

@@ -10,10 +10,12 @@
 #include "common/logging.h"
 #include "sales/sales_page.h"
 #include "sales/sales_saving.h"
+#include "sales/tax_invoice_pdf.h"
 #include "shell/dashboard_widget.h"
 #include "shell/page_table.h"
 #include "store/books.h"
 #include "ui/accept_dialog.h"
+#include "ui/file_opener.h"
 #include "ui/prompts.h"
 #include "ui/scaling.h"
 
@@ -48,8 +50,23 @@ QString SalesVoucherWidget::format_sale_item_summary(const zubo::SaleLineRecord&
 void SalesVoucherWidget::generate_pdf(const QString& invoice_no_text,
                                       const zubo::LedgerPtr& customer, double taxable, double gst,
                                       double net, bool open_file) {
-    if (generate_pdf_hook)
+    if (generate_pdf_hook) {
         generate_pdf_hook(*this, invoice_no_text, customer, taxable, gst, net, open_file);
+        return;
+    }
+    // The invoice of the page's lines and date; the stored totals decide only the net printed,
+    // the tax split is worked out from the lines as it was posted.
+    Q_UNUSED(taxable);
+    Q_UNUSED(gst);
+    const QDate date = sales_date ? sales_date->date() : QDate::currentDate();
+    const QString path = zubo::write_tax_invoice(zubo::tax_invoice_from_books(
+        dashboard->books(), invoice_no_text, customer, net, sales_items, date));
+    if (!open_file) return;
+    // Failing to open the written file is no error: the box names where it is.
+    if (!ui::FileOpener::instance().openFile(path)) {
+        ui::Prompts::instance().information(this, QStringLiteral("Success"),
+                                            QStringLiteral("PDF saved at: ") + path);
+    }
 }
 
 void SalesVoucherWidget::save_sales(bool print_pdf, bool confirm) {

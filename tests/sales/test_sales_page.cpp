@@ -2,6 +2,13 @@
 // the entry row that starts on "End of List", the Enter chain through a line, the totals after
 // every change, the Backspace chain, edits and refusals, ledger lines, the accept dialog on the
 // narration, the mode rules, reopening and Alt+C; and one road from sign-in to the database.
+#include "support/pdf_tools.h"
+#include "ui/file_opener.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QUrl>
+
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -430,6 +437,41 @@ TEST_F(SalesPageTest, EnterOnTheNarrationAsksTheAcceptDialogThenSavesAndResetsFo
     EXPECT_EQ(page->sales_narration->text(), QString());
     EXPECT_TRUE(page->customer_combo->currentText().startsWith(QStringLiteral("Ramesh")));
     EXPECT_TRUE(page->radio_credit->isChecked());
+}
+
+// SAVE & PRINT writes the tax invoice of the saved lines into Documents; when no viewer takes
+// it, the box names the file.
+class NoViewer : public ui::FileOpener {
+public:
+    bool openUrl(const QUrl& url) override {
+        opened << url.toLocalFile();
+        return false;
+    }
+    QStringList opened;
+};
+
+TEST_F(SalesPageTest, SaveAndPrintWritesTheTaxInvoiceAndNamesItWhenNoViewerOpensIt) {
+    const QString documents = QDir::home().filePath(QStringLiteral("Documents"));
+    QDir().mkpath(documents);
+    NoViewer viewer;
+    ui::FileOpener::set(&viewer);
+    chooseCustomer(QStringLiteral("rame"));
+    enterLine(QStringLiteral("pen"), QStringLiteral("10"), QStringLiteral("100"));
+    prompts.acceptAnswers = {true};
+    page->save_sales(true, true);
+    ui::FileOpener::set(nullptr);
+    const QString path = documents + QStringLiteral("/INV-001.pdf");
+    EXPECT_EQ(viewer.opened, QStringList{path});
+    EXPECT_EQ(boxes(), (QStringList{"Success / PDF saved at: " + path,
+                                    "Success / Sales Invoice INV-001 saved and stock updated!"}));
+    ASSERT_TRUE(QFileInfo::exists(path));
+    if (zubo::testing::havePdfTools()) {
+        const QString text = zubo::testing::pdfText(path);
+        EXPECT_TRUE(text.contains(QStringLiteral("TAX INVOICE"))) << text.toStdString();
+        EXPECT_TRUE(text.contains(QStringLiteral("INV-001"))) << text.toStdString();
+        EXPECT_TRUE(text.contains(QStringLiteral("RAMESH"))) << text.toStdString();  // printed in capitals
+    }
+    QFile::remove(path);
 }
 
 TEST_F(SalesPageTest, TheModeDecidesWhatTheSaveNeedsAndWhoIsDebited) {
