@@ -1,19 +1,18 @@
 #include "reports/announcements.h"
 
-#include "common/errors.h"
-#include "common/logging.h"
-#include "store/company_db.h"
-#include "store/database.h"
-
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QMetaObject>
-
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <thread>
+
+#include "common/errors.h"
+#include "common/logging.h"
+#include "store/company_db.h"
+#include "store/database.h"
 
 namespace reports {
 
@@ -102,9 +101,9 @@ void replace_announcements(zubo::Database& db, const std::vector<Announcement>& 
 std::vector<StoredAnnouncement> read_announcement_list(zubo::Database& conn) {
     std::vector<StoredAnnouncement> rows;
     try {
-        zubo::Statement select = conn.prepare(QStringLiteral(
-            "SELECT id, title, message, date, type FROM announcements "
-            "ORDER BY date DESC, id DESC LIMIT ?"));
+        zubo::Statement select =
+            conn.prepare(QStringLiteral("SELECT id, title, message, date, type FROM announcements "
+                                        "ORDER BY date DESC, id DESC LIMIT ?"));
         select.bindInt64(1, kAnnouncementsListLimit);
         while (select.step()) {
             StoredAnnouncement row;
@@ -125,11 +124,13 @@ std::vector<StoredAnnouncement> read_announcement_list(zubo::Database& conn) {
 
 AnnouncementStyle announcement_style(const QString& type) {
     if (type == QStringLiteral("warning"))
-        return {QStringLiteral("rgba(245, 158, 11, 0.3)"), QStringLiteral("rgba(245, 158, 11, 0.05)"),
-                QStringLiteral("#92400E"), QStringLiteral("⚠️")};
+        return {QStringLiteral("rgba(245, 158, 11, 0.3)"),
+                QStringLiteral("rgba(245, 158, 11, 0.05)"), QStringLiteral("#92400E"),
+                QStringLiteral("⚠️")};
     if (type == QStringLiteral("success"))
-        return {QStringLiteral("rgba(16, 185, 129, 0.3)"), QStringLiteral("rgba(16, 185, 129, 0.05)"),
-                QStringLiteral("#065F46"), QStringLiteral("✅")};
+        return {QStringLiteral("rgba(16, 185, 129, 0.3)"),
+                QStringLiteral("rgba(16, 185, 129, 0.05)"), QStringLiteral("#065F46"),
+                QStringLiteral("✅")};
     if (type == QStringLiteral("error"))
         return {QStringLiteral("rgba(239, 68, 68, 0.3)"), QStringLiteral("rgba(239, 68, 68, 0.05)"),
                 QStringLiteral("#991B1B"), QStringLiteral("❌")};
@@ -171,7 +172,8 @@ void UiRelay::post(void (*fn)(QObject* target)) {
     std::lock_guard<std::mutex> lock(mutex_);
     if (!target_ || !fn) return;
     QObject* target = target_;
-    QMetaObject::invokeMethod(target, [target, fn] { fn(target); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        target, [target, fn] { fn(target); }, Qt::QueuedConnection);
 }
 
 void UiRelay::detach() {

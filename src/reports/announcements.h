@@ -8,17 +8,16 @@
 // Nothing waits for a worker, exit included.
 #pragma once
 
-#include "common/http_client.h"
-
 #include <QByteArray>
 #include <QObject>
 #include <QString>
 #include <QVariant>
-
 #include <functional>
 #include <memory>
 #include <mutex>
 #include <vector>
+
+#include "common/http_client.h"
 
 namespace zubo {
 class Database;

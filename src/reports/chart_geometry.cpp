@@ -57,9 +57,9 @@ BarChartGeometry bar_chart_geometry(const QSize& widget, const std::vector<HomeM
         for (int k = 0; k < 3; ++k) {
             // A negative month total has no bar of its own to show.
             const double height = g.plot.height() * std::max(0.0, values[k]) / top_value;
-            g.bars.push_back({QRectF(centre + shifts[k] - bar / 2.0, g.plot.bottom() - height, bar,
-                                     height),
-                              QString::fromLatin1(colours[k])});
+            g.bars.push_back(
+                {QRectF(centre + shifts[k] - bar / 2.0, g.plot.bottom() - height, bar, height),
+                 QString::fromLatin1(colours[k])});
         }
         g.month_boxes.push_back(QRectF(g.plot.left() + group * static_cast<double>(i),
                                        g.plot.bottom() + 10, group, 20));

@@ -3,13 +3,12 @@
 // without a window. Pixel values are those of the widget's own coordinates.
 #pragma once
 
-#include "reports/home_figures.h"
-
 #include <QRectF>
 #include <QSize>
 #include <QString>
-
 #include <vector>
+
+#include "reports/home_figures.h"
 
 namespace reports {
 
@@ -26,11 +25,11 @@ struct DonutArc {
 };
 
 struct DonutGeometry {
-    QRectF ring;          // the ring's square, centred in the widget
-    int ring_width = 14;  // pen width of the circle and the arcs
+    QRectF ring;                 // the ring's square, centred in the widget
+    int ring_width = 14;         // pen width of the circle and the arcs
     std::vector<DonutArc> arcs;  // none when no segment is above zero
-    QRectF value_box;     // the centre value, centred in it
-    QRectF title_box;     // the centre title, at its top, centred horizontally
+    QRectF value_box;            // the centre value, centred in it
+    QRectF title_box;            // the centre title, at its top, centred horizontally
 };
 
 // Side = the smaller dimension less 18, at least 96; ring width = max(14, whole part of 0.13 x
@@ -51,10 +50,10 @@ struct AxisLabel {
 
 struct BarChartGeometry {
     QRectF plot;
-    double top_value = 1.0;            // the value of the plot's full height
-    std::vector<AxisLabel> grid;       // bottom to top: 0, 1/4, 1/2, 3/4, full
-    std::vector<BarRect> bars;         // per month: sales, purchase, expense
-    std::vector<QRectF> month_boxes;   // the month labels' boxes, one per row
+    double top_value = 1.0;           // the value of the plot's full height
+    std::vector<AxisLabel> grid;      // bottom to top: 0, 1/4, 1/2, 3/4, full
+    std::vector<BarRect> bars;        // per month: sales, purchase, expense
+    std::vector<QRectF> month_boxes;  // the month labels' boxes, one per row
     std::vector<QRectF> legend_swatches;
     std::vector<QRectF> legend_boxes;  // "Sales", "Purchase", "Expense"
     double bar_width = 0.0;

@@ -1,9 +1,9 @@
 #include "reports/home_charts.h"
 
-#include "ui/scaling.h"
-
 #include <QPainter>
 #include <QPainterPath>
+
+#include "ui/scaling.h"
 
 namespace {
 

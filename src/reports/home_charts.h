@@ -2,11 +2,10 @@
 // chart. Their layout comes from chart_geometry; these only paint it.
 #pragma once
 
-#include "reports/chart_geometry.h"
-
 #include <QWidget>
-
 #include <vector>
+
+#include "reports/chart_geometry.h"
 
 class DonutChartWidget : public QWidget {
     Q_OBJECT

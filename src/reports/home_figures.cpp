@@ -1,14 +1,13 @@
 #include "reports/home_figures.h"
 
+#include <QHash>
+#include <QLocale>
+#include <cmath>
+
 #include "common/dates.h"
 #include "common/numbers.h"
 #include "store/company_db.h"
 #include "store/database.h"
-
-#include <QHash>
-#include <QLocale>
-
-#include <cmath>
 
 namespace reports {
 
@@ -40,14 +39,30 @@ QHash<QString, QString> ledgerGroupByName(const std::vector<zubo::LedgerPtr>& le
     return groups;
 }
 
-// The month row a date falls in, or -1 outside the six months.
-int monthRow(const std::vector<HomeMonth>& months, const QVariant& date) {
+// The month row a date falls in, or -1 outside the six months (which end with the last row).
+int monthRow(const std::vector<HomeMonth>& months, const QDate& last, const QVariant& date) {
     const QDate parsed = parse_entry_date(date);
     if (!parsed.isValid()) return -1;
-    const QString key = parsed.toString(QStringLiteral("yyyy-MM"));
-    for (size_t i = 0; i < months.size(); ++i)
-        if (months[i].key == key) return static_cast<int>(i);
-    return -1;
+    const int back = (last.year() - parsed.year()) * 12 + (last.month() - parsed.month());
+    if (back < 0 || back >= static_cast<int>(months.size())) return -1;
+    return static_cast<int>(months.size()) - 1 - back;
+}
+
+// The stored form "yyyy-MM-dd" read without a format parser: every save rebuilds the home page,
+// and that reads the date of every stored voucher.
+QDate isoDate(const QString& text) {
+    if (text.size() != 10 || text[4] != QLatin1Char('-') || text[7] != QLatin1Char('-')) return {};
+    int parts[3] = {0, 0, 0};
+    const int starts[3] = {0, 5, 8};
+    const int lengths[3] = {4, 2, 2};
+    for (int p = 0; p < 3; ++p) {
+        for (int i = starts[p]; i < starts[p] + lengths[p]; ++i) {
+            const ushort c = text[i].unicode();
+            if (c < '0' || c > '9') return {};
+            parts[p] = parts[p] * 10 + (c - '0');
+        }
+    }
+    return QDate(parts[0], parts[1], parts[2]);
 }
 
 }  // namespace
@@ -76,7 +91,11 @@ double safe_amount(const QVariant& value) {
 
 QDate parse_entry_date(const QVariant& value) {
     if (!value.isValid()) return {};
-    return zubo::parseDate(zubo::textOf(value), zubo::knownDateFormats());
+    const QString text = zubo::textOf(value);
+    // The first of the known forms; anything else takes the general parser.
+    const QDate stored = isoDate(text);
+    if (stored.isValid()) return stored;
+    return zubo::parseDate(text, zubo::knownDateFormats());
 }
 
 HomeSummary home_financial_summary(const HomeLists& lists, const QDate& today) {
@@ -90,6 +109,7 @@ HomeSummary home_financial_summary(const HomeLists& lists, const QDate& today) {
         row.label = locale.toString(month, QStringLiteral("MMM"));
         s.months.push_back(row);
     }
+    const QDate last = first;
     const QHash<QString, QString> groupOf = ledgerGroupByName(lists.ledgers);
     const auto groupOfParty = [&groupOf](const QVariant& party) {
         return groupOf.value(lookupKey(party));
@@ -99,13 +119,13 @@ HomeSummary home_financial_summary(const HomeLists& lists, const QDate& today) {
         if (!sale) continue;
         const double amount = safe_amount(sale->total_amount);
         s.sales += amount;
-        if (int row = monthRow(s.months, sale->date); row >= 0) s.months[row].sales += amount;
+        if (int row = monthRow(s.months, last, sale->date); row >= 0) s.months[row].sales += amount;
     }
     for (const zubo::PurchasePtr& purchase : lists.purchases) {
         if (!purchase) continue;
         const double amount = safe_amount(purchase->net_amount);
         s.purchase += amount;
-        if (int row = monthRow(s.months, purchase->date); row >= 0)
+        if (int row = monthRow(s.months, last, purchase->date); row >= 0)
             s.months[row].purchase += amount;
     }
     for (const zubo::ReceiptPtr& receipt : lists.receipts) {
@@ -120,7 +140,8 @@ HomeSummary home_financial_summary(const HomeLists& lists, const QDate& today) {
         s.payments += amount;
         if (!expenseGroups().contains(groupOfParty(payment->pay_to))) continue;
         s.expense += amount;
-        if (int row = monthRow(s.months, payment->date); row >= 0) s.months[row].expense += amount;
+        if (int row = monthRow(s.months, last, payment->date); row >= 0)
+            s.months[row].expense += amount;
     }
     // Balances count as magnitudes: the side is not consulted.
     for (const zubo::LedgerPtr& ledger : lists.ledgers) {

@@ -3,13 +3,12 @@
 // the date of the last entry. All of it is computed once per build of the home page.
 #pragma once
 
-#include "common/records.h"
-
 #include <QDate>
 #include <QString>
 #include <QVariant>
-
 #include <vector>
+
+#include "common/records.h"
 
 namespace zubo {
 class Database;

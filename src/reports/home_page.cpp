@@ -3,14 +3,6 @@
 // page is built; the global refresh builds a new page after every change.
 #include "reports/home_page.h"
 
-#include "reports/announcements.h"
-#include "reports/home_charts.h"
-#include "reports/home_figures.h"
-#include "shell/dashboard_widget.h"
-#include "shell/main_shell.h"
-#include "startup/account_service.h"
-#include "ui/scaling.h"
-
 #include <QDate>
 #include <QEvent>
 #include <QFrame>
@@ -22,6 +14,14 @@
 #include <QScrollArea>
 #include <QStackedWidget>
 #include <QVBoxLayout>
+
+#include "reports/announcements.h"
+#include "reports/home_charts.h"
+#include "reports/home_figures.h"
+#include "shell/dashboard_widget.h"
+#include "shell/main_shell.h"
+#include "startup/account_service.h"
+#include "ui/scaling.h"
 
 namespace reports {
 
@@ -59,8 +59,9 @@ namespace {
 
 // A label style: "Segoe UI" at the size, weight and colour given, on no background.
 QString textStyle(double points, const char* weight, const char* colour, bool italic = false) {
-    return QStringLiteral("QLabel { font-family: \"Segoe UI\"; font-size: %1pt; font-weight: %2; "
-                          "color: %3;%4 background: transparent; border: none; }")
+    return QStringLiteral(
+               "QLabel { font-family: \"Segoe UI\"; font-size: %1pt; font-weight: %2; "
+               "color: %3;%4 background: transparent; border: none; }")
         .arg(QString::number(points), QLatin1String(weight), QLatin1String(colour),
              italic ? QStringLiteral(" font-style: italic;") : QString());
 }
@@ -180,12 +181,14 @@ QFrame* DashboardWidget::create_chart_card(const QString& title, const QString& 
     return card;
 }
 
-QFrame* DashboardWidget::create_monthly_chart_card(const std::vector<reports::HomeMonth>& month_data) {
+QFrame* DashboardWidget::create_monthly_chart_card(
+    const std::vector<reports::HomeMonth>& month_data) {
     QFrame* card = styledFrame("homeMonthlyCard", kChartCardSheet);
     auto* layout = new QVBoxLayout(card);
     ui::setContentsMargins(layout, 12, 10, 12, 10);
     layout->setSpacing(ui::scaled(6));
-    layout->addWidget(plainLabel(QStringLiteral("6 Month Movement"), textStyle(9.5, "800", "#111827")));
+    layout->addWidget(
+        plainLabel(QStringLiteral("6 Month Movement"), textStyle(9.5, "800", "#111827")));
     layout->addWidget(plainLabel(
         QStringLiteral("Sales, purchases, and expense trend for quick business direction."),
         textStyle(8, "normal", "#64748b")));
@@ -290,7 +293,8 @@ QWidget* DashboardWidget::create_visual_dashboard_page() {
     QPointer<DashboardWidget> self(this);
     connect(reportsButton, &QPushButton::clicked, this, [self] {
         // Exactly what the sidebar's Reports button does.
-        if (self && self->shell_ && self->shell_->reports_button) self->shell_->reports_button->click();
+        if (self && self->shell_ && self->shell_->reports_button)
+            self->shell_->reports_button->click();
     });
     actions->addWidget(reportsButton);
     actions->addStretch(1);
@@ -309,22 +313,23 @@ QWidget* companyPanel(DashboardWidget& area) {
     auto* layout = new QVBoxLayout(panel);
     ui::setContentsMargins(layout, 20, 20, 20, 20);
     layout->setSpacing(ui::scaled(16));
-    layout->addWidget(plainLabel(QStringLiteral("🏢 COMPANY INFORMATION"),
-                                 textStyle(9.5, "800", "#0f172a")));
+    layout->addWidget(
+        plainLabel(QStringLiteral("🏢 COMPANY INFORMATION"), textStyle(9.5, "800", "#0f172a")));
 
     QLabel* value = nullptr;
-    layout->addWidget(infoCard(QStringLiteral("CURRENT PERIOD"),
-                               reports::current_period_text(today), &value));
+    layout->addWidget(
+        infoCard(QStringLiteral("CURRENT PERIOD"), reports::current_period_text(today), &value));
     value->setObjectName(QStringLiteral("homeCurrentPeriod"));
-    layout->addWidget(infoCard(QStringLiteral("CURRENT DATE"), reports::current_date_text(today),
-                               &value));
+    layout->addWidget(
+        infoCard(QStringLiteral("CURRENT DATE"), reports::current_date_text(today), &value));
     value->setObjectName(QStringLiteral("homeCurrentDate"));
 
     QFrame* company = infoCard(QStringLiteral("SELECTED COMPANY"), QString());
     auto* companyLayout = static_cast<QVBoxLayout*>(company->layout());
     auto* divider = new QFrame(company);
     ui::setFixedHeight(divider, 1);
-    ui::custom_setStyleSheet(divider, QStringLiteral("QFrame { background: #edf4fb; border: none; }"));
+    ui::custom_setStyleSheet(divider,
+                             QStringLiteral("QFrame { background: #edf4fb; border: none; }"));
     companyLayout->addWidget(divider);
     const QString firm = area.user.contains(QStringLiteral("firm_name"))
                              ? area.user.value(QStringLiteral("firm_name")).toString()
@@ -334,8 +339,8 @@ QWidget* companyPanel(DashboardWidget& area) {
     companyLayout->addWidget(firmLabel);
     auto* lastEntry = new QHBoxLayout();
     lastEntry->setSpacing(ui::scaled(6));
-    lastEntry->addWidget(plainLabel(QStringLiteral("Date of Last Entry:"),
-                                    textStyle(8.5, "normal", "#64748b")));
+    lastEntry->addWidget(
+        plainLabel(QStringLiteral("Date of Last Entry:"), textStyle(8.5, "normal", "#64748b")));
     QLabel* lastDate = plainLabel(area.get_date_of_last_entry(), textStyle(9, "bold", "#0f172a"));
     lastDate->setObjectName(QStringLiteral("homeLastEntryDate"));
     lastEntry->addWidget(lastDate);
@@ -389,10 +394,12 @@ QWidget* DashboardWidget::create_home_page() {
     scroll->setObjectName(QStringLiteral("homeAnnouncementsScroll"));
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
-    ui::custom_setStyleSheet(scroll, QStringLiteral("QScrollArea { background: transparent; border: none; }"));
+    ui::custom_setStyleSheet(
+        scroll, QStringLiteral("QScrollArea { background: transparent; border: none; }"));
     auto* content = new QWidget();
     content->setObjectName(QStringLiteral("homeAnnouncementsContent"));
-    ui::custom_setStyleSheet(content, QStringLiteral("QWidget#homeAnnouncementsContent { background: transparent; }"));
+    ui::custom_setStyleSheet(
+        content, QStringLiteral("QWidget#homeAnnouncementsContent { background: transparent; }"));
     auto* contentLayout = new QVBoxLayout(content);
     ui::setContentsMargins(contentLayout, 0, 0, 0, 0);
     auto* list = new QVBoxLayout();
@@ -466,7 +473,8 @@ void DashboardWidget::refresh_announcements_ui() {
         QLabel* icon = plainLabel(style.icon, textStyle(8.5, "normal", "#0f172a"));
         icon->setObjectName(QStringLiteral("announcementIcon"));
         top->addWidget(icon);
-        QLabel* title = plainLabel(row.title, textStyle(9, "bold", style.title_colour.toLatin1().constData()));
+        QLabel* title =
+            plainLabel(row.title, textStyle(9, "bold", style.title_colour.toLatin1().constData()));
         title->setObjectName(QStringLiteral("announcementTitle"));
         top->addWidget(title);
         top->addStretch(1);

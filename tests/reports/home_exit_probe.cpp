@@ -1,13 +1,12 @@
 // A program that builds a work area, lets its announcements fetch start and then ends, as the
 // program does when its window is closed; the home page test checks that it ends at once.
+#include <QApplication>
+#include <QTimer>
+#include <cstdio>
+
 #include "reports/announcements.h"
 #include "shell/dashboard_widget.h"
 #include "ui/scaling.h"
-
-#include <QApplication>
-#include <QTimer>
-
-#include <cstdio>
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);

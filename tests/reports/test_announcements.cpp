@@ -1,14 +1,14 @@
 // The announcements without a window: how a reply is read, the table's replacement in one
 // transaction, the list's order, limit and styles, and whole syncs against the stand-in service
 // over real HTTPS on 127.0.0.1.
+#include <gtest/gtest.h>
+
+#include <QMutex>
+
 #include "common/logging.h"
 #include "reports/announcements.h"
 #include "store/books_fixture.h"
 #include "support/standin_fixture.h"
-
-#include <QMutex>
-
-#include <gtest/gtest.h>
 
 using namespace reports;
 using testing_support::StandinService;
@@ -59,8 +59,10 @@ TEST(AnnouncementsReplyTest, WhatAReplyMeansForTheTable) {
         QStringList titles;  // of the rows kept
     };
     const Row rows[] = {
-        {"status 500 with a list", reply(500, R"([{"title":"a","message":"b"}])"),
-         Kind::Ignore, {}},
+        {"status 500 with a list",
+         reply(500, R"([{"title":"a","message":"b"}])"),
+         Kind::Ignore,
+         {}},
         {"an object", reply(200, "{}"), Kind::Ignore, {}},
         {"no reply", noReply(), Kind::Failure, {}},
         {"not JSON", reply(200, "<html>"), Kind::Failure, {}},
@@ -69,7 +71,8 @@ TEST(AnnouncementsReplyTest, WhatAReplyMeansForTheTable) {
         {"empty title or message dropped",
          reply(200, R"([{"title":"","message":"m"},{"title":"t"},
                                         {"title":"kept","message":"m","date":"2026-01-01"}])"),
-         Kind::Rows, {"kept"}},
+         Kind::Rows,
+         {"kept"}},
     };
     for (const Row& row : rows) {
         const AnnouncementsReply got = read_announcements_reply(row.response);
@@ -82,8 +85,8 @@ TEST(AnnouncementsReplyTest, WhatAReplyMeansForTheTable) {
         }
     }
 
-    const AnnouncementsReply typed = read_announcements_reply(reply(
-        200, R"([{"title":"t","message":"m"},{"title":"u","message":"n","type":"update",
+    const AnnouncementsReply typed = read_announcements_reply(
+        reply(200, R"([{"title":"t","message":"m"},{"title":"u","message":"n","type":"update",
                  "date":"14-06-2026"}])"));
     ASSERT_EQ(typed.rows.size(), 2u);
     EXPECT_EQ(str(typed.rows[0].type), "info") << "no type counts as info";
@@ -95,7 +98,7 @@ TEST(AnnouncementsReplyTest, WhatAReplyMeansForTheTable) {
 TEST(AnnouncementsStyleTest, TypesAndTheNeutralStyle) {
     const std::pair<const char*, const char*> rows[] = {
         {"info", "ℹ️"}, {"warning", "⚠️"}, {"success", "✅"},
-        {"error", "❌"}, {"update", "📢"},  {"Info", "📢"},
+        {"error", "❌"},     {"update", "📢"},       {"Info", "📢"},
     };
     for (const auto& [type, icon] : rows)
         EXPECT_EQ(str(announcement_style(QString::fromLatin1(type)).icon), icon) << type;
@@ -110,7 +113,8 @@ class AnnouncementsTableTest : public zubo::testing::BooksTest {
 protected:
     QStringList listedTitles() {
         QStringList titles;
-        for (const StoredAnnouncement& a : read_announcement_list(books_->conn())) titles << a.title;
+        for (const StoredAnnouncement& a : read_announcement_list(books_->conn()))
+            titles << a.title;
         return titles;
     }
     QStringList storedTitles() {
@@ -133,8 +137,8 @@ protected:
 
 TEST_F(AnnouncementsTableTest, ListOrderLimitAndEmptyTable) {
     openBooks();
-    EXPECT_EQ(listedTitles(), QStringList({"New Feature Alert", "Automatic Backups",
-                                           "System Update - v1.0"}))
+    EXPECT_EQ(listedTitles(),
+              QStringList({"New Feature Alert", "Automatic Backups", "System Update - v1.0"}))
         << "one date: the later insertion first";
 
     std::vector<Announcement> rows;
@@ -190,10 +194,22 @@ TEST_F(StandinSyncTest, RepliesLeaveTheTableAsTheyShould) {
         bool logged;
     };
     const Row rows[] = {
-        {"status 200 with the list", 0, "", 0, SyncOutcome::Replaced,
-         {"Welcome to ZUBO", "GST rate update"}, false, false},
+        {"status 200 with the list",
+         0,
+         "",
+         0,
+         SyncOutcome::Replaced,
+         {"Welcome to ZUBO", "GST rate update"},
+         false,
+         false},
         {"an empty list", 200, "[]", 0, SyncOutcome::Replaced, {}, false, false},
-        {"status 500", 500, R"([{"title":"x","message":"y"}])", 0, SyncOutcome::Ignored, {}, true,
+        {"status 500",
+         500,
+         R"([{"title":"x","message":"y"}])",
+         0,
+         SyncOutcome::Ignored,
+         {},
+         true,
          false},
         {"JSON that is no list", 200, "{}", 0, SyncOutcome::Ignored, {}, true, false},
         {"not JSON", 200, "Service Unavailable", 0, SyncOutcome::Failed, {}, true, true},
@@ -208,7 +224,8 @@ TEST_F(StandinSyncTest, RepliesLeaveTheTableAsTheyShould) {
                                                {seeds[1], "m", "2026-06-13", "warning"},
                                                {seeds[2], "m", "2026-06-13", "success"}});
         if (row.status) {
-            svc().setReply(QStringLiteral("get_announcements.php"), row.status, row.body, row.delay);
+            svc().setReply(QStringLiteral("get_announcements.php"), row.status, row.body,
+                           row.delay);
         } else {
             svc().clearReply(QStringLiteral("get_announcements.php"));
         }

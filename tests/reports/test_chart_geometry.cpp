@@ -1,7 +1,7 @@
 // Where the ring and bar charts put their parts, worked out without a window.
-#include "reports/chart_geometry.h"
-
 #include <gtest/gtest.h>
+
+#include "reports/chart_geometry.h"
 
 using namespace reports;
 
@@ -24,16 +24,36 @@ TEST(DonutGeometry, RingSquareWidthAndArcs) {
         std::vector<std::pair<int, int>> arcs;  // start, span in sixteenths
     };
     const Row rows[] = {
-        {"wide widget: the side follows the height", QSize(200, 160), segments({1, 1, 2}),
-         QRectF(29, 9, 142, 142), 18, {{1440, -1440}, {0, -1440}, {-1440, -2880}}},
-        {"small widget: side at least 96, width at least 14", QSize(100, 100), segments({1, 2}),
-         QRectF(2, 2, 96, 96), 14, {{1440, -1920}, {-480, -3840}}},
-        {"negative and zero segments draw nothing", QSize(160, 160), segments({-5, 0, 3}),
-         QRectF(9, 9, 142, 142), 18, {{1440, -5760}}},
-        {"spans round to whole sixteenths", QSize(160, 160), segments({1, 6}),
-         QRectF(9, 9, 142, 142), 18, {{1440, -823}, {617, -4937}}},
-        {"nothing above zero: the grey circle only", QSize(160, 160), segments({0, -1}),
-         QRectF(9, 9, 142, 142), 18, {}},
+        {"wide widget: the side follows the height",
+         QSize(200, 160),
+         segments({1, 1, 2}),
+         QRectF(29, 9, 142, 142),
+         18,
+         {{1440, -1440}, {0, -1440}, {-1440, -2880}}},
+        {"small widget: side at least 96, width at least 14",
+         QSize(100, 100),
+         segments({1, 2}),
+         QRectF(2, 2, 96, 96),
+         14,
+         {{1440, -1920}, {-480, -3840}}},
+        {"negative and zero segments draw nothing",
+         QSize(160, 160),
+         segments({-5, 0, 3}),
+         QRectF(9, 9, 142, 142),
+         18,
+         {{1440, -5760}}},
+        {"spans round to whole sixteenths",
+         QSize(160, 160),
+         segments({1, 6}),
+         QRectF(9, 9, 142, 142),
+         18,
+         {{1440, -823}, {617, -4937}}},
+        {"nothing above zero: the grey circle only",
+         QSize(160, 160),
+         segments({0, -1}),
+         QRectF(9, 9, 142, 142),
+         18,
+         {}},
     };
     for (const Row& row : rows) {
         const DonutGeometry g = donut_geometry(row.size, row.segs);

@@ -1,15 +1,14 @@
 // The home page's figures without a window: amounts and dates as the books hold them, the
 // summary over small books, the two short money forms, the company panel's texts and the date
 // of the last entry.
-#include "reports/home_figures.h"
-#include "store/books_fixture.h"
-
-#include <QLocale>
-
 #include <gtest/gtest.h>
 
+#include <QLocale>
 #include <cmath>
 #include <limits>
+
+#include "reports/home_figures.h"
+#include "store/books_fixture.h"
 
 using namespace reports;
 using zubo::testing::BooksTest;
@@ -85,8 +84,12 @@ TEST(HomeFigures, MoneyShortForms) {
 
 TEST(HomeFigures, ThousandsGrouping) {
     const std::pair<const char*, const char*> rows[] = {
-        {"0", "0"},         {"999", "999"},           {"1000", "1,000"},
-        {"123456", "123,456"}, {"1234567", "1,234,567"}, {"-12345", "-12,345"},
+        {"0", "0"},
+        {"999", "999"},
+        {"1000", "1,000"},
+        {"123456", "123,456"},
+        {"1234567", "1,234,567"},
+        {"-12345", "-12,345"},
     };
     for (const auto& [in, out] : rows)
         EXPECT_EQ(str(group_digits_by_thousands(QString::fromLatin1(in))), out) << in;
@@ -169,12 +172,12 @@ TEST(HomeSummaryTest, FiguresOfSmallBooks) {
 
     b.sale(1180.0, "2026-06-10");
     b.sale(QStringLiteral("150000"), "03/06/2026");  // dd/MM/yyyy falls into its month
-    b.sale(700.0, "2025-12-31");                      // older than five months back: no bar
-    b.sale(QStringLiteral("nan"), "2026-06-11");      // unreadable: counts nothing
-    b.sale(100.0, "someday");                         // no month, still in the total
+    b.sale(700.0, "2025-12-31");                     // older than five months back: no bar
+    b.sale(QStringLiteral("nan"), "2026-06-11");     // unreadable: counts nothing
+    b.sale(100.0, "someday");                        // no month, still in the total
     b.purchase(500, "2026-05-20");
-    b.receipt(" consulting ", 1000);   // other income, matched ignoring case and blanks
-    b.receipt("Ravi Traders", 200);    // a debtor: receipts only
+    b.receipt(" consulting ", 1000);  // other income, matched ignoring case and blanks
+    b.receipt("Ravi Traders", 200);   // a debtor: receipts only
     b.payment("STAFF SALARY", 300, "2026-01-05");
     b.payment("Office Rent", 50, "2026-06-02");
     b.payment("Nobody", 25, "2026-06-02");  // names no ledger: payments only
@@ -195,7 +198,8 @@ TEST(HomeSummaryTest, FiguresOfSmallBooks) {
     ASSERT_EQ(s.months.size(), 6u);
     const char* keys[6] = {"2026-01", "2026-02", "2026-03", "2026-04", "2026-05", "2026-06"};
     for (int i = 0; i < 6; ++i) EXPECT_EQ(str(s.months[i].key), keys[i]);
-    EXPECT_EQ(s.months[5].label, QLocale::system().toString(QDate(2026, 6, 1), QStringLiteral("MMM")));
+    EXPECT_EQ(s.months[5].label,
+              QLocale::system().toString(QDate(2026, 6, 1), QStringLiteral("MMM")));
     EXPECT_EQ(s.months[5].sales, 151180.0);
     EXPECT_EQ(s.months[5].expense, 50);
     EXPECT_EQ(s.months[4].purchase, 500);
@@ -229,7 +233,8 @@ TEST_F(LastEntryTest, LatestDateAcrossTheVoucherTablesElseToday) {
     EXPECT_EQ(str(get_date_of_last_entry(db, today)), "13-Jun-26") << "no vouchers";
 
     db.execute(QStringLiteral("INSERT INTO sales (invoice_no, date) VALUES ('A', '2026-04-05')"));
-    db.execute(QStringLiteral("INSERT INTO receipts (voucher_no, date) VALUES ('R', '2026-03-01')"));
+    db.execute(
+        QStringLiteral("INSERT INTO receipts (voucher_no, date) VALUES ('R', '2026-03-01')"));
     db.commit();
     EXPECT_EQ(str(get_date_of_last_entry(db, today)), "05-Apr-26");
 

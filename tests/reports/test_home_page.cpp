@@ -2,13 +2,7 @@
 // charts as painted, Esc on the dashboard view, and the announcements worker against the
 // stand-in service: the redraw on the UI thread, a failing refresh, a work area that goes while a
 // fetch still runs, and a program that exits during one.
-#include "reports/announcements.h"
-#include "reports/home_charts.h"
-#include "reports/home_page.h"
-#include "shell/dashboard_widget.h"
-#include "shell/main_shell.h"
-#include "store/books_fixture.h"
-#include "support/standin_fixture.h"
+#include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QFrame>
@@ -19,7 +13,13 @@
 #include <QTest>
 #include <QVBoxLayout>
 
-#include <gtest/gtest.h>
+#include "reports/announcements.h"
+#include "reports/home_charts.h"
+#include "reports/home_page.h"
+#include "shell/dashboard_widget.h"
+#include "shell/main_shell.h"
+#include "store/books_fixture.h"
+#include "support/standin_fixture.h"
 
 using testing_support::StandinService;
 
