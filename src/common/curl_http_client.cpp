@@ -173,7 +173,8 @@ HttpResponse perform(const QString& url, const QByteArray* formBody,
     curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 0L);
     curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(h, CURLOPT_ERRORBUFFER, errorBuffer);
-    curl_easy_setopt(h, CURLOPT_USERAGENT, kUserAgent);
+    curl_easy_setopt(h, CURLOPT_USERAGENT,
+                     options.userAgent.isEmpty() ? kUserAgent : options.userAgent.constData());
     curl_easy_setopt(h, CURLOPT_NOPROXY, noProxy.constData());
 
     Transfer transfer;

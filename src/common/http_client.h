@@ -6,6 +6,8 @@
 #include <QPair>
 #include <QString>
 
+#include <utility>
+
 namespace zubo {
 
 struct HttpResponse {
@@ -20,9 +22,17 @@ struct HttpResponse {
 using FormFields = QList<QPair<QString, QString>>;
 
 struct HttpOptions {
+    HttpOptions() = default;
+    HttpOptions(int connectTimeout, int readTimeout, QByteArray agent = QByteArray())
+        : connectTimeoutSeconds(connectTimeout),
+          readTimeoutSeconds(readTimeout),
+          userAgent(std::move(agent)) {}
+
     int connectTimeoutSeconds = 15;
     // The call fails when no byte arrives for this long.
     int readTimeoutSeconds = 15;
+    // Sent as the User-Agent header; empty: the client's own browser text.
+    QByteArray userAgent;
 };
 
 class HttpClient {

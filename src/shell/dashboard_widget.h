@@ -39,6 +39,15 @@ class AccountingPage;
 namespace sales {
 class SalesVoucherWidget;
 }  // namespace sales
+namespace reports {
+struct HomeSummary;
+struct HomeMonth;
+struct LegendRow;
+class HomeEscFilter;
+class AnnouncementsAnchor;
+}  // namespace reports
+
+class QVBoxLayout;
 
 namespace shell {
 class MainShell;
@@ -125,8 +134,30 @@ public:
     void _handle_alt_c_shortcut();
     void apply_theme(bool is_dark);
     // Page 0: its gateway and dashboard views, rebuilt at every global refresh.
-    QWidget* create_home_page();
     void _refresh_home_page();
+
+    // --- the home page (src/reports/home_page.cpp) ---
+    // Builds page 0: the dashboard view first (the figures are taken now), then the gateway
+    // view, whose announcements list is filled from the table while the fetch starts.
+    QWidget* create_home_page();
+    QWidget* create_visual_dashboard_page();
+    reports::HomeSummary _home_financial_summary() const;
+    QString get_date_of_last_entry();
+    QFrame* create_card(const QString& title, const QString& value, const QString& note = QString());
+    QFrame* create_chart_card(const QString& title, const QString& subtitle, QWidget* chart_widget,
+                              const std::vector<reports::LegendRow>& legend_rows = {});
+    QFrame* create_monthly_chart_card(const std::vector<reports::HomeMonth>& month_data);
+    // Redraws the list from the table, then starts the background fetch.
+    void refresh_announcements();
+    // Refills the current home page's list from the table (UI thread only); nothing once the
+    // books are closed.
+    void refresh_announcements_ui();
+    QPointer<QVBoxLayout> announcements_list_layout;
+    QPointer<reports::HomeEscFilter> esc_filter;
+    // The home page has no gateway menu list.
+    QPointer<QWidget> tally_menu;
+    // Receives the fetch's redraw on the UI thread; created with the first home page.
+    QPointer<reports::AnnouncementsAnchor> announcements_anchor;
 
     // --- the ledger master (src/masters/) ---
     // Page 1 with its Create, Display and Amend tabs; sets group_options first.

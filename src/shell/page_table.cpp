@@ -2,6 +2,7 @@
 
 #include "interchange/utilities_page.h"
 #include "masters/accounting_page.h"
+#include "reports/home_page.h"
 #include "sales/sales_page.h"
 #include "shell/dashboard_widget.h"
 
@@ -55,8 +56,11 @@ void fill_page_table(DashboardWidget& area, PageTable& table) {
         slot.date_label = QString::fromLatin1(row.date_label);
     }
 
-    // The home page: its gateway and dashboard views.
-    table.pages[HomePage].build = [&area] { return area.create_home_page(); };
+    // The home page: its gateway and dashboard views. Esc on the dashboard view shows the
+    // gateway view instead of going back through the history.
+    PageSlot& home = table.pages[HomePage];
+    home.build = [&area] { return area.create_home_page(); };
+    home.handle_escape_back = [&area] { return area.esc_filter && area.esc_filter->handle_escape(); };
 
     // The ledger master: its lists are rebuilt at every global refresh, and leaving its Amend
     // tab for another tab clears the Amend form. Leaving the page clears nothing.

@@ -1,5 +1,7 @@
 // Test entry for widget tests: a QApplication (offscreen under CTest) with the display factor
-// pinned to 1.0, since the offscreen platform reports 100 DPI.
+// pinned to 1.0, since the offscreen platform reports 100 DPI,
+// and no announcements fetch in the background.
+#include "reports/announcements.h"
 #include "ui/scaling.h"
 
 #include <QApplication>
@@ -9,6 +11,8 @@
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     ui::setDisplayFactorOverride(1.0);
+    // Building a work area reaches no web service unless a test of the fetch asks for it.
+    reports::set_background_fetch_enabled(false);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }
