@@ -1,6 +1,7 @@
 #include "shell/page_table.h"
 
 #include "masters/accounting_page.h"
+#include "masters/inventory_page.h"
 #include "shell/dashboard_widget.h"
 
 #include <QStackedWidget>
@@ -72,7 +73,31 @@ void fill_page_table(DashboardWidget& area, PageTable& table) {
         if (area.accounting_page) area.accounting_page->clear_ledger_edit_form();
     };
 
-    // Pages 2 to 12 are not built yet. Each fills its row here when it is: the builder, the
+    // The stock-item master, the same way; Display has no first field.
+    PageSlot& inventory = table.pages[InventoryPage];
+    inventory.build = [&area] { return area.create_inventory_page(); };
+    inventory.refresh_lists = [&area] {
+        if (!area.inventory_page) return;
+        area.inventory_page->refresh_inventory_table();
+        area.inventory_page->refresh_inventory_amend_list();
+    };
+    inventory.first_field = [&area]() -> QWidget* {
+        return area.inventory_page ? area.inventory_page->first_field() : nullptr;
+    };
+    inventory.tabs.stack = [&area]() -> QStackedWidget* {
+        return area.inventory_page ? area.inventory_page->inventory_stack.data() : nullptr;
+    };
+    inventory.tabs.tabs = [&area] {
+        return area.inventory_page ? area.inventory_page->tab_buttons() : QList<QPushButton*>();
+    };
+    inventory.tabs.clear_amend_form = [&area] {
+        if (area.inventory_page) area.inventory_page->clear_inventory_edit_form();
+    };
+
+    // Alt+C on pages without a handler of their own.
+    table.alt_c_dispatcher = [&area] { area._dispatch_alt_c(); };
+
+    // Pages 3 to 12 are not built yet. Each fills its row here when it is: the builder, the
     // clearer run when the page is left, the refills run when it is shown and at every global
     // refresh, its first field and its voucher-date field.
 }
