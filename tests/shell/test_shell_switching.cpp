@@ -53,10 +53,12 @@ TEST_F(ShellLayoutTest, SidebarOnTheRightWithKeysInTheLabelsAndLogoutAtTheFoot) 
     ASSERT_TRUE(dash.home_page_stack);
     EXPECT_EQ(dash.home_page_stack->count(), 2);
     EXPECT_EQ(dash.home_page_stack->currentIndex(), 0);
-    // Page 1 is the ledger master; the pages after it are not built yet.
+    // Pages 1 and 2 are the masters; the pages after them are not built yet.
     EXPECT_EQ(dash.content_stack->widget(shell::AccountingPage)->objectName(),
               QStringLiteral("accountingPage"));
-    for (int i = 2; i < shell::kPageCount; ++i) {
+    EXPECT_EQ(dash.content_stack->widget(shell::InventoryPage)->objectName(),
+              QStringLiteral("inventoryPage"));
+    for (int i = 3; i < shell::kPageCount; ++i) {
         QWidget* page = dash.content_stack->widget(i);
         EXPECT_EQ(page->objectName(), QStringLiteral("notBuiltPage")) << i;
         auto* title = page->findChild<QLabel*>(QStringLiteral("sectionSubtitleLabel"));
