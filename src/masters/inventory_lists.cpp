@@ -1,17 +1,6 @@
 // The Display and Amend tabs of the Inventory page: both item lists (200 rows at most), the
 // Amend search, loading an item into the Amend form, its alteration (with the rename carried
 // into the stored voucher lines), its deletion after the usage test, and clearing the form.
-#include "masters/inventory_page.h"
-
-#include "common/errors.h"
-#include "common/logging.h"
-#include "common/numbers.h"
-#include "masters/stock_item_saving.h"
-#include "shell/dashboard_widget.h"
-#include "ui/page_helpers.h"
-#include "ui/prompts.h"
-#include "ui/scaling.h"
-
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDate>
@@ -25,8 +14,17 @@
 #include <QStackedWidget>
 #include <QTreeWidget>
 #include <QVBoxLayout>
-
 #include <cmath>
+
+#include "common/errors.h"
+#include "common/logging.h"
+#include "common/numbers.h"
+#include "masters/inventory_page.h"
+#include "masters/stock_item_saving.h"
+#include "shell/dashboard_widget.h"
+#include "ui/page_helpers.h"
+#include "ui/prompts.h"
+#include "ui/scaling.h"
 
 namespace masters {
 
@@ -124,10 +122,11 @@ QWidget* InventoryPage::create_inventory_display_page() {
     column->addWidget(label(
         QStringLiteral("Review your product catalog, pricing, and stock in a clean table view."),
         kLineSheet, box));
-    inventory_table = flatList(box, QStringLiteral("inventory_table"),
-                               {QStringLiteral("Name"), QStringLiteral("HSN"), QStringLiteral("Price"),
-                                QStringLiteral("Unit"), QStringLiteral("GST"), QStringLiteral("Qty"),
-                                QStringLiteral("Description")});
+    inventory_table =
+        flatList(box, QStringLiteral("inventory_table"),
+                 {QStringLiteral("Name"), QStringLiteral("HSN"), QStringLiteral("Price"),
+                  QStringLiteral("Unit"), QStringLiteral("GST"), QStringLiteral("Qty"),
+                  QStringLiteral("Description")});
     inventory_table->setColumnWidth(0, 180);
     inventory_table->setColumnWidth(1, 100);
     inventory_table->setColumnWidth(2, 100);
@@ -181,9 +180,9 @@ QWidget* InventoryPage::create_inventory_amend_page() {
     inventory_amend_search->setObjectName(QStringLiteral("inventory_amend_search"));
     inventory_amend_search->setPlaceholderText(QStringLiteral("Search inventory items..."));
     leftColumn->addWidget(inventory_amend_search);
-    inventory_amend_list = flatList(left, QStringLiteral("inventory_amend_list"),
-                                    {QStringLiteral("Name"), QStringLiteral("Unit"),
-                                     QStringLiteral("Qty")});
+    inventory_amend_list =
+        flatList(left, QStringLiteral("inventory_amend_list"),
+                 {QStringLiteral("Name"), QStringLiteral("Unit"), QStringLiteral("Qty")});
     inventory_amend_list->setColumnWidth(0, 180);
     inventory_amend_list->setColumnWidth(1, 120);
     leftColumn->addWidget(inventory_amend_list, 1);
@@ -193,9 +192,8 @@ QWidget* InventoryPage::create_inventory_amend_page() {
     ui::setContentsMargins(rightColumn, 16, 16, 16, 16);
     rightColumn->setSpacing(ui::scaled(8));
     rightColumn->addWidget(label(QStringLiteral("Edit Inventory Item"), kHeadingSheet, right));
-    rightColumn->addWidget(
-        label(QStringLiteral("Update pricing, stock, and product details quickly."), kLineSheet,
-              right));
+    rightColumn->addWidget(label(
+        QStringLiteral("Update pricing, stock, and product details quickly."), kLineSheet, right));
     edit_fields = make_fields(right, QStringLiteral("inventoryEdit"));
     auto* form = new QFormLayout();
     form->addRow(label(QStringLiteral("Name"), kCaptionSheet, right), edit_fields.name);
@@ -209,12 +207,12 @@ QWidget* InventoryPage::create_inventory_amend_page() {
     form->addRow(edit_fields.track);
     rightColumn->addLayout(form);
 
-    inventory_update_btn = actionButton(QStringLiteral("&Update Item"),
-                                        QStringLiteral("inventory_update_btn"),
-                                        QStringLiteral("#16a34a"), QStringLiteral("#15803d"), right);
-    inventory_delete_btn = actionButton(QStringLiteral("&Delete Item"),
-                                        QStringLiteral("inventory_delete_btn"),
-                                        QStringLiteral("#ef4444"), QStringLiteral("#dc2626"), right);
+    inventory_update_btn =
+        actionButton(QStringLiteral("&Update Item"), QStringLiteral("inventory_update_btn"),
+                     QStringLiteral("#16a34a"), QStringLiteral("#15803d"), right);
+    inventory_delete_btn =
+        actionButton(QStringLiteral("&Delete Item"), QStringLiteral("inventory_delete_btn"),
+                     QStringLiteral("#ef4444"), QStringLiteral("#dc2626"), right);
     auto* buttons = new QHBoxLayout();
     buttons->addWidget(inventory_update_btn);
     buttons->addWidget(inventory_delete_btn);
@@ -255,9 +253,9 @@ QWidget* InventoryPage::create_inventory_amend_page() {
             [this] { _trigger_update_inventory_item_and_clear_form(); });
     connect(inventory_delete_btn, &QPushButton::clicked, this, [this] { delete_inventory_item(); });
 
-    inventory_amend_widgets = {edit_fields.name, edit_fields.hsn,  edit_fields.price,
-                               edit_fields.description, edit_fields.unit, edit_fields.gst,
-                               edit_fields.qty,  edit_fields.track, inventory_update_btn};
+    inventory_amend_widgets = {edit_fields.name,        edit_fields.hsn,   edit_fields.price,
+                               edit_fields.description, edit_fields.unit,  edit_fields.gst,
+                               edit_fields.qty,         edit_fields.track, inventory_update_btn};
     area_._setup_enter_key_navigation_for_page(
         inventory_amend_widgets,
         {{edit_fields.qty.data(), [this] { _trigger_update_inventory_item_and_clear_form(); }}});
@@ -279,8 +277,7 @@ void InventoryPage::refresh_inventory_amend_list() {
             if (!item) continue;
             const QString name = zubo::textOf(item->name);
             const QString unit = zubo::textOf(item->unit);
-            if (!query.isEmpty() &&
-                !(name + QLatin1Char(' ') + unit).toLower().contains(query))
+            if (!query.isEmpty() && !(name + QLatin1Char(' ') + unit).toLower().contains(query))
                 continue;
             auto* row = new QTreeWidgetItem(QStringList{name, unit, shown_quantity(*item)});
             row->setData(0, Qt::UserRole, static_cast<int>(i));
@@ -334,7 +331,8 @@ void InventoryPage::on_inventory_selected_for_amend(QTreeWidgetItem* item, int) 
     edit_fields.hsn->setText(textOf(rec.hsn_code));
     edit_fields.price->setText(textOf(rec.purchase_price));
     edit_fields.description->setText(textOf(rec.description));
-    showChoice(edit_fields.unit, zubo::isBlank(rec.unit) ? QStringLiteral("Unit") : textOf(rec.unit));
+    showChoice(edit_fields.unit,
+               zubo::isBlank(rec.unit) ? QStringLiteral("Unit") : textOf(rec.unit));
     showChoice(edit_fields.gst, zubo::isBlank(rec.gst) ? QStringLiteral("0%") : textOf(rec.gst));
     // The running quantity, also for a tracked item.
     edit_fields.qty->setText(textOf(rec.opening_qty));
@@ -410,8 +408,9 @@ void InventoryPage::delete_inventory_item() {
                             .arg(name));
         return;
     }
-    if (!prompts.questionDefaultNo(this, QStringLiteral("Delete Item"),
-                                   QStringLiteral("Are you sure you want to delete '%1'?").arg(name)))
+    if (!prompts.questionDefaultNo(
+            this, QStringLiteral("Delete Item"),
+            QStringLiteral("Are you sure you want to delete '%1'?").arg(name)))
         return;
     remove_stock_item(area_.books(), i);
     area_.global_refresh();

@@ -1,15 +1,5 @@
 #include "masters/inventory_page.h"
 
-#include "common/errors.h"
-#include "common/logging.h"
-#include "masters/stock_item_saving.h"
-#include "shell/dashboard_widget.h"
-#include "ui/dropdown_keys.h"
-#include "ui/page_helpers.h"
-#include "ui/prompts.h"
-#include "ui/scaling.h"
-#include "ui/tally_dropdown.h"
-
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDate>
@@ -22,6 +12,16 @@
 #include <QSignalBlocker>
 #include <QStackedWidget>
 #include <QVBoxLayout>
+
+#include "common/errors.h"
+#include "common/logging.h"
+#include "masters/stock_item_saving.h"
+#include "shell/dashboard_widget.h"
+#include "ui/dropdown_keys.h"
+#include "ui/page_helpers.h"
+#include "ui/prompts.h"
+#include "ui/scaling.h"
+#include "ui/tally_dropdown.h"
 
 namespace masters {
 
@@ -129,9 +129,9 @@ InventoryPage::InventoryPage(DashboardWidget& area, QWidget* parent)
 QWidget* InventoryPage::build_header() {
     auto* bar = new QFrame(this);
     bar->setObjectName(QStringLiteral("inventoryHeader"));
-    ui::custom_setStyleSheet(
-        bar, QStringLiteral("QFrame#inventoryHeader { background-color: #0d3d59; "
-                            "border-radius: 8px; }"));
+    ui::custom_setStyleSheet(bar,
+                             QStringLiteral("QFrame#inventoryHeader { background-color: #0d3d59; "
+                                            "border-radius: 8px; }"));
     auto* row = new QHBoxLayout(bar);
     ui::setContentsMargins(row, 18, 12, 18, 12);
     row->addWidget(styledLabel(QStringLiteral("Inventory Management"),
@@ -189,14 +189,17 @@ QWidget* InventoryPage::first_field() const {
 
 StockItemFields InventoryPage::make_fields(QWidget* parent, const QString& prefix) {
     StockItemFields f;
-    f.name = textField(parent, prefix + QStringLiteral("Name"), QStringLiteral("Product / Item Name"));
+    f.name =
+        textField(parent, prefix + QStringLiteral("Name"), QStringLiteral("Product / Item Name"));
     f.hsn = textField(parent, prefix + QStringLiteral("Hsn"), QStringLiteral("HSN Code"));
-    f.price = textField(parent, prefix + QStringLiteral("Price"), QStringLiteral("Purchase Price (₹)"));
+    f.price =
+        textField(parent, prefix + QStringLiteral("Price"), QStringLiteral("Purchase Price (₹)"));
     f.description = textField(parent, prefix + QStringLiteral("Description"),
                               QStringLiteral("Description / Category"));
     f.unit = choiceList(parent, prefix + QStringLiteral("Unit"), ui::INVENTORY_UNIT_OPTIONS);
     f.gst = choiceList(parent, prefix + QStringLiteral("Gst"), gst_rate_options());
-    f.qty = textField(parent, prefix + QStringLiteral("Qty"), QStringLiteral("Opening Stock Quantity"));
+    f.qty =
+        textField(parent, prefix + QStringLiteral("Qty"), QStringLiteral("Opening Stock Quantity"));
     f.track = new QCheckBox(QStringLiteral("Track Serial Numbers"), parent);
     f.track->setObjectName(prefix + QStringLiteral("Track"));
     // Committing a unit moves to the GST list, committing a rate to the quantity.
@@ -262,9 +265,8 @@ QWidget* InventoryPage::create_inventory_form_page() {
     column->addStretch(1);
     outer->addWidget(card, 1);
 
-    auto* count = new QLabel(QStringLiteral("Total Products: ") +
-                                 QString::number(area_.inventory_items.size()),
-                             page);
+    auto* count = new QLabel(
+        QStringLiteral("Total Products: ") + QString::number(area_.inventory_items.size()), page);
     count->setObjectName(QStringLiteral("inventory_count_label"));
     ui::custom_setStyleSheet(count, QStringLiteral("QLabel { font-family: \"Segoe UI\"; "
                                                    "font-size: 10pt; font-weight: 600; "
@@ -276,9 +278,9 @@ QWidget* InventoryPage::create_inventory_form_page() {
             [this] { _trigger_save_inventory_item_and_clear_form(); });
 
     // The box is not in the Enter order; Enter on the quantity saves.
-    inventory_page_widgets = {create_fields.name, create_fields.hsn, create_fields.price,
+    inventory_page_widgets = {create_fields.name,        create_fields.hsn,  create_fields.price,
                               create_fields.description, create_fields.unit, create_fields.gst,
-                              create_fields.qty, inventory_save_btn};
+                              create_fields.qty,         inventory_save_btn};
     area_._setup_enter_key_navigation_for_page(
         inventory_page_widgets,
         {{create_fields.qty.data(), [this] { _trigger_save_inventory_item_and_clear_form(); }}});

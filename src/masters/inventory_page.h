@@ -5,13 +5,12 @@
 // nothing asks "Accept?".
 #pragma once
 
-#include "masters/stock_item_rules.h"
-
 #include <QPointer>
 #include <QString>
 #include <QWidget>
-
 #include <optional>
+
+#include "masters/stock_item_rules.h"
 
 class DashboardWidget;
 class QCheckBox;

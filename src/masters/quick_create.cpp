@@ -3,14 +3,6 @@
 // two helpers that make a new record current in a drop-down. The dialogs refresh the whole work
 // area before they close, so every record held before is stale: the new record is found again
 // by name.
-#include "common/errors.h"
-#include "common/logging.h"
-#include "masters/quick_create_dialogs.h"
-#include "shell/dashboard_widget.h"
-#include "ui/line_entry_kit.h"
-#include "ui/page_helpers.h"
-#include "ui/tally_dropdown.h"
-
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QApplication>
@@ -18,6 +10,14 @@
 #include <QCompleter>
 #include <QLineEdit>
 #include <QPushButton>
+
+#include "common/errors.h"
+#include "common/logging.h"
+#include "masters/quick_create_dialogs.h"
+#include "shell/dashboard_widget.h"
+#include "ui/line_entry_kit.h"
+#include "ui/page_helpers.h"
+#include "ui/tally_dropdown.h"
 
 namespace {
 
@@ -36,14 +36,16 @@ bool focusInside(const QWidget* w) {
 QComboBox* focusedComboInside(const QWidget* grid) {
     if (!grid) return nullptr;
     for (QWidget* f = QApplication::focusWidget(); f && f != grid; f = f->parentWidget()) {
-        if (auto* combo = qobject_cast<QComboBox*>(f)) return grid->isAncestorOf(combo) ? combo : nullptr;
+        if (auto* combo = qobject_cast<QComboBox*>(f))
+            return grid->isAncestorOf(combo) ? combo : nullptr;
     }
     return nullptr;
 }
 
 // The record a drop-down row carries, as a stock item or a ledger.
 zubo::InventoryItemPtr itemOf(const QVariant& data) {
-    return data.canConvert<zubo::InventoryItemPtr>() ? data.value<zubo::InventoryItemPtr>() : nullptr;
+    return data.canConvert<zubo::InventoryItemPtr>() ? data.value<zubo::InventoryItemPtr>()
+                                                     : nullptr;
 }
 zubo::LedgerPtr ledgerOf(const QVariant& data) {
     return data.canConvert<zubo::LedgerPtr>() ? data.value<zubo::LedgerPtr>() : nullptr;
@@ -223,9 +225,9 @@ void DashboardWidget::_dispatch_alt_c() {
         const bool withoutItem =
             purchase_without_item_radio && purchase_without_item_radio->isChecked();
         if (_combo_has_focus(purchase_ledger_combo) ||
-            (withoutItem && (focusInside(purchase_ledger_amount) ||
-                             _combo_has_focus(purchase_ledger_gst) ||
-                             focusInside(add_purchase_ledger_button)))) {
+            (withoutItem &&
+             (focusInside(purchase_ledger_amount) || _combo_has_focus(purchase_ledger_gst) ||
+              focusInside(add_purchase_ledger_button)))) {
             const zubo::LedgerPtr made = _open_ledger_dialog(QStringLiteral("Purchase Accounts"));
             if (!made) return;
             refresh_purchase_ledger_entries();
@@ -242,11 +244,13 @@ void DashboardWidget::_dispatch_alt_c() {
             void (DashboardWidget::*refresh)();
         };
         const PartyField fields[] = {
-            {&purchase_supplier_combo, "Sundry Creditors", &DashboardWidget::refresh_purchase_suppliers},
+            {&purchase_supplier_combo, "Sundry Creditors",
+             &DashboardWidget::refresh_purchase_suppliers},
             {&receipt_from_combo, "Sundry Debtors", &DashboardWidget::refresh_receipt_ledgers},
             {&receipt_to_combo, "Bank Accounts", &DashboardWidget::refresh_receipt_ledgers},
             {&payment_pay_to_combo, "Sundry Creditors", &DashboardWidget::refresh_payment_ledgers},
-            {&payment_payment_from_combo, "Bank Accounts", &DashboardWidget::refresh_payment_ledgers},
+            {&payment_payment_from_combo, "Bank Accounts",
+             &DashboardWidget::refresh_payment_ledgers},
         };
         for (const PartyField& field : fields) {
             if (!_combo_has_focus(*field.combo)) continue;

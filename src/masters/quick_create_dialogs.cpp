@@ -1,5 +1,15 @@
 #include "masters/quick_create_dialogs.h"
 
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDate>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
 #include "common/errors.h"
 #include "common/logging.h"
 #include "masters/ledger_rules.h"
@@ -13,16 +23,6 @@
 #include "ui/prompts.h"
 #include "ui/scaling.h"
 #include "ui/tally_dropdown.h"
-
-#include <QCheckBox>
-#include <QComboBox>
-#include <QDate>
-#include <QFormLayout>
-#include <QHBoxLayout>
-#include <QLabel>
-#include <QLineEdit>
-#include <QPushButton>
-#include <QVBoxLayout>
 
 namespace masters {
 
@@ -40,9 +40,10 @@ const QString kDialogSheet = QStringLiteral(
     "QCheckBox { font-family: \"Segoe UI\"; font-size: 10pt; color: #0f172a; }");
 
 QString buttonSheet(const QString& colour) {
-    return QStringLiteral("QPushButton { background-color: %1; color: #ffffff; "
-                          "font-family: \"Segoe UI\"; font-weight: bold; border: none; "
-                          "border-radius: 6px; padding: 8px 16px; }")
+    return QStringLiteral(
+               "QPushButton { background-color: %1; color: #ffffff; "
+               "font-family: \"Segoe UI\"; font-weight: bold; border: none; "
+               "border-radius: 6px; padding: 8px 16px; }")
         .arg(colour);
 }
 
@@ -141,7 +142,8 @@ GenericLedgerCreationDialog::GenericLedgerCreationDialog(
     column->addLayout(form);
     column->addStretch(1);
     auto* buttons = new QHBoxLayout();
-    save_button = dialogButton(QStringLiteral("Save Ledger"), buttonSheet(QStringLiteral("#2563eb")), this);
+    save_button =
+        dialogButton(QStringLiteral("Save Ledger"), buttonSheet(QStringLiteral("#2563eb")), this);
     cancel_button = dialogButton(QStringLiteral("Cancel"), kCancelSheet, this);
     buttons->addStretch(1);
     buttons->addWidget(save_button);
@@ -271,7 +273,8 @@ GenericInventoryCreationDialog::GenericInventoryCreationDialog(DashboardWidget* 
     column->addLayout(form);
     column->addStretch(1);
     auto* buttons = new QHBoxLayout();
-    save_button = dialogButton(QStringLiteral("Save Item"), buttonSheet(QStringLiteral("#10b981")), this);
+    save_button =
+        dialogButton(QStringLiteral("Save Item"), buttonSheet(QStringLiteral("#10b981")), this);
     cancel_button = dialogButton(QStringLiteral("Cancel"), kCancelSheet, this);
     buttons->addStretch(1);
     buttons->addWidget(save_button);
@@ -284,8 +287,14 @@ GenericInventoryCreationDialog::GenericInventoryCreationDialog(DashboardWidget* 
     ui::bind_combo_auto_advance(unit_combo, gst_combo.data());
     ui::bind_combo_auto_advance(gst_combo, save_button.data());
 
-    focus_order = {name_input, hsn_input,  price_input,            qty_input,
-                   unit_combo, gst_combo, track_serials_checkbox, save_button};
+    focus_order = {name_input,
+                   hsn_input,
+                   price_input,
+                   qty_input,
+                   unit_combo,
+                   gst_combo,
+                   track_serials_checkbox,
+                   save_button};
     new ui::DialogFocusFilter(focus_order, this);
     name_input->setFocus(Qt::OtherFocusReason);
 }

@@ -3,15 +3,14 @@
 // record it made. A failed save leaves the lists as they were and the dialog open.
 #pragma once
 
-#include "common/records.h"
-
 #include <QDialog>
 #include <QHash>
 #include <QList>
 #include <QPointer>
 #include <QString>
-
 #include <optional>
+
+#include "common/records.h"
 
 class DashboardWidget;
 class QCheckBox;

@@ -1,11 +1,10 @@
 #include "masters/stock_item_rules.h"
 
+#include <QRegularExpression>
+#include <memory>
+
 #include "common/numbers.h"
 #include "store/serials.h"
-
-#include <QRegularExpression>
-
-#include <memory>
 
 namespace masters {
 
@@ -65,7 +64,8 @@ StockItemFromForm build_stock_item(const StockItemFormTexts& form) {
         if (!count) {
             return refused(
                 QStringLiteral("Serial Tracking"),
-                QStringLiteral("Opening quantity must be a whole number for serial-tracked items."));
+                QStringLiteral(
+                    "Opening quantity must be a whole number for serial-tracked items."));
         }
         serials = *count;
     }
@@ -114,7 +114,8 @@ StockItemFromForm build_quick_stock_item(const std::vector<zubo::InventoryItemPt
         if (!zubo::isWholeSerialCount(qtyValue)) {
             return refused(
                 QStringLiteral("Error"),
-                QStringLiteral("Opening Quantity must be a whole number for serial-tracked items."));
+                QStringLiteral(
+                    "Opening Quantity must be a whole number for serial-tracked items."));
         }
         serials = std::max(0LL, zubo::serialCountFor(qtyValue));
     }
@@ -145,10 +146,9 @@ QString splice_item_name(const QString& items, const QString& old_name, const QS
                          bool* changed) {
     if (changed) *changed = false;
     if (old_name.isEmpty() || !items.contains(old_name)) return items;
-    const QRegularExpression line(
-        QStringLiteral("^") + QRegularExpression::escape(old_name) +
-            QStringLiteral("(?=\\sx[\\d.]+\\s@)"),
-        QRegularExpression::MultilineOption);
+    const QRegularExpression line(QStringLiteral("^") + QRegularExpression::escape(old_name) +
+                                      QStringLiteral("(?=\\sx[\\d.]+\\s@)"),
+                                  QRegularExpression::MultilineOption);
     // Built piece by piece, so the new name is never read as a replacement pattern.
     QString out;
     int copied = 0;

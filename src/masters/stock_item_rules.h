@@ -4,13 +4,12 @@
 // (the usage test and the rename splice).
 #pragma once
 
-#include "common/records.h"
-
 #include <QString>
 #include <QStringList>
-
 #include <optional>
 #include <vector>
+
+#include "common/records.h"
 
 namespace zubo {
 class Books;

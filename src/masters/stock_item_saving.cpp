@@ -1,14 +1,14 @@
 #include "masters/stock_item_saving.h"
 
+#include <utility>
+#include <vector>
+
 #include "common/errors.h"
 #include "common/logging.h"
 #include "masters/stock_item_rules.h"
 #include "store/books.h"
 #include "store/company_db.h"
 #include "store/database.h"
-
-#include <utility>
-#include <vector>
 
 namespace masters {
 
@@ -78,15 +78,16 @@ void renameIn(zubo::Database& db, const char* table, std::vector<std::shared_ptr
     for (const std::shared_ptr<R>& rec : list) {
         if (!rec) continue;
         bool changed = false;
-        const QString spliced = splice_item_name(zubo::textOf(rec->items), old_name, new_name, &changed);
+        const QString spliced =
+            splice_item_name(zubo::textOf(rec->items), old_name, new_name, &changed);
         if (!changed) continue;
         undo.remember([rec, before = rec->items] { rec->items = before; });
         rec->items = spliced;
         // A record never stored has no row yet; the next write of its kind stores the new text.
         if (!rec->id.isValid()) continue;
         if (!update) {
-            update.emplace(db.prepare(QStringLiteral("UPDATE %1 SET items = ? WHERE id = ?")
-                                          .arg(QLatin1String(table))));
+            update.emplace(db.prepare(
+                QStringLiteral("UPDATE %1 SET items = ? WHERE id = ?").arg(QLatin1String(table))));
         }
         update->bindText(1, spliced).bind(2, rec->id);
         update->run();
@@ -157,9 +158,8 @@ void rename_item_lines(zubo::Books& books, const QString& old_name_in, const QSt
     renameIn(db, t::kDebitNotes, books.debit_notes, oldName, newName, undo);
     renameIn(db, t::kCreditNotes, books.credit_notes, oldName, newName, undo);
     try {
-        db.execute(
-            QStringLiteral("UPDATE inventory_serials SET item_name = ? WHERE item_name = ?"),
-            {newName, oldName});
+        db.execute(QStringLiteral("UPDATE inventory_serials SET item_name = ? WHERE item_name = ?"),
+                   {newName, oldName});
     } catch (const std::exception& e) {
         // A failed statement leaves the transaction open; should the failure have ended it,
         // the commit refuses and the whole change is rolled back.
@@ -179,11 +179,13 @@ bool has_transactions_for_inventory(zubo::Database& db, const QString& item_name
     // Purchases first, then sales. instr() picks the rows that hold the name at all (literally,
     // with letter case), so only those are read and matched.
     for (const char* table : {t::kPurchases, t::kSales}) {
-        zubo::Statement st = db.prepare(
-            QStringLiteral("SELECT items FROM %1 WHERE instr(items, ?) > 0").arg(QLatin1String(table)));
+        zubo::Statement st =
+            db.prepare(QStringLiteral("SELECT items FROM %1 WHERE instr(items, ?) > 0")
+                           .arg(QLatin1String(table)));
         st.bindText(1, item_name);
         while (st.step()) {
-            if (items_text_names_item(st.isNull(0) ? QString() : st.text(0), item_name)) return true;
+            if (items_text_names_item(st.isNull(0) ? QString() : st.text(0), item_name))
+                return true;
         }
     }
     return false;

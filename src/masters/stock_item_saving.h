@@ -6,14 +6,13 @@
 // item without its serials. Also the usage test that holds an item against deletion.
 #pragma once
 
-#include "common/records.h"
-
 #include <QString>
 #include <QStringList>
-
 #include <functional>
 #include <optional>
 #include <vector>
+
+#include "common/records.h"
 
 namespace zubo {
 class Books;

@@ -2,15 +2,7 @@
 // boxes: a tracked item entered by keys with its opening serials, the refusals of the Create
 // form, a failed write and its retry, the lists, alteration with the rename carried into the
 // stored lines, tracking switched on, and deletion behind the usage test.
-#include "common/timing.h"
-#include "masters/inventory_page.h"
-#include "shell/dashboard_widget.h"
-#include "shell/main_shell.h"
-#include "store/books_fixture.h"
-#include "store/database.h"
-#include "support/recording_prompts.h"
-#include "ui/dropdown_keys.h"
-#include "ui/serial_dialogs.h"
+#include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QCheckBox>
@@ -23,11 +15,18 @@
 #include <QTextEdit>
 #include <QTimer>
 #include <QTreeWidget>
-
-#include <gtest/gtest.h>
-
 #include <memory>
 #include <ostream>
+
+#include "common/timing.h"
+#include "masters/inventory_page.h"
+#include "shell/dashboard_widget.h"
+#include "shell/main_shell.h"
+#include "store/books_fixture.h"
+#include "store/database.h"
+#include "support/recording_prompts.h"
+#include "ui/dropdown_keys.h"
+#include "ui/serial_dialogs.h"
 
 QT_BEGIN_NAMESPACE
 inline void PrintTo(const QString& text, std::ostream* os) {
@@ -107,7 +106,8 @@ protected:
             if (zubo::textOf(i->name) == name) return i;
         return nullptr;
     }
-    void addItem(const QString& name, const QString& qty = QStringLiteral("5"), bool tracked = false) {
+    void addItem(const QString& name, const QString& qty = QStringLiteral("5"),
+                 bool tracked = false) {
         masters::StockItemFields& f = page->create_fields;
         f.name->setText(name);
         f.price->setText(QStringLiteral("10"));
@@ -174,10 +174,11 @@ TEST_F(InventoryPageTest, ATrackedItemEnteredByKeysIsStoredWithThreeOpeningSeria
                                           "Phone X. One serial per line."));
     ASSERT_EQ(boxTitles(), QStringList{"Success"});
     EXPECT_EQ(prompts.boxes[0].text, QStringLiteral("Item 'Phone X' added to inventory!"));
-    EXPECT_EQ(stored(QStringLiteral("SELECT name || '|' || hsn_code || '|' || purchase_price || '|' "
-                                    "|| description || '|' || unit || '|' || gst || '|' || "
-                                    "opening_qty || '|' || track_serials FROM inventory")),
-              QStringList{"Phone X|8517|9500|Mobiles|Pcs|18%|3|1"});
+    EXPECT_EQ(
+        stored(QStringLiteral("SELECT name || '|' || hsn_code || '|' || purchase_price || '|' "
+                              "|| description || '|' || unit || '|' || gst || '|' || "
+                              "opening_qty || '|' || track_serials FROM inventory")),
+        QStringList{"Phone X|8517|9500|Mobiles|Pcs|18%|3|1"});
     EXPECT_EQ(stored(QStringLiteral("SELECT serial_no || '|' || status || '|' || purchase_invoice "
                                     "FROM inventory_serials ORDER BY id")),
               (QStringList{"SN-1|available|OPENING", "SN-2|available|OPENING",
@@ -255,8 +256,9 @@ TEST_F(InventoryPageTest, TheCreateFormRefusesWithItsMessagesAndKeepsItsContents
 }
 
 TEST_F(InventoryPageTest, AFailedWriteShowsSaveErrorAndTheRetryIsNoDuplicate) {
-    area->conn().execute(QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON inventory BEGIN "
-                                        "SELECT RAISE(ABORT, 'disk is full'); END"));
+    area->conn().execute(
+        QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON inventory BEGIN "
+                       "SELECT RAISE(ABORT, 'disk is full'); END"));
     area->conn().commit();
     page->create_fields.name->setText(QStringLiteral("Pen"));
     page->save_inventory_item();

@@ -1,6 +1,23 @@
 // The quick-create dialogs and Alt+C on a live work area: each dialog's messages, the fields a
 // group shows, a save that fails leaving the list as it was, the sales page's openers, and the
 // dispatcher on stand-in fields of the voucher pages (those pages fill the same hooks).
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTest>
+#include <QTextEdit>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <functional>
+#include <memory>
+#include <ostream>
+
 #include "common/errors.h"
 #include "common/timing.h"
 #include "masters/quick_create_dialogs.h"
@@ -12,24 +29,6 @@
 #include "ui/dropdown_keys.h"
 #include "ui/line_entry_kit.h"
 #include "ui/serial_dialogs.h"
-
-#include <QApplication>
-#include <QCheckBox>
-#include <QLabel>
-#include <QComboBox>
-#include <QLineEdit>
-#include <QPushButton>
-#include <QTableWidget>
-#include <QTest>
-#include <QTextEdit>
-#include <QTimer>
-#include <QVBoxLayout>
-
-#include <gtest/gtest.h>
-
-#include <functional>
-#include <memory>
-#include <ostream>
 
 QT_BEGIN_NAMESPACE
 inline void PrintTo(const QString& text, std::ostream* os) {
@@ -57,7 +56,8 @@ protected:
         host = new QWidget(area.get());
         host->setGeometry(0, 0, 500, 400);
         auto* column = new QVBoxLayout(host);
-        for (QComboBox** combo : {&receiptFrom, &receiptTo, &supplier, &inlineItem, &standaloneItem}) {
+        for (QComboBox** combo :
+             {&receiptFrom, &receiptTo, &supplier, &inlineItem, &standaloneItem}) {
             *combo = new QComboBox(host);
             (*combo)->setEditable(true);
             column->addWidget(*combo);
@@ -150,7 +150,8 @@ TEST_F(QuickCreateTest, TheLedgerDialogRefusesWithItsMessagesAndShowsTheFieldsOf
                                dialog.bank_ifsc_input, dialog.save_button}));
     EXPECT_FALSE(dialog.address_input->isEnabled());
     dialog.bank_account_input->setText(QStringLiteral("5010001"));
-    dialog.group_combo->setCurrentIndex(dialog.group_combo->findText(QStringLiteral("Sundry Debtors")));
+    dialog.group_combo->setCurrentIndex(
+        dialog.group_combo->findText(QStringLiteral("Sundry Debtors")));
     EXPECT_FALSE(dialog.bank_account_input->isEnabled());
     EXPECT_TRUE(dialog.gst_number_input->isEnabled());
     EXPECT_EQ(dialog.focus_order,
@@ -304,7 +305,8 @@ TEST_F(QuickCreateTest, TheSalesPagesOpenersPresetTheirGroupAndTitle) {
     EXPECT_FALSE(area->open_new_sales_ledger_dialog());
     EXPECT_EQ(shownTitle, QStringLiteral("Create Sales Ledger"));
 
-    whenShown<GenericInventoryCreationDialog>([](GenericInventoryCreationDialog* d) { d->reject(); });
+    whenShown<GenericInventoryCreationDialog>(
+        [](GenericInventoryCreationDialog* d) { d->reject(); });
     EXPECT_FALSE(area->open_new_inventory_item_dialog());
     EXPECT_TRUE(prompts.boxes.empty());
 }

@@ -1,12 +1,12 @@
 // The stock-item rules without a window: the rename splice (names holding characters that mean
 // something to a regular expression or a replacement), the usage rule, and the refusals of the
 // master's form and of the quick-create dialog.
-#include "masters/stock_item_rules.h"
-
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <ostream>
+
+#include "masters/stock_item_rules.h"
 
 QT_BEGIN_NAMESPACE
 inline void PrintTo(const QString& text, std::ostream* os) {
@@ -37,22 +37,23 @@ TEST(StockItemRules, SpliceRenamesOnlyItemLinesOfTheExactName) {
         {"other letter case is left", "pen x1.00 @₹5.00 (GST 0.0%)", "Pen", "X",
          "pen x1.00 @₹5.00 (GST 0.0%)"},
         {"ledger and serial lines are left",
-         "Ledger: Pen @₹5.00 (GST 0.0%)\nPen x2.00 @₹1.00 (GST 0.0%)\n  Serial No: Pen x1 @",
-         "Pen", "Nib",
+         "Ledger: Pen @₹5.00 (GST 0.0%)\nPen x2.00 @₹1.00 (GST 0.0%)\n  Serial No: Pen x1 @", "Pen",
+         "Nib",
          "Ledger: Pen @₹5.00 (GST 0.0%)\nNib x2.00 @₹1.00 (GST 0.0%)\n  Serial No: Pen x1 @"},
         {"every line of several",
-         "Pen x1.00 @₹1.00 (GST 0.0%)\nBlue Pen x1.00 @₹1.00 (GST 0.0%)\nPen x3.00 @₹1.00 (GST 0.0%)",
+         "Pen x1.00 @₹1.00 (GST 0.0%)\nBlue Pen x1.00 @₹1.00 (GST 0.0%)\nPen x3.00 @₹1.00 (GST "
+         "0.0%)",
          "Pen", "Nib",
-         "Nib x1.00 @₹1.00 (GST 0.0%)\nBlue Pen x1.00 @₹1.00 (GST 0.0%)\nNib x3.00 @₹1.00 (GST 0.0%)"},
+         "Nib x1.00 @₹1.00 (GST 0.0%)\nBlue Pen x1.00 @₹1.00 (GST 0.0%)\nNib x3.00 @₹1.00 (GST "
+         "0.0%)"},
         {"pattern characters in the old name are literal", "A+B (1) x2.00 @₹5.00 (GST 5.0%)",
          "A+B (1)", "AB", "AB x2.00 @₹5.00 (GST 5.0%)"},
         {"a pattern old name does not match what it would match as a pattern",
          "AAB (1) x2.00 @₹5.00 (GST 5.0%)", "A+B (1)", "AB", "AAB (1) x2.00 @₹5.00 (GST 5.0%)"},
         {"dot is literal", "PenX x1.00 @₹1.00 (GST 0.0%)", "Pen.", "Z",
          "PenX x1.00 @₹1.00 (GST 0.0%)"},
-        {"replacement references in the new name go in as typed",
-         "Pen x1.00 @₹1.00 (GST 0.0%)", "Pen", "$1 \\1 $& \\\\ Pen",
-         "$1 \\1 $& \\\\ Pen x1.00 @₹1.00 (GST 0.0%)"},
+        {"replacement references in the new name go in as typed", "Pen x1.00 @₹1.00 (GST 0.0%)",
+         "Pen", "$1 \\1 $& \\\\ Pen", "$1 \\1 $& \\\\ Pen x1.00 @₹1.00 (GST 0.0%)"},
         {"case change of the own name", "Pen x1.00 @₹1.00 (GST 0.0%)", "Pen", "PEN",
          "PEN x1.00 @₹1.00 (GST 0.0%)"},
         {"no quantity is no item line", "Pen x @₹1.00", "Pen", "Nib", "Pen x @₹1.00"},
@@ -61,9 +62,9 @@ TEST(StockItemRules, SpliceRenamesOnlyItemLinesOfTheExactName) {
     };
     for (const SpliceCase& c : cases) {
         bool changed = false;
-        const QString out = masters::splice_item_name(
-            QString::fromUtf8(c.items), QString::fromUtf8(c.old_name), QString::fromUtf8(c.new_name),
-            &changed);
+        const QString out =
+            masters::splice_item_name(QString::fromUtf8(c.items), QString::fromUtf8(c.old_name),
+                                      QString::fromUtf8(c.new_name), &changed);
         EXPECT_EQ(out, QString::fromUtf8(c.expected)) << c.what;
         EXPECT_EQ(changed, out != QString::fromUtf8(c.items)) << c.what;
     }
@@ -86,8 +87,9 @@ TEST(StockItemRules, UsageCountsTheNameFollowedByAQuantityAnywhere) {
         {"", "Pen", false},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(masters::items_text_names_item(QString::fromUtf8(c.items), QString::fromUtf8(c.name)),
-                  c.used)
+        EXPECT_EQ(
+            masters::items_text_names_item(QString::fromUtf8(c.items), QString::fromUtf8(c.name)),
+            c.used)
             << c.items;
     }
 }

@@ -1,16 +1,15 @@
 // Stock-item changes as one transaction: a new tracked item with its opening serials, a rename
 // carried into exactly the stored voucher rows that name the item (written by id) and into the
 // registry, a failure at any step leaving database and memory as they were, and the usage test.
-#include "masters/stock_item_saving.h"
-
-#include "store/books.h"
-#include "store/books_fixture.h"
-#include "store/database.h"
-
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <ostream>
+
+#include "masters/stock_item_saving.h"
+#include "store/books.h"
+#include "store/books_fixture.h"
+#include "store/database.h"
 
 QT_BEGIN_NAMESPACE
 inline void PrintTo(const QString& text, std::ostream* os) {
@@ -127,7 +126,8 @@ TEST_F(StockItemSavingTest, ARenameRewritesExactlyTheRowsThatNameTheItem) {
     // Which rows the rename writes: a temporary log of every updated voucher row.
     zubo::Database& db = books.conn();
     db.execute(QStringLiteral("CREATE TEMP TABLE written (tbl TEXT, row_id INTEGER)"));
-    for (const char* table : {"sales", "purchases", "debit_notes", "credit_notes", "stock_journals"}) {
+    for (const char* table :
+         {"sales", "purchases", "debit_notes", "credit_notes", "stock_journals"}) {
         db.execute(QStringLiteral("CREATE TEMP TRIGGER log_%1 AFTER UPDATE ON main.%1 BEGIN "
                                   "INSERT INTO written VALUES ('%1', old.id); END")
                        .arg(QLatin1String(table)));
@@ -139,27 +139,31 @@ TEST_F(StockItemSavingTest, ARenameRewritesExactlyTheRowsThatNameTheItem) {
     masters::replace_stock_item(books, 0, item(newName, true, QStringLiteral("2")), std::nullopt,
                                 kDate);
 
-    EXPECT_EQ(storedItems("sales"),
-              (QStringList{newName + QStringLiteral(" x2.00 @₹10.00 (GST 18.0%)\n  Serial No: S1, S2"),
-                           QStringLiteral("Blue Pen x1.00 @₹15.00 (GST 18.0%)\nLedger: Pen @₹5.00 "
-                                          "(GST 0.0%)"),
-                           QStringLiteral("Ink x1.00 @₹3.00 (GST 5.0%)\n") + newName +
-                               QStringLiteral(" x1.00 @₹10.00 (GST 18.0%)")}));
+    EXPECT_EQ(
+        storedItems("sales"),
+        (QStringList{newName + QStringLiteral(" x2.00 @₹10.00 (GST 18.0%)\n  Serial No: S1, S2"),
+                     QStringLiteral("Blue Pen x1.00 @₹15.00 (GST 18.0%)\nLedger: Pen @₹5.00 "
+                                    "(GST 0.0%)"),
+                     QStringLiteral("Ink x1.00 @₹3.00 (GST 5.0%)\n") + newName +
+                         QStringLiteral(" x1.00 @₹10.00 (GST 18.0%)")}));
     EXPECT_EQ(storedItems("purchases"),
               QStringList{newName + QStringLiteral(" x5.00 @₹8.00 = ₹40.00 (GST 18.0%)")});
-    EXPECT_EQ(storedItems("debit_notes"), QStringList{newName + QStringLiteral(" x1.00 @₹8.00 (GST 18.0%)")});
+    EXPECT_EQ(storedItems("debit_notes"),
+              QStringList{newName + QStringLiteral(" x1.00 @₹8.00 (GST 18.0%)")});
     EXPECT_EQ(storedItems("credit_notes"),
               QStringList{QStringLiteral("Blue Pen x1.00 @₹15.00 (GST 18.0%)")});
     // Memory holds the same texts; stock journals keep the old name.
     EXPECT_EQ(zubo::textOf(books.sales[2]->items), storedItems("sales")[2]);
-    EXPECT_EQ(zubo::textOf(books.stock_journals[0]->consumption_items[0].name), QStringLiteral("Pen"));
+    EXPECT_EQ(zubo::textOf(books.stock_journals[0]->consumption_items[0].name),
+              QStringLiteral("Pen"));
     // Only the four rows that name the item were written, each once, and ids stay.
-    EXPECT_EQ(column(QStringLiteral("SELECT tbl || ':' || row_id FROM written ORDER BY tbl, row_id"),
-                     &books.conn()),
-              (QStringList{QStringLiteral("debit_notes:") + books.debit_notes[0]->id.toString(),
-                           QStringLiteral("purchases:") + books.purchases[0]->id.toString(),
-                           QStringLiteral("sales:") + books.sales[0]->id.toString(),
-                           QStringLiteral("sales:") + books.sales[2]->id.toString()}));
+    EXPECT_EQ(
+        column(QStringLiteral("SELECT tbl || ':' || row_id FROM written ORDER BY tbl, row_id"),
+               &books.conn()),
+        (QStringList{QStringLiteral("debit_notes:") + books.debit_notes[0]->id.toString(),
+                     QStringLiteral("purchases:") + books.purchases[0]->id.toString(),
+                     QStringLiteral("sales:") + books.sales[0]->id.toString(),
+                     QStringLiteral("sales:") + books.sales[2]->id.toString()}));
     EXPECT_EQ(books.sales[0]->id, firstSaleId);
     EXPECT_EQ(serialRows(),
               (QStringList{newName + QStringLiteral("|S1|available|OPENING|2026-04-01"),
@@ -200,7 +204,8 @@ TEST_F(StockItemSavingTest, AFailureAtAnyStepLeavesDatabaseAndMemoryAsTheyWere) 
                           .arg(QLatin1String(fault.event), QLatin1String(fault.table)));
         // A rename that also switches on tracking and registers two opening serials.
         auto renamed = item(QStringLiteral("Nib"), true, QStringLiteral("2"));
-        EXPECT_ANY_THROW(masters::replace_stock_item(books, 0, renamed, QStringList{"N1", "N2"}, kDate))
+        EXPECT_ANY_THROW(
+            masters::replace_stock_item(books, 0, renamed, QStringList{"N1", "N2"}, kDate))
             << fault.what;
         EXPECT_FALSE(renamed->id.isValid()) << fault.what;
         EXPECT_FALSE(books.conn().inTransaction()) << fault.what;
@@ -209,7 +214,8 @@ TEST_F(StockItemSavingTest, AFailureAtAnyStepLeavesDatabaseAndMemoryAsTheyWere) 
         EXPECT_EQ(zubo::textOf(books.sales[0]->items), memoryBefore) << fault.what;
         EXPECT_EQ(storedItems("sales"), salesBefore) << fault.what;
         EXPECT_EQ(serialRows(), serialsBefore) << fault.what;
-        EXPECT_EQ(column(QStringLiteral("SELECT name FROM inventory")), QStringList{"Pen"}) << fault.what;
+        EXPECT_EQ(column(QStringLiteral("SELECT name FROM inventory")), QStringList{"Pen"})
+            << fault.what;
 
         // A new item fails the same way and leaves nothing behind to be refused as a duplicate.
         if (fault.hits_new_item) {
@@ -222,7 +228,8 @@ TEST_F(StockItemSavingTest, AFailureAtAnyStepLeavesDatabaseAndMemoryAsTheyWere) 
         refuse(books, QStringLiteral("DROP TRIGGER f"));
     }
     // Mended, the same change goes through and the ids in memory match the rows.
-    masters::replace_stock_item(books, 0, item(QStringLiteral("Nib"), true, "2"), QStringList{"N1", "N2"}, kDate);
+    masters::replace_stock_item(books, 0, item(QStringLiteral("Nib"), true, "2"),
+                                QStringList{"N1", "N2"}, kDate);
     EXPECT_EQ(column(QStringLiteral("SELECT id FROM inventory")),
               QStringList{books.inventory_items[0]->id.toString()});
     EXPECT_EQ(books.get_serial_stock_qty(QStringLiteral("Nib")), 3.0);
@@ -231,7 +238,8 @@ TEST_F(StockItemSavingTest, AFailureAtAnyStepLeavesDatabaseAndMemoryAsTheyWere) 
 TEST_F(StockItemSavingTest, TheStandaloneRenameCommitsOrRollsBackWhole) {
     zubo::Books& books = openBooks();
     storeVouchers(books);
-    masters::rename_inventory_item_references(books, QStringLiteral(" Pen "), QStringLiteral("Nib"));
+    masters::rename_inventory_item_references(books, QStringLiteral(" Pen "),
+                                              QStringLiteral("Nib"));
     EXPECT_FALSE(books.conn().inTransaction());
     EXPECT_TRUE(storedItems("purchases")[0].startsWith(QStringLiteral("Nib x5.00")));
     // Empty or equal names change nothing.
@@ -241,8 +249,8 @@ TEST_F(StockItemSavingTest, TheStandaloneRenameCommitsOrRollsBackWhole) {
 
     refuse(books, QStringLiteral("CREATE TRIGGER f BEFORE UPDATE ON debit_notes BEGIN "
                                  "SELECT RAISE(ABORT, 'disk is full'); END"));
-    EXPECT_ANY_THROW(
-        masters::rename_inventory_item_references(books, QStringLiteral("Nib"), QStringLiteral("Pen")));
+    EXPECT_ANY_THROW(masters::rename_inventory_item_references(books, QStringLiteral("Nib"),
+                                                               QStringLiteral("Pen")));
     EXPECT_TRUE(storedItems("purchases")[0].startsWith(QStringLiteral("Nib x5.00")));
     EXPECT_TRUE(zubo::textOf(books.purchases[0]->items).startsWith(QStringLiteral("Nib x5.00")));
 }
@@ -254,16 +262,15 @@ TEST_F(StockItemSavingTest, UsageIsReadFromStoredPurchasesAndSalesOnly) {
         const char* name;
         bool used;
     } cases[] = {
-        {"Pen", true},       // purchases and sales
-        {"Blue Pen", true},  // a sale
-        {"Ink", true},
-        {"Blue", false},     // followed by " Pen", not by " x"
-        {"Nib", false},
-        {"pen", false},      // letter case counts
+        {"Pen", true},                        // purchases and sales
+        {"Blue Pen", true},                   // a sale
+        {"Ink", true},      {"Blue", false},  // followed by " Pen", not by " x"
+        {"Nib", false},     {"pen", false},   // letter case counts
     };
     for (const auto& c : cases)
-        EXPECT_EQ(masters::has_transactions_for_inventory(books.conn(), QString::fromLatin1(c.name)),
-                  c.used)
+        EXPECT_EQ(
+            masters::has_transactions_for_inventory(books.conn(), QString::fromLatin1(c.name)),
+            c.used)
             << c.name;
 
     // Notes and stock journals do not hold an item; memory is not read.
@@ -281,7 +288,8 @@ TEST_F(StockItemSavingTest, UsageIsReadFromStoredPurchasesAndSalesOnly) {
 
 TEST_F(StockItemSavingTest, RemovingAnItemKeepsItsSerials) {
     zubo::Books& books = openBooks();
-    masters::append_stock_item(books, item(QStringLiteral("Pen"), true, "1"), QStringList{"S1"}, kDate);
+    masters::append_stock_item(books, item(QStringLiteral("Pen"), true, "1"), QStringList{"S1"},
+                               kDate);
     masters::append_stock_item(books, item(QStringLiteral("Ink")), std::nullopt, kDate);
     masters::remove_stock_item(books, 0);
     EXPECT_EQ(itemNames(books), QStringList{"Ink"});
