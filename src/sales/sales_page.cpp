@@ -794,5 +794,15 @@ void SalesVoucherWidget::clear_sales_form() {
 
 QWidget* DashboardWidget::create_sales_page() {
     sales_page = new sales::SalesVoucherWidget(this);
+    // Alt+C's dialogs are the masters' quick-create openers; each answers with the name of what
+    // it made (the record itself is replaced by the refresh the dialog runs).
+    const auto nameOf = [](const auto& record) { return record ? zubo::textOf(record->name) : QString(); };
+    sales_page->quick_create.new_customer = [this, nameOf] { return nameOf(open_new_customer_dialog()); };
+    sales_page->quick_create.new_sales_ledger = [this, nameOf] {
+        return nameOf(open_new_sales_ledger_dialog());
+    };
+    sales_page->quick_create.new_stock_item = [this, nameOf] {
+        return nameOf(open_new_inventory_item_dialog());
+    };
     return sales_page;
 }

@@ -24,6 +24,7 @@
 #include <optional>
 #include <vector>
 
+class QAbstractButton;
 class QComboBox;
 class QDateEdit;
 class QFrame;
@@ -34,6 +35,7 @@ class QTreeWidget;
 
 namespace masters {
 class AccountingPage;
+class InventoryPage;
 }  // namespace masters
 
 namespace sales {
@@ -172,6 +174,70 @@ public:
     // Page 6, the sales voucher; built once with the shell.
     QWidget* create_sales_page();
     QPointer<sales::SalesVoucherWidget> sales_page;
+
+    // --- the stock-item master (src/masters/) ---
+    // Page 2 with its Create, Display and Amend tabs.
+    QWidget* create_inventory_page();
+    QPointer<masters::InventoryPage> inventory_page;
+    // Whether another stock item (the one at exclude_index left out) has the name, trimmed and
+    // ignoring letter case; false for an empty name.
+    bool inventory_name_exists(const QVariant& name,
+                               std::optional<int> exclude_index = std::nullopt) const;
+    // Whether a stored purchase or sale names the item; database errors pass on.
+    bool has_transactions_for_inventory(const QString& item_name);
+    // Carries a new item name into the stored sales, purchase and note lines and the serial
+    // registry, as one committed change (rolled back whole on failure).
+    void rename_inventory_item_references(const QString& old_name, const QString& new_name);
+
+    // --- quick-create dialogs and Alt+C (src/masters/quick_create.cpp) ---
+    // The openers the sales page's Alt+C uses. Each runs its dialog (which saves and runs the
+    // global refresh) and returns the record made, or null when cancelled. The record was made
+    // before the refresh: use it for its name and look the list's record up again.
+    zubo::InventoryItemPtr open_new_inventory_item_dialog();
+    zubo::LedgerPtr open_new_sales_ledger_dialog();  // preset "Sales Accounts"
+    zubo::LedgerPtr open_new_customer_dialog();      // preset "Sundry Debtors"
+    // The dispatcher behind Alt+C for pages without a handler of their own (the shell calls the
+    // shown page's handler first): creates what the focused field of the purchase, receipt,
+    // payment or stock-journal page lacks and puts it into the field; elsewhere nothing.
+    void _dispatch_alt_c();
+    // The dispatcher's parts: the stock-journal grids (true when the focus was in one of them),
+    // and the ledger dialog with a preset group.
+    bool _alt_c_in_stock_journal();
+    zubo::LedgerPtr _open_ledger_dialog(const QString& group);
+    // Whether the keyboard focus is in the drop-down, its text field, its list or its popup.
+    static bool _combo_has_focus(QComboBox* combo);
+    // Makes the record current in the drop-down (found by name, appended when missing).
+    void _select_inventory_item_in_combo(QComboBox* combo, const zubo::InventoryItemPtr& item);
+    void _select_ledger_in_combo(QComboBox* combo, const zubo::LedgerPtr& ledger);
+
+    // What the dispatcher reads of the voucher pages; each page sets its fields and refreshers
+    // when it is built. A field not set (or gone) is never focused, so its branch does nothing.
+    QPointer<QComboBox> purchase_inline_item_combo;
+    QPointer<QAbstractButton> purchase_without_item_radio;
+    QPointer<QWidget> purchase_ledger_amount;
+    QPointer<QComboBox> purchase_ledger_gst;
+    QPointer<QPushButton> add_purchase_ledger_button;
+    QPointer<QComboBox> purchase_supplier_combo;
+    QPointer<QComboBox> receipt_from_combo;
+    QPointer<QComboBox> receipt_to_combo;
+    QPointer<QComboBox> payment_pay_to_combo;
+    QPointer<QComboBox> payment_payment_from_combo;
+    QPointer<QWidget> stock_journal_consumption_table;
+    QPointer<QWidget> stock_journal_production_table;
+    std::function<void()> refresh_purchase_items_hook;
+    std::function<void()> refresh_purchase_ledger_entries_hook;
+    std::function<void()> refresh_purchase_suppliers_hook;
+    std::function<void()> refresh_receipt_ledgers_hook;
+    std::function<void()> refresh_payment_ledgers_hook;
+    void refresh_purchase_items() { if (refresh_purchase_items_hook) refresh_purchase_items_hook(); }
+    void refresh_purchase_ledger_entries() {
+        if (refresh_purchase_ledger_entries_hook) refresh_purchase_ledger_entries_hook();
+    }
+    void refresh_purchase_suppliers() {
+        if (refresh_purchase_suppliers_hook) refresh_purchase_suppliers_hook();
+    }
+    void refresh_receipt_ledgers() { if (refresh_receipt_ledgers_hook) refresh_receipt_ledgers_hook(); }
+    void refresh_payment_ledgers() { if (refresh_payment_ledgers_hook) refresh_payment_ledgers_hook(); }
 
     shell::MainShell& shell() { return *shell_; }
     shell::PageTable& page_table();

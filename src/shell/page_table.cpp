@@ -2,6 +2,7 @@
 
 #include "interchange/utilities_page.h"
 #include "masters/accounting_page.h"
+#include "masters/inventory_page.h"
 #include "reports/home_page.h"
 #include "sales/sales_page.h"
 #include "shell/dashboard_widget.h"
@@ -119,6 +120,30 @@ void fill_page_table(DashboardWidget& area, PageTable& table) {
     sales.handle_alt_c = [&area] {
         if (area.sales_page) area.sales_page->_handle_alt_c_shortcut();
     };
+
+    // The stock-item master, the same way; Display has no first field.
+    PageSlot& inventory = table.pages[InventoryPage];
+    inventory.build = [&area] { return area.create_inventory_page(); };
+    inventory.refresh_lists = [&area] {
+        if (!area.inventory_page) return;
+        area.inventory_page->refresh_inventory_table();
+        area.inventory_page->refresh_inventory_amend_list();
+    };
+    inventory.first_field = [&area]() -> QWidget* {
+        return area.inventory_page ? area.inventory_page->first_field() : nullptr;
+    };
+    inventory.tabs.stack = [&area]() -> QStackedWidget* {
+        return area.inventory_page ? area.inventory_page->inventory_stack.data() : nullptr;
+    };
+    inventory.tabs.tabs = [&area] {
+        return area.inventory_page ? area.inventory_page->tab_buttons() : QList<QPushButton*>();
+    };
+    inventory.tabs.clear_amend_form = [&area] {
+        if (area.inventory_page) area.inventory_page->clear_inventory_edit_form();
+    };
+
+    // Alt+C on pages without a handler of their own.
+    table.alt_c_dispatcher = [&area] { area._dispatch_alt_c(); };
 
     // The other pages are not built yet. Each fills its row here when it is: the builder, the
     // clearer run when the page is left, the refills run when it is shown and at every global

@@ -53,10 +53,11 @@ TEST_F(ShellLayoutTest, SidebarOnTheRightWithKeysInTheLabelsAndLogoutAtTheFoot) 
     ASSERT_TRUE(dash.home_page_stack);
     EXPECT_EQ(dash.home_page_stack->count(), 2);
     EXPECT_EQ(dash.home_page_stack->currentIndex(), 0);
-    // Page 1 is the ledger master and page 6 the sales voucher; pages without a builder say they
-    // are not built yet.
+    // The built pages show themselves; pages without a builder say they are not built yet.
     EXPECT_EQ(dash.content_stack->widget(shell::AccountingPage)->objectName(),
               QStringLiteral("accountingPage"));
+    EXPECT_EQ(dash.content_stack->widget(shell::InventoryPage)->objectName(),
+              QStringLiteral("inventoryPage"));
     EXPECT_EQ(dash.content_stack->widget(shell::SalesPage)->objectName(),
               QStringLiteral("salesVoucherPage"));
     for (int i = 1; i < shell::kPageCount; ++i) {

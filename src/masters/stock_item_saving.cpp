@@ -1,0 +1,194 @@
+#include "masters/stock_item_saving.h"
+
+#include <utility>
+#include <vector>
+
+#include "common/errors.h"
+#include "common/logging.h"
+#include "masters/stock_item_rules.h"
+#include "store/books.h"
+#include "store/company_db.h"
+#include "store/database.h"
+
+namespace masters {
+
+namespace {
+
+const zubo::Logger kLog("zubo.masters");
+
+const QString kOpening = QStringLiteral("OPENING");
+
+// The stock-item list as it stood, with the id and touched mark of every record: the
+// whole-table rewrite gives each record the id of its new row, and those rows vanish with a
+// rollback.
+class InventorySnapshot {
+public:
+    explicit InventorySnapshot(const zubo::Books& books) : list_(books.inventory_items) {
+        marks_.reserve(list_.size());
+        for (const zubo::InventoryItemPtr& item : list_)
+            marks_.emplace_back(item ? item->id : QVariant(), item && item->touched);
+    }
+    void restore(zubo::Books& books) const {
+        books.inventory_items = list_;
+        for (std::size_t i = 0; i < list_.size(); ++i) {
+            if (!list_[i]) continue;
+            list_[i]->id = marks_[i].first;
+            list_[i]->touched = marks_[i].second;
+        }
+    }
+
+private:
+    std::vector<zubo::InventoryItemPtr> list_;
+    std::vector<std::pair<QVariant, bool>> marks_;
+};
+
+// Runs a change of the stock-item table (and whatever joins it) as one transaction: the
+// whole-table saver does not commit inside it, and on any failure the transaction is rolled back
+// and memory put back before the error passes on.
+template <class Change>
+void asOneChange(zubo::Books& books, Change&& change) {
+    const InventorySnapshot snapshot(books);
+    VoucherTextUndo undo;
+    try {
+        const zubo::Books::DeferredCommits hold(books);
+        zubo::TransactionGuard guard(books.conn());
+        change(undo);
+        guard.commit();
+    } catch (...) {
+        undo.restore();
+        snapshot.restore(books);
+        throw;
+    }
+}
+
+void requirePosition(const zubo::Books& books, int index) {
+    if (index < 0 || static_cast<std::size_t>(index) >= books.inventory_items.size())
+        throw zubo::ZuboError(QStringLiteral("No stock item at position %1").arg(index));
+}
+
+void registerOpening(zubo::Books& books, const QVariant& name,
+                     const std::optional<QStringList>& serials, const QString& date) {
+    if (serials && !serials->isEmpty()) books.add_inventory_serials(name, serials, kOpening, date);
+}
+
+template <class R>
+void renameIn(zubo::Database& db, const char* table, std::vector<std::shared_ptr<R>>& list,
+              const QString& old_name, const QString& new_name, VoucherTextUndo& undo) {
+    std::optional<zubo::Statement> update;
+    for (const std::shared_ptr<R>& rec : list) {
+        if (!rec) continue;
+        bool changed = false;
+        const QString spliced =
+            splice_item_name(zubo::textOf(rec->items), old_name, new_name, &changed);
+        if (!changed) continue;
+        undo.remember([rec, before = rec->items] { rec->items = before; });
+        rec->items = spliced;
+        // A record never stored has no row yet; the next write of its kind stores the new text.
+        if (!rec->id.isValid()) continue;
+        if (!update) {
+            update.emplace(db.prepare(
+                QStringLiteral("UPDATE %1 SET items = ? WHERE id = ?").arg(QLatin1String(table))));
+        }
+        update->bindText(1, spliced).bind(2, rec->id);
+        update->run();
+        update->reset();
+    }
+}
+
+}  // namespace
+
+void VoucherTextUndo::restore() {
+    for (auto it = entries_.rbegin(); it != entries_.rend(); ++it) (*it)();
+    entries_.clear();
+}
+
+void append_stock_item(zubo::Books& books, zubo::InventoryItemPtr item,
+                       const std::optional<QStringList>& serials, const QString& purchase_date) {
+    try {
+        asOneChange(books, [&](VoucherTextUndo&) {
+            books.inventory_items.push_back(item);
+            books.save_inventory_to_file();
+            registerOpening(books, item->name, serials, purchase_date);
+        });
+    } catch (...) {
+        // The record was never stored.
+        if (item) item->id = QVariant();
+        throw;
+    }
+}
+
+void replace_stock_item(zubo::Books& books, int index, zubo::InventoryItemPtr item,
+                        const std::optional<QStringList>& serials, const QString& purchase_date) {
+    requirePosition(books, index);
+    const zubo::InventoryItemPtr old = books.inventory_items[static_cast<std::size_t>(index)];
+    const QString oldName = old ? zubo::textOf(old->name).trimmed() : QString();
+    const QString newName = zubo::textOf(item->name).trimmed();
+    try {
+        asOneChange(books, [&](VoucherTextUndo& undo) {
+            books.inventory_items[static_cast<std::size_t>(index)] = item;
+            // Exact comparison: a change of letter case alone is carried into the vouchers too.
+            if (!oldName.isEmpty() && oldName != newName)
+                rename_item_lines(books, oldName, newName, undo);
+            books.save_inventory_to_file();
+            registerOpening(books, item->name, serials, purchase_date);
+        });
+    } catch (...) {
+        if (item) item->id = QVariant();
+        throw;
+    }
+}
+
+void remove_stock_item(zubo::Books& books, int index) {
+    requirePosition(books, index);
+    asOneChange(books, [&](VoucherTextUndo&) {
+        books.inventory_items.erase(books.inventory_items.begin() + index);
+        books.save_inventory_to_file();
+    });
+}
+
+void rename_item_lines(zubo::Books& books, const QString& old_name_in, const QString& new_name_in,
+                       VoucherTextUndo& undo) {
+    const QString oldName = old_name_in.trimmed();
+    const QString newName = new_name_in.trimmed();
+    if (oldName.isEmpty() || newName.isEmpty() || oldName == newName) return;
+    zubo::Database& db = books.conn();
+    namespace t = zubo::tables;
+    renameIn(db, t::kSales, books.sales, oldName, newName, undo);
+    renameIn(db, t::kPurchases, books.purchases, oldName, newName, undo);
+    renameIn(db, t::kDebitNotes, books.debit_notes, oldName, newName, undo);
+    renameIn(db, t::kCreditNotes, books.credit_notes, oldName, newName, undo);
+    try {
+        db.execute(QStringLiteral("UPDATE inventory_serials SET item_name = ? WHERE item_name = ?"),
+                   {newName, oldName});
+    } catch (const std::exception& e) {
+        // A failed statement leaves the transaction open; should the failure have ended it,
+        // the commit refuses and the whole change is rolled back.
+        kLog.debug(QStringLiteral("Could not rename inventory serial references.\n") +
+                   zubo::describeException(e));
+    }
+}
+
+void rename_inventory_item_references(zubo::Books& books, const QString& old_name,
+                                      const QString& new_name) {
+    asOneChange(books,
+                [&](VoucherTextUndo& undo) { rename_item_lines(books, old_name, new_name, undo); });
+}
+
+bool has_transactions_for_inventory(zubo::Database& db, const QString& item_name) {
+    namespace t = zubo::tables;
+    // Purchases first, then sales. instr() picks the rows that hold the name at all (literally,
+    // with letter case), so only those are read and matched.
+    for (const char* table : {t::kPurchases, t::kSales}) {
+        zubo::Statement st =
+            db.prepare(QStringLiteral("SELECT items FROM %1 WHERE instr(items, ?) > 0")
+                           .arg(QLatin1String(table)));
+        st.bindText(1, item_name);
+        while (st.step()) {
+            if (items_text_names_item(st.isNull(0) ? QString() : st.text(0), item_name))
+                return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace masters

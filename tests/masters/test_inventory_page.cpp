@@ -1,0 +1,419 @@
+// The Inventory page on a live work area, driven by real keys with virtual time and recorded
+// boxes: a tracked item entered by keys with its opening serials, the refusals of the Create
+// form, a failed write and its retry, the lists, alteration with the rename carried into the
+// stored lines, tracking switched on, and deletion behind the usage test.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTest>
+#include <QTextEdit>
+#include <QTimer>
+#include <QTreeWidget>
+#include <memory>
+#include <ostream>
+
+#include "common/timing.h"
+#include "masters/inventory_page.h"
+#include "shell/dashboard_widget.h"
+#include "shell/main_shell.h"
+#include "store/books_fixture.h"
+#include "store/database.h"
+#include "support/recording_prompts.h"
+#include "ui/dropdown_keys.h"
+#include "ui/serial_dialogs.h"
+
+QT_BEGIN_NAMESPACE
+inline void PrintTo(const QString& text, std::ostream* os) {
+    *os << '"' << text.toStdString() << '"';
+}
+QT_END_NAMESPACE
+
+namespace {
+
+class InventoryPageTest : public zubo::testing::BooksTest {
+protected:
+    void SetUp() override {
+        BooksTest::SetUp();
+        ui::install_global_tally_dropdown_behavior();
+        area = std::make_unique<DashboardWidget>(QVariantMap{{"email", "op@firm.in"}}, [] {});
+        area->resize(1300, 900);
+        area->show();
+        QApplication::setActiveWindow(area.get());
+        ASSERT_TRUE(QTest::qWaitForWindowActive(area.get()));
+        area->switch_page(2);
+        settle(400);
+        page = area->inventory_page;
+        ASSERT_TRUE(page);
+    }
+    void TearDown() override {
+        if (QWidget* popup = QApplication::activePopupWidget()) popup->hide();
+        area.reset();
+        BooksTest::TearDown();
+    }
+
+    void settle(int ms) {
+        timing.advance(ms);
+        QApplication::processEvents();
+    }
+    void key(Qt::Key k, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+        QTest::keyClick(area->windowHandle(), k, mods);
+        settle(400);
+    }
+    void type(const QString& text) {
+        for (const QChar c : text) QTest::keyClick(area->windowHandle(), c.toLatin1());
+        settle(100);
+    }
+    QWidget* focused() const {
+        QWidget* w = QApplication::focusWidget();
+        if (w && qobject_cast<QComboBox*>(w->parentWidget())) return w->parentWidget();
+        return w;
+    }
+    QStringList boxTitles() const {
+        QStringList titles;
+        for (const auto& b : prompts.boxes) titles << b.title;
+        return titles;
+    }
+    // Answers the next serial entry dialog with the text (nullptr: cancels it) and records the
+    // label it showed.
+    void answerSerials(const char* text) {
+        QTimer::singleShot(0, [this, text] {
+            auto* d = qobject_cast<ui::SerialEntryDialog*>(QApplication::activeModalWidget());
+            if (!d) return;
+            serialTitle = d->windowTitle();
+            serialLabel = d->label()->text();
+            if (!text) {
+                d->reject();
+                return;
+            }
+            d->textEdit()->setPlainText(QString::fromUtf8(text));
+            d->tryAccept();
+        });
+    }
+    QStringList stored(const QString& sql) {
+        QStringList out;
+        zubo::Statement st = area->conn().prepare(sql);
+        while (st.step()) out << (st.isNull(0) ? QString() : st.text(0));
+        return out;
+    }
+    zubo::InventoryItemPtr item(const QString& name) const {
+        for (const auto& i : area->inventory_items)
+            if (zubo::textOf(i->name) == name) return i;
+        return nullptr;
+    }
+    void addItem(const QString& name, const QString& qty = QStringLiteral("5"),
+                 bool tracked = false) {
+        masters::StockItemFields& f = page->create_fields;
+        f.name->setText(name);
+        f.price->setText(QStringLiteral("10"));
+        f.qty->setText(qty);
+        f.track->setChecked(tracked);
+        page->save_inventory_item();
+        prompts.boxes.clear();
+    }
+    QTreeWidgetItem* amendRow(const QString& name) const {
+        for (int i = 0; i < page->inventory_amend_list->topLevelItemCount(); ++i)
+            if (page->inventory_amend_list->topLevelItem(i)->text(0) == name)
+                return page->inventory_amend_list->topLevelItem(i);
+        return nullptr;
+    }
+    void load(const QString& name) {
+        page->inv_amend_tab->click();
+        QTreeWidgetItem* row = amendRow(name);
+        ASSERT_NE(row, nullptr) << name.toStdString();
+        page->on_inventory_selected_for_amend(row, 0);
+    }
+
+    zubo::VirtualTiming timing;
+    zubo::ScopedTiming scopedTiming{&timing};
+    testing_support::RecordingPrompts prompts;
+    std::unique_ptr<DashboardWidget> area;
+    QPointer<masters::InventoryPage> page;
+    QString serialTitle;
+    QString serialLabel;
+};
+
+TEST_F(InventoryPageTest, ATrackedItemEnteredByKeysIsStoredWithThreeOpeningSerials) {
+    EXPECT_EQ(page->inventory_stack->currentIndex(), 0);
+    ASSERT_EQ(focused(), page->inventory_product_name.data());
+    QStringList tabs;
+    for (QPushButton* b : page->tab_buttons()) tabs << b->text();
+    EXPECT_EQ(tabs, (QStringList{"Create", "Display", "Amend"}));
+    EXPECT_EQ(area->inventory_count_label->text(), QStringLiteral("Total Products: 0"));
+
+    type(QStringLiteral("Phone X"));
+    key(Qt::Key_Return);
+    EXPECT_EQ(focused(), page->create_fields.hsn.data());
+    type(QStringLiteral("8517"));
+    key(Qt::Key_Return);
+    type(QStringLiteral("9500"));
+    key(Qt::Key_Return);
+    type(QStringLiteral("Mobiles"));
+    key(Qt::Key_Return);
+    EXPECT_EQ(focused(), page->create_fields.unit.data());
+    type(QStringLiteral("pcs"));
+    key(Qt::Key_Return);
+    EXPECT_EQ(page->create_fields.unit->currentText(), QStringLiteral("Pcs"));
+    EXPECT_EQ(focused(), page->create_fields.gst.data());
+    type(QStringLiteral("18"));
+    key(Qt::Key_Return);
+    EXPECT_EQ(page->create_fields.gst->currentText(), QStringLiteral("18%"));
+    EXPECT_EQ(focused(), page->create_fields.qty.data());
+    type(QStringLiteral("3"));
+    page->create_fields.track->setChecked(true);  // not in the Enter order: a click
+    answerSerials("SN-1, SN-2\nSN-3");
+    key(Qt::Key_Return);
+
+    EXPECT_EQ(serialTitle, QStringLiteral("Opening Serial Numbers"));
+    EXPECT_EQ(serialLabel, QStringLiteral("Quantity is 3. Enter exactly 3 serial number(s) for "
+                                          "Phone X. One serial per line."));
+    ASSERT_EQ(boxTitles(), QStringList{"Success"});
+    EXPECT_EQ(prompts.boxes[0].text, QStringLiteral("Item 'Phone X' added to inventory!"));
+    EXPECT_EQ(
+        stored(QStringLiteral("SELECT name || '|' || hsn_code || '|' || purchase_price || '|' "
+                              "|| description || '|' || unit || '|' || gst || '|' || "
+                              "opening_qty || '|' || track_serials FROM inventory")),
+        QStringList{"Phone X|8517|9500|Mobiles|Pcs|18%|3|1"});
+    EXPECT_EQ(stored(QStringLiteral("SELECT serial_no || '|' || status || '|' || purchase_invoice "
+                                    "FROM inventory_serials ORDER BY id")),
+              (QStringList{"SN-1|available|OPENING", "SN-2|available|OPENING",
+                           "SN-3|available|OPENING"}));
+    // The form is empty again with the focus on the name; the lists and the count follow.
+    EXPECT_EQ(page->inventory_product_name->text(), QString());
+    EXPECT_EQ(page->create_fields.unit->currentText(), QStringLiteral("Unit"));
+    EXPECT_EQ(page->create_fields.gst->currentText(), QStringLiteral("0%"));
+    EXPECT_FALSE(page->create_fields.track->isChecked());
+    // Offscreen, the window is not made active again when the serial dialog closes.
+    EXPECT_EQ(area->focusWidget(), page->inventory_product_name.data());
+    EXPECT_EQ(area->inventory_count_label->text(), QStringLiteral("Total Products: 1"));
+    ASSERT_EQ(page->inventory_table->topLevelItemCount(), 1);
+    EXPECT_EQ(page->inventory_table->topLevelItem(0)->text(5), QStringLiteral("3"));
+}
+
+TEST_F(InventoryPageTest, TheCreateFormRefusesWithItsMessagesAndKeepsItsContents) {
+    addItem(QStringLiteral("Pen"));
+    masters::StockItemFields& f = page->create_fields;
+    struct {
+        const char* what;
+        const char* name;
+        const char* price;
+        const char* qty;
+        bool track;
+        const char* title;  // nullptr: no box at all
+        const char* text;
+    } cases[] = {
+        {"blank name", "   ", "5", "1", false, nullptr, nullptr},
+        {"same name other case and blanks", "  pEN ", "5", "1", false, "Duplicate Item",
+         "Item 'pEN' already exists."},
+        {"fractional tracked", "Phone", "5", "1.5", true, "Serial Tracking",
+         "Opening quantity must be a whole number for serial-tracked items."},
+        {"non-numeric tracked", "Phone", "5", "two", true, "Serial Tracking",
+         "Opening quantity must be a whole number for serial-tracked items."},
+        {"unreadable price", "Ink", "ten", "1", false, "Error",
+         "Purchase Price and Opening Quantity must be valid numbers."},
+    };
+    for (const auto& c : cases) {
+        prompts.boxes.clear();
+        f.name->setText(QString::fromUtf8(c.name));
+        f.price->setText(QString::fromUtf8(c.price));
+        f.qty->setText(QString::fromUtf8(c.qty));
+        f.track->setChecked(c.track);
+        page->save_inventory_item();
+        if (!c.title) {
+            EXPECT_TRUE(prompts.boxes.empty()) << c.what;
+        } else {
+            ASSERT_EQ(boxTitles(), QStringList{QString::fromUtf8(c.title)}) << c.what;
+            EXPECT_EQ(prompts.boxes[0].text, QString::fromUtf8(c.text)) << c.what;
+        }
+        EXPECT_EQ(area->inventory_items.size(), 1u) << c.what;
+        EXPECT_EQ(f.name->text(), QString::fromUtf8(c.name)) << c.what;
+    }
+
+    // A tracked item with an empty quantity or zero asks nothing; cancelling the dialog of a
+    // quantity of two stores nothing.
+    prompts.boxes.clear();
+    answerSerials(nullptr);
+    f.name->setText(QStringLiteral("Phone"));
+    f.qty->setText(QStringLiteral("2"));
+    f.price->setText(QStringLiteral("5"));
+    f.track->setChecked(true);
+    page->save_inventory_item();
+    EXPECT_EQ(serialLabel.left(14), QStringLiteral("Quantity is 2."));
+    EXPECT_TRUE(prompts.boxes.empty());
+    EXPECT_EQ(area->inventory_items.size(), 1u);
+    EXPECT_EQ(f.name->text(), QStringLiteral("Phone"));
+    serialLabel.clear();
+    f.qty->clear();
+    page->save_inventory_item();
+    EXPECT_TRUE(serialLabel.isEmpty());
+    EXPECT_EQ(boxTitles(), QStringList{"Success"});
+    EXPECT_EQ(zubo::textOf(item(QStringLiteral("Phone"))->track_serials), QStringLiteral("1"));
+}
+
+TEST_F(InventoryPageTest, AFailedWriteShowsSaveErrorAndTheRetryIsNoDuplicate) {
+    area->conn().execute(
+        QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON inventory BEGIN "
+                       "SELECT RAISE(ABORT, 'disk is full'); END"));
+    area->conn().commit();
+    page->create_fields.name->setText(QStringLiteral("Pen"));
+    page->save_inventory_item();
+    ASSERT_EQ(boxTitles(), QStringList{"Save Error"});
+    EXPECT_EQ(prompts.boxes[0].text,
+              QStringLiteral("Unable to save inventory item.\n\nError: disk is full"));
+    EXPECT_TRUE(area->inventory_items.empty());
+    EXPECT_EQ(page->create_fields.name->text(), QStringLiteral("Pen"));
+
+    area->conn().execute(QStringLiteral("DROP TRIGGER refuse"));
+    area->conn().commit();
+    prompts.boxes.clear();
+    page->save_inventory_item();
+    EXPECT_EQ(boxTitles(), QStringList{"Success"});
+    EXPECT_EQ(stored(QStringLiteral("SELECT name FROM inventory")), QStringList{"Pen"});
+}
+
+TEST_F(InventoryPageTest, RenamingCarriesTheNameIntoStoredLinesOfThatItemOnly) {
+    addItem(QStringLiteral("Pen"));
+    addItem(QStringLiteral("Blue Pen"));
+    auto sale = std::make_shared<zubo::SaleRecord>();
+    sale->invoice_no = QStringLiteral("INV-001");
+    sale->items = QStringLiteral(
+        "Pen x2.00 @₹10.00 (GST 18.0%)\nBlue Pen x1.00 @₹15.00 (GST 18.0%)\nLedger: Pen @₹5.00 "
+        "(GST 0.0%)");
+    area->sales.push_back(sale);
+    area->save_sales_to_file();
+
+    load(QStringLiteral("Pen"));
+    EXPECT_TRUE(page->inventory_update_btn->isEnabled());
+    EXPECT_EQ(page->edit_fields.qty->text(), QStringLiteral("5"));
+    page->edit_fields.name->setText(QStringLiteral("$1 Gel Pen"));
+    page->edit_fields.qty->setFocus();
+    key(Qt::Key_Return);  // Enter on the quantity runs the update
+
+    ASSERT_EQ(boxTitles(), QStringList{"Success"});
+    EXPECT_EQ(prompts.boxes[0].text, QStringLiteral("Item '$1 Gel Pen' updated successfully!"));
+    EXPECT_EQ(stored(QStringLiteral("SELECT items FROM sales")),
+              QStringList{QStringLiteral("$1 Gel Pen x2.00 @₹10.00 (GST 18.0%)\nBlue Pen x1.00 "
+                                         "@₹15.00 (GST 18.0%)\nLedger: Pen @₹5.00 (GST 0.0%)")});
+    EXPECT_EQ(stored(QStringLiteral("SELECT name FROM inventory ORDER BY id")),
+              (QStringList{"$1 Gel Pen", "Blue Pen"}));
+    // The form is cleared; Enter on the quantity now acts on nothing.
+    EXPECT_FALSE(page->current_edit_inventory_index);
+    EXPECT_FALSE(page->inventory_update_btn->isEnabled());
+    prompts.boxes.clear();
+    page->edit_fields.name->setText(QStringLiteral("Other"));
+    page->edit_fields.qty->setFocus();
+    key(Qt::Key_Return);
+    EXPECT_TRUE(prompts.boxes.empty());
+
+    // The other item's name is refused, its own in another case is allowed.
+    load(QStringLiteral("Blue Pen"));
+    page->edit_fields.name->setText(QStringLiteral(" $1 GEL PEN"));
+    page->update_inventory_item();
+    EXPECT_EQ(boxTitles(), QStringList{"Duplicate Item"});
+    prompts.boxes.clear();
+    page->edit_fields.name->setText(QStringLiteral("BLUE PEN"));
+    page->update_inventory_item();
+    EXPECT_EQ(boxTitles(), QStringList{"Success"});
+    EXPECT_TRUE(stored(QStringLiteral("SELECT items FROM sales"))[0].contains(
+        QStringLiteral("\nBLUE PEN x1.00")));
+}
+
+TEST_F(InventoryPageTest, TrackingSwitchedOnAsksOnceAndTheListsShowAvailableSerials) {
+    addItem(QStringLiteral("Router"), QStringLiteral("4"));
+    load(QStringLiteral("Router"));
+    page->edit_fields.track->setChecked(true);
+    answerSerials("R1\nR2\nR3\nR4");
+    page->update_inventory_item();
+    EXPECT_EQ(serialLabel.left(14), QStringLiteral("Quantity is 4."));
+    EXPECT_EQ(boxTitles(), QStringList{"Success"});
+    EXPECT_EQ(area->get_serial_stock_qty(QStringLiteral("Router")), 4.0);
+
+    // Already tracked: a new quantity asks nothing, and the lists keep showing the serials.
+    serialLabel.clear();
+    prompts.boxes.clear();
+    load(QStringLiteral("Router"));
+    EXPECT_TRUE(page->edit_fields.track->isChecked());
+    page->edit_fields.qty->setText(QStringLiteral("7"));
+    page->update_inventory_item();
+    EXPECT_TRUE(serialLabel.isEmpty());
+    EXPECT_EQ(zubo::textOf(item(QStringLiteral("Router"))->opening_qty), QStringLiteral("7"));
+    EXPECT_EQ(amendRow(QStringLiteral("Router"))->text(2), QStringLiteral("4"));
+    EXPECT_EQ(page->inventory_table->topLevelItem(0)->text(5), QStringLiteral("4"));
+}
+
+TEST_F(InventoryPageTest, DeletionWaitsForTheUsageTestAndTheQuestion) {
+    addItem(QStringLiteral("Pen"));
+    addItem(QStringLiteral("Ink"));
+    auto purchase = std::make_shared<zubo::PurchaseRecord>();
+    purchase->invoice_no = QStringLiteral("B-1");
+    purchase->items = QStringLiteral("Blue Pen x1.00 @₹8.00 = ₹8.00 (GST 18.0%)");
+    area->purchases.push_back(purchase);
+    area->save_purchases_to_file();
+
+    load(QStringLiteral("Pen"));
+    page->delete_inventory_item();
+    ASSERT_EQ(boxTitles(), QStringList{"Cannot Delete Item"});
+    EXPECT_EQ(prompts.boxes[0].text,
+              QStringLiteral("Cannot delete 'Pen' because it has associated transactions.\n\n"
+                             "Please delete all related transactions first before deleting this "
+                             "inventory item."));
+    EXPECT_TRUE(prompts.questions.isEmpty());
+
+    prompts.boxes.clear();
+    load(QStringLiteral("Ink"));
+    prompts.questionAnswers = {false, true};
+    page->delete_inventory_item();
+    EXPECT_EQ(prompts.questions, QStringList{"Delete Item"});
+    EXPECT_EQ(area->inventory_items.size(), 2u);
+    page->delete_inventory_item();
+    EXPECT_TRUE(prompts.boxes.empty());
+    EXPECT_EQ(stored(QStringLiteral("SELECT name FROM inventory")), QStringList{"Pen"});
+    EXPECT_EQ(page->inventory_amend_list->topLevelItemCount(), 1);
+    EXPECT_FALSE(page->inventory_delete_btn->isEnabled());
+}
+
+TEST_F(InventoryPageTest, ListsHoldTwoHundredRowsAndTheSearchOnlyFiltersThoseListed) {
+    for (int i = 0; i < 250; ++i) {
+        auto rec = std::make_shared<zubo::InventoryItemRecord>();
+        rec->name = QStringLiteral("Item %1").arg(i, 3, 10, QLatin1Char('0'));
+        rec->unit = i == 249 ? QStringLiteral("Drum") : QStringLiteral("Pcs");
+        area->inventory_items.push_back(rec);
+    }
+    area->save_inventory_to_file();
+    area->global_refresh();
+    EXPECT_EQ(page->inventory_table->topLevelItemCount(), 200);
+    EXPECT_EQ(page->inventory_amend_list->topLevelItemCount(), 200);
+    EXPECT_EQ(area->inventory_count_label->text(), QStringLiteral("Total Products: 250"));
+
+    // Typing filters the 200 rows at once: the drum item is not among them.
+    page->inv_amend_tab->click();
+    page->inventory_amend_search->setText(QStringLiteral("drum"));
+    int shown = 0;
+    for (int i = 0; i < page->inventory_amend_list->topLevelItemCount(); ++i)
+        shown += page->inventory_amend_list->topLevelItem(i)->isHidden() ? 0 : 1;
+    EXPECT_EQ(shown, 0);
+    // The next rebuild takes the search text: name and unit.
+    area->global_refresh();
+    ASSERT_EQ(page->inventory_amend_list->topLevelItemCount(), 1);
+    EXPECT_EQ(page->inventory_amend_list->topLevelItem(0)->text(0), QStringLiteral("Item 249"));
+    EXPECT_EQ(page->inventory_amend_list->topLevelItem(0)->text(1), QStringLiteral("Drum"));
+}
+
+TEST_F(InventoryPageTest, EscapeFromAmendClearsTheFormAndReturnsToCreate) {
+    addItem(QStringLiteral("Pen"));
+    load(QStringLiteral("Pen"));
+    EXPECT_EQ(page->inventory_stack->currentIndex(), 2);
+    EXPECT_EQ(page->edit_fields.name->text(), QStringLiteral("Pen"));
+    key(Qt::Key_Escape);
+    EXPECT_EQ(page->inventory_stack->currentIndex(), 0);
+    EXPECT_EQ(page->edit_fields.name->text(), QString());
+    EXPECT_FALSE(page->current_edit_inventory_index);
+    EXPECT_EQ(focused(), page->inventory_product_name.data());
+}
+
+}  // namespace
