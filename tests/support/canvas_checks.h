@@ -10,6 +10,9 @@
 #include "pdf/base14_metrics.h"
 #include "pdf/recording_canvas.h"
 
+// Texts in failure messages as text, not as bytes.
+inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
+
 namespace zubo::testing {
 
 inline bool near(double a, double b) { return std::fabs(a - b) < 1e-9; }
