@@ -178,7 +178,9 @@ TEST(NoteLayout, PageOneOfADebitNote) {
     EXPECT_EQ(across, (std::map<double, double>{
                           {252, 0.5}, {227, 0.5}, {197, 0.5}, {190, 0.2}, {178, 0.2}, {35, 0.2}}));
     for (const PdfOp& l : c.lines()) {
-        if (near(l.x, l.x2)) EXPECT_TRUE(near(l.y, 198) && near(l.y2, 178)) << l.x;
+        if (near(l.x, l.x2)) {
+            EXPECT_TRUE(near(l.y, 198) && near(l.y2, 178)) << l.x;
+        }
     }
     EXPECT_EQ(columnRules(c, 1), 7);
     expectInsideBorder(c);
@@ -210,7 +212,9 @@ TEST(NoteLayout, FifteenLinesOnPageOneAndTwentyFourAfter) {
         }
         if (row.lastTablePage > 1) {
             for (const PdfOp& l : c.lines(row.lastTablePage)) {
-                if (near(l.x, l.x2)) EXPECT_TRUE(near(l.y, 283)) << "top edge at top 14";
+                if (near(l.x, l.x2)) {
+                    EXPECT_TRUE(near(l.y, 283)) << "top edge at top 14";
+                }
             }
         }
         expectInsideBorder(c);
@@ -239,7 +243,9 @@ TEST(NoteLayout, WhereTheAnalysisAndFooterGo) {
         }
         EXPECT_EQ(c.findText(QStringLiteral("Authorised Signatory"))->page, row.analysisPage);
         for (const PdfOp& op : c.texts()) {
-            if (op.font == kHelvetica && op.size == 7 && near(op.x, 110)) EXPECT_GE(op.y, 41);
+            if (op.font == kHelvetica && op.size == 7 && near(op.x, 110)) {
+                EXPECT_GE(op.y, 41);
+            }
         }
         expectInsideBorder(c);
         expectNoOverprint(c);
