@@ -39,7 +39,9 @@ double printedAmount(const QVariant& value) {
     return parseNumber(textOf(value), &out) ? out : 0.0;
 }
 
-QString orNA(const QString& text) { return text.trimmed().isEmpty() ? QStringLiteral("N/A") : text; }
+QString orNA(const QString& text) {
+    return text.trimmed().isEmpty() ? QStringLiteral("N/A") : text;
+}
 
 QString gstRateLabel(double rate, bool intraState) {
     if (intraState) {
@@ -70,8 +72,7 @@ void GstBlocks::text(const QString& font, double size, double x, double y, const
     c_.drawString(x, y, s);
 }
 
-void GstBlocks::rightText(const QString& font, double size, double x, double y,
-                          const QString& s) {
+void GstBlocks::rightText(const QString& font, double size, double x, double y, const QString& s) {
     c_.setFont(font, size);
     c_.drawRightString(x, y, s);
 }
@@ -216,16 +217,17 @@ void GstBlocks::footer() {
     rule(35);
     text(kHelveticaBold, 8, 12, 30, QStringLiteral("Terms & Conditions:"));
     text(kHelvetica, 7, 12, 26, d_.term1);
-    c_.drawString(12, 22,
-                  QStringLiteral("2. Subject to ") + d_.firmState + QStringLiteral(" Jurisdiction."));
+    c_.drawString(
+        12, 22, QStringLiteral("2. Subject to ") + d_.firmState + QStringLiteral(" Jurisdiction."));
     text(kHelveticaBold, 8, 95, 30, QStringLiteral("Bank Details:"));
     text(kHelvetica, 7, 95, 26, QStringLiteral("Acc Name: ") + d_.bankName);
     c_.drawString(95, 22, QStringLiteral("Acc No: ") + orNA(d_.bankAccount));
     QStringList branch;
     if (!d_.bankBranch.isEmpty()) branch << QStringLiteral("Branch: ") + d_.bankBranch;
     if (!d_.bankIfsc.isEmpty()) branch << QStringLiteral("IFSC: ") + d_.bankIfsc;
-    c_.drawString(95, 18,
-                  branch.isEmpty() ? QStringLiteral("IFSC: N/A") : branch.join(QStringLiteral(" | ")));
+    c_.drawString(
+        95, 18,
+        branch.isEmpty() ? QStringLiteral("IFSC: N/A") : branch.join(QStringLiteral(" | ")));
     rightText(kHelveticaBold, 9, 195, 15, QStringLiteral("For ") + d_.firmName);
     rightText(kHelvetica, 8, 195, 8, QStringLiteral("Authorised Signatory"));
 }

@@ -48,8 +48,8 @@ struct GstDocument {
     std::vector<GstDetailRow> details;  // 6 mm apart from 245 mm down
 
     // The parties: the firm's own block on the left, the other party on the right.
-    QString ownLabel;    // "Supplier:" / "Buyer:"
-    QString partyLabel;  // "Recipient:" / "Supplier:" / "Customer:"
+    QString ownLabel;                             // "Supplier:" / "Buyer:"
+    QString partyLabel;                           // "Recipient:" / "Supplier:" / "Customer:"
     QString partyName, partyAddress, partyGstin;  // "N/A" already put in for what is missing
 
     bool intraState = true;

@@ -163,7 +163,8 @@ pdf::GstDocument document(const PurchaseInvoice& in) {
     d.noteValueX = 40;
     d.placeOfSupply = orNA(d.placeOfSupply);
 
-    d.term1 = QStringLiteral("1. Goods once purchased will be verified at the time of receipt only.");
+    d.term1 =
+        QStringLiteral("1. Goods once purchased will be verified at the time of receipt only.");
     if (in.bank) {
         d.bankName = textOf(in.bank->name).trimmed();
         d.bankAccount = textOf(in.bank->bank_account).trimmed();
@@ -177,8 +178,7 @@ pdf::GstDocument document(const PurchaseInvoice& in) {
 }  // namespace
 
 void draw_purchase_invoice(pdf::PdfCanvas& canvas, const PurchaseInvoice& invoice) {
-    pdf::draw_gst_invoice(canvas, document(invoice),
-                          QStringLiteral("PURCHASE INVOICE - SUMMARY"),
+    pdf::draw_gst_invoice(canvas, document(invoice), QStringLiteral("PURCHASE INVOICE - SUMMARY"),
                           QStringLiteral("PURCHASE INVOICE - GST SUMMARY"));
 }
 

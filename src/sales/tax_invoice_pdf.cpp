@@ -57,8 +57,8 @@ pdf::GstDocument document(const TaxInvoice& in) {
         row.hsn = row.ledger ? QStringLiteral("SAC")
                              : (line.hsn.isEmpty() ? QStringLiteral("N/A") : line.hsn);
         row.qty = row.ledger ? QString() : fixed(line.qty, 1);
-        row.unit = row.ledger ? QString()
-                              : (line.unit.isEmpty() ? QStringLiteral("Pcs") : line.unit);
+        row.unit =
+            row.ledger ? QString() : (line.unit.isEmpty() ? QStringLiteral("Pcs") : line.unit);
         row.rate = line.rate;
         row.gst_rate = line.gst_rate;
         row.taxable = line.taxable;

@@ -49,10 +49,9 @@ std::optional<QString> writeExisting(const Books& books, const List& vouchers,
 
 void draw_cash_voucher(PdfCanvas& c, const CashVoucherDocument& v) {
     const bool receipt = v.kind == CashVoucherKind::Receipt;
-    const QString firmName = pdf::sessionText(v.firm, "firm_name",
-                                              QStringLiteral("ZUBO TOQ Powered by ZUBO HARVELO"));
-    const QString address =
-        pdf::sessionText(v.firm, "address", QStringLiteral("Business Address"));
+    const QString firmName =
+        pdf::sessionText(v.firm, "firm_name", QStringLiteral("ZUBO TOQ Powered by ZUBO HARVELO"));
+    const QString address = pdf::sessionText(v.firm, "address", QStringLiteral("Business Address"));
     const QString gstin = pdf::sessionText(v.firm, "gstin", QStringLiteral("N/A"));
     const pdf::TextAlign centre = pdf::TextAlign::Centre;
     const pdf::TextAlign right = pdf::TextAlign::Right;
@@ -72,15 +71,14 @@ void draw_cash_voucher(PdfCanvas& c, const CashVoucherDocument& v) {
          QString::fromLatin1(traitsOf(v.kind).pdfKind) + QStringLiteral(" VOUCHER"), centre);
 
     text(c, kHelveticaBold, 10, 15, 52, QStringLiteral("Voucher No: ") + textOf(v.voucher_no));
-    text(c, kHelveticaBold, 10, 195, 52,
-         QStringLiteral("Date: ") + displayDateText(textOf(v.date)), right);
+    text(c, kHelveticaBold, 10, 195, 52, QStringLiteral("Date: ") + displayDateText(textOf(v.date)),
+         right);
     c.setLineWidth(0.3);
     c.line(10, top(57), 200, top(57));
     box(c, 15, 60, 195, 105);
 
     text(c, kHelvetica, 12, 20, 68,
-         receipt ? QStringLiteral("Received From :")
-                 : QStringLiteral("Paid To              :"));
+         receipt ? QStringLiteral("Received From :") : QStringLiteral("Paid To              :"));
     text(c, kHelveticaBold, 12, 55, 68, textOf(v.party));
     const QString partyAddress =
         v.party_ledger ? textOf(v.party_ledger->address) : QStringLiteral("N/A");
@@ -154,8 +152,7 @@ QString write_voucher_pdf(const Books& books, const PaymentRecord& payment) {
     return write_cash_voucher_document(cash_voucher_document_from_books(books, payment));
 }
 
-std::optional<QString> write_existing_cash_voucher_by_no(const Books& books,
-                                                         CashVoucherKind kind,
+std::optional<QString> write_existing_cash_voucher_by_no(const Books& books, CashVoucherKind kind,
                                                          const QString& voucher_no) {
     return kind == CashVoucherKind::Receipt ? writeExisting(books, books.receipts, voucher_no)
                                             : writeExisting(books, books.payments, voucher_no);

@@ -50,8 +50,7 @@ QString write_voucher_pdf(const Books& books, const PaymentRecord& payment);
 
 // The reprint by number: the first stored voucher of the kind whose `voucher_no` equals the
 // number exactly, written; its path, or no value (and no file) when none has it.
-std::optional<QString> write_existing_cash_voucher_by_no(const Books& books,
-                                                         CashVoucherKind kind,
+std::optional<QString> write_existing_cash_voucher_by_no(const Books& books, CashVoucherKind kind,
                                                          const QString& voucher_no);
 
 }  // namespace zubo

@@ -74,7 +74,8 @@ NoteDocument note(int lines = 1, NoteKind kind = NoteKind::Debit) {
                       QStringLiteral("08BBBBB1111B1Z5"), QStringLiteral("Rajasthan"),
                       QStringLiteral("7 Tonk Road"));
     for (int i = 0; i < lines; ++i) {
-        in.lines.push_back({NoteLineRecord::make(QStringLiteral("Steel Rod"), 1, 500, 18), steelRod()});
+        in.lines.push_back(
+            {NoteLineRecord::make(QStringLiteral("Steel Rod"), 1, 500, 18), steelRod()});
     }
     in.split = {45.0 * lines, 45.0 * lines, 0.0};
     return in;
@@ -166,8 +167,9 @@ TEST(NoteLayout, PageOneOfADebitNote) {
     const PdfOp* origNo = c.findText(QStringLiteral(": B/101"));
     ASSERT_NE(origNo, nullptr);
     EXPECT_TRUE(near(origNo->y, 233));
-    EXPECT_GT(origNo->x, 12 + base14StringWidth(QStringLiteral("Orig Invoice No:"), kHelveticaBold,
-                                                9) / kPointsPerMm);
+    EXPECT_GT(origNo->x,
+              12 + base14StringWidth(QStringLiteral("Orig Invoice No:"), kHelveticaBold, 9) /
+                       kPointsPerMm);
     EXPECT_NE(c.findText(QStringLiteral(": 01-04-2026")), nullptr);
 
     // Rules: the head's at 0.5 pt, the table's and all after them at 0.2 pt.
@@ -259,7 +261,8 @@ TEST(NoteLayout, ManyGroupsStayClearOfTheFooter) {
     for (int i = 0; i < 60; ++i) {
         InventoryItemRecord item = steelRod();
         item.hsn_code = QStringLiteral("%1").arg(7200 + i);
-        in.lines.push_back({NoteLineRecord::make(QStringLiteral("Part %1").arg(i), 1, 100, 12), item});
+        in.lines.push_back(
+            {NoteLineRecord::make(QStringLiteral("Part %1").arg(i), 1, 100, 12), item});
     }
     const RecordingCanvas c = draw(in);
     std::vector<PdfOp> rows;
@@ -297,8 +300,8 @@ TEST(NoteLayout, InterStateSameGroupsAndPlaceholder) {
     for (const PdfOp& op : c.texts()) {
         if (op.font == kHelvetica && op.size == 7 && near(op.x, 75)) groups.push_back(op.text);
     }
-    EXPECT_EQ(groups,
-              (std::vector<QString>{QStringLiteral("18.0%: 126.00"), QStringLiteral("5.0%: 5.00")}));
+    EXPECT_EQ(groups, (std::vector<QString>{QStringLiteral("18.0%: 126.00"),
+                                            QStringLiteral("5.0%: 5.00")}));
 
     // No lines: one "N/A" line of zeros; no ledger: N/A and intra-state; empty original number.
     in = note(0);
@@ -355,9 +358,9 @@ protected:
         b.ledgers.push_back(std::make_shared<LedgerRecord>(
             ledger(QStringLiteral("Sharma Traders"), QStringLiteral("Sundry Creditors"),
                    QStringLiteral("08BBBBB1111B1Z5"))));
-        b.ledgers.push_back(std::make_shared<LedgerRecord>(ledger(
-            QStringLiteral("Gupta Stores"), QStringLiteral("Sundry Debtors"), QString(),
-            QStringLiteral("Maharashtra"))));
+        b.ledgers.push_back(std::make_shared<LedgerRecord>(
+            ledger(QStringLiteral("Gupta Stores"), QStringLiteral("Sundry Debtors"), QString(),
+                   QStringLiteral("Maharashtra"))));
         b._rebuild_ledger_indexes();
         InventoryItemRecord rod = steelRod();
         rod.name = QStringLiteral(" STEEL ROD ");
@@ -417,8 +420,7 @@ TEST_F(NoteFromBooks, ReprintByNumberAndTheWrittenFile) {
     b.debit_notes.push_back(std::make_shared<DebitNoteRecord>(first));
     b.debit_notes.push_back(std::make_shared<DebitNoteRecord>(second));
 
-    EXPECT_THROW(write_existing_note_by_no(b, NoteKind::Debit, QStringLiteral("DN/001")),
-                 ZuboError)
+    EXPECT_THROW(write_existing_note_by_no(b, NoteKind::Debit, QStringLiteral("DN/001")), ZuboError)
         << "no Documents folder";
     ASSERT_TRUE(QDir(home.path()).mkdir(QStringLiteral("Documents")));
     EXPECT_FALSE(write_existing_note_by_no(b, NoteKind::Debit, QStringLiteral("dn/001")));
@@ -432,8 +434,8 @@ TEST_F(NoteFromBooks, ReprintByNumberAndTheWrittenFile) {
     if (!zubo::testing::havePdfTools()) GTEST_SKIP() << "poppler-utils not installed";
     const QString text = zubo::testing::pdfText(*path);
     for (const char* expected :
-         {"DEBIT NOTE", "Note No:", ": DN/001", "B/101", ": 01-04-2026", "Buyer:",
-          "SHARMA TRADERS", "Steel Rod", "(GST: 9.0% + 9.0%)", "Grand Total: INR 590.00",
+         {"DEBIT NOTE", "Note No:", ": DN/001", "B/101", ": 01-04-2026", "Buyer:", "SHARMA TRADERS",
+          "Steel Rod", "(GST: 9.0% + 9.0%)", "Grand Total: INR 590.00",
           "Five Hundred Ninety Rupees only", "Document Type:", "GST Tax Analysis Summary:",
           "1. This is a computer-generated adjustment note.", "Authorised Signatory"}) {
         EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << expected;

@@ -259,8 +259,8 @@ TEST(PurchaseInvoiceLayout, TheSuppliersStateDecidesTheTax) {
         EXPECT_EQ(textAtOrNothing(c, 1, 110, 215), QString::fromLatin1(row.address));
         EXPECT_EQ(textAtOrNothing(c, 1, 110, 210), QString::fromLatin1(row.gstinLine));
         EXPECT_EQ(textAtOrNothing(c, 1, 140, 245), QString::fromLatin1(row.place));
-        EXPECT_EQ(textAtOrNothing(c, 1, 22, 185),
-                  row.intra ? QStringLiteral("(GST: 9.0% + 9.0%)") : QStringLiteral("(GST: 18.0%)"));
+        EXPECT_EQ(textAtOrNothing(c, 1, 22, 185), row.intra ? QStringLiteral("(GST: 9.0% + 9.0%)")
+                                                            : QStringLiteral("(GST: 18.0%)"));
         EXPECT_EQ(textAtOrNothing(c, 1, 125, 163),
                   row.intra ? QStringLiteral("CGST: 27.00") : QStringLiteral("CGST: 0.00"));
         EXPECT_EQ(textAtOrNothing(c, 1, 125, 153),
@@ -290,8 +290,8 @@ TEST(PurchaseInvoiceLayout, LedgerRowsMissingItemsAndLongWords) {
     ASSERT_EQ(lines.size(), 4u);
     in.rows = {{lines[0], std::nullopt},
                {lines[1], std::nullopt},
-               {lines[2], stockItem(QStringLiteral("Phone"), QStringLiteral("8517"),
-                                    QStringLiteral("Nos"))},
+               {lines[2],
+                stockItem(QStringLiteral("Phone"), QStringLiteral("8517"), QStringLiteral("Nos"))},
                {lines[3], std::nullopt}};
     const RecordingCanvas c = draw(in);
     EXPECT_EQ(textAtOrNothing(c, 1, 22, 189), QStringLiteral("Freight Charges"));
@@ -431,10 +431,24 @@ TEST_F(PurchaseInvoiceFromBooks, WritesDocumentsNumberPurchasePdf) {
     ASSERT_TRUE(QFileInfo::exists(path));
     const QString text = zubo::testing::pdfText(path);
     for (const char* expected :
-         {"PURCHASE INVOICE", "Original Copy", "SHREE TRADERS", ": B/101", ": 05-04-2026",
-          "Payment Mode:", ": CREDIT", "Buyer:", "SHARMA TRADERS", "Steel Rod", "Freight", "SAC",
-          "(GST: 9.0% + 9.0%)", "Four Hundred Seventy Two Rupees only", "CGST: 36.00",
-          "Grand Total: INR 472.00", "Supplier Bill No:", "GST Tax Analysis Summary:",
+         {"PURCHASE INVOICE",
+          "Original Copy",
+          "SHREE TRADERS",
+          ": B/101",
+          ": 05-04-2026",
+          "Payment Mode:",
+          ": CREDIT",
+          "Buyer:",
+          "SHARMA TRADERS",
+          "Steel Rod",
+          "Freight",
+          "SAC",
+          "(GST: 9.0% + 9.0%)",
+          "Four Hundred Seventy Two Rupees only",
+          "CGST: 36.00",
+          "Grand Total: INR 472.00",
+          "Supplier Bill No:",
+          "GST Tax Analysis Summary:",
           "1. Goods once purchased will be verified at the time of receipt only.",
           "Authorised Signatory"}) {
         EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << expected;

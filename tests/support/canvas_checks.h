@@ -11,7 +11,9 @@
 #include "pdf/recording_canvas.h"
 
 // Texts in failure messages as text, not as bytes.
-inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
+inline void PrintTo(const QString& text, std::ostream* os) {
+    *os << '"' << text.toStdString() << '"';
+}
 
 namespace zubo::testing {
 

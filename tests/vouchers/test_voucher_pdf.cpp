@@ -43,8 +43,8 @@ CashVoucherDocument voucher(CashVoucherKind kind) {
     CashVoucherDocument v;
     v.kind = kind;
     v.firm = firm();
-    v.voucher_no = kind == CashVoucherKind::Receipt ? QStringLiteral("RCPT-001")
-                                                     : QStringLiteral("PMT-001");
+    v.voucher_no =
+        kind == CashVoucherKind::Receipt ? QStringLiteral("RCPT-001") : QStringLiteral("PMT-001");
     v.party = QStringLiteral("Gupta Stores");
     v.side = QStringLiteral("CASH");
     v.amount = 1500.0;
@@ -70,25 +70,24 @@ TEST(CashVoucherLayout, TheElementsOfBothKinds) {
         const QString& B = kHelveticaBold;
         const TextAlign R = TextAlign::Right;
         const TextAlign C = TextAlign::Centre;
-        expectTexts(c, {
-                           {"SHREE TRADERS", 105, 277, B, 18, C},
-                           {"12 Station Road, Jaipur | GSTIN: 08ABCDE1234F1Z5", 105, 271, H, 9, C},
-                           {receipt ? "RECEIPT VOUCHER" : "PAYMENT VOUCHER", 105, 260.5, B, 13, C},
-                           {receipt ? "Voucher No: RCPT-001" : "Voucher No: PMT-001", 15, 245, B,
-                            10},
-                           {"Date: 01-04-2024", 195, 245, B, 10, R},
-                           {receipt ? "Received From :" : "Paid To              :", 20, 229, H,
-                            12},
-                           {"Gupta Stores", 55, 229, B, 12},
-                           {"Address: 5 MI Road", 55, 223, H, 9},
-                           {"GSTIN: 08AAAAA0000A1Z5", 55, 218, H, 9},
-                           {receipt ? "Deposit To        :" : "Payment From   :", 20, 202, H, 12},
-                           {"CASH", 55, 202, B, 12},
-                           {"Amount: Rs. 1,500.00 /-", 20, 181.5, B, 14},
-                           {"Narration: Advance", 15, 159, kHelveticaOblique, 10},
-                           {"For Shree Traders", 190, 45, H, 10, R},
-                           {"Authorised Signatory", 190, 25, H, 10, R},
-                       });
+        expectTexts(c,
+                    {
+                        {"SHREE TRADERS", 105, 277, B, 18, C},
+                        {"12 Station Road, Jaipur | GSTIN: 08ABCDE1234F1Z5", 105, 271, H, 9, C},
+                        {receipt ? "RECEIPT VOUCHER" : "PAYMENT VOUCHER", 105, 260.5, B, 13, C},
+                        {receipt ? "Voucher No: RCPT-001" : "Voucher No: PMT-001", 15, 245, B, 10},
+                        {"Date: 01-04-2024", 195, 245, B, 10, R},
+                        {receipt ? "Received From :" : "Paid To              :", 20, 229, H, 12},
+                        {"Gupta Stores", 55, 229, B, 12},
+                        {"Address: 5 MI Road", 55, 223, H, 9},
+                        {"GSTIN: 08AAAAA0000A1Z5", 55, 218, H, 9},
+                        {receipt ? "Deposit To        :" : "Payment From   :", 20, 202, H, 12},
+                        {"CASH", 55, 202, B, 12},
+                        {"Amount: Rs. 1,500.00 /-", 20, 181.5, B, 14},
+                        {"Narration: Advance", 15, 159, kHelveticaOblique, 10},
+                        {"For Shree Traders", 190, 45, H, 10, R},
+                        {"Authorised Signatory", 190, 25, H, 10, R},
+                    });
         // The title in black on the light box.
         EXPECT_EQ(c.findText(receipt ? QStringLiteral("RECEIPT VOUCHER")
                                      : QStringLiteral("PAYMENT VOUCHER"))
@@ -149,7 +148,8 @@ TEST(CashVoucherLayout, AmountsDatesAndDefaults) {
     EXPECT_EQ(textAtOrNothing(c, 1, 195, 245), QStringLiteral("Date: sometime"));
     EXPECT_EQ(textAtOrNothing(c, 1, 105, 277), QStringLiteral("ZUBO TOQ POWERED BY ZUBO HARVELO"));
     EXPECT_EQ(textAtOrNothing(c, 1, 105, 271), QStringLiteral("Business Address | GSTIN: N/A"));
-    EXPECT_EQ(textAtOrNothing(c, 1, 190, 45), QStringLiteral("For ZUBO TOQ Powered by ZUBO HARVELO"));
+    EXPECT_EQ(textAtOrNothing(c, 1, 190, 45),
+              QStringLiteral("For ZUBO TOQ Powered by ZUBO HARVELO"));
     EXPECT_EQ(textAtOrNothing(c, 1, 55, 223), QStringLiteral("Address: N/A"));
     EXPECT_EQ(textAtOrNothing(c, 1, 55, 218), QStringLiteral("GSTIN: N/A"));
     EXPECT_EQ(textAtOrNothing(c, 1, 15, 159), QStringLiteral("Narration: "));
@@ -191,8 +191,9 @@ TEST_F(CashVoucherFromBooks, MatchesThePartyExactlyAndReprintsByNumber) {
         r.amount = 10.0;
         const CashVoucherDocument v = cash_voucher_document_from_books(books, r);
         EXPECT_EQ(v.party_ledger.has_value(), row.matches) << row.stored;
-        EXPECT_EQ(textAtOrNothing(draw(v), 1, 55, 223),
-                  row.matches ? QStringLiteral("Address: 5 MI Road") : QStringLiteral("Address: N/A"));
+        EXPECT_EQ(textAtOrNothing(draw(v), 1, 55, 223), row.matches
+                                                            ? QStringLiteral("Address: 5 MI Road")
+                                                            : QStringLiteral("Address: N/A"));
     }
 
     PaymentRecord p;
@@ -246,8 +247,9 @@ TEST_F(CashVoucherFromBooks, WritesTheFileWithTheThreeHelveticaFaces) {
         names.insert(f.name);
         EXPECT_EQ(f.embedded, QStringLiteral("no"));
     }
-    EXPECT_EQ(names, (std::set<QString>{QStringLiteral("Helvetica"), QStringLiteral("Helvetica-Bold"),
-                                        QStringLiteral("Helvetica-Oblique")}));
+    EXPECT_EQ(names,
+              (std::set<QString>{QStringLiteral("Helvetica"), QStringLiteral("Helvetica-Bold"),
+                                 QStringLiteral("Helvetica-Oblique")}));
     // Printing again replaces the file.
     r.amount = 2000.0;
     write_voucher_pdf(books, r);
