@@ -77,6 +77,26 @@ double roundRupee(double value) {
     return rupees == 0.0 ? 0.0 : rupees;  // -0.4 gives 0, not -0
 }
 
+QString fixedGrouped(double value, int decimals) {
+    std::string text = fixedText(value, decimals);
+    if (!std::isfinite(value)) return QString::fromStdString(text);
+    const std::size_t begin = text.front() == '-' ? 1 : 0;
+    std::size_t end = text.find('.');
+    if (end == std::string::npos) end = text.size();
+    for (std::size_t i = end; i > begin + 3; i -= 3) text.insert(i - 3, 1, ',');
+    return QString::fromStdString(text);
+}
+
+QString generalText(double value, int significant) {
+    if (significant < 1) significant = 1;
+    std::array<char, 64> buf{};
+    auto res = std::to_chars(buf.data(), buf.data() + buf.size(), value,
+                             std::chars_format::general, significant);
+    std::string text(buf.data(), res.ptr);
+    if (text == "-0") text = "0";
+    return QString::fromStdString(text);
+}
+
 QString withFraction(double value) {
     if (!std::isfinite(value)) return fixed(value);
     if (value == 0.0) return QStringLiteral("0.0");  // -0.0 too: no sign on nothing

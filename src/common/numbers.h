@@ -24,6 +24,16 @@ double roundRupee(double value);
 std::string fixedText(double value, int decimals = 2);
 QString fixed(double value, int decimals = 2);
 
+// fixed() with a comma between groups of three integer digits, counted from the point
+// ("100,000.00", "-1,500.00", "999.00"). Not the lakh grouping: printed vouchers group by
+// thousands.
+QString fixedGrouped(double value, int decimals = 2);
+
+// The "general" form with `significant` digits, as printf's %g writes it, but locale-free and
+// correctly rounded: trailing zeros and a bare point dropped (2, 2.5, 1234.5), the exponent form
+// beyond the digits (1.23457e+06, 1e-05).
+QString generalText(double value, int significant = 6);
+
 // The shortest text that reads back to the same double, with ".0" added when it has no point
 // (18 -> "18.0", 0.1 -> "0.1", 100000 -> "100000.0"). Positional for 1e-4 <= |v| < 1e16
 // ("0.0001", "1000000000000000.0"); outside that range the exponent form with at least two

@@ -223,3 +223,41 @@ TEST(NumberOf, StoredValuesRefuseWhatParseNumberRefuses) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(FixedGrouped, CommasBetweenGroupsOfThreeFromThePoint) {
+    struct {
+        double value;
+        int decimals;
+        const char* text;
+    } cases[] = {
+        {100000, 2, "100,000.00"},
+        {-1500, 2, "-1,500.00"},
+        {0, 2, "0.00"},
+        {999.995, 2, "1,000.00"},  // the rounding can add a digit and so a group
+        {999, 2, "999.00"},
+        {-999, 2, "-999.00"},
+        {1234567.891, 2, "1,234,567.89"},
+        {12345678, 0, "12,345,678"},
+        {-0.004, 2, "0.00"},
+        {0.125, 2, "0.12"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(zubo::fixedGrouped(c.value, c.decimals), QString::fromLatin1(c.text)) << c.text;
+    }
+}
+
+TEST(GeneralText, SixSignificantDigitsWithoutTrailingZeros) {
+    struct {
+        double value;
+        const char* text;
+    } cases[] = {
+        {2, "2"},         {2.5, "2.5"},        {1234.5, "1234.5"},         {0.1, "0.1"},
+        {0, "0"},         {-0.0, "0"},         {1234567, "1.23457e+06"},   {123456, "123456"},
+        {0.00001, "1e-05"}, {2.0000001, "2"},  {-3.25, "-3.25"},           {1e16, "1e+16"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(zubo::generalText(c.value), QString::fromLatin1(c.text));
+}
+
+}  // namespace
