@@ -62,6 +62,20 @@ QString fixed(double value, int decimals) {
     return QString::fromStdString(fixedText(value, decimals));
 }
 
+QString groupedFixed(double value, int decimals) {
+    const std::string text = fixedText(value, decimals);
+    const std::size_t start = (!text.empty() && text[0] == '-') ? 1 : 0;
+    std::size_t point = text.find('.');
+    if (point == std::string::npos) point = text.size();
+    std::string out = text.substr(0, start);
+    for (std::size_t i = start; i < point; ++i) {
+        if (i > start && (point - i) % 3 == 0) out += ',';
+        out += text[i];
+    }
+    out += text.substr(point);
+    return QString::fromStdString(out);
+}
+
 double roundTo(double value, int decimals) {
     if (!std::isfinite(value)) return value;
     // to_chars rounds the exact binary value, ties to even; reading the text back gives the

@@ -24,6 +24,10 @@ double roundRupee(double value);
 std::string fixedText(double value, int decimals = 2);
 QString fixed(double value, int decimals = 2);
 
+// fixed() with a comma between every three digits of the whole part, as on the report cards
+// ("1,770.00", "-12,345.60"). Western grouping, not the Indian lakh grouping.
+QString groupedFixed(double value, int decimals = 2);
+
 // The shortest text that reads back to the same double, with ".0" added when it has no point
 // (18 -> "18.0", 0.1 -> "0.1", 100000 -> "100000.0"). Positional for 1e-4 <= |v| < 1e16
 // ("0.0001", "1000000000000000.0"); outside that range the exponent form with at least two

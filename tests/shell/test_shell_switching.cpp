@@ -53,10 +53,13 @@ TEST_F(ShellLayoutTest, SidebarOnTheRightWithKeysInTheLabelsAndLogoutAtTheFoot) 
     ASSERT_TRUE(dash.home_page_stack);
     EXPECT_EQ(dash.home_page_stack->count(), 2);
     EXPECT_EQ(dash.home_page_stack->currentIndex(), 0);
-    // Page 1 is the ledger master; the pages after it are not built yet.
+    // Page 1 is the ledger master and page 7 the reports; the other pages are not built yet.
     EXPECT_EQ(dash.content_stack->widget(shell::AccountingPage)->objectName(),
               QStringLiteral("accountingPage"));
+    EXPECT_EQ(dash.content_stack->widget(shell::ReportsPage)->objectName(),
+              QStringLiteral("ReportsWidget"));
     for (int i = 2; i < shell::kPageCount; ++i) {
+        if (i == shell::ReportsPage) continue;
         QWidget* page = dash.content_stack->widget(i);
         EXPECT_EQ(page->objectName(), QStringLiteral("notBuiltPage")) << i;
         auto* title = page->findChild<QLabel*>(QStringLiteral("sectionSubtitleLabel"));
