@@ -778,9 +778,18 @@ bool ReportsWidget::eventFilter(QObject* watched, QEvent* event) {
     }
     const bool isPeriod = field == period_display;
     const bool isButton = field == generate_btn;
-    if (isPeriod && mods == Qt::NoModifier && (key->key() == Qt::Key_Down || key->key() == Qt::Key_Space)) {
+    if (isPeriod && mods == Qt::NoModifier && key->key() == Qt::Key_Down) {
         _show_date_menu();
         return true;
+    }
+    // Space opens the menu only on a field not being typed in (its text wholly selected, as on
+    // entry, or empty): a typed period holds blanks around its dash.
+    if (isPeriod && mods == Qt::NoModifier && key->key() == Qt::Key_Space) {
+        const QString text = period_display->text();
+        if (text.isEmpty() || period_display->selectedText() == text) {
+            _show_date_menu();
+            return true;
+        }
     }
     if (isButton && mods == Qt::NoModifier && !key->text().isEmpty()) {
         if (const R::DatePreset* preset = R::preset_for_letter(key->text().at(0))) {
