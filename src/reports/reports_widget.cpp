@@ -434,6 +434,9 @@ void ReportsWidget::render_table() {
         items << item;
     }
     table->addTopLevelItems(items);
+    // The back row's one text runs across the row rather than being cut at the first column.
+    for (int i = 0; i < items.size(); ++i)
+        if (current_.rows[i].payload.contains(QStringLiteral("back_to_months"))) items[i]->setFirstColumnSpanned(true);
     for (const auto& [item, row] : voucherRows) {
         add_action_buttons(item, row->payload.value(QStringLiteral("ref_no")).toString(),
                            row->payload.value(QStringLiteral("row_type")).toString());
