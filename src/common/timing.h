@@ -3,6 +3,7 @@
 // by virtual time in tests.
 #pragma once
 
+#include <QDate>
 #include <QObject>
 #include <QPointer>
 
@@ -26,6 +27,8 @@ public:
     virtual void cancel(Id id) = 0;
     // Milliseconds on a monotonic clock.
     virtual std::int64_t nowMs() const = 0;
+    // The calendar day, for everything that counts from today (report periods).
+    virtual QDate today() const { return QDate::currentDate(); }
 
     // The process-wide instance (real time unless a test installed its own).
     static Timing& instance();
@@ -53,6 +56,9 @@ public:
     Id singleShot(int ms, const QObject* context, std::function<void()> fn) override;
     void cancel(Id id) override;
     std::int64_t nowMs() const override { return now_; }
+    // The day set with setToday(), else the real one.
+    QDate today() const override { return today_.isValid() ? today_ : QDate::currentDate(); }
+    void setToday(const QDate& day) { today_ = day; }
 
     // Moves the clock by ms, running every call that falls due on the way, in order of moment
     // then of start (calls started by those calls run too when they fall inside the window).
@@ -71,6 +77,7 @@ private:
     std::map<std::pair<std::int64_t, Id>, Call> pending_;
     std::int64_t now_ = 0;
     Id next_ = 1;
+    QDate today_;
 };
 
 // Sets a Timing for the lifetime of a scope (tests).

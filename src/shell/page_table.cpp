@@ -4,6 +4,7 @@
 #include "masters/accounting_page.h"
 #include "masters/inventory_page.h"
 #include "reports/home_page.h"
+#include "reports/reports_widget.h"
 #include "sales/sales_page.h"
 #include "shell/dashboard_widget.h"
 
@@ -144,6 +145,39 @@ void fill_page_table(DashboardWidget& area, PageTable& table) {
 
     // Alt+C on pages without a handler of their own.
     table.alt_c_dispatcher = [&area] { area._dispatch_alt_c(); };
+
+
+    // The reports page: its refresh when shown, its Esc, and the four calls of the shell's keys.
+    auto reportsPage = [&area] { return qobject_cast<reports::ReportsWidget*>(area.reports_page.data()); };
+    PageSlot& reportsSlot = table.pages[ReportsPage];
+    reportsSlot.build = [&area] {
+        auto* page = new reports::ReportsWidget(area);
+        area.reports_page = page;
+        return page;
+    };
+    reportsSlot.refresh_dropdowns = [reportsPage] {
+        if (auto* page = reportsPage()) page->refresh_dropdowns();
+    };
+    reportsSlot.first_field = [reportsPage]() -> QWidget* {
+        auto* page = reportsPage();
+        return page ? page->first_field() : nullptr;
+    };
+    reportsSlot.handle_escape_back = [reportsPage] {
+        auto* page = reportsPage();
+        return page && page->handle_escape_back();
+    };
+    table.reports.refresh_report = [reportsPage] {
+        if (auto* page = reportsPage()) page->refresh_report();
+    };
+    table.reports.set_report_type = [reportsPage](const QString& name) {
+        if (auto* page = reportsPage()) page->set_report_type(name);
+    };
+    table.reports.show_date_menu = [reportsPage] {
+        if (auto* page = reportsPage()) page->_show_date_menu();
+    };
+    table.reports.prompt_custom_period = [reportsPage] {
+        if (auto* page = reportsPage()) page->_prompt_custom_period();
+    };
 
     // The other pages are not built yet. Each fills its row here when it is: the builder, the
     // clearer run when the page is left, the refills run when it is shown and at every global

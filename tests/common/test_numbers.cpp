@@ -125,6 +125,25 @@ TEST(Fixed, ARoundedZeroHasNoSign) {
     EXPECT_FALSE(std::signbit(zubo::roundRupee(-0.4)));
 }
 
+TEST(GroupedFixed, CommaEveryThreeWholeDigits) {
+    struct {
+        double value;
+        int decimals;
+        const char* text;
+    } cases[] = {
+        {0.0, 2, "0.00"},
+        {999.999, 2, "1,000.00"},  // rounding carries into a new group
+        {1770.0, 2, "1,770.00"},
+        {-1234.5, 2, "-1,234.50"},
+        {-0.004, 2, "0.00"},  // no sign on a rounded zero
+        {123456789.126, 2, "123,456,789.13"},
+        {100000.0, 0, "100,000"},
+        {-100.0, 2, "-100.00"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(zubo::fixedGrouped(c.value, c.decimals).toStdString(), c.text) << c.value;
+}
+
 TEST(ParseNumber, AcceptsDecimalsAndRejectsText) {
     double v = 0;
     EXPECT_TRUE(zubo::parseNumber(QStringLiteral(" 12.50 "), &v));

@@ -60,6 +60,8 @@ TEST_F(ShellLayoutTest, SidebarOnTheRightWithKeysInTheLabelsAndLogoutAtTheFoot) 
               QStringLiteral("inventoryPage"));
     EXPECT_EQ(dash.content_stack->widget(shell::SalesPage)->objectName(),
               QStringLiteral("salesVoucherPage"));
+    EXPECT_EQ(dash.content_stack->widget(shell::ReportsPage)->objectName(),
+              QStringLiteral("ReportsWidget"));
     for (int i = 1; i < shell::kPageCount; ++i) {
         if (dash.page_table().pages[i].build) continue;  // a page that exists shows itself
         QWidget* page = dash.content_stack->widget(i);

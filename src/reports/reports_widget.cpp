@@ -1,0 +1,834 @@
+#include "reports/reports_widget.h"
+
+#include "reports/report_catalogue.h"
+#include "reports/report_filters.h"
+#include "reports/voucher_reports.h"
+#include "shell/dashboard_widget.h"
+#include "ui/dropdown_keys.h"
+#include "ui/form_navigation.h"
+#include "ui/page_helpers.h"
+#include "ui/prompts.h"
+#include "ui/scaling.h"
+#include "ui/tally_dropdown.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QCompleter>
+#include <QCursor>
+#include <QDateEdit>
+#include <QEvent>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+namespace reports {
+
+namespace R = zubo::reports;
+
+namespace {
+
+zubo::Timing& timing() { return zubo::Timing::instance(); }
+
+const QString kCardSheet = QStringLiteral(
+    "background-color: white; border: 1px solid #d7e2f0; border-radius: 4px;");
+
+const QString kInputSheet = QStringLiteral(
+    "QLineEdit { background: white; border: 1px solid #CBD5E1; border-radius: 4px; "
+    "font-size: 8.5pt; font-weight: 600; padding: 4px 8px; color: #0F172A; }"
+    "QLineEdit:focus { border: 2px solid #f5a623; }");
+
+const QString kPeriodSheet = QStringLiteral(
+    "QLineEdit#ReportsPeriodDisplay { background: white; border: 1px solid #CBD5E1; "
+    "border-radius: 4px; font-size: 8.5pt; font-weight: bold; padding: 4px 8px; color: #0F172A; }"
+    "QLineEdit#ReportsPeriodDisplay:focus { border: 2px solid #f5a623; }");
+
+QString buttonSheet(const char* background, const char* text) {
+    return QStringLiteral("QPushButton { background-color: %1; color: %2; font-weight: bold; "
+                          "font-size: 9pt; border: none; border-radius: 4px; padding: 8px 16px; }"
+                          "QPushButton:disabled { background-color: #cbd5e1; color: #64748b; }")
+        .arg(QLatin1String(background), QLatin1String(text));
+}
+
+const QString kTableSheet = QStringLiteral(
+    "QTreeWidget { background: white; alternate-background-color: #F8FAFC; border: none; "
+    "color: #0F172A; }"
+    "QTreeWidget::item { padding: 10px 12px; }"
+    "QTreeWidget::item:selected { background: #FACC15; color: #0F172A; }"
+    "QHeaderView::section { background: #f1f5f9; font-size: 8.5pt; font-weight: 800; "
+    "padding: 8px 12px; border: none; border-bottom: 1px solid #e2e8f0; color: #334155; }");
+
+const QString kMenuSheet = QStringLiteral(
+    "QMenu { background: white; border: 1px solid #E2E8F0; padding: 6px; }"
+    "QMenu::item { padding: 8px 14px; border-radius: 8px; color: #0F172A; }"
+    "QMenu::item:selected { background: #FACC15; }"
+    "QMenu::separator { height: 1px; background: #E2E8F0; margin: 4px 8px; }");
+
+bool isEnter(int key) { return key == Qt::Key_Return || key == Qt::Key_Enter; }
+
+}  // namespace
+
+ReportsWidget::ReportsWidget(DashboardWidget& area, QWidget* parent)
+    : QWidget(parent), dashboard(area), period_(R::initial_period(timing().today())) {
+    setObjectName(QStringLiteral("ReportsWidget"));
+    auto* layout = new QVBoxLayout(this);
+    ui::setContentsMargins(layout, 24, 24, 24, 24);
+    layout->setSpacing(ui::scaled(20));
+
+    // The chooser belongs to no layout and never shows: the shell's keys choose the report.
+    report_type = new QComboBox(this);
+    report_type->setObjectName(QStringLiteral("report_type"));
+    report_type->addItems(R::report_names());
+    report_type->setCurrentIndex(0);
+    report_type->hide();
+
+    layout->addWidget(dashboard.create_section_title(
+        QStringLiteral("Financial Reports"),
+        QStringLiteral("Comprehensive overview of your sales, purchases, and cash flow")));
+    layout->addWidget(build_filter_card());
+    layout->addWidget(build_table_card(), 1);
+    layout->addWidget(build_summary_bar());
+
+    connect(report_type, qOverload<int>(&QComboBox::currentIndexChanged), this,
+            [this](int) { refresh_report(); });
+    connect(ledger_selector, qOverload<int>(&QComboBox::currentIndexChanged), this,
+            [this](int) { refresh_report(); });
+    connect(item_selector, qOverload<int>(&QComboBox::currentIndexChanged), this,
+            [this](int) { refresh_report(); });
+    connect(generate_btn, &QPushButton::clicked, this, [this] { refresh_report(); });
+    for (QLineEdit* field : {search_bar.data(), min_amount_input.data(), max_amount_input.data()})
+        connect(field, &QLineEdit::textChanged, this, [this] { schedule_filters(); });
+    connect(table, &QTreeWidget::itemActivated, this,
+            [this](QTreeWidgetItem* item, int column) { _activate_report_row(item, column); });
+    connect(table, &QTreeWidget::itemSelectionChanged, this, [this] { _update_selected_sum(); });
+
+    // A committed choice in either selector moves on to the period field.
+    ui::bind_combo_auto_advance(ledger_selector, period_display.data());
+    ui::bind_combo_auto_advance(item_selector, period_display.data());
+
+    _focus_order = {report_type, ledger_selector, item_selector, period_display,
+                    from_date,   to_date,         generate_btn};
+    for (QWidget* w : _focus_order) w->installEventFilter(this);
+
+    refresh_dropdowns();
+    _update_period_display();
+}
+
+ReportsWidget::~ReportsWidget() {
+    if (filter_timer_) timing().cancel(filter_timer_);
+}
+
+QString ReportsWidget::get_field_style() {
+    return QStringLiteral(
+        "QComboBox, QDateEdit { background: white; border: 1px solid #CBD5E1; border-radius: 4px; "
+        "font-size: 9pt; font-weight: 600; padding: 4px 8px; color: #0F172A; }"
+        "QComboBox:focus, QDateEdit:focus { border: 2px solid #f5a623; }"
+        "QComboBox::down-arrow, QDateEdit::down-arrow { image: none; }");
+}
+
+QWidget* ReportsWidget::build_filter_card() {
+    auto* card = new QFrame(this);
+    card->setObjectName(QStringLiteral("ReportsFilterCard"));
+    ui::custom_setStyleSheet(card, QStringLiteral("QFrame#ReportsFilterCard { ") + kCardSheet +
+                                       QStringLiteral(" }"));
+    auto* column = new QVBoxLayout(card);
+    ui::setContentsMargins(column, 18, 14, 18, 14);
+    column->setSpacing(ui::scaled(10));
+
+    auto* heading = new QLabel(QStringLiteral("Filters"), card);
+    ui::custom_setStyleSheet(heading, QStringLiteral("font-size: 11.5pt; font-weight: 800; border: none;"));
+    auto* hint = new QLabel(
+        QStringLiteral("Choose a report and date range, then generate the latest view."), card);
+    ui::custom_setStyleSheet(hint, QStringLiteral("font-size: 8.5pt; color: #64748B; border: none;"));
+    column->addWidget(heading);
+    column->addWidget(hint);
+
+    auto* row = new QHBoxLayout();
+    row->setSpacing(ui::scaled(10));
+    auto makeSelector = [&](const char* name) {
+        auto* combo = new QComboBox(card);
+        combo->setObjectName(QLatin1String(name));
+        combo->setEditable(true);
+        combo->setInsertPolicy(QComboBox::NoInsert);
+        combo->setMinimumWidth(ui::scaled(220));
+        ui::custom_setStyleSheet(combo, get_field_style());
+        combo->hide();
+        return combo;
+    };
+    ledger_selector = makeSelector("ledger_selector");
+    item_selector = makeSelector("item_selector");
+
+    auto makeDate = [&](const QDate& date) {
+        auto* edit = ui::configure_date_edit(new QDateEdit(card));
+        edit->setCalendarPopup(true);
+        // Any date the period readers accept fits.
+        edit->setMinimumDate(QDate(100, 1, 1));
+        edit->setDate(date);
+        ui::custom_setStyleSheet(edit, get_field_style());
+        edit->hide();
+        return edit;
+    };
+    from_label = new QLabel(QStringLiteral("From:"), card);
+    to_label = new QLabel(QStringLiteral("To:"), card);
+    from_label->hide();
+    to_label->hide();
+    from_date = makeDate(period_.from);
+    to_date = makeDate(period_.to);
+
+    period_display = new QLineEdit(card);
+    period_display->setObjectName(QStringLiteral("ReportsPeriodDisplay"));
+    period_display->setPlaceholderText(QStringLiteral("Period (F2): dd-mm-yyyy - dd-mm-yyyy"));
+    period_display->setCursor(Qt::IBeamCursor);
+    period_display->setMinimumWidth(ui::scaled(260));
+    ui::custom_setStyleSheet(period_display, kPeriodSheet);
+
+    generate_btn = new QPushButton(QStringLiteral("&Generate"), card);
+    generate_btn->setObjectName(QStringLiteral("generate_btn"));
+    generate_btn->setCursor(Qt::PointingHandCursor);
+    ui::custom_setStyleSheet(generate_btn, buttonSheet("#0d3d59", "white"));
+
+    row->addWidget(ledger_selector);
+    row->addWidget(item_selector);
+    row->addWidget(from_label);
+    row->addWidget(from_date);
+    row->addWidget(to_label);
+    row->addWidget(to_date);
+    row->addWidget(period_display);
+    row->addWidget(generate_btn);
+    row->addStretch(1);
+    column->addLayout(row);
+    return card;
+}
+
+QWidget* ReportsWidget::build_kpi_card(const QString& title, const QString& colour,
+                                       QPointer<QLabel>& value) {
+    auto* card = new QFrame(kpi_container);
+    card->setObjectName(QStringLiteral("ReportsKpiCard"));
+    ui::custom_setStyleSheet(card, QStringLiteral("QFrame#ReportsKpiCard { background: white; "
+                                                  "border: 1px solid #e2e8f0; border-left: 4px solid ") +
+                                       colour + QStringLiteral("; border-radius: 4px; }"));
+    auto* column = new QVBoxLayout(card);
+    ui::setContentsMargins(column, 12, 8, 12, 8);
+    column->setSpacing(ui::scaled(2));
+    auto* caption = new QLabel(title, card);
+    QFont font = caption->font();
+    font.setCapitalization(QFont::AllUppercase);
+    caption->setFont(font);
+    ui::custom_setStyleSheet(caption, QStringLiteral("font-size: 7.5pt; color: #64748b; border: none;"));
+    value = new QLabel(QStringLiteral("0.00"), card);
+    ui::custom_setStyleSheet(value, QStringLiteral("font-size: 12pt; font-weight: 800; border: none;"));
+    column->addWidget(caption);
+    column->addWidget(value);
+    return card;
+}
+
+QWidget* ReportsWidget::build_table_card() {
+    auto* card = new QFrame(this);
+    card->setObjectName(QStringLiteral("ReportsTableCard"));
+    ui::custom_setStyleSheet(card, QStringLiteral("QFrame#ReportsTableCard { ") + kCardSheet +
+                                       QStringLiteral(" }"));
+    auto* column = new QVBoxLayout(card);
+    ui::setContentsMargins(column, 18, 18, 18, 18);
+    column->setSpacing(ui::scaled(14));
+
+    auto* head = new QHBoxLayout();
+    head->setSpacing(ui::scaled(12));
+    table_title = new QLabel(QStringLiteral("Report"), card);
+    ui::custom_setStyleSheet(table_title, QStringLiteral("font-size: 13.5pt; font-weight: 700; border: none;"));
+    auto makeField = [&](const QString& placeholder, int min, int max) {
+        auto* field = new QLineEdit(card);
+        field->setPlaceholderText(placeholder);
+        field->setMinimumWidth(ui::scaled(min));
+        field->setMaximumWidth(ui::scaled(max));
+        ui::custom_setStyleSheet(field, kInputSheet);
+        return field;
+    };
+    search_bar = makeField(QStringLiteral("\U0001F50D Quick search in report..."), 120, 280);
+    search_bar->setObjectName(QStringLiteral("search_bar"));
+    min_amount_input = makeField(QStringLiteral("Min Amount"), 60, 120);
+    min_amount_input->setObjectName(QStringLiteral("min_amount_input"));
+    max_amount_input = makeField(QStringLiteral("Max Amount"), 60, 120);
+    max_amount_input->setObjectName(QStringLiteral("max_amount_input"));
+    table_badge = new QLabel(QStringLiteral("0 rows loaded"), card);
+    ui::custom_setStyleSheet(table_badge, QStringLiteral(
+        "background: #e0f2fe; color: #0369a1; border: none; border-radius: 10px; padding: 4px 10px; "
+        "font-size: 8pt; font-weight: 700;"));
+    head->addWidget(table_title);
+    head->addStretch(1);
+    head->addWidget(search_bar);
+    head->addWidget(min_amount_input);
+    head->addWidget(max_amount_input);
+    head->addWidget(table_badge);
+    column->addLayout(head);
+
+    kpi_container = new QWidget(card);
+    kpi_container->setObjectName(QStringLiteral("kpi_container"));
+    auto* kpis = new QHBoxLayout(kpi_container);
+    ui::setContentsMargins(kpis, 0, 0, 0, 8);
+    kpis->setSpacing(ui::scaled(14));
+    kpis->addWidget(build_kpi_card(QStringLiteral("Transactions"), QStringLiteral("#0d3d59"), kpi_count_val));
+    kpis->addWidget(build_kpi_card(QStringLiteral("Total Inflow"), QStringLiteral("#10b981"), kpi_inflow_val));
+    kpis->addWidget(build_kpi_card(QStringLiteral("Total Outflow"), QStringLiteral("#ef4444"), kpi_outflow_val));
+    kpis->addWidget(build_kpi_card(QStringLiteral("Net Cash Flow"), QStringLiteral("#f5a623"), kpi_net_val));
+    column->addWidget(kpi_container);
+
+    table = new QTreeWidget(card);
+    table->setObjectName(QStringLiteral("reports_table"));
+    table->setRootIsDecorated(false);
+    table->setIndentation(0);
+    table->setAlternatingRowColors(true);
+    table->setUniformRowHeights(true);
+    table->setFocusPolicy(Qt::StrongFocus);
+    table->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    table->setSelectionBehavior(QAbstractItemView::SelectRows);
+    ui::custom_setStyleSheet(table, kTableSheet);
+    // Headers keep their texts as built (the filters and exports read them); the font shows
+    // them upper-case.
+    QFont headerFont = table->header()->font();
+    headerFont.setCapitalization(QFont::AllUppercase);
+    table->header()->setFont(headerFont);
+    table->header()->setStretchLastSection(false);
+    column->addWidget(table, 1);
+    return card;
+}
+
+QWidget* ReportsWidget::build_summary_bar() {
+    summary_card = new QFrame(this);
+    summary_card->setObjectName(QStringLiteral("summary_card"));
+    ui::custom_setStyleSheet(summary_card, QStringLiteral("QFrame#summary_card { ") + kCardSheet +
+                                               QStringLiteral(" }"));
+    summary_card->setMinimumHeight(ui::scaled(45));
+    summary_card->setMaximumHeight(ui::scaled(85));
+    auto* row = new QHBoxLayout(summary_card);
+    ui::setContentsMargins(row, 24, 0, 24, 0);
+    row->setSpacing(ui::scaled(14));
+    total_label = new QLabel(QStringLiteral("Total Amount: Rs. 0.00"), summary_card);
+    total_label->setObjectName(QStringLiteral("total_label"));
+    ui::custom_setStyleSheet(total_label, QStringLiteral("font-size: 13.5pt; font-weight: 700; border: none;"));
+    selected_sum_label = new QLabel(summary_card);
+    selected_sum_label->setObjectName(QStringLiteral("selected_sum_label"));
+    ui::custom_setStyleSheet(selected_sum_label, QStringLiteral(
+        "font-size: 10.5pt; font-weight: 700; color: #10b981; margin-left: 15px; border: none;"));
+    selected_sum_label->hide();
+
+    print_all_btn = new QPushButton(summary_card);
+    print_all_btn->setObjectName(QStringLiteral("print_all_btn"));
+    ui::custom_setStyleSheet(print_all_btn, buttonSheet("#f5a623", "#0F172A"));
+    print_all_btn->hide();
+    print_btn = new QPushButton(QStringLiteral("&Print PDF"), summary_card);
+    print_btn->setObjectName(QStringLiteral("print_btn"));
+    ui::custom_setStyleSheet(print_btn, buttonSheet("#0d3d59", "white"));
+    export_csv_btn = new QPushButton(QStringLiteral("&Export CSV"), summary_card);
+    export_csv_btn->setObjectName(QStringLiteral("export_csv_btn"));
+    ui::custom_setStyleSheet(export_csv_btn, buttonSheet("#10b981", "white"));
+    // The batch print and both exports come with the export and row-action work; until then
+    // their buttons stay disabled (a disabled button also leaves Alt+P to the Payments key).
+    for (QPushButton* b : {print_all_btn.data(), print_btn.data(), export_csv_btn.data()})
+        b->setEnabled(false);
+
+    row->addWidget(total_label);
+    row->addWidget(selected_sum_label);
+    row->addStretch(1);
+    row->addWidget(print_all_btn);
+    row->addWidget(print_btn);
+    row->addWidget(export_csv_btn);
+    return summary_card;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Rebuild
+
+QString ReportsWidget::current_report() const { return report_type->currentText(); }
+
+void ReportsWidget::refresh_report() {
+    if (!isVisible()) {
+        stale_ = true;
+        return;
+    }
+    stale_ = false;
+    const QString name = current_report();
+
+    // The filters start empty with every rebuild, without a filter pass.
+    if (filter_timer_) timing().cancel(filter_timer_);
+    filter_timer_ = 0;
+    for (QLineEdit* field : {search_bar.data(), min_amount_input.data(), max_amount_input.data()}) {
+        const QSignalBlocker blocker(field);
+        field->clear();
+    }
+    visible_.clear();
+    table->clear();
+
+    if (_drill_report_type != name) {
+        _drill_report_type = name;
+        _drill_month.reset();
+    }
+
+    ledger_selector->setVisible(name == QLatin1String("Ledger Report"));
+    item_selector->setVisible(name == QLatin1String("Item Ledger"));
+    for (QWidget* w : {static_cast<QWidget*>(from_label.data()), static_cast<QWidget*>(to_label.data()),
+                       static_cast<QWidget*>(from_date.data()), static_cast<QWidget*>(to_date.data())})
+        w->hide();
+    _update_period_display();
+
+    R::ReportRequest request;
+    request.report = name;
+    request.period = period_;
+    if (R::is_month_list_report(name)) request.drill_month = _drill_month;
+    current_ = R::build_report(dashboard.books(), request);
+    render_table();
+
+    update_report_chrome(current_.total_text);
+    _select_first_actionable_row();
+    const R::CatalogueEntry* entry = R::catalogue_entry(name);
+    const bool batch = entry && !entry->batch_print_label.isEmpty() && _drill_month.has_value();
+    if (batch) print_all_btn->setText(entry->batch_print_label);
+    print_all_btn->setVisible(batch);
+    _update_kpi_cards();
+    // The header's alignment; the rows were aligned as they were built.
+    QTreeWidgetItem* header = table->headerItem();
+    for (int c = 0; c < table->columnCount(); ++c) {
+        header->setTextAlignment(c, (ui::is_numeric_header(header->text(c)) ? Qt::AlignRight : Qt::AlignLeft) |
+                                        Qt::AlignVCenter);
+    }
+}
+
+void ReportsWidget::render_table() {
+    table->setUpdatesEnabled(false);
+    table->setColumnCount(current_.headers.size());
+    table->setHeaderLabels(current_.headers);
+    // Columns whose header names a number are right-aligned, as align_tree_widget_items does;
+    // set on each item before it joins the table, so thousands of rows cost no change signals.
+    std::vector<Qt::Alignment> alignment;
+    for (const QString& h : current_.headers)
+        alignment.push_back((ui::is_numeric_header(h) ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
+    QList<QTreeWidgetItem*> items;
+    items.reserve(static_cast<int>(current_.rows.size()));
+    std::vector<std::pair<QTreeWidgetItem*, const R::ReportRow*>> voucherRows;
+    for (const R::ReportRow& row : current_.rows) {
+        auto* item = new QTreeWidgetItem();
+        for (int c = 0; c < static_cast<int>(alignment.size()); ++c)
+            item->setTextAlignment(c, static_cast<int>(alignment[c]));
+        for (int c = 0; c < static_cast<int>(row.cells.size()); ++c) {
+            const R::ReportCell& cell = row.cells[c];
+            item->setText(c, cell.text);
+            if (!cell.background.isEmpty()) item->setBackground(c, QColor(cell.background));
+            if (!cell.foreground.isEmpty()) item->setForeground(c, QColor(cell.foreground));
+            if (cell.bold) {
+                QFont font = item->font(c);
+                font.setBold(true);
+                item->setFont(c, font);
+            }
+        }
+        if (row.payload.contains(QStringLiteral("ref_no"))) {
+            voucherRows.emplace_back(item, &row);
+        } else if (!row.payload.isEmpty()) {
+            item->setData(0, kPayloadRole, row.payload);
+        }
+        items << item;
+    }
+    table->addTopLevelItems(items);
+    // The back row's one text runs across the row rather than being cut at the first column.
+    for (int i = 0; i < items.size(); ++i)
+        if (current_.rows[i].payload.contains(QStringLiteral("back_to_months"))) items[i]->setFirstColumnSpanned(true);
+    for (const auto& [item, row] : voucherRows) {
+        add_action_buttons(item, row->payload.value(QStringLiteral("ref_no")).toString(),
+                           row->payload.value(QStringLiteral("row_type")).toString());
+    }
+
+    QHeaderView* header = table->header();
+    const R::ColumnSizing& sizing = current_.sizing;
+    for (int c = 0; c < current_.headers.size(); ++c) {
+        if (sizing.stretches(c)) {
+            header->setSectionResizeMode(c, QHeaderView::Stretch);
+        } else {
+            header->setSectionResizeMode(c, QHeaderView::Fixed);
+            header->resizeSection(c, ui::scaled(sizing.width_of(c)));
+        }
+    }
+    table->setUpdatesEnabled(true);
+}
+
+void ReportsWidget::add_action_buttons(QTreeWidgetItem* item, const QString& ref_no,
+                                       const QString& row_type) {
+    if (!item || ref_no.isEmpty() || row_type == QLatin1String("Opening")) return;
+    item->setData(0, kPayloadRole, R::voucherRowPayload(ref_no, row_type));
+}
+
+void ReportsWidget::edit_transaction(const QString& row_type, const QString& ref_no) {
+    // Reopening a stored voucher on its own page comes with the row actions.
+    Q_UNUSED(row_type);
+    Q_UNUSED(ref_no);
+}
+
+void ReportsWidget::update_report_chrome(const QString& total_text) {
+    table_title->setText(current_report());
+    const int n = table->topLevelItemCount();
+    table_badge->setText(QString::number(n) +
+                         (n == 1 ? QStringLiteral(" row loaded") : QStringLiteral(" rows loaded")));
+    total_label->setText(total_text);
+}
+
+QVariantMap ReportsWidget::_report_row_payload(QTreeWidgetItem* item) const {
+    if (!item) return {};
+    return R::normalized_payload(item->data(0, kPayloadRole));
+}
+
+void ReportsWidget::_select_first_actionable_row(bool focus_table) {
+    QTreeWidgetItem* first = nullptr;
+    for (int i = 0; i < table->topLevelItemCount() && !first; ++i) {
+        QTreeWidgetItem* item = table->topLevelItem(i);
+        if (!_report_row_payload(item).isEmpty()) first = item;
+    }
+    if (first) {
+        table->setCurrentItem(first);
+        table->scrollToItem(first);
+    } else {
+        table->setCurrentItem(nullptr);
+        table->clearSelection();
+    }
+    if (focus_table) table->setFocus(Qt::OtherFocusReason);
+}
+
+void ReportsWidget::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (stale_) refresh_report();
+    timing().singleShot(0, this, [this] { _select_first_actionable_row(true); });
+}
+
+// ---------------------------------------------------------------------------------------------
+// Report choice, selectors, drill-down and Esc
+
+void ReportsWidget::set_report_type(const QString& report_name) {
+    const int index = R::catalogue_index_ignoring_case(report_name);
+    if (index < 0 || index == report_type->currentIndex()) return;
+    report_type->setCurrentIndex(index);
+}
+
+void ReportsWidget::fill_selector(QComboBox* combo, const QStringList& names) {
+    const QString remembered = combo->currentText();
+    const QSignalBlocker blocker(combo);
+    combo->clear();
+    combo->addItems(names);
+    if (!remembered.isEmpty()) {
+        const int index = combo->findText(remembered, Qt::MatchExactly | Qt::MatchCaseSensitive);
+        if (index >= 0) {
+            combo->setCurrentIndex(index);
+        } else {
+            combo->setEditText(remembered);
+        }
+    }
+    if (QCompleter* completer = combo->completer()) completer->setModel(combo->model());
+    ui::ensure_tally_dropdown_support(combo);
+}
+
+void ReportsWidget::refresh_dropdowns() {
+    QStringList ledgerNames, itemNames;
+    for (const zubo::LedgerPtr& l : dashboard.ledgers) ledgerNames << zubo::textOf(l->name);
+    for (const zubo::InventoryItemPtr& i : dashboard.inventory_items)
+        if (i) itemNames << zubo::textOf(i->name);
+    auto signature = std::make_pair(ledgerNames, itemNames);
+    if (_dropdown_signature && *_dropdown_signature == signature) return;
+    fill_selector(ledger_selector, ledgerNames);
+    fill_selector(item_selector, itemNames);
+    _dropdown_signature = std::move(signature);
+    refresh_report();
+}
+
+void ReportsWidget::_activate_report_row(QTreeWidgetItem* item, int column) {
+    Q_UNUSED(column);
+    const QVariantMap payload = _report_row_payload(item);
+    if (payload.isEmpty()) return;
+    if (payload.contains(QStringLiteral("back_to_months"))) {
+        _drill_month.reset();
+        refresh_report();
+    } else if (payload.contains(QStringLiteral("month_key"))) {
+        _drill_report_type = payload.value(QStringLiteral("report_type")).toString();
+        _drill_month = payload.value(QStringLiteral("month_key")).toString();
+        refresh_report();
+    } else if (payload.contains(QStringLiteral("ledger_name"))) {
+        _open_ledger_statement(payload.value(QStringLiteral("ledger_name")).toString());
+    } else {
+        edit_transaction(payload.value(QStringLiteral("row_type")).toString(),
+                         payload.value(QStringLiteral("ref_no")).toString());
+    }
+}
+
+void ReportsWidget::_open_ledger_statement(const QString& ledger_name) {
+    const QString ledgerReport = QStringLiteral("Ledger Report");
+    if (current_report() != ledgerReport) _escape_report_return = current_report();
+    refresh_dropdowns();
+    {
+        const QSignalBlocker blocker(report_type);
+        report_type->setCurrentIndex(R::report_names().indexOf(ledgerReport));
+    }
+    {
+        const QSignalBlocker blocker(ledger_selector);
+        const int index = ledger_selector->findText(ledger_name, Qt::MatchFixedString);
+        if (index >= 0) {
+            ledger_selector->setCurrentIndex(index);
+        } else {
+            ledger_selector->setEditText(ledger_name);
+        }
+    }
+    _drill_month.reset();
+    _drill_report_type = ledgerReport;
+    refresh_report();
+}
+
+bool ReportsWidget::handle_escape_back() {
+    if (_drill_month) {
+        _drill_month.reset();
+        refresh_report();
+        return true;
+    }
+    if (_escape_report_return) {
+        const QString target = *_escape_report_return;
+        _escape_report_return.reset();
+        set_report_type(target);
+        return true;
+    }
+    return false;
+}
+
+QWidget* ReportsWidget::first_field() const {
+    for (QWidget* w : {static_cast<QWidget*>(ledger_selector.data()),
+                       static_cast<QWidget*>(item_selector.data()),
+                       static_cast<QWidget*>(period_display.data())})
+        if (w && w->isVisible()) return w;
+    return nullptr;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Period
+
+void ReportsWidget::set_period(const R::Period& period) {
+    period_ = period;
+    const QSignalBlocker a(from_date);
+    const QSignalBlocker b(to_date);
+    from_date->setDate(period.from);
+    to_date->setDate(period.to);
+}
+
+void ReportsWidget::_update_period_display() {
+    const QString name = current_report();
+    if (R::is_month_list_report(name) || R::is_balance_report(name)) {
+        period_display->setText(QStringLiteral("Monthly"));
+        period_display->hide();
+        return;
+    }
+    period_display->setText(R::period_field_text(period_));
+    period_display->setToolTip(QStringLiteral(
+        "Type: dd-mm-yyyy - dd-mm-yyyy, press Enter. F2: presets. Ctrl+D: custom dialog."));
+    period_display->show();
+}
+
+void ReportsWidget::_apply_date_preset(const QString& preset_key) {
+    const std::optional<R::Period> period = R::preset_period(preset_key, timing().today());
+    if (!period) return;
+    set_period(*period);
+    _update_period_display();
+    refresh_report();
+}
+
+void ReportsWidget::_show_date_menu() {
+    QMenu menu(this);
+    menu.setObjectName(QStringLiteral("ReportsPeriodMenu"));
+    ui::custom_setStyleSheet(&menu, kMenuSheet);
+    const auto& presets = R::date_presets();
+    for (std::size_t i = 0; i < presets.size(); ++i) {
+        QAction* action = menu.addAction(presets[i].menu_text + QStringLiteral("\t(") +
+                                         QLatin1Char(presets[i].letter) + QLatin1Char(')'));
+        action->setData(QString::fromLatin1(presets[i].key));
+        if (i == 1 || i == 3 || i == 5) menu.addSeparator();
+    }
+    QAction* custom = menu.addAction(QStringLiteral("Custom\u2026\t(Ctrl+D)"));
+    QAction* chosen = menu.exec(QCursor::pos());
+    if (!chosen) return;
+    if (chosen == custom) {
+        _prompt_custom_period();
+    } else {
+        _apply_date_preset(chosen->data().toString());
+    }
+}
+
+void ReportsWidget::_apply_period_text_from_field() {
+    const R::PeriodReading reading = R::read_typed_period(period_display->text());
+    if (!reading.ok()) {
+        ui::Prompts::instance().warning(this, reading.title, reading.message);
+        _update_period_display();
+        period_display->setFocus(Qt::OtherFocusReason);
+        period_display->selectAll();
+        return;
+    }
+    set_period(*reading.period);
+    _update_period_display();
+    refresh_report();
+}
+
+void ReportsWidget::_prompt_custom_period() {
+    const std::optional<QString> answer = ui::Prompts::instance().getText(
+        this, QStringLiteral("Custom Period"), R::custom_period_label(), R::custom_period_text(period_));
+    if (!answer) return;
+    const R::PeriodReading reading = R::read_custom_period(*answer);
+    if (!reading.ok()) {
+        ui::Prompts::instance().warning(this, reading.title, reading.message);
+        return;
+    }
+    set_period(*reading.period);
+    _update_period_display();
+    refresh_report();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Filters, cards and the selected sum
+
+void ReportsWidget::schedule_filters() {
+    // Typing runs one filter pass once it pauses, however long the report.
+    if (filter_timer_) timing().cancel(filter_timer_);
+    filter_timer_ = timing().singleShot(80, this, [this] {
+        filter_timer_ = 0;
+        _apply_advanced_filters();
+    });
+}
+
+void ReportsWidget::_apply_advanced_filters() {
+    const R::RowFilter filter =
+        R::make_row_filter(search_bar->text(), min_amount_input->text(), max_amount_input->text());
+    visible_ = R::visible_rows(current_, filter);
+    const int n = std::min<int>(table->topLevelItemCount(), static_cast<int>(visible_.size()));
+    for (int i = 0; i < n; ++i) {
+        QTreeWidgetItem* item = table->topLevelItem(i);
+        if (item->isHidden() == visible_[i]) item->setHidden(!visible_[i]);
+    }
+    _update_kpi_cards();
+}
+
+void ReportsWidget::_update_kpi_cards() {
+    const R::KpiFigures k = R::kpi_figures(current_report(), current_, visible_);
+    kpi_count_val->setText(QString::number(k.count));
+    kpi_inflow_val->setText(R::kpi_money_text(k.inflow));
+    kpi_outflow_val->setText(R::kpi_money_text(k.outflow));
+    kpi_net_val->setText(R::kpi_money_text(k.net()));
+    ui::custom_setStyleSheet(kpi_net_val, QStringLiteral("font-size: 12pt; font-weight: 800; border: none; color: ") +
+                                              (k.net() >= 0 ? QStringLiteral("#10b981")
+                                                            : QStringLiteral("#ef4444")) +
+                                              QLatin1Char(';'));
+}
+
+void ReportsWidget::_update_selected_sum() {
+    std::vector<int> rows;
+    for (const QModelIndex& index : table->selectionModel()->selectedRows())
+        if (!index.parent().isValid()) rows.push_back(index.row());
+    if (rows.empty()) {
+        selected_sum_label->hide();
+        return;
+    }
+    selected_sum_label->setText(R::selected_sum_text(static_cast<int>(rows.size()),
+                                                     R::selected_rows_sum(current_, rows)));
+    selected_sum_label->show();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Keys of the page's fields
+
+void ReportsWidget::move_from(QWidget* field, bool forward) {
+    ui::FieldOrder order;
+    for (QWidget* w : _focus_order) order << w;
+    const int from = _focus_order.indexOf(field);
+    QWidget* next = forward ? ui::next_usable_field(order, from) : ui::previous_usable_field(order, from);
+    if (!next) return;
+    if (forward) {
+        ui::enter_field(next);
+    } else {
+        ui::focus_field_back(next);
+    }
+}
+
+bool ReportsWidget::eventFilter(QObject* watched, QEvent* event) {
+    auto* field = qobject_cast<QWidget*>(watched);
+    if (!field || !_focus_order.contains(field)) return QWidget::eventFilter(watched, event);
+
+    if (event->type() == QEvent::FocusIn) {
+        if (field == period_display) {
+            QPointer<QLineEdit> edit = period_display;
+            timing().singleShot(0, this, [edit] {
+                if (edit) edit->selectAll();
+            });
+        } else if ((field == ledger_selector || field == item_selector) && field->isEnabled()) {
+            ui::ensure_tally_dropdown_support(field);
+        }
+        return QWidget::eventFilter(watched, event);
+    }
+
+    if (event->type() != QEvent::KeyPress && event->type() != QEvent::ShortcutOverride)
+        return QWidget::eventFilter(watched, event);
+    auto* key = static_cast<QKeyEvent*>(event);
+    const Qt::KeyboardModifiers mods = key->modifiers() & ~Qt::KeypadModifier;
+    const bool f2 = key->key() == Qt::Key_F2 && (mods == Qt::NoModifier || mods == Qt::AltModifier);
+    const bool ctrlD = key->key() == Qt::Key_D && mods == Qt::ControlModifier;
+    if (event->type() == QEvent::ShortcutOverride) {
+        // The page's own keys reach the field as key presses, so the application's F2 and
+        // Ctrl+D shortcuts do not run the same prompt a second time.
+        if (f2 || ctrlD) {
+            event->accept();
+            return true;
+        }
+        return QWidget::eventFilter(watched, event);
+    }
+
+    if (f2) {
+        _show_date_menu();
+        return true;
+    }
+    if (ctrlD) {
+        _prompt_custom_period();
+        return true;
+    }
+    const bool isPeriod = field == period_display;
+    const bool isButton = field == generate_btn;
+    if (isPeriod && mods == Qt::NoModifier && key->key() == Qt::Key_Down) {
+        _show_date_menu();
+        return true;
+    }
+    // Space opens the menu only on a field not being typed in (its text wholly selected, as on
+    // entry, or empty): a typed period holds blanks around its dash.
+    if (isPeriod && mods == Qt::NoModifier && key->key() == Qt::Key_Space) {
+        const QString text = period_display->text();
+        if (text.isEmpty() || period_display->selectedText() == text) {
+            _show_date_menu();
+            return true;
+        }
+    }
+    if (isButton && mods == Qt::NoModifier && !key->text().isEmpty()) {
+        if (const R::DatePreset* preset = R::preset_for_letter(key->text().at(0))) {
+            _apply_date_preset(QString::fromLatin1(preset->key));
+            return true;
+        }
+    }
+    if (isEnter(key->key())) {
+        if (isPeriod) {
+            _apply_period_text_from_field();
+            return true;
+        }
+        if (isButton) {
+            move_from(field, true);
+            return true;
+        }
+    }
+    if (key->key() == Qt::Key_Backspace && mods == Qt::NoModifier) {
+        if (isButton || (isPeriod && ui::backspace_moves_back(field))) {
+            move_from(field, false);
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+}  // namespace reports

@@ -1,0 +1,148 @@
+// Page 7 of the work area, the reports page: one report at a time in one table, chosen by the
+// shell's report keys. Around the table: the period field (F2 presets, Ctrl+D custom period,
+// typed period), the ledger and item selectors, the quick search and amount bounds, the KPI
+// cards, the total line and the selected-rows sum; month lists drill into a month and Esc
+// leads back. What a report holds is built without a window (reports/voucher_reports.h); this
+// page renders it and computes the cards and filters from its texts (reports/report_filters.h).
+//
+// A rebuild asked for while the page is hidden waits for the page's next showing: every save
+// refreshes the whole work area, and a month list reads every stored voucher.
+#pragma once
+
+#include "common/timing.h"
+#include "reports/report_period.h"
+#include "reports/report_table.h"
+
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+#include <QVariantMap>
+#include <QWidget>
+
+#include <optional>
+#include <utility>
+#include <vector>
+
+class DashboardWidget;
+class QComboBox;
+class QDateEdit;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTreeWidget;
+class QTreeWidgetItem;
+
+namespace reports {
+
+class ReportsWidget : public QWidget {
+    Q_OBJECT
+public:
+    explicit ReportsWidget(DashboardWidget& dashboard, QWidget* parent = nullptr);
+    ~ReportsWidget() override;
+
+    // The role of a row's payload on its first column.
+    static constexpr int kPayloadRole = Qt::UserRole + 1;
+
+    DashboardWidget& dashboard;
+
+    // --- what the shell calls ---
+    void refresh_report();
+    // Refills the selectors when ledger or stock-item names changed, then rebuilds.
+    void refresh_dropdowns();
+    // Selects the report of that name (any case); nothing for an unknown or the current one.
+    void set_report_type(const QString& report_name);
+    bool handle_escape_back();
+    void _show_date_menu();
+    void _prompt_custom_period();
+    // The field a switch to the page focuses: the visible selector, else the visible period
+    // field; nullptr when none shows (the table has the focus then).
+    QWidget* first_field() const;
+
+    // --- rows and drill-down ---
+    QVariantMap _report_row_payload(QTreeWidgetItem* item) const;
+    void _activate_report_row(QTreeWidgetItem* item, int column = 0);
+    void _open_ledger_statement(const QString& ledger_name);
+    void _select_first_actionable_row(bool focus_table = false);
+    void update_report_chrome(const QString& total_text);
+    static QString get_field_style();
+    // A voucher row's payload (its Delete and Print buttons come with the row actions).
+    void add_action_buttons(QTreeWidgetItem* item, const QString& ref_no, const QString& row_type);
+    // Opening a voucher row for editing; the row actions fill it in.
+    void edit_transaction(const QString& row_type, const QString& ref_no);
+
+    // --- the period ---
+    void _update_period_display();
+    void _apply_date_preset(const QString& preset_key);
+    void _apply_period_text_from_field();
+    zubo::reports::Period period() const { return period_; }
+
+    // --- filters and cards ---
+    void _apply_advanced_filters();
+    void _update_kpi_cards();
+    void _update_selected_sum();
+
+    // The report shown, as built (texts, payloads, total line).
+    const zubo::reports::ReportTable& shown_table() const { return current_; }
+    QString current_report() const;
+    // True while a rebuild waits for the page to show.
+    bool rebuild_pending() const { return stale_; }
+
+    // --- widgets ---
+    QPointer<QComboBox> report_type;
+    QPointer<QDateEdit> from_date;
+    QPointer<QDateEdit> to_date;
+    QPointer<QLabel> from_label;
+    QPointer<QLabel> to_label;
+    QPointer<QComboBox> ledger_selector;
+    QPointer<QComboBox> item_selector;
+    QPointer<QLineEdit> period_display;
+    QPointer<QPushButton> generate_btn;
+    QPointer<QLabel> table_title;
+    QPointer<QLabel> table_badge;
+    QPointer<QLineEdit> search_bar;
+    QPointer<QLineEdit> min_amount_input;
+    QPointer<QLineEdit> max_amount_input;
+    QPointer<QWidget> kpi_container;
+    QPointer<QLabel> kpi_count_val;
+    QPointer<QLabel> kpi_inflow_val;
+    QPointer<QLabel> kpi_outflow_val;
+    QPointer<QLabel> kpi_net_val;
+    QPointer<QTreeWidget> table;
+    QPointer<QFrame> summary_card;
+    QPointer<QLabel> total_label;
+    QPointer<QLabel> selected_sum_label;
+    QPointer<QPushButton> print_all_btn;
+    QPointer<QPushButton> print_btn;
+    QPointer<QPushButton> export_csv_btn;
+
+    // --- state ---
+    std::optional<QString> _drill_report_type;
+    std::optional<QString> _drill_month;
+    std::optional<QString> _escape_report_return;
+    std::optional<std::pair<QStringList, QStringList>> _dropdown_signature;
+    QList<QWidget*> _focus_order;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QWidget* build_filter_card();
+    QWidget* build_table_card();
+    QWidget* build_summary_bar();
+    QWidget* build_kpi_card(const QString& title, const QString& colour, QPointer<QLabel>& value);
+    void render_table();
+    void set_period(const zubo::reports::Period& period);
+    void schedule_filters();
+    void move_from(QWidget* field, bool forward);
+    void fill_selector(QComboBox* combo, const QStringList& names);
+
+    zubo::reports::Period period_;
+    zubo::reports::ReportTable current_;
+    std::vector<bool> visible_;  // empty: every row shown
+    bool stale_ = false;
+    zubo::Timing::Id filter_timer_ = 0;
+};
+
+}  // namespace reports

@@ -1,0 +1,590 @@
+#include "reports/voucher_reports.h"
+
+#include "common/dates.h"
+#include "common/numbers.h"
+#include "reports/report_catalogue.h"
+#include "store/books.h"
+#include "store/database.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLocale>
+
+#include <map>
+
+namespace zubo::reports {
+
+namespace {
+
+const QString kRs = QStringLiteral("Rs. ");
+const QString kRupee = QString(QChar(0x20B9));
+
+QString money(const QString& prefix, double value) { return prefix + fixed(value); }
+
+// Reads "yyyy-M-d" (one or two digits for month and day, as stored dates and older imports
+// come) without the cost of a general date parser: a month list reads every stored voucher.
+QDate readStoredDate(const QString& text) {
+    const int n = text.size();
+    if (n < 8 || n > 10) return QDate();
+    auto digit = [&](int i) { return text[i] >= QLatin1Char('0') && text[i] <= QLatin1Char('9'); };
+    for (int i = 0; i < 4; ++i)
+        if (!digit(i)) return QDate();
+    if (text[4] != QLatin1Char('-')) return QDate();
+    int pos = 5;
+    auto number = [&](int& out) {
+        const int start = pos;
+        out = 0;
+        while (pos < n && pos - start < 2 && digit(pos)) out = out * 10 + text[pos++].unicode() - '0';
+        return pos > start;
+    };
+    int month = 0, day = 0;
+    if (!number(month) || pos >= n || text[pos] != QLatin1Char('-')) return QDate();
+    ++pos;
+    if (!number(day) || pos != n) return QDate();
+    const int year = text.leftRef(4).toInt();
+    return QDate::isValid(year, month, day) ? QDate(year, month, day) : QDate();
+}
+
+// A stored date as the lists show it: "dd-MM-yyyy", or the text as stored when it is no date.
+QString shownDate(const QString& stored) {
+    const QDate d = readStoredDate(stored);
+    if (!d.isValid()) return displayDateText(stored);
+    const QChar text[10] = {QLatin1Char(char('0' + d.day() / 10)),
+                            QLatin1Char(char('0' + d.day() % 10)),
+                            QLatin1Char('-'),
+                            QLatin1Char(char('0' + d.month() / 10)),
+                            QLatin1Char(char('0' + d.month() % 10)),
+                            QLatin1Char('-'),
+                            QLatin1Char(char('0' + d.year() / 1000)),
+                            QLatin1Char(char('0' + d.year() / 100 % 10)),
+                            QLatin1Char(char('0' + d.year() / 10 % 10)),
+                            QLatin1Char(char('0' + d.year() % 10))};
+    return QString(text, 10);
+}
+
+struct JournalLine {
+    QString name;
+    double qty = 0.0;
+    double rate = 0.0;
+};
+
+double jsonNumber(const QJsonValue& v) {
+    if (v.isDouble()) return v.toDouble();
+    if (v.isString()) {
+        double out = 0.0;
+        if (parseNumber(v.toString(), &out)) return out;
+    }
+    return 0.0;
+}
+
+// A stored line list; absent, empty or unreadable JSON gives no lines.
+std::vector<JournalLine> readLines(const QString& json) {
+    std::vector<JournalLine> lines;
+    if (json.trimmed().isEmpty()) return lines;
+    const QJsonDocument doc = QJsonDocument::fromJson(json.toUtf8());
+    if (!doc.isArray()) return lines;
+    for (const QJsonValue& v : doc.array()) {
+        if (!v.isObject()) continue;
+        const QJsonObject o = v.toObject();
+        const QJsonValue name = o.value(QStringLiteral("name"));
+        lines.push_back({name.isString() ? name.toString() : name.toVariant().toString(),
+                         jsonNumber(o.value(QStringLiteral("qty"))),
+                         jsonNumber(o.value(QStringLiteral("rate")))});
+    }
+    return lines;
+}
+
+double consumptionValue(const std::vector<JournalLine>& lines) {
+    double sum = 0.0;
+    for (const JournalLine& l : lines) sum += l.qty * l.rate;
+    return sum;
+}
+
+QString linesText(const std::vector<JournalLine>& lines) {
+    QStringList parts;
+    for (const JournalLine& l : lines)
+        parts << l.name + QStringLiteral(" (x") + withFraction(l.qty) + QLatin1Char(')');
+    return parts.join(QStringLiteral(", "));
+}
+
+// The four tax-voucher reports differ only in these.
+struct TaxVoucherKind {
+    const char* report;
+    const char* table;
+    const char* number;
+    const char* party;
+    const char* net;
+    const char* summary;  // "Total Sales"
+    QStringList drilled_headers;
+    QString money_prefix;
+    const char* row_type;
+};
+
+const std::vector<TaxVoucherKind>& taxKinds() {
+    static const std::vector<TaxVoucherKind> kKinds = {
+        {"Sales Report", "sales", "invoice_no", "customer", "total_amount", "Total Sales",
+         {"Invoice", "Customer", "Date", "Taxable", "CGST Out", "SGST Out", "IGST Out", "Net",
+          "Actions"},
+         kRupee, "Sales"},
+        {"Purchase Report", "purchases", "invoice_no", "supplier", "net_amount", "Total Purchases",
+         {"Bill No", "Supplier", "Date", "Taxable", "CGST In", "SGST In", "IGST In", "Net Total",
+          "Actions"},
+         kRupee, "Purchase"},
+        {"Debit Note Report", "debit_notes", "note_no", "supplier", "net_amount",
+         "Total Debit Notes",
+         {"Note No", "Supplier", "Date", "Taxable", "CGST Rev", "SGST Rev", "IGST Rev",
+          "Net Total", "Actions"},
+         kRs, "Debit Note"},
+        {"Credit Note Report", "credit_notes", "note_no", "customer", "net_amount",
+         "Total Credit Notes",
+         {"Note No", "Customer", "Date", "Taxable", "CGST Rev", "SGST Rev", "IGST Rev",
+          "Net Total", "Actions"},
+         kRs, "Credit Note"},
+    };
+    return kKinds;
+}
+
+const TaxVoucherKind* taxKind(const QString& report) {
+    for (const TaxVoucherKind& k : taxKinds())
+        if (report == QLatin1String(k.report)) return &k;
+    return nullptr;
+}
+
+// Receipts, payments and journals: one amount per stored row.
+struct AmountKind {
+    const char* report;
+    const char* table;
+    const char* summary;  // month list: "Total Receipts"
+    const char* drilled_total;  // "Total Receipts"
+    const char* row_type;
+};
+
+const std::vector<AmountKind>& amountKinds() {
+    static const std::vector<AmountKind> kKinds = {
+        {"Receipts", "receipts", "Total Receipts", "Total Receipts", "Receipt"},
+        {"Payments", "payments", "Total Payments", "Total Payments", "Payment"},
+        {"Journal Report", "journal_entries", "Total Journal Entries", "Total Journal Amount",
+         "Journal"},
+    };
+    return kKinds;
+}
+
+const AmountKind* amountKind(const QString& report) {
+    for (const AmountKind& k : amountKinds())
+        if (report == QLatin1String(k.report)) return &k;
+    return nullptr;
+}
+
+QString sql(std::initializer_list<const char*> parts) {
+    QString s;
+    for (const char* p : parts) s += QLatin1String(p);
+    return s;
+}
+
+struct MonthSums {
+    int count = 0;
+    double taxable = 0.0, cgst = 0.0, sgst = 0.0, igst = 0.0, net = 0.0;
+};
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Months
+
+QString month_key(const QString& stored_date) {
+    const QDate d = readStoredDate(stored_date);
+    if (!d.isValid()) return QString();
+    // Built by hand: this runs once for every stored voucher of a month list.
+    const QChar key[7] = {QLatin1Char(char('0' + d.year() / 1000)),
+                          QLatin1Char(char('0' + d.year() / 100 % 10)),
+                          QLatin1Char(char('0' + d.year() / 10 % 10)),
+                          QLatin1Char(char('0' + d.year() % 10)),
+                          QLatin1Char('-'),
+                          QLatin1Char(char('0' + d.month() / 10)),
+                          QLatin1Char(char('0' + d.month() % 10))};
+    return QString(key, 7);
+}
+
+std::optional<Period> month_bounds(const QString& key) {
+    const QDate first = QDate::fromString(key + QStringLiteral("-01"), QStringLiteral("yyyy-MM-dd"));
+    if (key.size() != 7 || !first.isValid()) return std::nullopt;
+    return Period{first, first.addMonths(1).addDays(-1)};
+}
+
+QString month_label(const QString& key) {
+    const std::optional<Period> bounds = month_bounds(key);
+    if (!bounds) return key;
+    return QLocale(QLocale::English, QLocale::UnitedStates)
+        .toString(bounds->from, QStringLiteral("MMMM yyyy"));
+}
+
+// ---------------------------------------------------------------------------------------------
+// The GST split of the reports
+
+ReportContext::ReportContext(Books& books)
+    : db_(books.conn()), books_(books), firm_code_(books.firmStateCode()) {}
+
+bool ReportContext::is_intrastate_with_party(const QString& party_name) {
+    const auto cached = intrastate_.constFind(party_name);
+    if (cached != intrastate_.constEnd()) return *cached;
+    if (!ledgers_indexed_) {
+        // The first ledger of each exact trimmed name; case counts, unlike the posting rule.
+        for (const LedgerPtr& l : books_.ledgers) {
+            const QString name = textOf(l->name).trimmed();
+            if (!party_codes_.contains(name)) party_codes_.insert(name, stateCodeOf(l->gst_number, l->state));
+        }
+        ledgers_indexed_ = true;
+    }
+    const auto it = party_codes_.constFind(party_name.trimmed());
+    const bool intra = it == party_codes_.constEnd() || it->isEmpty() || *it == firm_code_;
+    intrastate_.insert(party_name, intra);
+    return intra;
+}
+
+ReportGst ReportContext::split(const QString& party_name, double gst_amount) {
+    ReportGst g;
+    if (is_intrastate_with_party(party_name)) {
+        g.cgst = gst_amount / 2.0;
+        g.sgst = gst_amount / 2.0;
+    } else {
+        g.igst = gst_amount;
+    }
+    return g;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Month lists: every stored voucher, whatever the period
+
+std::optional<ReportTable> monthly_summary(ReportContext& ctx, const QString& report) {
+    ReportTable t;
+    t.sizing.all_stretch = true;
+    std::map<QString, MonthSums> months;
+    auto monthRows = [&](bool taxColumns, const QString& summaryText) {
+        double total = 0.0;
+        for (const auto& [key, s] : months) {
+            QStringList cells{month_label(key), QString::number(s.count)};
+            if (taxColumns) {
+                cells << money(kRs, s.taxable) << money(kRs, s.cgst) << money(kRs, s.sgst)
+                      << money(kRs, s.igst) << money(kRs, s.net);
+            } else {
+                cells << money(kRs, s.net) << QStringLiteral("Press Enter");
+            }
+            total += s.net;
+            t.rows.push_back(textRow(cells, monthRowPayload(report, key)));
+        }
+        t.total_text = summaryText + money(kRs, total);
+    };
+
+    if (const TaxVoucherKind* k = taxKind(report)) {
+        t.headers = QStringList{"Month", "Transactions", "Taxable", "CGST", "SGST", "IGST", "Net"};
+        Statement st = ctx.db().prepare(sql({"SELECT date, ", k->party,
+                                             ", taxable_amount, gst_amount, ", k->net, " FROM ",
+                                             k->table}));
+        while (st.step()) {
+            const QString key = month_key(st.text(0));
+            if (key.isEmpty()) continue;
+            MonthSums& s = months[key];
+            const ReportGst g = ctx.split(st.text(1), st.real(3));
+            ++s.count;
+            s.taxable += st.real(2);
+            s.cgst += g.cgst;
+            s.sgst += g.sgst;
+            s.igst += g.igst;
+            s.net += st.real(4);
+        }
+        monthRows(true, QLatin1String(k->summary) + QStringLiteral(" by Month: "));
+        return t;
+    }
+    if (const AmountKind* k = amountKind(report)) {
+        t.headers = QStringList{"Month", "Transactions", "Amount", "Open"};
+        Statement st = ctx.db().prepare(sql({"SELECT date, amount FROM ", k->table}));
+        while (st.step()) {
+            const QString key = month_key(st.text(0));
+            if (key.isEmpty()) continue;
+            MonthSums& s = months[key];
+            ++s.count;
+            s.net += st.real(1);
+        }
+        monthRows(false, QLatin1String(k->summary) + QStringLiteral(" by Month: "));
+        return t;
+    }
+    if (report == QLatin1String("Stock Journal Report")) {
+        t.headers = QStringList{"Month", "Transactions", "Total Value", "Open"};
+        Statement st = ctx.db().prepare(QStringLiteral("SELECT date, consumption_items FROM stock_journals"));
+        while (st.step()) {
+            const QString key = month_key(st.text(0));
+            if (key.isEmpty()) continue;
+            MonthSums& s = months[key];
+            ++s.count;
+            s.net += consumptionValue(readLines(st.text(1)));
+        }
+        monthRows(false, QStringLiteral("Total Value: "));
+        return t;
+    }
+    return std::nullopt;
+}
+
+// ---------------------------------------------------------------------------------------------
+// One month's vouchers
+
+std::optional<ReportTable> drilled_month(ReportContext& ctx, const QString& report,
+                                         const QString& key, const Period& period) {
+    ReportTable t;
+    t.rows.push_back(textRow({QStringLiteral("Back to monthly summary - ") + month_label(key)},
+                             backRowPayload()));
+    const QString from = period.from.toString(QStringLiteral("yyyy-MM-dd"));
+    const QString to = period.to.toString(QStringLiteral("yyyy-MM-dd"));
+    const char* const kWhere = " WHERE date BETWEEN ? AND ? ORDER BY date ASC, id ASC";
+    auto pad = [&](ReportRow& row) { row.cells.resize(static_cast<std::size_t>(t.headers.size())); };
+
+    if (const TaxVoucherKind* k = taxKind(report)) {
+        t.headers = k->drilled_headers;
+        Statement st = ctx.db().prepare(sql({"SELECT ", k->number, ", ", k->party,
+                                             ", date, taxable_amount, gst_amount, ", k->net,
+                                             " FROM ", k->table, kWhere}));
+        st.bindText(1, from).bindText(2, to);
+        double total = 0.0, cgst = 0.0, sgst = 0.0, igst = 0.0;
+        const QString& p = k->money_prefix;
+        while (st.step()) {
+            const QString number = st.text(0);
+            const QString party = st.text(1);
+            const ReportGst g = ctx.split(party, st.real(4));
+            const double net = st.real(5);
+            ReportRow row = textRow({number, party, shownDate(st.text(2)), money(p, st.real(3)),
+                                     money(p, g.cgst), money(p, g.sgst), money(p, g.igst),
+                                     money(p, net), QString()},
+                                    voucherRowPayload(number, QLatin1String(k->row_type)));
+            t.rows.push_back(std::move(row));
+            total += net;
+            cgst += g.cgst;
+            sgst += g.sgst;
+            igst += g.igst;
+        }
+        t.total_text = QLatin1String(k->summary) + QStringLiteral(": Rs. ") + fixed(total) +
+                       QStringLiteral(" | CGST: Rs. ") + fixed(cgst) +
+                       QStringLiteral(" | SGST: Rs. ") + fixed(sgst) +
+                       QStringLiteral(" | IGST: Rs. ") + fixed(igst);
+    } else if (report == QLatin1String("Receipts") || report == QLatin1String("Payments")) {
+        const bool receipts = report == QLatin1String("Receipts");
+        t.headers = receipts ? QStringList{"Voucher No", "From", "To", "Date", "Narration",
+                                           "Amount", "Actions"}
+                             : QStringList{"Voucher No", "Paid To", "From", "Date", "Narration",
+                                           "Amount", "Actions"};
+        Statement st = ctx.db().prepare(
+            receipts ? sql({"SELECT voucher_no, received_from, deposit_to, date, narration, amount "
+                            "FROM receipts",
+                            kWhere})
+                     : sql({"SELECT voucher_no, pay_to, payment_from, date, narration, amount "
+                            "FROM payments",
+                            kWhere}));
+        st.bindText(1, from).bindText(2, to);
+        double total = 0.0;
+        while (st.step()) {
+            const double amount = st.real(5);
+            t.rows.push_back(textRow({st.text(0), st.text(1), st.text(2), shownDate(st.text(3)),
+                                      st.text(4), money(kRupee, amount), QString()},
+                                     voucherRowPayload(st.text(0), receipts
+                                                                       ? QStringLiteral("Receipt")
+                                                                       : QStringLiteral("Payment"))));
+            total += amount;
+        }
+        t.total_text = (receipts ? QStringLiteral("Total Receipts: Rs. ")
+                                 : QStringLiteral("Total Payments: Rs. ")) +
+                       fixed(total);
+    } else if (report == QLatin1String("Journal Report")) {
+        t.headers = QStringList{"Voucher No", "Date", "Debit Ledger", "Credit Ledger", "Amount",
+                                "Narration", "Actions"};
+        Statement st = ctx.db().prepare(sql({"SELECT voucher_no, date, debit_ledger, "
+                                             "credit_ledger, amount, narration FROM "
+                                             "journal_entries",
+                                             kWhere}));
+        st.bindText(1, from).bindText(2, to);
+        double total = 0.0;
+        while (st.step()) {
+            const double amount = st.real(4);
+            t.rows.push_back(textRow({st.text(0), shownDate(st.text(1)), st.text(2), st.text(3),
+                                      money(kRupee, amount), st.text(5), QString()},
+                                     voucherRowPayload(st.text(0), QStringLiteral("Journal"))));
+            total += amount;
+        }
+        t.total_text = QStringLiteral("Total Journal Amount: Rs. ") + fixed(total);
+    } else if (report == QLatin1String("Stock Journal Report")) {
+        t.headers = QStringList{"Voucher No", "Date", "Consumption Items", "Production Items",
+                                "Total Value", "Narration", "Actions"};
+        Statement st = ctx.db().prepare(sql({"SELECT voucher_no, date, consumption_items, "
+                                             "production_items, narration FROM stock_journals",
+                                             kWhere}));
+        st.bindText(1, from).bindText(2, to);
+        double total = 0.0;
+        while (st.step()) {
+            const std::vector<JournalLine> used = readLines(st.text(2));
+            const double value = consumptionValue(used);
+            t.rows.push_back(textRow({st.text(0), shownDate(st.text(1)), linesText(used),
+                                      linesText(readLines(st.text(3))), money(kRupee, value),
+                                      st.text(4), QString()},
+                                     voucherRowPayload(st.text(0), QStringLiteral("Stock Journal"))));
+            total += value;
+        }
+        t.total_text = QStringLiteral("Total Stock Journal Value: Rs. ") + fixed(total);
+    } else {
+        return std::nullopt;
+    }
+    pad(t.rows.front());
+    return t;
+}
+
+// ---------------------------------------------------------------------------------------------
+// GST Report
+
+namespace {
+
+struct GstMonth {
+    double out_taxable = 0.0, out_cgst = 0.0, out_sgst = 0.0, out_igst = 0.0, out_total = 0.0;
+    double in_taxable = 0.0, in_cgst = 0.0, in_sgst = 0.0, in_igst = 0.0, in_total = 0.0;
+    double outGst() const { return out_cgst + out_sgst + out_igst; }
+    double inGst() const { return in_cgst + in_sgst + in_igst; }
+};
+
+ReportCell plain(const QString& text) { return ReportCell{text, {}, {}, false}; }
+
+ReportCell shaded(const QString& text, const char* colour) {
+    return ReportCell{text, QLatin1String(colour), {}, false};
+}
+
+}  // namespace
+
+ReportTable gst_report(ReportContext& ctx, const Period& period) {
+    ReportTable t;
+    t.headers = QStringList{"Month", "Description", "Taxable", "CGST", "SGST", "IGST", "Total Amount"};
+    const QString from = period.from.toString(QStringLiteral("yyyy-MM-dd"));
+    const QString to = period.to.toString(QStringLiteral("yyyy-MM-dd"));
+    std::map<QString, GstMonth> months;
+
+    struct Source {
+        const char* sql;
+        bool outward;
+        int sign;         // +1 vouchers, -1 returns
+        bool total_is_net;  // the total moves by net_amount (else taxable + GST)
+    };
+    static const Source kSources[] = {
+        {"SELECT date, customer, taxable_amount, gst_amount, 0 FROM sales", true, 1, false},
+        {"SELECT date, customer, taxable_amount, gst_amount, net_amount FROM credit_notes", true,
+         -1, true},
+        {"SELECT date, supplier, taxable_amount, gst_amount, net_amount FROM purchases", false, 1,
+         true},
+        {"SELECT date, supplier, taxable_amount, gst_amount, net_amount FROM debit_notes", false,
+         -1, true},
+    };
+    for (const Source& src : kSources) {
+        Statement st = ctx.db().prepare(QLatin1String(src.sql) +
+                                        QStringLiteral(" WHERE date BETWEEN ? AND ?"));
+        st.bindText(1, from).bindText(2, to);
+        while (st.step()) {
+            GstMonth& m = months[month_key(st.text(0))];
+            const double taxable = st.real(2);
+            const double gst = st.real(3);
+            const ReportGst g = ctx.split(st.text(1), gst);
+            const double total = src.total_is_net ? st.real(4) : taxable + gst;
+            const double s = src.sign;
+            if (src.outward) {
+                m.out_taxable += s * taxable;
+                m.out_cgst += s * g.cgst;
+                m.out_sgst += s * g.sgst;
+                m.out_igst += s * g.igst;
+                m.out_total += s * total;
+            } else {
+                m.in_taxable += s * taxable;
+                m.in_cgst += s * g.cgst;
+                m.in_sgst += s * g.sgst;
+                m.in_igst += s * g.igst;
+                m.in_total += s * total;
+            }
+        }
+    }
+
+    double outward = 0.0, inward = 0.0;
+    for (const auto& [key, m] : months) {
+        ReportRow out;
+        out.cells = {shaded(key, "#e6f4ea"), shaded(QStringLiteral("Outward Supplies (Sales)"), "#e6f4ea"),
+                     plain(money(kRupee, m.out_taxable)), plain(money(kRupee, m.out_cgst)),
+                     plain(money(kRupee, m.out_sgst)), plain(money(kRupee, m.out_igst)),
+                     plain(money(kRupee, m.out_total))};
+        ReportRow in;
+        in.cells = {shaded(QString(), "#feefee"), shaded(QStringLiteral("Inward Supplies (Purchases)"), "#feefee"),
+                    plain(money(kRupee, m.in_taxable)), plain(money(kRupee, m.in_cgst)),
+                    plain(money(kRupee, m.in_sgst)), plain(money(kRupee, m.in_igst)),
+                    plain(money(kRupee, m.in_total))};
+        ReportRow net = textRow({QString(), QStringLiteral("Net GST Payable"), QString(), QString(),
+                                 QString(), QString(), money(kRupee, m.outGst() - m.inGst())});
+        net.cells[1].bold = true;
+        net.cells[6].bold = true;
+        t.rows.push_back(std::move(out));
+        t.rows.push_back(std::move(in));
+        t.rows.push_back(std::move(net));
+        t.rows.push_back(textRow({QString(), QString(), QString(), QString(), QString(), QString(), QString()}));
+        outward += m.outGst();
+        inward += m.inGst();
+    }
+    t.total_text = QStringLiteral("Total Outward GST: Rs. ") + fixed(outward) +
+                   QStringLiteral(" | Total Inward GST (ITC): Rs. ") + fixed(inward) +
+                   QStringLiteral(" | Net Payable: Rs. ") + fixed(outward - inward);
+    return t;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Column sizing and the whole rebuild
+
+ColumnSizing column_sizing(const QString& report, int column_count) {
+    ColumnSizing s;
+    if (column_count == 7) {
+        if (report == QLatin1String("GST Report")) {
+            s.fixed = {{0, 120}, {2, 120}, {3, 90}, {4, 90}, {5, 90}, {6, 130}};
+            s.stretch = {1};
+        } else if (report == QLatin1String("Receipts") || report == QLatin1String("Payments")) {
+            s.fixed = {{2, 130}, {3, 110}, {4, 150}, {5, 110}, {6, 150}};
+            s.stretch = {0, 1};
+        } else {
+            s.fixed = {{1, 130}, {2, 110}, {3, 150}, {4, 110}, {6, 150}};
+            s.stretch = {0, 5};
+        }
+    } else if (column_count == 8) {
+        s.fixed = {{0, 110}, {1, 90}, {4, 110}, {5, 110}, {6, 120}, {7, 150}};
+        s.stretch = {2, 3};
+    } else if (column_count == 9) {
+        s.fixed = {{2, 110}, {3, 110}, {4, 90}, {5, 90}, {6, 90}, {7, 120}, {8, 150}};
+        s.stretch = {0, 1};
+    } else {
+        s.stretch = {0};
+    }
+    return s;
+}
+
+ReportTable build_report(Books& books, const ReportRequest& request) {
+    ReportContext ctx(books);
+    const QString& name = request.report;
+    if (is_month_list_report(name)) {
+        if (!request.drill_month) {
+            std::optional<ReportTable> list = monthly_summary(ctx, name);
+            return list ? *list : ReportTable{};
+        }
+        const std::optional<Period> bounds = month_bounds(*request.drill_month);
+        std::optional<ReportTable> t =
+            drilled_month(ctx, name, *request.drill_month, bounds ? *bounds : request.period);
+        if (!t) return ReportTable{};
+        t->sizing = column_sizing(name, t->headers.size());
+        return *t;
+    }
+    if (name == QLatin1String("GST Report")) {
+        ReportTable t = gst_report(ctx, request.period);
+        t.sizing = column_sizing(name, t.headers.size());
+        return t;
+    }
+    ReportTable t;
+    t.headers = QStringList{QStringLiteral("Report")};
+    t.total_text = name + QStringLiteral(" is not built yet.");
+    t.sizing = column_sizing(name, 1);
+    return t;
+}
+
+}  // namespace zubo::reports

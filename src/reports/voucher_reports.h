@@ -1,0 +1,79 @@
+// The bodies of the reports page that read the voucher tables: the eight month lists, the
+// drilled list of one month of each, and the GST Report; the GST split the reports apply; the
+// column sizing of every report. Everything reads through the books' connection with SELECT
+// statements (values bound) and the in-memory ledgers; nothing is written.
+#pragma once
+
+#include "reports/report_period.h"
+#include "reports/report_table.h"
+
+#include <QDate>
+#include <QHash>
+#include <QString>
+
+#include <optional>
+
+namespace zubo {
+class Books;
+class Database;
+}  // namespace zubo
+
+namespace zubo::reports {
+
+// "2025-04" of a stored "2025-04-30"; empty text when the date is no calendar date.
+QString month_key(const QString& stored_date);
+// First and last day of a month key; none for an invalid key.
+std::optional<Period> month_bounds(const QString& month_key);
+// "April 2025"; an invalid key comes back unchanged.
+QString month_label(const QString& month_key);
+
+// A voucher's GST as the reports show it: halves of the amount, unrounded, or all of it as IGST.
+struct ReportGst {
+    double cgst = 0.0;
+    double sgst = 0.0;
+    double igst = 0.0;
+};
+
+// What one rebuild needs of the books: the connection, the firm's state code and the party
+// ledgers by exact trimmed name (the first of each name), found once per rebuild.
+class ReportContext {
+public:
+    explicit ReportContext(Books& books);
+
+    Database& db() { return db_; }
+    // True when a voucher of the party is split into CGST and SGST: the party has no ledger,
+    // its ledger gives no state code, or the code is the firm's.
+    bool is_intrastate_with_party(const QString& party_name);
+    ReportGst split(const QString& party_name, double gst_amount);
+
+private:
+    Database& db_;
+    Books& books_;
+    QString firm_code_;
+    bool ledgers_indexed_ = false;
+    QHash<QString, QString> party_codes_;  // trimmed name -> its code ("" for none)
+    QHash<QString, bool> intrastate_;
+};
+
+// The month list of a month-list report over every stored voucher; none for another name.
+std::optional<ReportTable> monthly_summary(ReportContext& ctx, const QString& report);
+// One month's vouchers (the period given), with the back row first.
+std::optional<ReportTable> drilled_month(ReportContext& ctx, const QString& report,
+                                         const QString& month_key, const Period& period);
+// The GST Report over the period.
+ReportTable gst_report(ReportContext& ctx, const Period& period);
+
+// The sizing of a report's columns by its name and column count.
+ColumnSizing column_sizing(const QString& report, int column_count);
+
+// What the page shows for a report: the month list (no month open), the drilled month, or the
+// date-range body over the period. A report whose body is not built yet gives a table with its
+// notice in the total line.
+struct ReportRequest {
+    QString report;
+    Period period;
+    std::optional<QString> drill_month;
+};
+ReportTable build_report(Books& books, const ReportRequest& request);
+
+}  // namespace zubo::reports

@@ -1,0 +1,77 @@
+// Small books for the report tests: vouchers written straight into their tables (the reports
+// read the tables, not the lists) and party ledgers put into the in-memory list.
+#pragma once
+
+#include "store/books.h"
+#include "store/database.h"
+
+#include <QString>
+#include <QVariantList>
+
+#include <memory>
+
+namespace report_testing {
+
+inline void addSale(zubo::Database& db, const QString& no, const QString& customer,
+                    const QString& date, double taxable, double gst, double net) {
+    db.execute(QStringLiteral("INSERT INTO sales (invoice_no, customer, date, taxable_amount, "
+                              "gst_amount, total_amount, items, payment_mode) "
+                              "VALUES (?, ?, ?, ?, ?, ?, '', 'Credit')"),
+               {no, customer, date, taxable, gst, net});
+}
+
+// Purchases, debit notes and credit notes: table, number column, party column.
+inline void addVoucher(zubo::Database& db, const char* table, const QString& no,
+                       const QString& party, const QString& date, double taxable, double gst,
+                       double net) {
+    const QString t = QLatin1String(table);
+    const bool purchase = t == QLatin1String("purchases");
+    const QString number = purchase ? QStringLiteral("invoice_no") : QStringLiteral("note_no");
+    const QString partyCol = (t == QLatin1String("credit_notes")) ? QStringLiteral("customer")
+                                                                   : QStringLiteral("supplier");
+    db.execute(QStringLiteral("INSERT INTO ") + t + QStringLiteral(" (") + number +
+                   QStringLiteral(", ") + partyCol +
+                   QStringLiteral(", date, taxable_amount, gst_amount, net_amount, items) "
+                                  "VALUES (?, ?, ?, ?, ?, ?, '')"),
+               {no, party, date, taxable, gst, net});
+}
+
+inline void addReceipt(zubo::Database& db, const char* table, const QString& no,
+                       const QString& first, const QString& second, const QString& date,
+                       double amount, const QString& narration = QString()) {
+    const bool receipt = QLatin1String(table) == QLatin1String("receipts");
+    db.execute(receipt ? QStringLiteral("INSERT INTO receipts (voucher_no, received_from, deposit_to, "
+                                        "date, amount, narration) VALUES (?, ?, ?, ?, ?, ?)")
+                       : QStringLiteral("INSERT INTO payments (voucher_no, pay_to, payment_from, "
+                                        "date, amount, narration) VALUES (?, ?, ?, ?, ?, ?)"),
+               {no, first, second, date, amount, narration});
+}
+
+inline void addJournal(zubo::Database& db, const QString& no, const QString& debit,
+                       const QString& credit, const QString& date, double amount) {
+    db.execute(QStringLiteral("INSERT INTO journal_entries (voucher_no, debit_ledger, credit_ledger, "
+                              "date, amount, narration) VALUES (?, ?, ?, ?, ?, '')"),
+               {no, debit, credit, date, amount});
+}
+
+inline void addStockJournal(zubo::Database& db, const QString& no, const QString& date,
+                            const QString& consumption, const QString& production,
+                            const QString& narration = QString()) {
+    db.execute(QStringLiteral("INSERT INTO stock_journals (voucher_no, date, narration, "
+                              "consumption_items, production_items) VALUES (?, ?, ?, ?, ?)"),
+               {no, date, narration, consumption, production});
+}
+
+inline zubo::LedgerPtr addParty(zubo::Books& books, const QString& name, const QString& gstin,
+                                const QString& state = QString(),
+                                const QString& group = QStringLiteral("Sundry Debtors")) {
+    auto ledger = std::make_shared<zubo::LedgerRecord>();
+    ledger->name = name;
+    ledger->group = group;
+    ledger->gst_number = gstin;
+    ledger->state = state;
+    books.ledgers.push_back(ledger);
+    return ledger;
+}
+
+}  // namespace report_testing

@@ -1,0 +1,328 @@
+// The reports page on a live work area, driven by real keys with virtual time, a fixed today
+// and recorded boxes: the report keys, month drill-down and the Esc chain, the selected-rows
+// sum and quick search with the cards, the typed period, the F2 menu and the Ctrl+D prompt,
+// Enter and the preset letters on Generate, choosing the shown report again, refills on
+// changed names only, and a rebuild that waits while the page is hidden.
+#include "common/timing.h"
+#include "reports/report_books.h"
+#include "reports/reports_widget.h"
+#include "shell/dashboard_widget.h"
+#include "shell/main_shell.h"
+#include "store/books_fixture.h"
+#include "support/recording_prompts.h"
+#include "ui/dropdown_keys.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTest>
+#include <QTimer>
+#include <QTreeWidget>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <ostream>
+
+QT_BEGIN_NAMESPACE
+inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
+QT_END_NAMESPACE
+
+namespace {
+
+using namespace report_testing;
+
+class ReportsPageTest : public zubo::testing::BooksTest {
+protected:
+    void SetUp() override {
+        BooksTest::SetUp();
+        timing.setToday(QDate(2026, 5, 20));
+        ui::install_global_tally_dropdown_behavior();
+        area = std::make_unique<DashboardWidget>(
+            QVariantMap{{"email", "op@firm.in"}, {"gstin", "08AAAAA0000A1Z5"}}, [] {});
+        addParty(area->books(), QStringLiteral("Local Party"), QStringLiteral("08BBBBB1111B1Z5"));
+        addParty(area->books(), QStringLiteral("Mehta Traders"), QStringLiteral("27ABCDE1234F1Z5"));
+        area->save_ledgers_to_file();
+        zubo::Database& db = area->conn();
+        addSale(db, "INV-002", "Mehta Traders", "2026-05-10", 500, 90, 590);
+        addSale(db, "INV-001", "Local Party", "2026-05-03", 1000, 180, 1180);
+        addSale(db, "INV-000", "CASH SALE", "2026-04-15", 200, 36, 236);
+        db.commit();
+
+        area->resize(1300, 900);
+        area->show();
+        QApplication::setActiveWindow(area.get());
+        ASSERT_TRUE(QTest::qWaitForWindowActive(area.get()));
+        settle(400);
+        key(Qt::Key_R, Qt::ControlModifier);
+        page = qobject_cast<reports::ReportsWidget*>(area->reports_page.data());
+        ASSERT_TRUE(page);
+        ASSERT_EQ(area->content_stack->currentIndex(), 7);
+    }
+    void TearDown() override {
+        if (QWidget* popup = QApplication::activePopupWidget()) popup->hide();
+        area.reset();
+        BooksTest::TearDown();
+    }
+
+    void settle(int ms) {
+        timing.advance(ms);
+        QApplication::processEvents();
+    }
+    void key(Qt::Key k, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+        QTest::keyClick(area->windowHandle(), k, mods);
+        settle(400);
+    }
+    void type(const QString& text) {
+        for (const QChar c : text) QTest::keyClick(area->windowHandle(), c.toLatin1());
+        settle(100);
+    }
+    QStringList column(int c) const {
+        QStringList texts;
+        for (int i = 0; i < page->table->topLevelItemCount(); ++i) texts << page->table->topLevelItem(i)->text(c);
+        return texts;
+    }
+    QStringList shownColumn(int c) const {
+        QStringList texts;
+        for (int i = 0; i < page->table->topLevelItemCount(); ++i)
+            if (!page->table->topLevelItem(i)->isHidden()) texts << page->table->topLevelItem(i)->text(c);
+        return texts;
+    }
+    // Runs act on the pop-up menu once it is open (the menu runs its own event loop).
+    static void whenMenuShows(std::function<void(QMenu*)> act, int tries = 300) {
+        QTimer::singleShot(10, [act, tries] {
+            if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+                act(menu);
+            } else if (tries > 0) {
+                whenMenuShows(act, tries - 1);
+            }
+        });
+    }
+    // Alt+G would press the page's Generate button (its mnemonic wins over the Gateway key).
+    void leaveForHome() {
+        area->switch_page(0);
+        settle(400);
+        ASSERT_EQ(area->content_stack->currentIndex(), 0);
+    }
+    QString currentText() const {
+        QTreeWidgetItem* item = page->table->currentItem();
+        return item ? item->text(0) : QString();
+    }
+    QString lastBox() const { return prompts.boxes.empty() ? QString() : prompts.boxes.back().title + "|" + prompts.boxes.back().text; }
+
+    zubo::VirtualTiming timing;
+    zubo::ScopedTiming scopedTiming{&timing};
+    testing_support::RecordingPrompts prompts;
+    std::unique_ptr<DashboardWidget> area;
+    QPointer<reports::ReportsWidget> page;
+};
+
+TEST_F(ReportsPageTest, MonthsDrillIntoAMonthAndEscLeadsBackThenLeaves) {
+    key(Qt::Key_1, Qt::AltModifier);
+    EXPECT_EQ(page->table_title->text(), QStringLiteral("Sales Report"));
+    EXPECT_EQ(column(0), (QStringList{"April 2026", "May 2026"}));
+    EXPECT_EQ(page->total_label->text(), QStringLiteral("Total Sales by Month: Rs. 2006.00"));
+    EXPECT_EQ(page->table_badge->text(), QStringLiteral("2 rows loaded"));
+    EXPECT_EQ(page->kpi_count_val->text(), QStringLiteral("2"));
+    EXPECT_EQ(page->kpi_inflow_val->text(), QStringLiteral("Rs. 2,006.00"));
+    EXPECT_EQ(QApplication::focusWidget(), page->table.data());
+    EXPECT_EQ(currentText(), QStringLiteral("April 2026"));
+    EXPECT_FALSE(page->print_all_btn->isVisible());
+
+    key(Qt::Key_Down);
+    key(Qt::Key_Return);
+    EXPECT_EQ(column(0), (QStringList{"Back to monthly summary - May 2026", "INV-001", "INV-002"}));
+    EXPECT_EQ(currentText(), QStringLiteral("Back to monthly summary - May 2026"));
+    QTreeWidgetItem* local = page->table->topLevelItem(1);
+    QTreeWidgetItem* mehta = page->table->topLevelItem(2);
+    EXPECT_EQ(local->text(4) + " " + local->text(5) + " " + local->text(6),
+              QString::fromUtf8("₹90.00 ₹90.00 ₹0.00"));
+    EXPECT_EQ(mehta->text(4) + " " + mehta->text(5) + " " + mehta->text(6),
+              QString::fromUtf8("₹0.00 ₹0.00 ₹90.00"));
+    EXPECT_EQ(page->table->headerItem()->text(0), QStringLiteral("Invoice"));
+    EXPECT_EQ(page->table_badge->text(), QStringLiteral("3 rows loaded"));
+    EXPECT_TRUE(page->print_all_btn->isVisible());
+    EXPECT_EQ(page->print_all_btn->text(), QStringLiteral("Print All Invoices"));
+    EXPECT_FALSE(page->print_all_btn->isEnabled());
+
+    key(Qt::Key_Down);
+    key(Qt::Key_Down, Qt::ShiftModifier);
+    EXPECT_TRUE(page->selected_sum_label->isVisible());
+    EXPECT_EQ(page->selected_sum_label->text(), QStringLiteral("Selected: 2 rows | Sum: Rs. 1,770.00"));
+    // A voucher row carries its payload; opening it for editing comes with the row actions.
+    EXPECT_EQ(page->_report_row_payload(mehta).value("ref_no"), QVariant("INV-002"));
+    key(Qt::Key_Return);
+    EXPECT_EQ(area->content_stack->currentIndex(), 7);
+
+    key(Qt::Key_Escape);
+    EXPECT_EQ(column(0), (QStringList{"April 2026", "May 2026"}));
+    EXPECT_FALSE(page->print_all_btn->isVisible());
+    key(Qt::Key_Escape);
+    EXPECT_EQ(area->content_stack->currentIndex(), 0);
+}
+
+TEST_F(ReportsPageTest, QuickSearchHidesTheOtherRowsAndTheCardsFollow) {
+    page->_activate_report_row(page->table->topLevelItem(1));  // May 2026
+    ASSERT_EQ(page->table->topLevelItemCount(), 3);
+    EXPECT_EQ(page->kpi_inflow_val->text(), QStringLiteral("Rs. 1,770.00"));
+    page->search_bar->setFocus();
+    type(QStringLiteral("INV-002"));
+    EXPECT_EQ(shownColumn(0), QStringList{"INV-002"});
+    EXPECT_EQ(page->kpi_count_val->text(), QStringLiteral("3"));
+    EXPECT_EQ(page->kpi_inflow_val->text(), QStringLiteral("Rs. 590.00"));
+
+    // Bounds: the back row has no amount and goes too.
+    page->search_bar->clear();
+    page->min_amount_input->setFocus();
+    type(QStringLiteral("600"));
+    EXPECT_EQ(shownColumn(0), QStringList{"INV-001"});
+    // Any rebuild clears the fields and shows every row again.
+    page->refresh_report();
+    EXPECT_TRUE(page->min_amount_input->text().isEmpty());
+    EXPECT_EQ(shownColumn(0).size(), 3);
+}
+
+TEST_F(ReportsPageTest, GstReportTakesATypedPeriodAndRefusesAnotherForm) {
+    // From another page the report key focuses the period field (the page's first field).
+    leaveForHome();
+    key(Qt::Key_0, Qt::AltModifier);
+    EXPECT_EQ(QApplication::focusWidget(), page->period_display.data());
+    EXPECT_EQ(page->period_display->text(), QStringLiteral("20-04-2026 - 20-05-2026"));
+    EXPECT_EQ(page->period_display->selectedText(), page->period_display->text());
+
+    type(QStringLiteral("1-4-2026 - 31-3-2027"));
+    key(Qt::Key_Return);
+    EXPECT_TRUE(prompts.boxes.empty()) << lastBox().toStdString();
+    EXPECT_EQ(page->period_display->text(), QStringLiteral("01-04-2026 - 31-03-2027"));
+    EXPECT_EQ(column(0), (QStringList{"2026-04", "", "", "", "2026-05", "", "", ""}));
+    EXPECT_EQ(column(1).mid(0, 3), (QStringList{"Outward Supplies (Sales)", "Inward Supplies (Purchases)",
+                                                "Net GST Payable"}));
+    EXPECT_EQ(page->table->currentItem(), nullptr);
+    EXPECT_TRUE(page->total_label->text().startsWith(QStringLiteral("Total Outward GST: Rs. 306.00")));
+
+    page->period_display->selectAll();
+    type(QStringLiteral("01-04-2026 31-03-2027"));
+    key(Qt::Key_Return);
+    EXPECT_EQ(lastBox(), QStringLiteral("Invalid Period|Use format: dd-mm-yyyy - dd-mm-yyyy"));
+    EXPECT_EQ(page->period_display->text(), QStringLiteral("01-04-2026 - 31-03-2027"));
+    EXPECT_EQ(page->period_display->selectedText(), page->period_display->text());
+
+    // F2: the period menu; "This Month" narrows the report to May.
+    whenMenuShows([](QMenu* menu) {
+        QStringList texts;
+        for (QAction* a : menu->actions()) texts << (a->isSeparator() ? QStringLiteral("|") : a->text());
+        EXPECT_EQ(texts, (QStringList{"Today\t(T)", "Yesterday\t(Y)", "|", "This Month\t(M)", "Last Month\t(L)", "|",
+                                      QString::fromUtf8("This Financial Year (Apr–Mar)\t(F)"),
+                                      "Previous Financial Year\t(P)", "|", QString::fromUtf8("Custom…\t(Ctrl+D)")}));
+        menu->setActiveAction(menu->actions().at(3));
+        QTest::keyClick(menu, Qt::Key_Return);
+    });
+    key(Qt::Key_F2);
+    EXPECT_EQ(page->period_display->text(), QStringLiteral("01-05-2026 - 31-05-2026"));
+    EXPECT_EQ(column(0).first(), QStringLiteral("2026-05"));
+    EXPECT_EQ(page->table->topLevelItemCount(), 4);
+}
+
+TEST_F(ReportsPageTest, CtrlDAsksForACustomPeriod) {
+    key(Qt::Key_0, Qt::AltModifier);
+    prompts.textAnswers.push_back(QStringLiteral("01/05/2026-31/05/2026"));
+    key(Qt::Key_D, Qt::ControlModifier);
+    ASSERT_EQ(prompts.textPrompts.size(), 1);
+    EXPECT_EQ(prompts.textPrompts[0],
+              QStringLiteral("Custom Period|Enter period as:\n  dd/mm/yyyy - dd/mm/yyyy\n\nExamples:\n"
+                             "  01/04/2026 - 30/04/2026\n  01/05/2026-31/05/2026|20/04/2026 - 20/05/2026"));
+    EXPECT_EQ(page->period_display->text(), QStringLiteral("01-05-2026 - 31-05-2026"));
+
+    prompts.textAnswers.push_back(QStringLiteral("01-05-2026 - 31-05-2026"));
+    key(Qt::Key_D, Qt::ControlModifier);
+    EXPECT_EQ(lastBox(), QStringLiteral("Invalid Period|Please enter in format: dd/mm/yyyy - dd/mm/yyyy"));
+    EXPECT_EQ(page->period_display->text(), QStringLiteral("01-05-2026 - 31-05-2026"));
+    // Cancelled: nothing changes, nothing is said.
+    const std::size_t boxes = prompts.boxes.size();
+    key(Qt::Key_D, Qt::ControlModifier);
+    EXPECT_EQ(prompts.boxes.size(), boxes);
+    EXPECT_EQ(page->period_display->text(), QStringLiteral("01-05-2026 - 31-05-2026"));
+}
+
+TEST_F(ReportsPageTest, EnterOnGenerateMovesOnAndItsLettersApplyPresets) {
+    key(Qt::Key_0, Qt::AltModifier);
+    page->generate_btn->setFocus();
+    key(Qt::Key_Return);
+    EXPECT_EQ(QApplication::focusWidget(), page->period_display.data());
+    EXPECT_EQ(page->period_display->selectedText(), page->period_display->text());
+    // Backspace on the fully selected period field goes back round to Generate.
+    key(Qt::Key_Backspace);
+    EXPECT_EQ(QApplication::focusWidget(), page->generate_btn.data());
+
+    key(Qt::Key_F);
+    EXPECT_EQ(page->period_display->text(), QStringLiteral("01-04-2026 - 31-03-2027"));
+    key(Qt::Key_P);
+    EXPECT_EQ(page->period_display->text(), QStringLiteral("01-04-2025 - 31-03-2026"));
+
+    // In a month list Generate stands alone: Enter does nothing, and a preset changes only the
+    // (hidden) period.
+    key(Qt::Key_1, Qt::AltModifier);
+    EXPECT_FALSE(page->period_display->isVisible());
+    page->generate_btn->setFocus();
+    key(Qt::Key_Return);
+    EXPECT_EQ(QApplication::focusWidget(), page->generate_btn.data());
+    key(Qt::Key_L);
+    EXPECT_EQ(page->period(), (zubo::reports::Period{QDate(2026, 4, 1), QDate(2026, 4, 30)}));
+    EXPECT_EQ(column(0), (QStringList{"April 2026", "May 2026"}));
+    key(Qt::Key_0, Qt::AltModifier);
+    EXPECT_EQ(page->period_display->text(), QStringLiteral("01-04-2026 - 30-04-2026"));
+}
+
+TEST_F(ReportsPageTest, ChoosingTheShownReportAgainRebuildsNothing) {
+    page->_activate_report_row(page->table->topLevelItem(0));
+    ASSERT_EQ(page->_drill_month, QStringLiteral("2026-04"));
+    page->search_bar->setText(QStringLiteral("typed"));
+    page->set_report_type(QStringLiteral("sales report"));
+    key(Qt::Key_1, Qt::AltModifier);
+    EXPECT_EQ(page->_drill_month, QStringLiteral("2026-04"));
+    EXPECT_EQ(page->search_bar->text(), QStringLiteral("typed"));
+    page->set_report_type(QStringLiteral("Day Book"));
+    EXPECT_EQ(page->current_report(), QStringLiteral("Sales Report"));
+
+    // Another report starts at its month list; coming back starts at the months too.
+    page->set_report_type(QStringLiteral("RECEIPTS"));
+    EXPECT_EQ(page->current_report(), QStringLiteral("Receipts"));
+    EXPECT_FALSE(page->_drill_month);
+    EXPECT_EQ(page->table->headerItem()->text(3), QStringLiteral("Open"));
+    key(Qt::Key_1, Qt::AltModifier);
+    EXPECT_EQ(column(0), (QStringList{"April 2026", "May 2026"}));
+}
+
+TEST_F(ReportsPageTest, SelectorsRefillOnlyWhenNamesChange) {
+    const int ledgers = page->ledger_selector->count();
+    EXPECT_EQ(ledgers, static_cast<int>(area->ledgers.size()));
+    page->search_bar->setText(QStringLiteral("typed"));
+    area->ledgers.front()->closing_amount = 999.0;  // a balance is no name
+    page->refresh_dropdowns();
+    EXPECT_EQ(page->search_bar->text(), QStringLiteral("typed"));
+
+    area->ledgers.back()->name = QStringLiteral("Mehta & Sons");
+    page->refresh_dropdowns();
+    EXPECT_GE(page->ledger_selector->findText(QStringLiteral("Mehta & Sons")), 0);
+    EXPECT_LT(page->ledger_selector->findText(QStringLiteral("Mehta Traders")), 0);
+    EXPECT_TRUE(page->search_bar->text().isEmpty());  // rebuilt
+}
+
+TEST_F(ReportsPageTest, ARebuildWhileHiddenWaitsForTheNextShowing) {
+    leaveForHome();
+    addSale(area->conn(), "INV-003", "CASH SALE", "2026-06-01", 10, 0, 10);
+    area->conn().commit();
+    area->global_refresh();
+    EXPECT_TRUE(page->rebuild_pending());
+    EXPECT_EQ(page->table->topLevelItemCount(), 2);
+    key(Qt::Key_R, Qt::ControlModifier);
+    EXPECT_FALSE(page->rebuild_pending());
+    EXPECT_EQ(column(0), (QStringList{"April 2026", "May 2026", "June 2026"}));
+}
+
+}  // namespace
