@@ -3,10 +3,15 @@
 // replacement of a stored bill.
 #include "purchases/purchase_voucher.h"
 
+#include "purchases/purchase_invoice_pdf.h"
 #include "purchases/purchase_saving.h"
+#include "support/pdf_tools.h"
 
 #include "common/numbers.h"
 #include "store/books_fixture.h"
+
+#include <QDir>
+#include <QFileInfo>
 
 #include <gtest/gtest.h>
 
@@ -299,6 +304,100 @@ TEST_F(PurchaseTest, TheSaveAsksAndReportsInOrder) {
         }
     }
     EXPECT_EQ(refreshes, 2);
+}
+
+}  // namespace
+
+// The bill of the purchase page's keyboard road, saved and printed on encrypted books in a data
+// folder and home of the test's own: the tables and the written PDF hold exactly what the road
+// lists.
+
+
+namespace {
+
+TEST_F(BooksTest, TheRoadsBillB101IsStoredAndPrintedAsListed) {
+    Books& b = openBooks();
+    const auto ledger = [](const char* name, const char* group) {
+        auto l = std::make_shared<LedgerRecord>();
+        l->name = QString::fromLatin1(name);
+        l->group = QString::fromLatin1(group);
+        l->opening_type = l->closing_type = QStringLiteral("CR");
+        return l;
+    };
+    b.ledgers.push_back(ledger("Sharma Traders", "Sundry Creditors"));
+    b.ledgers.push_back(ledger("Freight Charges", "Indirect Expenses"));
+    b.save_ledgers_to_file();
+    auto rod = std::make_shared<InventoryItemRecord>();
+    rod->name = QStringLiteral("Steel Rod");
+    rod->gst = QStringLiteral("18%");
+    rod->opening_qty = QStringLiteral("10");
+    b.inventory_items.push_back(rod);
+    b.save_inventory_to_file();
+
+    const QString documents = QDir::home().filePath(QStringLiteral("Documents"));
+    QDir().mkpath(documents);
+    PurchaseDraft d;
+    d.invoice_no = QStringLiteral("B/101");
+    d.supplier_text = QStringLiteral("Sharma Traders");
+    d.payment_mode = QStringLiteral("Credit");
+    d.date = QDate::currentDate();
+    d.lines = {*make_purchase_item_line(b, QStringLiteral("Steel Rod"), nullptr, QStringLiteral("2"),
+                                        QStringLiteral("500")),
+               *make_purchase_ledger_line(b, QStringLiteral("Freight Charges"), nullptr,
+                                          QStringLiteral("500"), QStringLiteral("5%"))};
+    PurchaseSaveHooks hooks;
+    QStringList boxes;
+    hooks.accept = [] { return true; };
+    hooks.information = [&](const QString& t, const QString& m) { boxes << t + QStringLiteral(" / ") + m; };
+    hooks.critical = [&](const QString& t, const QString& m) { boxes << t + QStringLiteral(" / ") + m; };
+    hooks.generatePdf = [&](const PurchaseRecord& r) { write_purchase_pdf(b, r); };
+    ASSERT_TRUE(save_purchase(b, d, true, true, hooks));
+    EXPECT_EQ(boxes, QStringList{"Success / Purchase Voucher saved successfully!"});
+
+    Statement p = b.conn().prepare(QStringLiteral(
+        "SELECT invoice_no, supplier, payment_mode, date, taxable_amount, gst_amount, round_off, "
+        "net_amount, items FROM purchases"));
+    ASSERT_TRUE(p.step());
+    EXPECT_EQ(p.text(0), QStringLiteral("B/101"));
+    EXPECT_EQ(p.text(1), QStringLiteral("Sharma Traders"));
+    EXPECT_EQ(p.text(2), QStringLiteral("Credit"));
+    EXPECT_EQ(p.text(3), QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")));
+    EXPECT_EQ(p.real(4), 1500.0);
+    EXPECT_EQ(p.real(5), 205.0);
+    EXPECT_EQ(p.real(6), 0.0);
+    EXPECT_EQ(p.real(7), 1705.0);
+    EXPECT_EQ(p.text(8), QStringLiteral("Steel Rod x2.00 @₹500.00 = ₹1000.00 (GST 18.0%)\n"
+                                        "Ledger: Freight Charges @₹500.00 (GST 5.0%)"));
+    EXPECT_FALSE(p.step());
+    struct Row {
+        const char* ledger;
+        double amount;
+        const char* side;
+    };
+    for (const Row& row : {Row{"Sharma Traders", 1705.0, "CR"}, Row{"PURCHASE", 1000.0, "DR"},
+                           Row{"Freight Charges", 500.0, "DR"}, Row{"CGST INPUT", 102.5, "DR"},
+                           Row{"SGST INPUT", 102.5, "DR"}}) {
+        Statement l = b.conn().prepare(QStringLiteral("SELECT closing_amount, closing_type FROM ledgers WHERE name = ?"));
+        l.bindText(1, QString::fromLatin1(row.ledger));
+        ASSERT_TRUE(l.step()) << row.ledger;
+        EXPECT_EQ(l.real(0), row.amount) << row.ledger;
+        EXPECT_EQ(l.text(1), QString::fromLatin1(row.side)) << row.ledger;
+    }
+    EXPECT_EQ(b.conn().scalar(QStringLiteral("SELECT opening_qty FROM inventory")).toString(), QStringLiteral("12.00"));
+
+    const QString pdf = documents + QStringLiteral("/B_101_Purchase.pdf");
+    ASSERT_TRUE(QFileInfo::exists(pdf));
+    if (zubo::testing::havePdfTools()) {
+        const QString text = zubo::testing::pdfText(pdf).simplified();
+        for (const char* expected : {"PURCHASE INVOICE", "B/101", "SAC", "Grand Total: INR 1705.00",
+                                     "One Thousand Seven Hundred Five Rupees only"}) {
+            EXPECT_TRUE(text.contains(QString::fromLatin1(expected))) << expected;
+        }
+        for (const auto& font : zubo::testing::pdfFonts(pdf)) {
+            EXPECT_TRUE(font.name.contains(QStringLiteral("Helvetica"))) << font.name.toStdString();
+        }
+    }
+    QFile::remove(pdf);
 }
 
 }  // namespace
