@@ -40,6 +40,10 @@ namespace sales {
 class SalesVoucherWidget;
 }  // namespace sales
 
+namespace purchases {
+class NotePage;
+}  // namespace purchases
+
 namespace shell {
 class MainShell;
 struct PageTable;
@@ -141,6 +145,16 @@ public:
     // Page 6, the sales voucher; built once with the shell.
     QWidget* create_sales_page();
     QPointer<sales::SalesVoucherWidget> sales_page;
+
+    // --- debit and credit notes (src/purchases/note_page.*) ---
+    // Pages 9 and 10, one page class for both kinds; built once with the shell.
+    QWidget* create_debit_note_page();
+    QWidget* create_credit_note_page();
+    QPointer<purchases::NotePage> debit_note_page;
+    QPointer<purchases::NotePage> credit_note_page;
+    // Opens a stored note on its page for editing ("Not Found" when there is none).
+    void load_debit_note_for_edit(const QString& note_no);
+    void load_credit_note_for_edit(const QString& note_no);
 
     shell::MainShell& shell() { return *shell_; }
     shell::PageTable& page_table();

@@ -2,6 +2,7 @@
 
 #include "interchange/utilities_page.h"
 #include "masters/accounting_page.h"
+#include "purchases/note_page.h"
 #include "sales/sales_page.h"
 #include "shell/dashboard_widget.h"
 
@@ -115,6 +116,45 @@ void fill_page_table(DashboardWidget& area, PageTable& table) {
     sales.handle_alt_c = [&area] {
         if (area.sales_page) area.sales_page->_handle_alt_c_shortcut();
     };
+
+    // The debit- and credit-note pages: one class, two rows. Cleared when left; the party and
+    // item lists refill when shown and at every global refresh, which also redraws the list of
+    // stored notes. Alt+C is the page's own (notes create nothing from inside the voucher).
+    for (const PageIndex index : {DebitNotePage, CreditNotePage}) {
+        const bool debit = index == DebitNotePage;
+        auto page = [&area, debit]() -> purchases::NotePage* {
+            return debit ? area.debit_note_page.data() : area.credit_note_page.data();
+        };
+        PageSlot& note = table.pages[index];
+        note.build = [&area, debit] {
+            return debit ? area.create_debit_note_page() : area.create_credit_note_page();
+        };
+        note.clear_form = [page] {
+            if (purchases::NotePage* p = page()) p->clear_form();
+        };
+        auto refill = [page] {
+            if (purchases::NotePage* p = page()) {
+                p->refresh_parties();
+                p->refresh_items();
+            }
+        };
+        note.refill_on_show = refill;
+        note.refresh_pick_lists = refill;
+        note.refresh_lists = [page] {
+            if (purchases::NotePage* p = page()) p->refresh_note_list();
+        };
+        note.first_field = [page]() -> QWidget* {
+            purchases::NotePage* p = page();
+            return p ? p->note_no.data() : nullptr;
+        };
+        note.date_field = [page]() -> QDateEdit* {
+            purchases::NotePage* p = page();
+            return p ? p->note_date.data() : nullptr;
+        };
+        note.handle_alt_c = [page] {
+            if (purchases::NotePage* p = page()) p->handle_alt_c();
+        };
+    }
 
     // The other pages are not built yet. Each fills its row here when it is: the builder, the
     // clearer run when the page is left, the refills run when it is shown and at every global
