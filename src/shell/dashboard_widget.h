@@ -51,6 +51,10 @@ class AnnouncementsAnchor;
 
 class QVBoxLayout;
 
+namespace purchases {
+class NotePage;
+}  // namespace purchases
+
 namespace shell {
 class MainShell;
 struct PageTable;
@@ -238,6 +242,15 @@ public:
     }
     void refresh_receipt_ledgers() { if (refresh_receipt_ledgers_hook) refresh_receipt_ledgers_hook(); }
     void refresh_payment_ledgers() { if (refresh_payment_ledgers_hook) refresh_payment_ledgers_hook(); }
+    // --- debit and credit notes (src/purchases/note_page.*) ---
+    // Pages 9 and 10, one page class for both kinds; built once with the shell.
+    QWidget* create_debit_note_page();
+    QWidget* create_credit_note_page();
+    QPointer<purchases::NotePage> debit_note_page;
+    QPointer<purchases::NotePage> credit_note_page;
+    // Opens a stored note on its page for editing ("Not Found" when there is none).
+    void load_debit_note_for_edit(const QString& note_no);
+    void load_credit_note_for_edit(const QString& note_no);
 
     shell::MainShell& shell() { return *shell_; }
     shell::PageTable& page_table();

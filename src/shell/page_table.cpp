@@ -3,6 +3,7 @@
 #include "interchange/utilities_page.h"
 #include "masters/accounting_page.h"
 #include "masters/inventory_page.h"
+#include "purchases/note_page.h"
 #include "reports/home_page.h"
 #include "reports/reports_widget.h"
 #include "sales/sales_page.h"
@@ -178,6 +179,45 @@ void fill_page_table(DashboardWidget& area, PageTable& table) {
     table.reports.prompt_custom_period = [reportsPage] {
         if (auto* page = reportsPage()) page->_prompt_custom_period();
     };
+
+    // The debit- and credit-note pages: one class, two rows. Cleared when left; the party and
+    // item lists refill when shown and at every global refresh, which also redraws the list of
+    // stored notes. Alt+C is the page's own (notes create nothing from inside the voucher).
+    for (const PageIndex index : {DebitNotePage, CreditNotePage}) {
+        const bool debit = index == DebitNotePage;
+        auto page = [&area, debit]() -> purchases::NotePage* {
+            return debit ? area.debit_note_page.data() : area.credit_note_page.data();
+        };
+        PageSlot& note = table.pages[index];
+        note.build = [&area, debit] {
+            return debit ? area.create_debit_note_page() : area.create_credit_note_page();
+        };
+        note.clear_form = [page] {
+            if (purchases::NotePage* p = page()) p->clear_form();
+        };
+        auto refill = [page] {
+            if (purchases::NotePage* p = page()) {
+                p->refresh_parties();
+                p->refresh_items();
+            }
+        };
+        note.refill_on_show = refill;
+        note.refresh_pick_lists = refill;
+        note.refresh_lists = [page] {
+            if (purchases::NotePage* p = page()) p->refresh_note_list();
+        };
+        note.first_field = [page]() -> QWidget* {
+            purchases::NotePage* p = page();
+            return p ? p->note_no.data() : nullptr;
+        };
+        note.date_field = [page]() -> QDateEdit* {
+            purchases::NotePage* p = page();
+            return p ? p->note_date.data() : nullptr;
+        };
+        note.handle_alt_c = [page] {
+            if (purchases::NotePage* p = page()) p->handle_alt_c();
+        };
+    }
 
     // The other pages are not built yet. Each fills its row here when it is: the builder, the
     // clearer run when the page is left, the refills run when it is shown and at every global

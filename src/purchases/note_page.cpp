@@ -1,0 +1,603 @@
+// The note pages themselves: layout, pick lists, keys, the form reset, the save and reopening.
+// The line grid is in note_lines.cpp; the rules of notes (numbering, totals, the save) in
+// notes.cpp.
+#include "purchases/note_page.h"
+
+#include "purchases/note_pdf.h"
+#include "ui/page_helpers.h"
+
+#include <QApplication>
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QCompleter>
+#include <QDateEdit>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSignalBlocker>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+#include "common/numbers.h"
+#include "common/timing.h"
+#include "purchases/note_parties.h"
+#include "shell/dashboard_widget.h"
+#include "shell/page_table.h"
+#include "ui/accept_dialog.h"
+#include "ui/dropdown_keys.h"
+#include "ui/page_helpers.h"
+#include "ui/prompts.h"
+#include "ui/scaling.h"
+#include "ui/tally_dropdown.h"
+
+namespace purchases {
+
+namespace {
+
+// The texts in which the two pages differ.
+struct PageTexts {
+    const char* stem;
+    const char* title;
+    const char* subtitle;
+    const char* number_label;
+    const char* party_label;
+    const char* party_prompt;
+    const char* party_column;
+    int page_index;
+};
+
+const PageTexts kDebitTexts{"debit_note",
+                            "Debit Note",
+                            "Record purchase returns and supplier adjustment notes",
+                            "Debit Note No",
+                            "Select Supplier (Sundry Creditors)",
+                            "Search supplier ledger",
+                            "Supplier",
+                            shell::DebitNotePage};
+const PageTexts kCreditTexts{"credit_note",
+                             "Credit Note",
+                             "Record sales returns and customer adjustment notes",
+                             "Credit Note No",
+                             "Select Customer (Sundry Debtors)",
+                             "Search customer ledger",
+                             "Customer",
+                             shell::CreditNotePage};
+
+const PageTexts& textsOf(zubo::NoteKind kind) {
+    return kind == zubo::NoteKind::Debit ? kDebitTexts : kCreditTexts;
+}
+
+QString text(const char* latin1) { return QString::fromUtf8(latin1); }
+
+zubo::LedgerPtr ledgerOf(const QVariant& data) {
+    return data.canConvert<zubo::LedgerPtr>() ? data.value<zubo::LedgerPtr>() : nullptr;
+}
+
+QWidget* labelled(const QString& caption, QWidget* field, QWidget* parent) {
+    auto* box = new QWidget(parent);
+    auto* v = new QVBoxLayout(box);
+    ui::setContentsMargins(v, 0, 0, 0, 0);
+    v->setSpacing(ui::scaled(6));
+    v->addWidget(new QLabel(caption, box));
+    v->addWidget(field);
+    return box;
+}
+
+QDateEdit* todayField(QWidget* parent, const QString& name, const QString& sheet) {
+    auto* edit = new QDateEdit(QDate::currentDate(), parent);
+    edit->setObjectName(name);
+    edit->setCalendarPopup(true);
+    ui::configure_date_edit(edit);
+    edit->setMinimumWidth(ui::scaled(150));
+    edit->setMaximumWidth(ui::scaled(150));
+    ui::custom_setStyleSheet(edit, sheet);
+    return edit;
+}
+
+}  // namespace
+
+NotePage::NotePage(DashboardWidget* parent_dashboard, zubo::NoteKind kind, QWidget* parent)
+    : QWidget(parent), dashboard(parent_dashboard), kind_(kind) {
+    const PageTexts& t = textsOf(kind_);
+    setObjectName(stem() + QStringLiteral("_page"));
+
+    auto* layout = new QVBoxLayout(this);
+    ui::setContentsMargins(layout, 24, 24, 24, 24);
+    layout->setSpacing(ui::scaled(20));
+    ui::custom_setStyleSheet(
+        this, QStringLiteral("QLabel { font-family: 'Segoe UI'; font-size: 10pt; font-weight: 600; "
+                             "color: #334155; background: transparent; border: none; }"));
+    layout->addWidget(dashboard->create_section_title(text(t.title), text(t.subtitle)));
+
+    auto* card = new QFrame(this);
+    card->setObjectName(stem() + QStringLiteral("_card"));
+    ui::custom_setStyleSheet(card, QStringLiteral("QFrame#%1 { background: white; border-radius: "
+                                                  "22px; border: none; }")
+                                       .arg(card->objectName()));
+    card->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    auto* inner = new QVBoxLayout(card);
+    ui::setContentsMargins(inner, 18, 16, 18, 18);
+    inner->setSpacing(ui::scaled(10));
+    inner->addWidget(build_header_rows());
+    inner->addWidget(build_mode_panel());
+    inner->addWidget(build_item_table(), 1);
+    inner->addWidget(build_totals_row());
+    inner->addWidget(build_narration_and_buttons());
+    layout->addWidget(card, 1);
+
+    note_list = new QTreeWidget(this);
+    note_list->setObjectName(stem() + QStringLiteral("_list"));
+    note_list->setHeaderLabels({QStringLiteral("Note No"), text(t.party_column),
+                                QStringLiteral("Amount"), QStringLiteral("Mode"),
+                                QStringLiteral("Date")});
+    note_list->hide();
+
+    refresh_parties();
+    refresh_items_list();
+    refresh_note_list();
+}
+
+NotePage::~NotePage() = default;
+
+QString NotePage::stem() const { return text(textsOf(kind_).stem); }
+
+QString NotePage::field_style() const {
+    return QStringLiteral(
+        "QLineEdit, QComboBox, QDateEdit { background: white; border: 1px solid #7a99b8; "
+        "border-radius: 4px; padding: 10px 12px; font-family: 'Segoe UI'; font-size: 10.5pt; "
+        "font-weight: 600; color: #111827; }"
+        "QLineEdit:focus, QComboBox:focus, QDateEdit:focus { border: 2px solid #f5a623; }"
+        "QComboBox::drop-down, QDateEdit::drop-down { border: none; width: 26px; }"
+        "QComboBox::down-arrow, QDateEdit::down-arrow { image: none; }");
+}
+
+QWidget* NotePage::build_header_rows() {
+    const PageTexts& t = textsOf(kind_);
+    const QString sheet = field_style();
+    auto* box = new QWidget(this);
+    auto* v = new QVBoxLayout(box);
+    ui::setContentsMargins(v, 0, 0, 0, 0);
+    v->setSpacing(ui::scaled(10));
+
+    auto* header = new QHBoxLayout;
+    header->setSpacing(ui::scaled(15));
+    note_date = todayField(box, stem() + QStringLiteral("_date"), sheet);
+    note_no = new QLineEdit(box);
+    note_no->setObjectName(stem() + QStringLiteral("_no"));
+    note_no->setMinimumWidth(ui::scaled(180));
+    note_no->setMaximumWidth(ui::scaled(180));
+    note_no->setText(generate_note_no());
+    ui::custom_setStyleSheet(note_no, sheet);
+    party_combo = new QComboBox(box);
+    party_combo->setObjectName(kind_ == zubo::NoteKind::Debit
+                                   ? QStringLiteral("debit_note_supplier_combo")
+                                   : QStringLiteral("credit_note_customer_combo"));
+    ui::set_combo_search_prompt(party_combo, text(t.party_prompt));
+    ui::configure_party_combo(party_combo);
+    ui::custom_setStyleSheet(party_combo, sheet);
+    header->addWidget(labelled(QStringLiteral("Date"), note_date, box), 0);
+    header->addWidget(labelled(text(t.number_label), note_no, box), 0);
+    header->addWidget(labelled(text(t.party_label), party_combo, box), 6);
+    v->addLayout(header);
+
+    auto* invoice = new QHBoxLayout;
+    invoice->setSpacing(ui::scaled(15));
+    original_invoice_date =
+        todayField(box, stem() + QStringLiteral("_original_invoice_date"), sheet);
+    original_invoice_no = new QLineEdit(box);
+    original_invoice_no->setObjectName(stem() + QStringLiteral("_original_invoice_no"));
+    original_invoice_no->setPlaceholderText(QStringLiteral("Against Invoice No"));
+    original_invoice_no->setMinimumWidth(ui::scaled(180));
+    original_invoice_no->setMaximumWidth(ui::scaled(180));
+    ui::custom_setStyleSheet(original_invoice_no, sheet);
+    auto* filler = new QWidget(box);
+    filler->setMinimumHeight(ui::scaled(40));
+    invoice->addWidget(
+        labelled(QStringLiteral("Original Invoice Date"), original_invoice_date, box));
+    invoice->addWidget(labelled(QStringLiteral("Original Invoice No"), original_invoice_no, box));
+    invoice->addWidget(filler, 6);
+    v->addLayout(invoice);
+    return box;
+}
+
+QWidget* NotePage::build_mode_panel() {
+    auto* box = new QWidget(this);
+    auto* v = new QVBoxLayout(box);
+    ui::setContentsMargins(v, 0, 0, 0, 0);
+    v->addWidget(new QLabel(QStringLiteral("Adjustment Mode"), box));
+    auto* panel = new QFrame(box);
+    panel->setObjectName(stem() + QStringLiteral("_mode_panel"));
+    ui::custom_setStyleSheet(
+        panel, QStringLiteral("QFrame#%1 { background: #fef3c7; border-radius: 18px; }")
+                   .arg(panel->objectName()));
+    auto* h = new QHBoxLayout(panel);
+    ui::setContentsMargins(h, 15, 15, 15, 15);
+    h->setSpacing(ui::scaled(15));
+    mode_group = new QButtonGroup(this);
+    mode_group->setExclusive(true);
+    credit_radio = new QRadioButton(QStringLiteral("Credit"), panel);
+    cash_radio = new QRadioButton(QStringLiteral("Cash"), panel);
+    bank_radio = new QRadioButton(QStringLiteral("Bank"), panel);
+    credit_radio->setObjectName(stem() + QStringLiteral("_credit_radio"));
+    cash_radio->setObjectName(stem() + QStringLiteral("_cash_radio"));
+    bank_radio->setObjectName(stem() + QStringLiteral("_bank_radio"));
+    for (QRadioButton* r : {credit_radio.data(), cash_radio.data(), bank_radio.data()}) {
+        mode_group->addButton(r);
+        h->addWidget(r);
+    }
+    h->addStretch(1);
+    credit_radio->setChecked(true);
+    v->addWidget(panel);
+    return box;
+}
+
+QWidget* NotePage::build_totals_row() {
+    auto* row = new QWidget(this);
+    auto* h = new QHBoxLayout(row);
+    ui::setContentsMargins(h, 0, 0, 0, 0);
+    h->setSpacing(ui::scaled(16));
+    taxable_label = new QLabel(QStringLiteral("Taxable Amount: Rs. 0.00"), row);
+    gst_label = new QLabel(QStringLiteral("GST Amount: Rs. 0.00"), row);
+    round_off_label = new QLabel(zubo::format_round_off_text(0.0), row);
+    round_off_checkbox = new QCheckBox(QStringLiteral("Auto Round Off"), row);
+    round_off_checkbox->setObjectName(stem() + QStringLiteral("_round_off_checkbox"));
+    round_off_checkbox->setChecked(true);
+    net_label = new QLabel(QStringLiteral("Net Total: Rs. 0.00"), row);
+    ui::custom_setStyleSheet(
+        net_label,
+        QStringLiteral("QLabel { font-size: 13.5pt; font-weight: bold; color: #16a34a; }"));
+    h->addWidget(taxable_label);
+    h->addWidget(gst_label);
+    h->addWidget(round_off_label);
+    h->addWidget(round_off_checkbox);
+    h->addStretch(1);
+    h->addWidget(net_label);
+    connect(round_off_checkbox, &QCheckBox::toggled, this, [this](bool) { update_totals(); });
+    return row;
+}
+
+QWidget* NotePage::build_narration_and_buttons() {
+    auto* box = new QWidget(this);
+    auto* v = new QVBoxLayout(box);
+    ui::setContentsMargins(v, 0, 0, 0, 0);
+    auto* row = new QHBoxLayout;
+    auto* caption = new QLabel(QStringLiteral("Narration:"), box);
+    ui::custom_setStyleSheet(caption,
+                             QStringLiteral("QLabel { font-weight: bold; color: #374151; }"));
+    narration = new QLineEdit(box);
+    narration->setObjectName(stem() + QStringLiteral("_narration"));
+    narration->setPlaceholderText(QStringLiteral("Enter Narration"));
+    ui::custom_setStyleSheet(narration, field_style());
+    row->addWidget(caption);
+    row->addWidget(narration, 1);
+    v->addLayout(row);
+
+    auto* buttons = new QHBoxLayout;
+    save_button = new QPushButton(QStringLiteral("&SAVE"), box);
+    save_print_button = new QPushButton(QStringLiteral("SAVE && &PRINT"), box);
+    save_button->setObjectName(QStringLiteral("save_") + stem() + QStringLiteral("_button"));
+    save_print_button->setObjectName(QStringLiteral("save_print_") + stem() +
+                                     QStringLiteral("_button"));
+    ui::custom_setStyleSheet(
+        save_button,
+        QStringLiteral("QPushButton { background: #0d3d59; color: white; border: none; "
+                       "border-radius: 4px; font: bold 10pt 'Segoe UI'; padding: 12px "
+                       "16px; } QPushButton:hover { background: #092c42; }"));
+    ui::custom_setStyleSheet(
+        save_print_button,
+        QStringLiteral("QPushButton { background: #f5a623; color: #0d324d; border: none; "
+                       "border-radius: 4px; font: bold 10pt 'Segoe UI'; padding: 12px 16px; } "
+                       "QPushButton:hover { background: #e0961b; }"));
+    // Pressed by the mouse or their mnemonics (Alt+S, Alt+P, which win over the sidebar's keys
+    // while this page is shown); Enter never lands on them.
+    for (QPushButton* b : {save_button.data(), save_print_button.data()}) {
+        b->setFocusPolicy(Qt::NoFocus);
+        b->setCursor(Qt::PointingHandCursor);
+        buttons->addWidget(b);
+    }
+    buttons->addStretch(1);
+    v->addLayout(buttons);
+    connect(save_button, &QPushButton::clicked, this, [this] { save(false, true); });
+    connect(save_print_button, &QPushButton::clicked, this, [this] { save(true, true); });
+    return box;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Keys
+
+void NotePage::register_navigation() {
+    page_widgets = {note_date,           note_no,      party_combo, original_invoice_date,
+                    original_invoice_no, credit_radio, cash_radio,  bank_radio,
+                    inline_item_combo,   narration,    save_button, save_print_button};
+    QHash<QWidget*, ui::EnterAction> actions;
+    // The acceptance comes first here; the save's checks follow it.
+    actions.insert(narration, [this] {
+        ui::show_tally_accept_dialog(this, [this] {
+            save(false, false);
+            return true;
+        });
+    });
+    dashboard->_setup_enter_key_navigation_for_page(page_widgets, actions);
+
+    // Registering binds every drop-down to the next field; these two go elsewhere.
+    QPointer<NotePage> self(this);
+    ui::bind_combo_auto_advance(party_combo, original_invoice_date.data());
+    QPointer<QComboBox> combo(inline_item_combo);
+    QPointer<QLineEdit> qty(inline_quantity);
+    ui::bind_combo_auto_advance(combo, {}, [self, combo, qty]() -> ui::EntryTarget {
+        if (!self || !combo) return {};
+        if (ui::_is_end_of_list_combo(combo))
+            return ui::EntryTarget([self] {
+                if (self) self->focus_narration();
+            });
+        return qty.data();
+    });
+}
+
+void NotePage::focus_narration() {
+    if (!narration) return;
+    narration->setFocus(Qt::OtherFocusReason);
+    narration->selectAll();
+}
+
+void NotePage::deferred(std::function<void()> fn, int ms) {
+    zubo::Timing::instance().singleShot(ms, this, std::move(fn));
+}
+
+void NotePage::handle_alt_c() {
+    if (quick_create) quick_create();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Pick lists
+
+void NotePage::refresh_parties() {
+    QComboBox* combo = party_combo;
+    if (!combo) return;
+    // What the field shows is the operator's (or a reopened note's): a refill keeps it. Only a
+    // chosen entry is followed to its ledger's new entry, whose balance may read differently.
+    const QString shown = combo->currentText();
+    const int index = combo->currentIndex();
+    const bool chosen = index >= 0 && combo->itemText(index) == shown;
+    const zubo::LedgerPtr chosenLedger = chosen ? ledgerOf(combo->itemData(index)) : nullptr;
+    {
+        const QSignalBlocker block(combo);
+        combo->clear();
+        for (const zubo::LedgerPtr& l : zubo::note_party_options(dashboard->books(), kind_)) {
+            combo->addItem(zubo::textOf(l->name) + QStringLiteral(" (Bal: ") +
+                               zubo::format_ledger_balance(l) + QLatin1Char(')'),
+                           QVariant::fromValue(l));
+        }
+        int again = -1;
+        if (chosenLedger) {
+            const QString name = zubo::textOf(chosenLedger->name).trimmed();
+            for (int i = 0; i < combo->count() && again < 0; ++i) {
+                const zubo::LedgerPtr l = ledgerOf(combo->itemData(i));
+                if (l && zubo::textOf(l->name).trimmed().compare(name, Qt::CaseInsensitive) == 0)
+                    again = i;
+            }
+        }
+        if (again >= 0) {
+            combo->setCurrentIndex(again);
+        } else {
+            combo->setCurrentIndex(-1);
+            combo->setEditText(shown);
+        }
+        if (QCompleter* completer = combo->completer()) completer->setModel(combo->model());
+    }
+    ui::ensure_tally_dropdown_support(combo);
+}
+
+void NotePage::refresh_items() {
+    QComboBox* combo = inline_item_combo;
+    if (!combo) return;
+    const QString shown = combo->currentText();
+    {
+        const QSignalBlocker block(combo);
+        combo->clear();
+        combo->addItem(ui::kEndOfListText, ui::end_of_list_entry_data());
+        for (const zubo::InventoryItemPtr& item : dashboard->inventory_items) {
+            if (!item || zubo::textOf(item->name).isEmpty()) continue;
+            combo->addItem(dashboard->inventory_item_display_label(item),
+                           QVariant::fromValue(item));
+        }
+        const int index = shown.isEmpty() ? -1 : combo->findText(shown, Qt::MatchExactly);
+        combo->setCurrentIndex(index);
+        if (index < 0) combo->setEditText(shown);
+        if (QCompleter* completer = combo->completer()) completer->setModel(combo->model());
+    }
+    ui::ensure_tally_dropdown_support(combo);
+}
+
+void NotePage::refresh_note_list() {
+    if (!note_list) return;
+    note_list->clear();
+    auto add = [this](const auto& rec, const QVariant& party) {
+        if (!rec) return;
+        auto* row = new QTreeWidgetItem(note_list);
+        row->setText(0, zubo::textOf(rec->note_no));
+        row->setText(1, zubo::textOf(party));
+        row->setText(2, zubo::fixed(zubo::numberOf(rec->net_amount)));
+        row->setText(3, zubo::textOf(rec->mode));
+        row->setText(4, ui::format_display_date(rec->date));
+    };
+    if (kind_ == zubo::NoteKind::Debit) {
+        for (const auto& rec : dashboard->debit_notes)
+            if (rec) add(rec, rec->supplier);
+    } else {
+        for (const auto& rec : dashboard->credit_notes)
+            if (rec) add(rec, rec->customer);
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Numbering, totals, the reset
+
+QString NotePage::generate_note_no() const { return zubo::next_note_no(dashboard->books(), kind_); }
+
+void NotePage::update_totals() {
+    const bool rounding = round_off_checkbox && round_off_checkbox->isChecked();
+    const zubo::NoteTotals totals = zubo::note_totals(note_items, rounding);
+    if (taxable_label)
+        taxable_label->setText(QStringLiteral("Taxable Amount: Rs. ") +
+                               zubo::fixed(totals.taxable));
+    if (gst_label) gst_label->setText(QStringLiteral("GST Amount: Rs. ") + zubo::fixed(totals.gst));
+    if (round_off_label)
+        round_off_label->setText(zubo::format_round_off_text(totals.round.round_off));
+    if (net_label)
+        net_label->setText(QStringLiteral("Net Total: Rs. ") + zubo::fixed(totals.round.net));
+}
+
+void NotePage::clear_form() {
+    note_items.clear();
+    refresh_items_list();
+    if (party_combo) {
+        // Emptied before the refill, which would otherwise keep what it shows.
+        party_combo->setCurrentIndex(-1);
+        party_combo->clearEditText();
+    }
+    refresh_parties();
+    refresh_items();
+    if (note_no) note_no->setText(generate_note_no());
+    if (note_date) note_date->setDate(QDate::currentDate());
+    if (original_invoice_no) original_invoice_no->clear();
+    if (original_invoice_date) original_invoice_date->setDate(QDate::currentDate());
+    if (narration) narration->clear();
+    if (credit_radio) credit_radio->setChecked(true);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Saving and reopening
+
+zubo::NoteDraft NotePage::draft() const {
+    zubo::NoteDraft d;
+    d.note_no = note_no ? note_no->text().trimmed() : QString();
+    d.party_text = party_combo ? party_combo->currentText().trimmed() : QString();
+    d.mode = cash_radio && cash_radio->isChecked()   ? QStringLiteral("Cash")
+             : bank_radio && bank_radio->isChecked() ? QStringLiteral("Bank")
+                                                     : QStringLiteral("Credit");
+    d.date = note_date ? note_date->date() : QDate::currentDate();
+    d.narration = narration ? narration->text().trimmed() : QString();
+    d.original_invoice_no = original_invoice_no ? original_invoice_no->text().trimmed() : QString();
+    d.original_invoice_date =
+        original_invoice_date ? original_invoice_date->date() : QDate::currentDate();
+    d.auto_round_off = round_off_checkbox && round_off_checkbox->isChecked();
+    d.lines = note_items;
+    return d;
+}
+
+void NotePage::save(bool print_pdf, bool confirm) {
+    ui::Prompts& prompts = ui::Prompts::instance();
+    QPointer<NotePage> self(this);
+    zubo::NoteSaveHooks hooks;
+    hooks.accept = [this, print_pdf] {
+        return ui::confirm_save_action(this, QStringLiteral("note"), print_pdf);
+    };
+    hooks.warn = [this, &prompts](const zubo::Refusal& r) {
+        prompts.warning(this, r.title, r.message);
+    };
+    hooks.critical = [this, &prompts](const QString& title, const QString& message) {
+        prompts.critical(this, title, message);
+    };
+    hooks.information = [this, &prompts](const QString& title, const QString& message) {
+        prompts.information(this, title, message);
+    };
+    hooks.refresh = [this] { dashboard->global_refresh(); };
+    if (generate_pdf) {
+        hooks.generatePdf = generate_pdf;
+    } else {
+        // The printed note, opened as soon as it is written; a failure of either is the save's
+        // "Print Error".
+        hooks.generatePdf = [this](zubo::NoteKind, const zubo::SavedNote& saved) {
+            zubo::Books& books = dashboard->books();
+            const QString path = saved.debit ? zubo::write_note_pdf(books, *saved.debit)
+                                             : zubo::write_note_pdf(books, *saved.credit);
+            ui::open_generated_file(path);
+        };
+    }
+    const bool saved =
+        zubo::save_note_entry(dashboard->books(), kind_, draft(), print_pdf, confirm, hooks);
+    if (saved && self) clear_form();
+}
+
+void NotePage::load_for_edit(const QString& number) {
+    const zubo::NoteTraits& traits = zubo::traitsOf(kind_);
+    QVariant party, mode, date, items, narrationText, invoiceNo, invoiceDate;
+    bool found = false;
+    auto take = [&](const auto& rec, const QVariant& who) {
+        if (found || !rec || zubo::textOf(rec->note_no) != number) return;
+        found = true;
+        party = who;
+        mode = rec->mode;
+        date = rec->date;
+        items = rec->items;
+        narrationText = rec->narration;
+        invoiceNo = rec->original_invoice_no;
+        invoiceDate = rec->original_invoice_date;
+    };
+    if (kind_ == zubo::NoteKind::Debit) {
+        for (const auto& rec : dashboard->debit_notes)
+            if (rec) take(rec, rec->supplier);
+    } else {
+        for (const auto& rec : dashboard->credit_notes)
+            if (rec) take(rec, rec->customer);
+    }
+    if (!found) {
+        ui::Prompts::instance().warning(this, QStringLiteral("Not Found"),
+                                        QString::fromLatin1(traits.notFound).arg(number));
+        return;
+    }
+    dashboard->switch_page(textsOf(kind_).page_index);
+    clear_form();
+
+    if (note_no) note_no->setText(number);
+    const QDate stored = QDate::fromString(zubo::textOf(date), QStringLiteral("yyyy-MM-dd"));
+    if (note_date && stored.isValid()) note_date->setDate(stored);
+    if (party_combo) {
+        // The stored name as text: the refill that the page switch runs keeps it.
+        party_combo->setCurrentIndex(-1);
+        party_combo->setEditText(zubo::textOf(party));
+    }
+    if (narration) narration->setText(zubo::textOf(narrationText));
+    if (original_invoice_no) original_invoice_no->setText(zubo::textOf(invoiceNo));
+    const QDate against =
+        QDate::fromString(zubo::textOf(invoiceDate).trimmed(), QStringLiteral("yyyy-MM-dd"));
+    if (original_invoice_date)
+        original_invoice_date->setDate(against.isValid() ? against : QDate::currentDate());
+    const QString storedMode = zubo::textOf(mode);
+    if (storedMode == QLatin1String("Cash") && cash_radio)
+        cash_radio->setChecked(true);
+    else if (storedMode == QLatin1String("Bank") && bank_radio)
+        bank_radio->setChecked(true);
+    else if (credit_radio)
+        credit_radio->setChecked(true);
+
+    note_items = zubo::_parse_saved_note_items(items);
+    refresh_items_list();
+}
+
+}  // namespace purchases
+
+// ---------------------------------------------------------------------------------------------
+
+QWidget* DashboardWidget::create_debit_note_page() {
+    debit_note_page = new purchases::NotePage(this, zubo::NoteKind::Debit);
+    return debit_note_page;
+}
+
+QWidget* DashboardWidget::create_credit_note_page() {
+    credit_note_page = new purchases::NotePage(this, zubo::NoteKind::Credit);
+    return credit_note_page;
+}
+
+void DashboardWidget::load_debit_note_for_edit(const QString& note_no) {
+    if (debit_note_page) debit_note_page->load_for_edit(note_no);
+}
+
+void DashboardWidget::load_credit_note_for_edit(const QString& note_no) {
+    if (credit_note_page) credit_note_page->load_for_edit(note_no);
+}
