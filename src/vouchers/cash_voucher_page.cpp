@@ -330,8 +330,19 @@ void CashVoucherPage::refresh_ledgers() {
         (cashOrBank ? sides : parties).emplace_back(ledger_label_with_group(ledger), QVariant::fromValue(ledger));
     }
     const PageTraits& t = pageTraits(kind_);
-    area_._set_combo_items_if_changed(party_combo, parties, QString::fromLatin1(t.party_name));
-    area_._set_combo_items_if_changed(side_combo, sides, QString::fromLatin1(t.side_name));
+    const auto refill = [this](QComboBox* combo, const std::vector<zubo::ComboEntry>& items, const char* key) {
+        if (!combo) return;
+        const bool wasEmpty = combo->currentText().isEmpty();
+        area_._set_combo_items_if_changed(combo, items, QString::fromLatin1(key));
+        // A drop-down filled while empty would stand on its first entry, and a save would take
+        // that ledger without the operator having chosen it.
+        if (wasEmpty && !combo->currentText().isEmpty()) {
+            combo->setCurrentIndex(-1);
+            combo->setEditText(QString());
+        }
+    };
+    refill(party_combo, parties, t.party_name);
+    refill(side_combo, sides, t.side_name);
 }
 
 void CashVoucherPage::refresh_list() {

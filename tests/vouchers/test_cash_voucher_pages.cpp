@@ -42,6 +42,9 @@ TEST_F(CashVoucherPagesTest, ReceiptByKeysSavesFromTheNarrationAndResetsPartOfTh
     EXPECT_EQ(focused(), page->voucher_no.data());
     EXPECT_EQ(page->voucher_no->text(), QStringLiteral("RCPT-001"));
     EXPECT_EQ(page->voucher_no->selectedText(), QStringLiteral("RCPT-001"));
+    // Nothing is chosen for the operator, also after the refreshes that filled the lists.
+    EXPECT_EQ(page->party_combo->currentText(), QString());
+    EXPECT_EQ(page->side_combo->currentText(), QString());
 
     // The zigzag: date, party, amount, cash or bank side, narration.
     key(Qt::Key_Return);
@@ -211,6 +214,7 @@ TEST_F(CashVoucherPagesTest, LedgersSplitByGroupAndATypedTextSurvivesARefresh) {
     page->party_combo->setEditText(QStringLiteral("Walk-in customer"));
     area->global_refresh();
     EXPECT_EQ(page->party_combo->currentText(), QStringLiteral("Walk-in customer"));
+    EXPECT_EQ(page->side_combo->currentText(), QString());
     // Saved as typed: the party side posts nothing, the cash side still does.
     page->side_combo->setEditText(QStringLiteral("cash"));
     page->amount->setText(QStringLiteral("-200"));
