@@ -8,6 +8,9 @@
 #include "reports/reports_widget.h"
 #include "sales/sales_page.h"
 #include "shell/dashboard_widget.h"
+#include "vouchers/cash_voucher_page.h"
+#include "vouchers/journal_page.h"
+#include "vouchers/stock_journal_page.h"
 
 #include <QDateEdit>
 #include <QLineEdit>
@@ -218,6 +221,74 @@ void fill_page_table(DashboardWidget& area, PageTable& table) {
             if (purchases::NotePage* p = page()) p->handle_alt_c();
         };
     }
+
+    // Receipts and payments: one page class for both kinds. Leaving either clears its form;
+    // showing it refills its two ledger drop-downs; the global refresh rebuilds its voucher list
+    // and its drop-downs.
+    for (const zubo::CashVoucherKind kind : {zubo::CashVoucherKind::Receipt, zubo::CashVoucherKind::Payment}) {
+        auto page = std::make_shared<QPointer<vouchers::CashVoucherPage>>();
+        PageSlot& slot = table.pages[kind == zubo::CashVoucherKind::Receipt ? ReceiptsPage : PaymentsPage];
+        slot.build = [&area, page, kind]() -> QWidget* {
+            *page = vouchers::create_cash_voucher_page(area, kind);
+            return page->data();
+        };
+        slot.clear_form = [page] {
+            if (*page) (*page)->clear_form();
+        };
+        slot.refill_on_show = [page] {
+            if (*page) (*page)->refresh_ledgers();
+        };
+        slot.refresh_pick_lists = slot.refill_on_show;
+        slot.refresh_lists = [page] {
+            if (*page) (*page)->refresh_list();
+        };
+        slot.first_field = [page]() -> QWidget* { return *page ? (*page)->voucher_no.data() : nullptr; };
+        slot.date_field = [page]() -> QDateEdit* { return *page ? (*page)->date.data() : nullptr; };
+    }
+
+    // The journal voucher: cleared when left; its entry row's ledgers refill when it is shown
+    // and at every global refresh, which also regroups its saved list.
+    auto journal = std::make_shared<QPointer<vouchers::JournalPage>>();
+    PageSlot& journalSlot = table.pages[JournalPage];
+    journalSlot.build = [&area, journal]() -> QWidget* {
+        *journal = vouchers::create_journal_page(area);
+        area.journal_page = journal->data();
+        QPointer<vouchers::JournalPage> held = *journal;
+        area.handle_backspace_on_journal_item_hook = [held](int row) {
+            return held && held->handle_backspace_on_journal_item(row);
+        };
+        return journal->data();
+    };
+    journalSlot.clear_form = [journal] {
+        if (*journal) (*journal)->clear_journal_form();
+    };
+    journalSlot.refill_on_show = [journal] {
+        if (*journal) (*journal)->refresh_journal_ledgers();
+    };
+    journalSlot.refresh_pick_lists = journalSlot.refill_on_show;
+    journalSlot.refresh_lists = [journal] {
+        if (*journal) (*journal)->refresh_journal_list();
+    };
+    journalSlot.first_field = [journal]() -> QWidget* {
+        return *journal ? (*journal)->journal_voucher_no.data() : nullptr;
+    };
+    journalSlot.date_field = [journal]() -> QDateEdit* {
+        return *journal ? (*journal)->journal_date.data() : nullptr;
+    };
+
+    // The stock journal keeps its form when left; showing it reads the stock items again and
+    // redraws both grids with the kept lines. No field takes the focus and F2 has no date here.
+    auto stock = std::make_shared<QPointer<vouchers::StockJournalPage>>();
+    PageSlot& stockSlot = table.pages[StockJournalPage];
+    stockSlot.build = [&area, stock]() -> QWidget* {
+        *stock = vouchers::create_stock_journal_page(area);
+        return stock->data();
+    };
+    stockSlot.refill_on_show = [&area, stock] {
+        area.load_inventory();
+        if (*stock) (*stock)->update_stock_journal_tables();
+    };
+
 
     // The other pages are not built yet. Each fills its row here when it is: the builder, the
     // clearer run when the page is left, the refills run when it is shown and at every global

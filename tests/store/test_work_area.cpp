@@ -28,7 +28,10 @@ TEST_F(WorkAreaTest, ConstructionOpensAndLoadsTheBooks) {
     EXPECT_EQ(&area.ledgers, &area.books().ledgers);
     EXPECT_TRUE(area.find_ledger_by_name(QStringLiteral("cash")));
     EXPECT_TRUE(area.journal_items.isEmpty());
-    EXPECT_TRUE(area._ui_refresh_cache.isEmpty());
+    // The receipt and payment pages remember what their pick lists were filled with.
+    for (const char* key : {"receipt_from_combo", "receipt_to_combo", "payment_pay_to_combo",
+                            "payment_payment_from_combo"})
+        EXPECT_TRUE(area._ui_refresh_cache.contains(QString::fromLatin1(key))) << key;
     EXPECT_FALSE(area.dark_mode);
     EXPECT_TRUE(area.ico_path.endsWith(QStringLiteral("zubo_logo.ico")));
 

@@ -1,0 +1,93 @@
+// Pages 3 and 4 of the work area: the receipt voucher and the payment voucher, one class built for
+// either kind. The form (number with its Auto box, date, party, amount, cash or bank side,
+// narration) is entered from the keyboard in a zigzag over its two columns and saved through
+// save_cash_voucher_entry; below it the stored vouchers of the kind, reprinted by double-click.
+// Every widget carries the kind's own name (receipt_from_combo, payment_pay_to_combo, ...) as
+// its object name, for the shell and the quick-create dispatcher.
+#pragma once
+
+#include "vouchers/cash_vouchers.h"
+
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+
+#include <functional>
+
+class DashboardWidget;
+class QCheckBox;
+class QComboBox;
+class QDateEdit;
+class QLineEdit;
+class QPushButton;
+class QShortcut;
+class QTreeWidget;
+class QTreeWidgetItem;
+
+namespace vouchers {
+
+class CashVoucherPage : public QWidget {
+    Q_OBJECT
+public:
+    CashVoucherPage(DashboardWidget& area, zubo::CashVoucherKind kind, QWidget* parent = nullptr);
+
+    zubo::CashVoucherKind kind() const { return kind_; }
+    bool isReceipt() const { return kind_ == zubo::CashVoucherKind::Receipt; }
+
+    // generate_receipt_voucher_no / generate_payment_voucher_no
+    QString generate_voucher_no() const;
+    // refresh_receipt_ledgers / refresh_payment_ledgers: refills the two drop-downs only when
+    // their entries changed, keeping what is typed.
+    void refresh_ledgers();
+    // refresh_receipt_list / refresh_payment_list
+    void refresh_list();
+    // update_receipt_voucher_mode / update_payment_voucher_mode
+    void update_voucher_mode(bool checked);
+    // clear_receipt_form / clear_payment_form
+    void clear_form();
+    // save_receipt / save_payment
+    void save(bool print_pdf = false, bool confirm = true);
+    // print_existing_receipt(item) / print_existing_payment(item): the voucher of a list row.
+    void print_existing(QTreeWidgetItem* item);
+    // print_existing_receipt_by_no / print_existing_payment_by_no: nothing when none has it.
+    void print_existing_by_no(const QString& voucher_no);
+    // After the quick-create dispatcher made a ledger for one of the drop-downs.
+    void after_ledger_created(QComboBox* combo, const QString& name);
+
+    // Writes and opens the voucher PDF of a record ("RECEIPT" / "PAYMENT"); its failures pass
+    // on. Empty until the PDF writer is wired in: saving with printing then prints nothing.
+    std::function<void(zubo::CashVoucherKind, const zubo::SavedCashVoucher&)> generate_voucher_pdf;
+
+    QPointer<QLineEdit> voucher_no;       // receipt_voucher_no / payment_voucher_no
+    QPointer<QCheckBox> auto_voucher;     // receipt_auto_voucher / payment_auto_voucher
+    QPointer<QDateEdit> date;             // receipt_date / payment_date
+    QPointer<QComboBox> party_combo;      // receipt_from_combo / payment_pay_to_combo
+    QPointer<QComboBox> side_combo;       // receipt_to_combo / payment_payment_from_combo
+    QPointer<QLineEdit> amount;           // receipt_amount / payment_amount
+    QPointer<QLineEdit> narration;        // receipt_narration / payment_narration
+    QPointer<QPushButton> save_button;    // save_receipt_button / save_payment_button
+    QPointer<QPushButton> save_print_button;  // save_print_receipt_button / save_print_payment_button
+    QPointer<QTreeWidget> voucher_list;   // receipt_list / payment_list
+    QList<QWidget*> page_widgets;         // receipts_page_widgets / payments_page_widgets
+    QPointer<QShortcut> save_shortcut;        // Shift+S
+    QPointer<QShortcut> save_print_shortcut;  // Ctrl+P
+
+private:
+    QWidget* build_header();
+    QWidget* build_flow_strip();
+    QWidget* build_form();
+    QWidget* build_buttons();
+    QWidget* build_list();
+    void style_number_field();
+    zubo::CashVoucherDraft draft() const;
+    // The voucher PDF of a saved or stored voucher, its failure shown as "Print Error".
+    void print_saved(const zubo::SavedCashVoucher& saved, bool catch_failure);
+
+    DashboardWidget& area_;
+    zubo::CashVoucherKind kind_;
+};
+
+// create_receipts_page / create_payments_page
+CashVoucherPage* create_cash_voucher_page(DashboardWidget& area, zubo::CashVoucherKind kind);
+
+}  // namespace vouchers

@@ -1,0 +1,80 @@
+// Page 12 of the work area: the stock journal. Items taken out of stock (consumption) and put
+// into stock (production) are entered in two grids, each ending at "End of List"; the save goes
+// through save_stock_journal_entry and moves quantities only. Leaving the page keeps the form.
+#pragma once
+
+#include "vouchers/journals.h"
+
+#include <QPointer>
+#include <QTreeWidget>
+#include <QString>
+#include <QWidget>
+
+#include <vector>
+
+class DashboardWidget;
+class QCheckBox;
+class QComboBox;
+class QDateEdit;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QShortcut;
+
+namespace vouchers {
+
+class StockJournalPage : public QWidget {
+    Q_OBJECT
+public:
+    explicit StockJournalPage(DashboardWidget& area, QWidget* parent = nullptr);
+
+    QString generate_stock_journal_voucher_no() const;
+    void update_stock_journal_voucher_mode(bool checked);
+    // Redraws both grids, their totals and their entry rows.
+    void update_stock_journal_tables();
+    void add_stock_journal_inline_consumption_row(double total_cons);
+    void add_stock_journal_inline_production_row(double total_prod);
+    void focus_stock_journal_inline_consumption();
+    void focus_stock_journal_inline_production();
+    void delete_consumption_item(int idx);
+    void delete_production_item(int idx);
+    void save_stock_journal(bool confirm = true);
+    void clear_stock_journal_form();
+    void load_stock_journal_for_edit(const QString& voucher_no);
+
+    std::vector<zubo::StockJournalLine> consumption_items;
+    std::vector<zubo::StockJournalLine> production_items;
+
+    QPointer<QLineEdit> stock_journal_voucher_no;
+    QPointer<QCheckBox> stock_journal_auto_voucher;
+    QPointer<QDateEdit> stock_journal_date;
+    QPointer<QTreeWidget> stock_journal_consumption_table;
+    QPointer<QTreeWidget> stock_journal_production_table;
+    QPointer<QLabel> stock_journal_total_cons_label;
+    QPointer<QLabel> stock_journal_total_prod_label;
+    QPointer<QLineEdit> stock_journal_narration;
+    QPointer<QPushButton> save_stock_journal_button;
+    QPointer<QShortcut> save_stock_journal_shortcut;
+    QList<QWidget*> stock_journal_page_widgets;
+    // The entry rows' editors: [0] consumption, [1] production.
+    QPointer<QComboBox> inline_item_combo[2];
+    QPointer<QLineEdit> inline_qty[2];
+    QPointer<QLineEdit> inline_rate[2];
+
+private:
+    QWidget* build_panel(int side, const QString& title, const QString& tint);
+    void add_inline_row(int side, double total);
+    void add_line(int side);
+    void focus_inline(int side);
+    std::vector<zubo::StockJournalLine>& lines(int side) { return side == 0 ? consumption_items : production_items; }
+    QTreeWidget* table(int side) const {
+        return side == 0 ? stock_journal_consumption_table.data() : stock_journal_production_table.data();
+    }
+
+    DashboardWidget& area_;
+};
+
+// create_stock_journal_page
+StockJournalPage* create_stock_journal_page(DashboardWidget& area);
+
+}  // namespace vouchers

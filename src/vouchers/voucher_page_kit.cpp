@@ -1,0 +1,111 @@
+#include "vouchers/voucher_page_kit.h"
+
+#include "common/timing.h"
+#include "shell/dashboard_widget.h"
+#include "ui/accept_dialog.h"
+#include "ui/prompts.h"
+#include "ui/scaling.h"
+
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+
+namespace vouchers {
+
+EnterKeyAction::EnterKeyAction(QWidget* editor, std::function<void()> action)
+    : QObject(editor), action_(std::move(action)) {
+    editor->installEventFilter(this);
+}
+
+bool EnterKeyAction::eventFilter(QObject*, QEvent* event) {
+    if (event->type() != QEvent::KeyPress) return false;
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    if (key != Qt::Key_Return && key != Qt::Key_Enter) return false;
+    if (action_) action_();
+    return true;
+}
+
+zubo::SaveHooks page_save_hooks(DashboardWidget& area, QWidget* page) {
+    zubo::SaveHooks hooks;
+    QPointer<QWidget> parent(page);
+    QPointer<DashboardWidget> self(&area);
+    hooks.accept = [parent] { return ui::confirm_save_action(parent); };
+    hooks.warn = [parent](const zubo::Refusal& r) {
+        ui::Prompts::instance().warning(parent, r.title, r.message);
+    };
+    hooks.critical = [parent](const QString& title, const QString& text) {
+        ui::Prompts::instance().critical(parent, title, text);
+    };
+    hooks.information = [parent](const QString& title, const QString& text) {
+        ui::Prompts::instance().information(parent, title, text);
+    };
+    hooks.refresh = [self] {
+        if (self) self->global_refresh();
+    };
+    return hooks;
+}
+
+void next_turn(QObject* owner, std::function<void()> fn) {
+    zubo::Timing::instance().singleShot(0, owner, std::move(fn));
+}
+
+QString field_sheet() {
+    return QStringLiteral(
+        "QLineEdit, QDateEdit, QComboBox { background: #ffffff; border: 1px solid #7a99b8; "
+        "border-radius: 4px; padding: 10px 12px; font-family: 'Segoe UI'; font-size: 10.5pt; "
+        "font-weight: 600; color: #111827; }"
+        "QLineEdit:focus, QDateEdit:focus, QComboBox:focus { border: 2px solid #f5a623; }"
+        "QComboBox::drop-down, QDateEdit::drop-down { border: none; width: 26px; }"
+        "QComboBox::down-arrow { image: none; }");
+}
+
+QString grid_editor_sheet(bool editing_row) {
+    if (editing_row) {
+        return QStringLiteral(
+            "QLineEdit, QComboBox { background: #ffffff; border: 2px solid #f5a623; "
+            "border-radius: 4px; padding: 6px 10px; font-size: 10pt; color: #111827; }"
+            "QLineEdit:disabled { background: #f1f5f9; }"
+            "QComboBox::drop-down { border: none; width: 20px; }"
+            "QComboBox::down-arrow { image: none; }");
+    }
+    return QStringLiteral(
+        "QLineEdit, QComboBox { background: #ffffff; border: 1px solid #7a99b8; "
+        "border-radius: 4px; padding: 6px 10px; font-size: 10pt; font-weight: 600; "
+        "color: #111827; }"
+        "QLineEdit:focus, QComboBox:focus { border: 2px solid #f5a623; }"
+        "QLineEdit:disabled { background: #f1f5f9; }"
+        "QComboBox::drop-down { border: none; width: 20px; }"
+        "QComboBox::down-arrow { image: none; }");
+}
+
+QPushButton* make_delete_button(int size, QWidget* parent) {
+    auto* remove = new QPushButton(QStringLiteral("🗑"), parent);
+    remove->setObjectName(QStringLiteral("deleteLineButton"));
+    ui::setFixedSize(remove, size, size);
+    remove->setCursor(Qt::PointingHandCursor);
+    remove->setFocusPolicy(Qt::NoFocus);
+    ui::custom_setStyleSheet(remove, QStringLiteral(
+        "QPushButton { border: none; background: #fee2e2; color: #ef4444; border-radius: 6px; "
+        "font-size: 10pt; } QPushButton:hover { background: #fca5a5; }"));
+    return remove;
+}
+
+void focus_selected(QLineEdit* edit) {
+    if (!edit) return;
+    edit->setFocus(Qt::OtherFocusReason);
+    edit->selectAll();
+}
+
+QString ledger_label_with_group(const zubo::LedgerPtr& ledger) {
+    return QStringLiteral("%1 (%2) (Bal: %3)")
+        .arg(zubo::textOf(ledger->name), zubo::textOf(ledger->group),
+             zubo::format_ledger_balance(ledger));
+}
+
+QString ledger_label(const zubo::LedgerPtr& ledger) {
+    return QStringLiteral("%1 (Bal: %2)")
+        .arg(zubo::textOf(ledger->name), zubo::format_ledger_balance(ledger));
+}
+
+}  // namespace vouchers

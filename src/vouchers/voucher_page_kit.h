@@ -1,0 +1,54 @@
+// What the receipt, payment, journal and stock-journal pages share: the look of their fields and
+// buttons, Enter on a grid editor, the boxes and accept dialog a save asks for, and the labels of
+// their ledger pick lists.
+#pragma once
+
+#include "common/records.h"
+#include "common/save_hooks.h"
+
+#include <QObject>
+#include <QString>
+
+#include <functional>
+
+class DashboardWidget;
+class QLineEdit;
+class QPushButton;
+class QTreeWidget;
+class QWidget;
+
+namespace vouchers {
+
+// Enter (Return or keypad Enter) on one editor runs the action and goes no further: the grid
+// around the editor would otherwise take it for "open the current line".
+class EnterKeyAction : public QObject {
+public:
+    EnterKeyAction(QWidget* editor, std::function<void()> action);
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    std::function<void()> action_;
+};
+
+// The boxes, the accept dialog and the global refresh of a save started on `page`.
+zubo::SaveHooks page_save_hooks(DashboardWidget& area, QWidget* page);
+
+// Runs fn on the next turn of the event loop (through Timing, so tests advance it), unless
+// `owner` is gone by then.
+void next_turn(QObject* owner, std::function<void()> fn);
+
+// The white field with the blue-grey border that turns orange with the focus.
+QString field_sheet();
+// The line editors of a grid row; an edit row carries the orange border all the time.
+QString grid_editor_sheet(bool editing_row);
+// The small light-red delete button of a grid line.
+QPushButton* make_delete_button(int size, QWidget* parent = nullptr);
+// A label's text with the cursor at its end and the whole text selected.
+void focus_selected(QLineEdit* edit);
+
+// "NAME (GROUP) (Bal: 1500.00 DR)": the receipt and payment pick lists.
+QString ledger_label_with_group(const zubo::LedgerPtr& ledger);
+// "NAME (Bal: 1500.00 DR)": the journal entry row.
+QString ledger_label(const zubo::LedgerPtr& ledger);
+
+}  // namespace vouchers

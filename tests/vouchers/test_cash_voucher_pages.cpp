@@ -1,0 +1,228 @@
+// The receipt and payment pages on a live work area, worked by keys: the zigzag Enter order with
+// Auto on and off, the save from the narration with Yes and the partial reset, SAVE & PRINT and a
+// failing PDF, "Duplicate Voucher" keeping the form, the reset on leaving, a typed text kept
+// through a refresh, the ledger split, and reprinting a list row.
+#include "vouchers/cash_voucher_page.h"
+#include "vouchers/voucher_pages_fixture.h"
+
+#include "common/errors.h"
+
+#include <QCheckBox>
+#include <QDateEdit>
+#include <QPushButton>
+#include <QTreeWidget>
+
+namespace {
+
+using zubo::testing::VoucherPagesTest;
+using vouchers::CashVoucherPage;
+
+class CashVoucherPagesTest : public VoucherPagesTest {
+protected:
+    void SetUp() override {
+        VoucherPagesTest::SetUp();
+        addLedger(QStringLiteral("Gupta Stores"), QStringLiteral("Sundry Debtors"));
+        addLedger(QStringLiteral("Sharma Traders"), QStringLiteral("Sundry Creditors"));
+        addLedger(QStringLiteral("HDFC Bank"), QStringLiteral("Bank Accounts"));
+        addLedger(QStringLiteral("Odd Group Ledger"), QString());
+    }
+    QStringList entries(QComboBox* combo) const {
+        QStringList out;
+        for (int i = 0; i < combo->count(); ++i) out << combo->itemText(i);
+        return out;
+    }
+};
+
+TEST_F(CashVoucherPagesTest, ReceiptByKeysSavesFromTheNarrationAndResetsPartOfTheForm) {
+    CashVoucherPage* page = show<CashVoucherPage>(3);
+    ASSERT_TRUE(page);
+    EXPECT_EQ(page->voucher_no->objectName(), QStringLiteral("receipt_voucher_no"));
+    EXPECT_EQ(page->party_combo->objectName(), QStringLiteral("receipt_from_combo"));
+    EXPECT_EQ(page->side_combo->objectName(), QStringLiteral("receipt_to_combo"));
+    EXPECT_EQ(focused(), page->voucher_no.data());
+    EXPECT_EQ(page->voucher_no->text(), QStringLiteral("RCPT-001"));
+    EXPECT_EQ(page->voucher_no->selectedText(), QStringLiteral("RCPT-001"));
+    // Nothing is chosen for the operator, also after the refreshes that filled the lists.
+    EXPECT_EQ(page->party_combo->currentText(), QString());
+    EXPECT_EQ(page->side_combo->currentText(), QString());
+
+    // The zigzag: date, party, amount, cash or bank side, narration.
+    key(Qt::Key_Return);
+    EXPECT_EQ(focused(), page->date.data());
+    key(Qt::Key_Return);
+    EXPECT_EQ(focused(), page->party_combo.data());
+    // "Gupta" alone also lets "CGST OUTPUT (Duties & Taxes)" through the side list's
+    // characters-in-order rule, ahead of the debtor in list order.
+    type(QStringLiteral("Gupta S"));
+    key(Qt::Key_Return);
+    EXPECT_EQ(page->party_combo->currentText(), QStringLiteral("Gupta Stores (Sundry Debtors) (Bal: 0.00 DR)"));
+    EXPECT_EQ(focused(), page->amount.data());
+    type(QStringLiteral("1500"));
+    key(Qt::Key_Return);
+    EXPECT_EQ(focused(), page->side_combo.data());
+    type(QStringLiteral("cash"));
+    key(Qt::Key_Return);
+    EXPECT_EQ(focused(), page->narration.data());
+    type(QStringLiteral("Advance"));
+    key(Qt::Key_Return);
+
+    EXPECT_EQ(prompts.acceptAsked, 1);
+    EXPECT_TRUE(prompts.boxes.empty()) << boxes().join(QStringLiteral("; ")).toStdString();
+    EXPECT_EQ(rows(QStringLiteral("SELECT voucher_no, received_from, amount, deposit_to, date, narration FROM receipts")),
+              QStringList{QStringLiteral("RCPT-001|Gupta Stores|1500|CASH|") + today + QStringLiteral("|Advance")});
+    EXPECT_EQ(balance(QStringLiteral("CASH")), QStringLiteral("1500.0 DR"));
+    EXPECT_EQ(balance(QStringLiteral("Gupta Stores")), QStringLiteral("1500.0 CR"));
+    // Amount and narration empty, the next number; the two sides and the date stay.
+    EXPECT_EQ(page->amount->text(), QString());
+    EXPECT_EQ(page->narration->text(), QString());
+    EXPECT_EQ(page->voucher_no->text(), QStringLiteral("RCPT-002"));
+    EXPECT_TRUE(page->party_combo->currentText().startsWith(QStringLiteral("Gupta Stores")));
+    EXPECT_TRUE(page->side_combo->currentText().startsWith(QStringLiteral("CASH")));
+    // The list was rebuilt by the global refresh.
+    ASSERT_EQ(page->voucher_list->topLevelItemCount(), 1);
+    EXPECT_EQ(page->voucher_list->topLevelItem(0)->text(2), QStringLiteral("1500.00"));
+    EXPECT_EQ(page->voucher_list->topLevelItem(0)->text(4), QDate::currentDate().toString(QStringLiteral("dd-MM-yyyy")));
+
+    // Leaving the page and coming back: an empty form with Auto on and the next number.
+    area->switch_page(0);
+    settle(400);
+    page = show<CashVoucherPage>(3);
+    EXPECT_EQ(page->party_combo->currentText(), QString());
+    EXPECT_EQ(page->side_combo->currentText(), QString());
+    EXPECT_TRUE(page->auto_voucher->isChecked());
+    EXPECT_EQ(page->voucher_no->text(), QStringLiteral("RCPT-002"));
+}
+
+TEST_F(CashVoucherPagesTest, EnterOrderFollowsTheAutoBoxAndAStoredNumberIsRefusedKeepingTheForm) {
+    CashVoucherPage* page = show<CashVoucherPage>(4);
+    ASSERT_TRUE(page);
+    // Auto on: from the box Enter passes over the read-only number to the date.
+    page->auto_voucher->setFocus();
+    key(Qt::Key_Return);
+    EXPECT_EQ(focused(), page->date.data());
+    // Auto off: the number is empty and editable, and Enter from the box goes to it.
+    page->auto_voucher->setChecked(false);
+    EXPECT_EQ(page->voucher_no->text(), QString());
+    EXPECT_FALSE(page->voucher_no->isReadOnly());
+    page->auto_voucher->setFocus();
+    key(Qt::Key_Return);
+    EXPECT_EQ(focused(), page->voucher_no.data());
+    page->auto_voucher->setChecked(true);
+    EXPECT_EQ(page->voucher_no->text(), QStringLiteral("PMT-001"));
+
+    // A first payment by the button, then the same number typed with Auto off.
+    page->party_combo->setEditText(QStringLiteral("sharma traders"));
+    page->side_combo->setEditText(QStringLiteral("cash"));
+    page->amount->setText(QStringLiteral("700"));
+    page->save_button->click();
+    settle(50);
+    ASSERT_EQ(area->payments.size(), 1u);
+    EXPECT_EQ(rows(QStringLiteral("SELECT voucher_no, pay_to, amount, payment_from, narration FROM payments")),
+              QStringList{QStringLiteral("PMT-001|Sharma Traders|700|CASH|")});
+    EXPECT_EQ(balance(QStringLiteral("Sharma Traders")), QStringLiteral("700.0 DR"));
+    EXPECT_EQ(balance(QStringLiteral("CASH")), QStringLiteral("700.0 CR"));
+
+    page->auto_voucher->setChecked(false);
+    page->voucher_no->setText(QStringLiteral("PMT-001"));
+    page->amount->setText(QStringLiteral("50"));
+    page->narration->setText(QStringLiteral("again"));
+    page->save_button->click();
+    settle(50);
+    ASSERT_FALSE(prompts.boxes.empty());
+    EXPECT_EQ(prompts.boxes.back().title, QStringLiteral("Duplicate Voucher"));
+    EXPECT_EQ(prompts.boxes.back().text, QStringLiteral("Payment voucher 'PMT-001' already exists."));
+    EXPECT_EQ(page->voucher_no->text(), QStringLiteral("PMT-001"));
+    EXPECT_EQ(page->amount->text(), QStringLiteral("50"));
+    EXPECT_EQ(page->narration->text(), QStringLiteral("again"));
+    EXPECT_EQ(area->payments.size(), 1u);
+}
+
+TEST_F(CashVoucherPagesTest, NarrationEnterAsksBeforeAnyCheckAndNoKeepsEverything) {
+    CashVoucherPage* page = show<CashVoucherPage>(3);
+    page->party_combo->setEditText(QStringLiteral("Gupta Stores"));
+    page->side_combo->setEditText(QStringLiteral("CASH"));
+    page->narration->setFocus();
+    key(Qt::Key_Return);
+    ASSERT_EQ(prompts.acceptAsked, 1);
+    EXPECT_EQ(boxes(), QStringList{QStringLiteral("Error / Please enter Amount.")});
+
+    prompts.acceptAnswers = {false};
+    page->amount->setText(QStringLiteral("10"));
+    page->narration->setFocus();
+    key(Qt::Key_Return);
+    EXPECT_EQ(prompts.acceptAsked, 2);
+    EXPECT_TRUE(area->receipts.empty());
+    EXPECT_EQ(page->amount->text(), QStringLiteral("10"));
+}
+
+TEST_F(CashVoucherPagesTest, SaveAndPrintHandsTheRecordToThePdfAndAFailingPdfStillResetsTheForm) {
+    CashVoucherPage* page = show<CashVoucherPage>(3);
+    QStringList printed;
+    bool failNext = false;
+    page->generate_voucher_pdf = [&](zubo::CashVoucherKind kind, const zubo::SavedCashVoucher& saved) {
+        printed << QString::fromLatin1(zubo::traitsOf(kind).pdfKind) + QLatin1Char(' ') + saved.number;
+        if (failNext) {
+            failNext = false;
+            throw zubo::ZuboError(QStringLiteral("no viewer"));
+        }
+    };
+    page->party_combo->setEditText(QStringLiteral("Gupta Stores"));
+    page->side_combo->setEditText(QStringLiteral("CASH"));
+    page->amount->setText(QStringLiteral("1500"));
+    page->amount->setFocus();
+    key(Qt::Key_P, Qt::ControlModifier);
+    EXPECT_EQ(printed, QStringList{QStringLiteral("RECEIPT RCPT-001")});
+    EXPECT_TRUE(prompts.boxes.empty());
+
+    page->amount->setText(QStringLiteral("200"));
+    page->narration->setText(QStringLiteral("Second"));
+    failNext = true;
+    page->save_print_button->click();
+    settle(50);
+    EXPECT_EQ(printed.size(), 2);
+    EXPECT_EQ(boxes(), QStringList{QStringLiteral("Print Error / Could not generate receipt PDF: no viewer")});
+    EXPECT_EQ(area->receipts.size(), 2u);
+    EXPECT_EQ(page->amount->text(), QString());
+    EXPECT_EQ(page->narration->text(), QString());
+    EXPECT_EQ(page->voucher_no->text(), QStringLiteral("RCPT-003"));
+
+    // The list's third row reprints the third stored receipt; an unknown number prints nothing.
+    page->amount->setText(QStringLiteral("3"));
+    page->save_button->click();
+    settle(50);
+    printed.clear();
+    ASSERT_EQ(page->voucher_list->topLevelItemCount(), 3);
+    QTreeWidgetItem* third = page->voucher_list->topLevelItem(2);
+    emit page->voucher_list->itemDoubleClicked(third, 0);
+    settle(50);
+    EXPECT_EQ(printed, QStringList{QStringLiteral("RECEIPT RCPT-003")});
+    page->print_existing_by_no(QStringLiteral("RCPT-404"));
+    page->print_existing_by_no(QStringLiteral("RCPT-001"));
+    EXPECT_EQ(printed, (QStringList{QStringLiteral("RECEIPT RCPT-003"), QStringLiteral("RECEIPT RCPT-001")}));
+}
+
+TEST_F(CashVoucherPagesTest, LedgersSplitByGroupAndATypedTextSurvivesARefresh) {
+    CashVoucherPage* page = show<CashVoucherPage>(3);
+    const QStringList sides = entries(page->side_combo);
+    const QStringList parties = entries(page->party_combo);
+    EXPECT_EQ(sides, (QStringList{QStringLiteral("CASH (Cash-in-Hand) (Bal: 0.00 DR)"),
+                                  QStringLiteral("HDFC Bank (Bank Accounts) (Bal: 0.00 DR)")}));
+    EXPECT_TRUE(parties.contains(QStringLiteral("Odd Group Ledger () (Bal: 0.00 DR)")));
+    EXPECT_TRUE(parties.contains(QStringLiteral("Sharma Traders (Sundry Creditors) (Bal: 0.00 DR)")));
+    EXPECT_EQ(parties.filter(QStringLiteral("HDFC")), QStringList());
+
+    page->party_combo->setEditText(QStringLiteral("Walk-in customer"));
+    area->global_refresh();
+    EXPECT_EQ(page->party_combo->currentText(), QStringLiteral("Walk-in customer"));
+    EXPECT_EQ(page->side_combo->currentText(), QString());
+    // Saved as typed: the party side posts nothing, the cash side still does.
+    page->side_combo->setEditText(QStringLiteral("cash"));
+    page->amount->setText(QStringLiteral("-200"));
+    page->save_button->click();
+    settle(50);
+    EXPECT_EQ(rows(QStringLiteral("SELECT received_from, amount, deposit_to FROM receipts")),
+              QStringList{QStringLiteral("Walk-in customer|-200|CASH")});
+    EXPECT_EQ(balance(QStringLiteral("CASH")), QStringLiteral("200.0 CR"));
+}
+
+}  // namespace

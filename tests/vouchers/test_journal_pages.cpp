@@ -1,0 +1,293 @@
+// The journal and stock-journal pages on a live work area, worked by keys: the entry row's side
+// and difference proposal, "End of List" on balanced and unbalanced totals, Backspace into the
+// lines above, an edit row, the saves checked in the database; the stock journal's two grids from
+// the date through consumption and production to the narration.
+#include "common/numbers.h"
+#include "vouchers/journal_page.h"
+#include "vouchers/stock_journal_page.h"
+#include "vouchers/voucher_pages_fixture.h"
+
+#include <QCheckBox>
+#include <QDateEdit>
+#include <QLabel>
+#include <QTreeWidget>
+
+namespace {
+
+using zubo::testing::VoucherPagesTest;
+using vouchers::JournalPage;
+using vouchers::StockJournalPage;
+
+class JournalPagesTest : public VoucherPagesTest {
+protected:
+    void SetUp() override {
+        VoucherPagesTest::SetUp();
+        addLedger(QStringLiteral("Freight Charges"), QStringLiteral("Indirect Expenses"));
+        addLedger(QStringLiteral("Rent"), QStringLiteral("Indirect Expenses"));
+        page = show<JournalPage>(11);
+        ASSERT_TRUE(page);
+    }
+    // One line through the entry row, by keys, from its Dr/Cr field.
+    void enterLine(const QString& side, const QString& ledger, const QString& amount) {
+        ASSERT_EQ(focused(), page->journal_inline_side_combo.data());
+        if (!side.isEmpty()) type(side);
+        key(Qt::Key_Return);
+        ASSERT_EQ(focused(), page->journal_inline_ledger_combo.data());
+        type(ledger);
+        key(Qt::Key_Return);
+        QLineEdit* field = focused() == page->journal_inline_debit.data() ? page->journal_inline_debit.data()
+                                                                          : page->journal_inline_credit.data();
+        ASSERT_EQ(focused(), field);
+        if (!amount.isEmpty()) type(amount);
+        key(Qt::Key_Return);
+    }
+    QString lines() const {
+        QStringList out;
+        for (const auto& l : page->journal_items) out << l.type + QLatin1Char(' ') + l.ledger + QLatin1Char(' ') + zubo::fixed(l.amount);
+        return out.join(QStringLiteral(", "));
+    }
+    QPointer<JournalPage> page;
+};
+
+TEST_F(JournalPagesTest, EntryRowProposesTheShortSideAndEndOfListSavesABalancedVoucher) {
+    EXPECT_EQ(focused(), page->journal_voucher_no.data());
+    EXPECT_EQ(page->journal_voucher_no->text(), QStringLiteral("JV-001"));
+    key(Qt::Key_Return);
+    EXPECT_EQ(focused(), page->journal_date.data());
+    key(Qt::Key_Return);
+    EXPECT_EQ(page->journal_inline_side_combo->currentText(), QStringLiteral("Dr"));
+
+    enterLine(QString(), QStringLiteral("Freight"), QStringLiteral("500"));
+    EXPECT_EQ(lines(), QStringLiteral("Dr Freight Charges 500.00"));
+    // With Dr 500 entered: "Cr" and the difference in the credit field, the debit field shut.
+    EXPECT_EQ(page->journal_inline_side_combo->currentText(), QStringLiteral("Cr"));
+    EXPECT_EQ(page->journal_inline_credit->text(), QStringLiteral("500.00"));
+    EXPECT_FALSE(page->journal_inline_debit->isEnabled());
+    EXPECT_EQ(page->journal_difference_label->text(), QStringLiteral("Difference: ₹500.00"));
+
+    // Cr 300 typed over the proposal: "Cr" again with the 200.00 still short.
+    enterLine(QString(), QStringLiteral("cash"), QStringLiteral("300"));
+    EXPECT_EQ(page->journal_inline_side_combo->currentText(), QStringLiteral("Cr"));
+    EXPECT_EQ(page->journal_inline_credit->text(), QStringLiteral("200.00"));
+
+    // End of List while unbalanced: the warning, and the focus back on the ledger field.
+    key(Qt::Key_Return);
+    key(Qt::Key_Return);
+    EXPECT_EQ(prompts.acceptAsked, 0);
+    ASSERT_EQ(prompts.boxes.size(), 1u);
+    EXPECT_EQ(prompts.boxes[0].title, QStringLiteral("Unbalanced Voucher"));
+    EXPECT_EQ(prompts.boxes[0].text, QStringLiteral("Total Debit and Total Credit must be equal before saving."));
+    EXPECT_EQ(focused(), page->journal_inline_ledger_combo.data());
+
+    // Back to the Dr/Cr field, a side typed in lower case, the prefilled 200.00 taken.
+    page->journal_inline_side_combo->setFocus();
+    page->journal_inline_side_combo->lineEdit()->selectAll();
+    settle(10);
+    enterLine(QStringLiteral("cr"), QStringLiteral("Rent"), QString());
+    EXPECT_EQ(lines(), QStringLiteral("Dr Freight Charges 500.00, Cr CASH 300.00, Cr Rent 200.00"));
+    EXPECT_EQ(page->journal_difference_label->text(), QStringLiteral("Difference: ₹0.00 (Balanced)"));
+    EXPECT_EQ(page->journal_inline_side_combo->currentText(), QStringLiteral("Dr"));
+
+    page->journal_narration->setText(QStringLiteral("Month end"));
+    key(Qt::Key_Return);  // Dr/Cr
+    key(Qt::Key_Return);  // empty ledger field: End of List
+    EXPECT_EQ(prompts.acceptAsked, 1);
+    ASSERT_EQ(prompts.boxes.size(), 2u);
+    EXPECT_EQ(prompts.boxes[1].title, QStringLiteral("Success"));
+    EXPECT_EQ(prompts.boxes[1].text, QStringLiteral("Journal Voucher saved successfully!"));
+    EXPECT_EQ(rows(QStringLiteral("SELECT voucher_no, debit_ledger, credit_ledger, amount, date, narration "
+                                  "FROM journal_entries ORDER BY id")),
+              (QStringList{QStringLiteral("JV-001|Freight Charges|CASH|300|") + today + QStringLiteral("|Month end"),
+                           QStringLiteral("JV-001|Freight Charges|Rent|200|") + today + QStringLiteral("|Month end")}));
+    EXPECT_EQ(balance(QStringLiteral("Freight Charges")), QStringLiteral("500.0 DR"));
+    EXPECT_EQ(balance(QStringLiteral("CASH")), QStringLiteral("300.0 CR"));
+    EXPECT_EQ(balance(QStringLiteral("Rent")), QStringLiteral("200.0 CR"));
+    // The form is cleared and the saved list shows the voucher once.
+    EXPECT_TRUE(page->journal_items.empty());
+    EXPECT_EQ(page->journal_voucher_no->text(), QStringLiteral("JV-002"));
+    ASSERT_EQ(page->journal_list->topLevelItemCount(), 1);
+    EXPECT_EQ(page->journal_list->topLevelItem(0)->text(1), QStringLiteral("Freight Charges"));
+    EXPECT_EQ(page->journal_list->topLevelItem(0)->text(2), QStringLiteral("CASH, Rent"));
+    EXPECT_EQ(page->journal_list->topLevelItem(0)->text(3), QStringLiteral("500.00"));
+}
+
+TEST_F(JournalPagesTest, EndOfListOnAnEmptyVoucherAsksAndThenRefusesTheSave) {
+    page->journal_date->setFocus();
+    key(Qt::Key_Return);
+    key(Qt::Key_Return);
+    key(Qt::Key_Return);
+    EXPECT_EQ(prompts.acceptAsked, 1);
+    ASSERT_EQ(prompts.boxes.size(), 1u);
+    EXPECT_EQ(prompts.boxes[0].text, QStringLiteral("Please add at least one journal entry."));
+}
+
+TEST_F(JournalPagesTest, BackspaceOpensTheLinesAboveAndAnEditRowCommitsItsChanges) {
+    page->journal_date->setFocus();
+    key(Qt::Key_Return);
+    enterLine(QString(), QStringLiteral("Freight"), QStringLiteral("250"));
+    enterLine(QString(), QStringLiteral("cash"), QString());
+    ASSERT_EQ(lines(), QStringLiteral("Dr Freight Charges 250.00, Cr CASH 250.00"));
+
+    // From the entry row's Dr/Cr field (text selected) to the last line, then to the first.
+    ASSERT_EQ(focused(), page->journal_inline_side_combo.data());
+    key(Qt::Key_Backspace);
+    EXPECT_EQ(page->editing_index, 1);
+    QComboBox* side = qobject_cast<QComboBox*>(focused());
+    ASSERT_TRUE(side);
+    EXPECT_EQ(side->currentText(), QStringLiteral("Cr"));
+    key(Qt::Key_Backspace);
+    EXPECT_EQ(page->editing_index, 0);
+    // From the first line, Backspace goes to the date.
+    key(Qt::Key_Backspace);
+    EXPECT_EQ(page->editing_index, -1);
+    EXPECT_EQ(focused(), page->journal_date.data());
+
+    // Double-click opens a line; a new ledger and amount are committed by Enter.
+    QTreeWidgetItem* first = page->journal_items_table->topLevelItem(0);
+    emit page->journal_items_table->itemDoubleClicked(first, 1);
+    settle(10);
+    ASSERT_EQ(page->editing_index, 0);
+    key(Qt::Key_Return);  // Dr/Cr to the ledger field
+    type(QStringLiteral("Rent"));
+    key(Qt::Key_Return);
+    QLineEdit* amount = qobject_cast<QLineEdit*>(focused());
+    ASSERT_TRUE(amount);
+    EXPECT_EQ(amount->text(), QStringLiteral("250.00"));
+    type(QStringLiteral("0"));
+    key(Qt::Key_Return);
+    EXPECT_EQ(prompts.boxes.size(), 1u);
+    EXPECT_EQ(prompts.boxes.back().title, QStringLiteral("Invalid Amount"));
+    EXPECT_EQ(prompts.boxes.back().text, QStringLiteral("Amount must be greater than zero."));
+    EXPECT_EQ(page->editing_index, 0);
+    amount->setText(QStringLiteral("250"));
+    amount->setFocus();
+    key(Qt::Key_Return);
+    EXPECT_EQ(page->editing_index, -1);
+    EXPECT_EQ(lines(), QStringLiteral("Dr Rent 250.00, Cr CASH 250.00"));
+    EXPECT_EQ(focused(), page->journal_items_table.data());
+}
+
+TEST_F(JournalPagesTest, AReopenedVoucherSavedUnchangedLeavesTheBooksAsTheyWere) {
+    page->journal_items = {{QStringLiteral("Dr"), QStringLiteral("Freight Charges"), 100.0},
+                           {QStringLiteral("Cr"), QStringLiteral("CASH"), 60.0},
+                           {QStringLiteral("Cr"), QStringLiteral("Rent"), 40.0}};
+    page->save_journal(false);
+    ASSERT_EQ(rows(QStringLiteral("SELECT count(*) FROM journal_entries")), QStringList{QStringLiteral("2")});
+    area->switch_page(0);
+    settle(400);
+
+    page->load_journal_for_edit(QStringLiteral("JV-001"));
+    settle(400);
+    EXPECT_EQ(area->content_stack->currentIndex(), 11);
+    EXPECT_FALSE(page->journal_auto_voucher->isChecked());
+    EXPECT_TRUE(page->journal_voucher_no->isReadOnly());
+    EXPECT_EQ(page->journal_voucher_no->text(), QStringLiteral("JV-001"));
+    EXPECT_EQ(lines(), QStringLiteral("Dr Freight Charges 60.00, Cr CASH 60.00, Dr Freight Charges 40.00, Cr Rent 40.00"));
+    page->save_journal(false);
+    EXPECT_EQ(rows(QStringLiteral("SELECT voucher_no, debit_ledger, credit_ledger, amount FROM journal_entries")),
+              (QStringList{QStringLiteral("JV-001|Freight Charges|CASH|60"), QStringLiteral("JV-001|Freight Charges|Rent|40")}));
+    EXPECT_EQ(balance(QStringLiteral("Freight Charges")), QStringLiteral("100.0 DR"));
+    EXPECT_EQ(balance(QStringLiteral("CASH")), QStringLiteral("60.0 CR"));
+
+    page->load_journal_for_edit(QStringLiteral("JV-404"));
+    EXPECT_EQ(prompts.boxes.back().title, QStringLiteral("Not Found"));
+    EXPECT_EQ(prompts.boxes.back().text, QStringLiteral("Journal Voucher JV-404 not found."));
+}
+
+class StockJournalPageTest : public VoucherPagesTest {
+protected:
+    void SetUp() override {
+        VoucherPagesTest::SetUp();
+        addItem(QStringLiteral("Steel Rod"), QStringLiteral("10"), QStringLiteral("450"));
+        addItem(QStringLiteral("Steel Frame"), QStringLiteral("0"), QString());
+        page = show<StockJournalPage>(12);
+        ASSERT_TRUE(page);
+    }
+    QPointer<StockJournalPage> page;
+};
+
+TEST_F(StockJournalPageTest, BothGridsByKeysFromTheDateToTheNarrationAndTheSaveMovesStockOnly) {
+    // No field takes the focus on this page; Enter from the Auto box passes the number.
+    EXPECT_EQ(page->stock_journal_voucher_no->text(), QStringLiteral("SJ-001"));
+    page->stock_journal_auto_voucher->setFocus();
+    key(Qt::Key_Return);
+    EXPECT_EQ(focused(), page->stock_journal_date.data());
+    key(Qt::Key_Return);
+    EXPECT_EQ(focused(), page->inline_item_combo[0].data());
+
+    type(QStringLiteral("Rod"));
+    key(Qt::Key_Return);
+    EXPECT_EQ(page->inline_rate[0]->text(), QStringLiteral("450.00"));
+    EXPECT_EQ(focused(), page->inline_qty[0].data());
+    type(QStringLiteral("2"));
+    key(Qt::Key_Return);
+    EXPECT_EQ(focused(), page->inline_rate[0].data());
+    key(Qt::Key_Return);
+    ASSERT_EQ(page->consumption_items.size(), 1u);
+    EXPECT_EQ(page->stock_journal_total_cons_label->text(), QStringLiteral("Total Consumption: ₹900.00"));
+    EXPECT_EQ(focused(), page->inline_item_combo[0].data());
+
+    // End of List: consumption leads to production.
+    key(Qt::Key_Return);
+    EXPECT_EQ(focused(), page->inline_item_combo[1].data());
+    type(QStringLiteral("Frame"));
+    key(Qt::Key_Return);
+    EXPECT_EQ(page->inline_rate[1]->text(), QString());
+    type(QStringLiteral("1"));
+    key(Qt::Key_Return);
+    type(QStringLiteral("1200"));
+    key(Qt::Key_Return);
+    ASSERT_EQ(page->production_items.size(), 1u);
+    EXPECT_EQ(focused(), page->inline_item_combo[1].data());
+    // And production to the narration.
+    key(Qt::Key_Return);
+    EXPECT_EQ(focused(), page->stock_journal_narration.data());
+    type(QStringLiteral("Welded"));
+    key(Qt::Key_Return);
+
+    EXPECT_EQ(prompts.acceptAsked, 1);
+    ASSERT_EQ(prompts.boxes.size(), 1u);
+    EXPECT_EQ(prompts.boxes[0].title + QLatin1Char('/') + prompts.boxes[0].text,
+              QStringLiteral("Success/Stock Journal saved successfully!"));
+    EXPECT_EQ(rows(QStringLiteral("SELECT voucher_no, date, narration, consumption_items, production_items "
+                                  "FROM stock_journals")),
+              QStringList{QStringLiteral("SJ-001|") + today +
+                          QStringLiteral("|Welded|[{\"name\": \"Steel Rod\", \"qty\": 2.0, \"rate\": 450.0}]"
+                                         "|[{\"name\": \"Steel Frame\", \"qty\": 1.0, \"rate\": 1200.0}]")});
+    EXPECT_EQ(rows(QStringLiteral("SELECT name, opening_qty FROM inventory ORDER BY id")),
+              (QStringList{QStringLiteral("Steel Rod|8.00"), QStringLiteral("Steel Frame|1.00")}));
+    EXPECT_EQ(balance(QStringLiteral("CASH")), QStringLiteral("0.0 DR"));
+    EXPECT_TRUE(page->consumption_items.empty());
+    EXPECT_EQ(page->stock_journal_voucher_no->text(), QStringLiteral("SJ-002"));
+    EXPECT_EQ(area->stock_journals.size(), 1u);
+}
+
+TEST_F(StockJournalPageTest, RefusalsKeepTheRowAndLeavingThePageKeepsTheLines) {
+    page->stock_journal_date->setFocus();
+    key(Qt::Key_Return);
+    type(QStringLiteral("Rod"));
+    key(Qt::Key_Return);
+    type(QStringLiteral("x"));
+    key(Qt::Key_Return);
+    key(Qt::Key_Return);
+    ASSERT_EQ(prompts.boxes.size(), 1u);
+    EXPECT_EQ(prompts.boxes[0].text, QStringLiteral("Please enter valid numeric quantity and rate."));
+    page->inline_qty[0]->setText(QStringLiteral("0"));
+    page->inline_rate[0]->setFocus();
+    key(Qt::Key_Return);
+    EXPECT_EQ(prompts.boxes.back().text, QStringLiteral("Quantity and Rate must be greater than zero."));
+    page->inline_qty[0]->setText(QStringLiteral("1.5"));
+    page->inline_rate[0]->setFocus();
+    key(Qt::Key_Return);
+    ASSERT_EQ(page->consumption_items.size(), 1u);
+
+    area->switch_page(0);
+    settle(400);
+    show<StockJournalPage>(12);
+    ASSERT_EQ(page->consumption_items.size(), 1u);
+    EXPECT_EQ(page->stock_journal_consumption_table->topLevelItem(0)->text(1), QStringLiteral("1.50"));
+    // The item field lists today's quantities.
+    EXPECT_TRUE(page->inline_item_combo[0]->itemText(1).contains(QStringLiteral("| Stock: 10 PCS")));
+}
+
+}  // namespace
