@@ -36,6 +36,10 @@ namespace masters {
 class AccountingPage;
 }  // namespace masters
 
+namespace purchases {
+class PurchaseVoucherWidget;
+}  // namespace purchases
+
 namespace sales {
 class SalesVoucherWidget;
 }  // namespace sales
@@ -141,6 +145,14 @@ public:
     // Page 6, the sales voucher; built once with the shell.
     QWidget* create_sales_page();
     QPointer<sales::SalesVoucherWidget> sales_page;
+
+    // --- purchases (src/purchases/) ---
+    // Page 5, the purchase voucher; built once with the shell.
+    QWidget* create_purchase_page();
+    QPointer<purchases::PurchaseVoucherWidget> purchase_page;
+    // The ledgers of "Sundry Creditors" and "Sundry Debtors" in list order: the purchase page's
+    // and the debit-note page's suppliers.
+    std::vector<zubo::LedgerPtr> get_purchase_supplier_options() const;
 
     shell::MainShell& shell() { return *shell_; }
     shell::PageTable& page_table();
