@@ -252,6 +252,8 @@ QWidget* PurchaseVoucherWidget::build_ledger_row() {
     purchase_ledger_combo = searchCombo(QStringLiteral("purchase_ledger_combo"),
                                         QStringLiteral("Purchase / Expense / Fixed Asset ledger"), box);
     purchase_ledger_combo->setMinimumWidth(ui::scaled(560));
+    // Enter on the empty field ends the ledger lines (to the narration).
+    purchase_ledger_combo->setProperty(ui::kEnterOnEmptyKeepsEmpty, true);
     row->addWidget(purchase_ledger_combo, 1);
 
     purchase_ledger_amount = new QLineEdit(box);

@@ -200,7 +200,8 @@ TEST_F(PurchasePageTest, EndOfListOnTheEntryRowOrAnEmptyLedgerFieldGoesToTheNarr
     settle();
     EXPECT_EQ(focused(), page->purchase_ledger_combo.data());
     key(Qt::Key_Return);
-    EXPECT_EQ(focused(), page->purchase_narration.data());
+    EXPECT_EQ(focused(), page->purchase_narration.data())
+        << focusName() << " " << page->purchase_ledger_combo->currentText().toStdString();
     EXPECT_TRUE(page->purchase_items.empty());
     EXPECT_TRUE(prompts.boxes.empty());
 }
@@ -317,7 +318,9 @@ TEST_F(PurchasePageTest, BackspaceOpensTheLastLineAndFromTheFirstLineGoesToTheSu
     page->clear_purchase_form();
     settle();
     enterItemRow();
-    page->purchase_inline_item_combo->lineEdit()->clear();
+    key(Qt::Key_Backspace);
+    ui::_hide_popup_search_box(page->purchase_inline_item_combo);
+    settle();
     key(Qt::Key_Backspace);
     EXPECT_EQ(focused(), page->purchase_supplier_combo.data()) << focusName();
 }
@@ -391,6 +394,8 @@ TEST_F(PurchasePageTest, ATypedCapitalSGoesIntoTheFieldAndDoesNotSave) {
     // As the keyboard delivers it: the key S with Shift and the text "S", then without Shift.
     keyToFocus('S', Qt::ShiftModifier);
     keyToFocus('S');
+    QTest::qWait(200);  // long enough for a shortcut's animated click
+    settle();
     EXPECT_EQ(page->purchase_narration->text(), QStringLiteral("SS"));
     EXPECT_EQ(prompts.acceptAsked, 0);
     EXPECT_EQ(storedBills(), 0);
@@ -536,7 +541,9 @@ TEST_F(PurchasePageTest, TheKeyboardRoadOfOneBillWritesExactlyTheseRows) {
     type(QStringLiteral("5%"));
     key(Qt::Key_Return);  // ADD LEDGER
     ASSERT_EQ(page->purchase_items.size(), 2u);
-    keyToFocus(Qt::Key_P, Qt::ControlModifier);
+    key(Qt::Key_P, Qt::ControlModifier);
+    QTest::qWait(200);  // a button's shortcut clicks it after its click animation
+    settle();
     EXPECT_EQ(prompts.acceptAsked, 1);
     EXPECT_EQ(printed, QStringList{"B/101"});
     EXPECT_EQ(boxes(), QStringList{"Success / Purchase Voucher saved successfully!"});
