@@ -42,7 +42,7 @@ void focus_selected(QLineEdit* editor) {
 QPushButton* make_line_delete_button() {
     auto* remove = new QPushButton(QStringLiteral("🗑"));
     remove->setObjectName(QStringLiteral("deleteLineButton"));
-    setFixedSize(remove, 28, 28);
+    ui::setFixedSize(remove, 28, 28);
     remove->setCursor(Qt::PointingHandCursor);
     custom_setStyleSheet(
         remove, QStringLiteral("QPushButton { border: none; background: #fee2e2; color: #ef4444; "
@@ -183,7 +183,7 @@ void _update_combo_width_to_contents(QComboBox* combo, int min_width, int max_wi
     if (!combo) return;
     const int target =
         combo_content_width(combo, combo_width_text(combo, true), min_width, max_width, extra_padding);
-    setFixedWidth(combo, target);
+    ui::setFixedWidth(combo, target);
     if (combo->view()) combo->view()->setMinimumWidth(target);
 }
 

@@ -28,7 +28,9 @@ TEST_F(WorkAreaTest, ConstructionOpensAndLoadsTheBooks) {
     EXPECT_EQ(&area.ledgers, &area.books().ledgers);
     EXPECT_TRUE(area.find_ledger_by_name(QStringLiteral("cash")));
     EXPECT_TRUE(area.journal_items.isEmpty());
-    EXPECT_TRUE(area._ui_refresh_cache.isEmpty());
+    // Only the purchase page's pick lists have been filled through the remembered signatures.
+    for (const QString& key : area._ui_refresh_cache.keys())
+        EXPECT_TRUE(key.startsWith(QStringLiteral("purchase_"))) << key.toStdString();
     EXPECT_FALSE(area.dark_mode);
     EXPECT_TRUE(area.ico_path.endsWith(QStringLiteral("zubo_logo.ico")));
 
