@@ -151,7 +151,9 @@ QWidget* PurchaseVoucherWidget::build_header_row() {
     purchase_date->setObjectName(QStringLiteral("purchase_date"));
     purchase_date->setCalendarPopup(true);
     ui::configure_date_edit(purchase_date);
-    ui::setFixedWidth(purchase_date, 150);
+    // 150 pixels, allowed to 180 so the whole date shows inside the field's padding and button.
+    purchase_date->setMinimumWidth(ui::scaled(150));
+    purchase_date->setMaximumWidth(ui::scaled(180));
     ui::custom_setStyleSheet(purchase_date, kFieldStyle);
     dateColumn->addWidget(purchase_date);
     h->addLayout(dateColumn);
@@ -268,7 +270,9 @@ QWidget* PurchaseVoucherWidget::build_ledger_row() {
     purchase_ledger_gst->setEditable(true);
     purchase_ledger_gst->setInsertPolicy(QComboBox::NoInsert);
     purchase_ledger_gst->addItems(kGstRates);
-    ui::setFixedWidth(purchase_ledger_gst, 110);
+    // 110 pixels, allowed to 130 so "28%" shows beside the clear button.
+    purchase_ledger_gst->setMinimumWidth(ui::scaled(120));
+    purchase_ledger_gst->setMaximumWidth(ui::scaled(130));
     ui::custom_setStyleSheet(purchase_ledger_gst, kFieldStyle);
     row->addWidget(purchase_ledger_gst);
 
