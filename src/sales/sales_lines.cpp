@@ -20,6 +20,7 @@
 #include "ui/dropdown_state.h"
 #include "ui/form_navigation.h"
 #include "ui/line_entry_kit.h"
+#include "ui/line_grid.h"
 #include "ui/page_helpers.h"
 #include "ui/prompts.h"
 #include "ui/scaling.h"
@@ -31,40 +32,11 @@ namespace {
 
 const char kRedrawMark[] = "_sales_redraw";
 
-// Enter on one of the grid's number editors: the editor's own action, and the key goes no
-// further (the grid would take it for "open the current line").
-class EnterKeyAction : public QObject {
-public:
-    EnterKeyAction(QWidget* editor, std::function<void()> action)
-        : QObject(editor), action_(std::move(action)) {
-        editor->installEventFilter(this);
-    }
-    bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() != QEvent::KeyPress) return false;
-        const int key = static_cast<QKeyEvent*>(event)->key();
-        if (key != Qt::Key_Return && key != Qt::Key_Enter) return false;
-        if (action_) action_();
-        return true;
-    }
+using ui::EnterKeyAction;
 
-private:
-    std::function<void()> action_;
-};
-
-zubo::InventoryItemPtr itemOf(const QVariant& data) {
-    return data.canConvert<zubo::InventoryItemPtr>() ? data.value<zubo::InventoryItemPtr>()
-                                                     : nullptr;
-}
-
-zubo::LedgerPtr ledgerOf(const QVariant& data) {
-    return data.canConvert<zubo::LedgerPtr>() ? data.value<zubo::LedgerPtr>() : nullptr;
-}
-
-void focusSelected(QLineEdit* editor) {
-    if (!editor) return;
-    editor->setFocus(Qt::OtherFocusReason);
-    editor->selectAll();
-}
+zubo::InventoryItemPtr itemOf(const QVariant& data) { return ui::inventory_item_of(data); }
+zubo::LedgerPtr ledgerOf(const QVariant& data) { return ui::ledger_of(data); }
+void focusSelected(QLineEdit* editor) { ui::focus_selected(editor); }
 
 }  // namespace
 
@@ -200,15 +172,7 @@ void SalesVoucherWidget::update_table() {
         row->setText(6, zubo::fixed(line.total));
         row->setSizeHint(0, QSize(0, 46));
 
-        auto* remove = new QPushButton(QStringLiteral("🗑"));
-        remove->setObjectName(QStringLiteral("deleteLineButton"));
-        ui::setFixedSize(remove, 28, 28);
-        remove->setCursor(Qt::PointingHandCursor);
-        ui::custom_setStyleSheet(
-            remove,
-            QStringLiteral("QPushButton { border: none; background: #fee2e2; color: #ef4444; "
-                           "border-radius: 6px; "
-                           "font-size: 10.5pt; } QPushButton:hover { background: #fca5a5; }"));
+        QPushButton* remove = ui::make_line_delete_button();
         connect(remove, &QPushButton::clicked, this, [this, i] { delete_sale_item(i); });
         table->setItemWidget(row, 7, remove);
     }
@@ -289,14 +253,9 @@ void SalesVoucherWidget::_install_inline_backspace_navigation(const QList<QWidge
     // The filter's item-row handler is the grid's own Backspace out of a row.
     ui::InlineRowHandlers handlers{
         [self](int row) { return self && self->handle_backspace_on_item_combo(row); }, {}};
-    auto* filter = new ui::InlineBackspaceFocusFilter(widgets, handlers, this);
-    // The filter lives as long as the editors of its row.
-    if (!widgets.isEmpty() && widgets.first())
-        connect(widgets.first(), &QObject::destroyed, filter, &QObject::deleteLater);
+    auto* filter = ui::install_row_backspace_filter(widgets, handlers, this);
     _inline_backspace_filters.removeAll(QPointer<ui::InlineBackspaceFocusFilter>());
     _inline_backspace_filters << filter;
-    for (QWidget* w : widgets)
-        if (w) w->setProperty("_inline_backspace_filter", QVariant::fromValue<QObject*>(filter));
 }
 
 void SalesVoucherWidget::_focus_sales_save_button() { focusSelected(sales_narration); }

@@ -30,6 +30,7 @@
 #include "ui/dropdown_keys.h"
 #include "ui/form_navigation.h"
 #include "ui/line_entry_kit.h"
+#include "ui/line_grid.h"
 #include "ui/page_helpers.h"
 #include "ui/scaling.h"
 #include "ui/tally_dropdown.h"
@@ -68,19 +69,9 @@ QString signatureKey(const QVariantMap& fields) {
     return pairs.join(QLatin1Char('|'));
 }
 
-zubo::LedgerPtr ledgerOf(const QVariant& data) {
-    return data.canConvert<zubo::LedgerPtr>() ? data.value<zubo::LedgerPtr>() : nullptr;
-}
+zubo::InventoryItemPtr itemOf(const QVariant& data) { return ui::inventory_item_of(data); }
 
-zubo::InventoryItemPtr itemOf(const QVariant& data) {
-    return data.canConvert<zubo::InventoryItemPtr>() ? data.value<zubo::InventoryItemPtr>()
-                                                     : nullptr;
-}
-
-void reattachKit(QComboBox* combo) {
-    if (QCompleter* completer = combo->completer()) completer->setModel(combo->model());
-    ui::ensure_tally_dropdown_support(combo);
-}
+void reattachKit(QComboBox* combo) { ui::reattach_combo_kit(combo); }
 
 }  // namespace
 
@@ -449,27 +440,7 @@ void SalesVoucherWidget::deferred(std::function<void()> fn, int ms) {
     zubo::Timing::instance().singleShot(ms, this, std::move(fn));
 }
 
-bool SalesVoucherWidget::_combo_has_focus(QComboBox* combo) {
-    try {
-        if (!combo) return false;
-        if (combo->hasFocus()) return true;
-        QLineEdit* le = combo->lineEdit();
-        if (le && le->hasFocus()) return true;
-        for (QWidget* w = QApplication::focusWidget(); w; w = w->parentWidget()) {
-            if (w == combo) return true;
-        }
-        if (QAbstractItemView* view = combo->view()) {
-            if (view->hasFocus() || (view->viewport() && view->viewport()->hasFocus())) return true;
-        }
-        if (QCompleter* completer = combo->completer()) {
-            QAbstractItemView* popup = completer->popup();
-            if (popup && (popup->hasFocus() || popup->viewport()->hasFocus())) return true;
-        }
-        return false;
-    } catch (...) {
-        return false;
-    }
-}
+bool SalesVoucherWidget::_combo_has_focus(QComboBox* combo) { return ui::combo_has_focus(combo); }
 
 // ---------------------------------------------------------------------------------------------
 // Pick lists
@@ -553,78 +524,21 @@ void SalesVoucherWidget::refresh_dropdowns() {
 void SalesVoucherWidget::_refresh_inventory_combo_items(QComboBox* combo,
                                                         const std::optional<QString>& current_text,
                                                         bool include_end_of_list) {
-    if (!combo) return;
-    const QString remembered = current_text ? *current_text : combo->currentText();
-    const QSignalBlocker block(combo);
-    combo->clear();
-    if (include_end_of_list) combo->addItem(ui::kEndOfListText, ui::end_of_list_entry_data());
-    for (const auto& item : dashboard->inventory_items) {
-        if (!item || zubo::textOf(item->name).isEmpty()) continue;
-        combo->addItem(dashboard->inventory_item_display_label(item), QVariant::fromValue(item));
-    }
-    if (!remembered.isEmpty()) {
-        const int index = _find_combo_index_by_inventory_name(combo, remembered);
-        if (index >= 0)
-            combo->setCurrentIndex(index);
-        else
-            combo->setEditText(remembered);
-    } else if (include_end_of_list) {
-        combo->setCurrentIndex(-1);
-    }
-    reattachKit(combo);
+    ui::fill_inventory_combo(dashboard->books(), combo, current_text, include_end_of_list);
 }
 
 int SalesVoucherWidget::_find_combo_index_by_inventory_name(QComboBox* combo,
                                                             const QString& item_name) const {
-    if (!combo) return -1;
-    const QString wanted = zubo::inventory_name_from_display(item_name).toLower();
-    for (int i = 0; i < combo->count(); ++i) {
-        const QVariant data = combo->itemData(i);
-        QString name;
-        if (const zubo::InventoryItemPtr item = itemOf(data)) {
-            name = zubo::textOf(item->name);
-        } else if (data.type() == QVariant::Map) {
-            name = data.toMap().value(QStringLiteral("name")).toString();
-        } else {
-            continue;
-        }
-        if (name.trimmed().toLower() == wanted) return i;
-    }
-    return -1;
+    return ui::find_combo_index_by_inventory_name(combo, item_name);
 }
 
 void SalesVoucherWidget::_select_inventory_item_in_combo(QComboBox* combo,
                                                          const zubo::InventoryItemPtr& item) {
-    if (!combo || !item || zubo::textOf(item->name).trimmed().isEmpty()) return;
-    int index = _find_combo_index_by_inventory_name(combo, zubo::textOf(item->name));
-    if (index < 0) {
-        combo->addItem(dashboard->inventory_item_display_label(item), QVariant::fromValue(item));
-        index = combo->count() - 1;
-    }
-    combo->setCurrentIndex(index);
-    reattachKit(combo);
+    ui::select_inventory_item_in_combo(dashboard->books(), combo, item);
 }
 
 void SalesVoucherWidget::_select_ledger_in_combo(QComboBox* combo, const zubo::LedgerPtr& ledger) {
-    if (!combo || !ledger) return;
-    const QString name = zubo::textOf(ledger->name).trimmed();
-    if (name.isEmpty()) return;
-    int index = -1;
-    for (int i = 0; i < combo->count(); ++i) {
-        const zubo::LedgerPtr entry = ledgerOf(combo->itemData(i));
-        if (entry && zubo::textOf(entry->name).trimmed().compare(name, Qt::CaseInsensitive) == 0) {
-            index = i;
-            break;
-        }
-    }
-    if (index < 0) {
-        combo->addItem(zubo::textOf(ledger->name) + QStringLiteral(" (") +
-                           zubo::textOf(ledger->group) + QLatin1Char(')'),
-                       QVariant::fromValue(ledger));
-        index = combo->count() - 1;
-    }
-    combo->setCurrentIndex(index);
-    reattachKit(combo);
+    ui::select_ledger_in_combo(combo, ledger);
 }
 
 QString SalesVoucherWidget::_purchase_price_text_for_sale_item(const zubo::InventoryItemPtr& item) {
@@ -679,31 +593,12 @@ void SalesVoucherWidget::update_ledger_caption(const QString& text) {
 void SalesVoucherWidget::_sync_customer_combo_presentation() {
     QComboBox* combo = customer_combo;
     if (!combo) return;
-    QString text = combo->currentText().trimmed();
-    if (text.isEmpty()) {
-        for (int i = 0; i < combo->count(); ++i)
-            if (combo->itemText(i).size() > text.size()) text = combo->itemText(i);
-    }
-    const int content = combo->fontMetrics().horizontalAdvance(text) + 64;
-    const int target = std::clamp(content, 360, 1000);
+    const int target =
+        ui::combo_content_width(combo, ui::combo_width_text(combo, false), 360, 1000);
     combo->setMinimumWidth(ui::scaled(target));
     combo->setMaximumWidth(ui::scaled(target + 40));
     if (combo->view()) combo->view()->setMinimumWidth(target);
-
-    QLineEdit* le = combo->lineEdit();
-    if (!le) return;
-    le->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    if (le->hasFocus()) return;
-    le->deselect();
-    // A long customer text shows its beginning once the toolkit has placed its cursor.
-    QPointer<QLineEdit> guard(le);
-    auto toStart = [guard] {
-        if (!guard || guard->hasFocus()) return;
-        guard->deselect();
-        guard->setCursorPosition(0);
-    };
-    deferred(toStart, 0);
-    deferred(toStart, 25);
+    ui::show_combo_text_from_start(combo);
 }
 
 // ---------------------------------------------------------------------------------------------

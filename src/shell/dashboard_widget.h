@@ -38,6 +38,10 @@ class AccountingPage;
 class InventoryPage;
 }  // namespace masters
 
+namespace purchases {
+class PurchaseVoucherWidget;
+}  // namespace purchases
+
 namespace sales {
 class SalesVoucherWidget;
 }  // namespace sales
@@ -251,6 +255,13 @@ public:
     // Opens a stored note on its page for editing ("Not Found" when there is none).
     void load_debit_note_for_edit(const QString& note_no);
     void load_credit_note_for_edit(const QString& note_no);
+    // --- purchases (src/purchases/) ---
+    // Page 5, the purchase voucher; built once with the shell.
+    QWidget* create_purchase_page();
+    QPointer<purchases::PurchaseVoucherWidget> purchase_page;
+    // The ledgers of "Sundry Creditors" and "Sundry Debtors" in list order: the purchase page's
+    // and the debit-note page's suppliers.
+    std::vector<zubo::LedgerPtr> get_purchase_supplier_options() const;
 
     shell::MainShell& shell() { return *shell_; }
     shell::PageTable& page_table();

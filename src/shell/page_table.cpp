@@ -4,6 +4,7 @@
 #include "masters/accounting_page.h"
 #include "masters/inventory_page.h"
 #include "purchases/note_page.h"
+#include "purchases/purchase_page.h"
 #include "reports/home_page.h"
 #include "reports/reports_widget.h"
 #include "sales/sales_page.h"
@@ -289,6 +290,32 @@ void fill_page_table(DashboardWidget& area, PageTable& table) {
         if (*stock) (*stock)->update_stock_journal_tables();
     };
 
+
+
+    // The purchase voucher: cleared whenever it is left; its three pick lists refill when it is
+    // shown and at every global refresh (each only when its entries changed since its last fill).
+    PageSlot& purchase = table.pages[PurchasePage];
+    purchase.build = [&area] { return area.create_purchase_page(); };
+    purchase.clear_form = [&area] {
+        if (area.purchase_page) area.purchase_page->clear_purchase_form();
+    };
+    auto refillPurchaseLists = [&area] {
+        if (!area.purchase_page) return;
+        area.purchase_page->refresh_purchase_items();
+        area.purchase_page->refresh_purchase_suppliers();
+        area.purchase_page->refresh_purchase_ledger_entries();
+    };
+    purchase.refill_on_show = refillPurchaseLists;
+    purchase.refresh_pick_lists = refillPurchaseLists;
+    purchase.first_field = [&area]() -> QWidget* {
+        return area.purchase_page ? area.purchase_page->purchase_invoice_number.data() : nullptr;
+    };
+    purchase.date_field = [&area]() -> QDateEdit* {
+        return area.purchase_page ? area.purchase_page->purchase_date.data() : nullptr;
+    };
+    purchase.handle_alt_c = [&area] {
+        if (area.purchase_page) area.purchase_page->_handle_alt_c_shortcut();
+    };
 
     // The other pages are not built yet. Each fills its row here when it is: the builder, the
     // clearer run when the page is left, the refills run when it is shown and at every global

@@ -347,6 +347,13 @@ void handle_combo_enter(QComboBox* combo) {
     if (st->_tally_enter_pending) return;  // one commit per scheduled commit
     st->_tally_enter_pending = true;
     st->_tally_skip_popup_until = nowMs() + kCommitSkipMs;
+    // Where an empty field means "no more lines" (the purchase ledger field), Enter on it takes
+    // nothing from the open list and moves on with the field empty.
+    if (combo->property(kEnterOnEmptyKeepsEmpty).toBool() && combo->currentText().trimmed().isEmpty()) {
+        if (QAbstractItemView* side = _side_list(combo)) side->hide();
+        _call_original_hide_popup(combo);
+        _hide_popup_search_box(combo);
+    }
     // Taken now, before a pending search can change the list under the operator.
     const QString preferred = _best_popup_text(combo);
     QPointer<QComboBox> guard(combo);

@@ -55,6 +55,9 @@ void focus_combo_for_search(QComboBox* combo);
 // Enter on a drop-down: the highlighted (or first listed) row is committed after the current
 // event and entry moves on.
 void handle_combo_enter(QComboBox* combo);
+// A drop-down with this property true takes nothing from its open list on Enter while its text
+// is empty; the bound target then sees the empty field.
+inline constexpr char kEnterOnEmptyKeepsEmpty[] = "_tally_enter_on_empty_keeps_empty";
 // Makes the highlighted row, or the typed text, the drop-down's choice and closes its list.
 void commit_combo_selection(QComboBox* combo);
 // The drop-down an object belongs to (itself, its line editor, its side list and what is in

@@ -28,10 +28,14 @@ TEST_F(WorkAreaTest, ConstructionOpensAndLoadsTheBooks) {
     EXPECT_EQ(&area.ledgers, &area.books().ledgers);
     EXPECT_TRUE(area.find_ledger_by_name(QStringLiteral("cash")));
     EXPECT_TRUE(area.journal_items.isEmpty());
-    // The receipt and payment pages remember what their pick lists were filled with.
+    // The voucher pages remember what their pick lists were filled with: only their own keys.
     for (const char* key : {"receipt_from_combo", "receipt_to_combo", "payment_pay_to_combo",
                             "payment_payment_from_combo"})
         EXPECT_TRUE(area._ui_refresh_cache.contains(QString::fromLatin1(key))) << key;
+    for (const QString& key : area._ui_refresh_cache.keys())
+        EXPECT_TRUE(key.startsWith(QStringLiteral("purchase_")) || key.startsWith(QStringLiteral("receipt_")) ||
+                    key.startsWith(QStringLiteral("payment_")))
+            << key.toStdString();
     EXPECT_FALSE(area.dark_mode);
     EXPECT_TRUE(area.ico_path.endsWith(QStringLiteral("zubo_logo.ico")));
 

@@ -1,0 +1,586 @@
+// The purchase page on a live work area, driven by real keys with virtual time and recorded
+// boxes: the entry row that starts on "End of List", the Enter chain through a line and the
+// totals, edits and refusals, the Backspace chain out of rows, the two entry modes, Shift+S in a
+// text field, leaving the page, Alt+C in each of its fields, reopening, and the whole keyboard
+// road of one bill into the tables.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStackedWidget>
+#include <QTest>
+#include <QTreeWidget>
+#include <memory>
+#include <ostream>
+
+#include "common/numbers.h"
+#include "common/timing.h"
+#include "purchases/purchase_page.h"
+#include "shell/dashboard_widget.h"
+#include "shell/page_table.h"
+#include "store/books_fixture.h"
+#include "store/database.h"
+#include "support/recording_prompts.h"
+#include "ui/dropdown_keys.h"
+#include "ui/dropdown_state.h"
+#include "ui/line_grid.h"
+
+QT_BEGIN_NAMESPACE
+inline void PrintTo(const QString& text, std::ostream* os) {
+    *os << '"' << text.toStdString() << '"';
+}
+QT_END_NAMESPACE
+
+namespace {
+
+using zubo::textOf;
+
+zubo::LedgerPtr makeLedger(const QString& name, const QString& group, const QString& side) {
+    auto l = std::make_shared<zubo::LedgerRecord>();
+    l->name = name;
+    l->group = group;
+    l->opening_type = side;
+    l->opening_amount = 0.0;
+    l->closing_type = side;
+    l->closing_amount = 0.0;
+    return l;
+}
+
+zubo::InventoryItemPtr makeItem(const QString& name, const QString& qty, const QString& gst) {
+    auto i = std::make_shared<zubo::InventoryItemRecord>();
+    i->name = name;
+    i->hsn_code = QStringLiteral("7214");
+    i->unit = QStringLiteral("PCS");
+    i->gst = gst;
+    i->opening_qty = qty;
+    i->track_serials = QStringLiteral("0");
+    return i;
+}
+
+// The books of the bill the operator enters: a supplier, two stock items, an expense ledger.
+void seedBooks(zubo::Books& b) {
+    b.ledgers.push_back(makeLedger("Sharma Traders", "Sundry Creditors", "CR"));
+    b.ledgers.push_back(makeLedger("Ramesh", "Sundry Debtors", "DR"));
+    b.ledgers.push_back(makeLedger("Freight Charges", "Indirect Expenses", "DR"));
+    b.save_ledgers_to_file();
+    b.inventory_items.push_back(makeItem("Steel Rod", "10", "18%"));
+    b.inventory_items.push_back(makeItem("Copper Wire", "5.00", "12%"));
+    b.save_inventory_to_file();
+}
+
+class PurchasePageTest : public zubo::testing::BooksTest {
+protected:
+    void SetUp() override {
+        BooksTest::SetUp();
+        ui::install_global_tally_dropdown_behavior();
+        area = std::make_unique<DashboardWidget>(
+            QVariantMap{{"email", "op@firm.in"}, {"gstin", "08AAAAA0000A1Z5"}}, [] {});
+        seedBooks(area->books());
+        area->global_refresh();
+        area->resize(1400, 950);
+        area->show();
+        QApplication::setActiveWindow(area.get());
+        ASSERT_TRUE(QTest::qWaitForWindowActive(area.get()));
+        page = area->purchase_page;
+        ASSERT_TRUE(page);
+        page->generate_purchase_pdf_hook = [this](const zubo::PurchaseRecord& record) {
+            printed << textOf(record.invoice_no);
+        };
+        key(Qt::Key_U, Qt::ControlModifier);
+        settle(400);
+        ASSERT_EQ(area->content_stack->currentWidget(), page.data());
+    }
+    void TearDown() override {
+        if (QWidget* popup = QApplication::activePopupWidget()) popup->hide();
+        area.reset();
+        BooksTest::TearDown();
+    }
+
+    void settle(int ms = 100) {
+        timing.advance(ms);
+        QApplication::processEvents();
+    }
+    void key(Qt::Key k, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+        QTest::keyClick(area->windowHandle(), k, mods);
+        settle(400);
+    }
+    // Keys with modifiers through the focused widget, where the application's shortcut map
+    // sees them as it does a keyboard's (the window path of the test keys skips it).
+    template <class K>
+    void keyToFocus(K k, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+        QTest::keyClick(QApplication::focusWidget(), k, mods);
+        settle(400);
+    }
+    void type(const QString& text) {
+        for (const QChar c : text) QTest::keyClick(area->windowHandle(), c.toLatin1());
+        settle(100);
+    }
+    std::string focusName() const {
+        QWidget* w = focused();
+        return w ? std::string(w->metaObject()->className()) + ":" + w->objectName().toStdString()
+                 : std::string("none");
+    }
+    QWidget* focused() const {
+        QWidget* w = QApplication::focusWidget();
+        if (w && qobject_cast<QComboBox*>(w->parentWidget())) return w->parentWidget();
+        return w;
+    }
+    // The entry row, as Enter from the supplier reaches it: open for a fresh search.
+    void enterItemRow() {
+        ui::focus_combo_for_search(page->purchase_inline_item_combo);
+        settle(100);
+    }
+    void enterLine(const QString& search, const QString& qty, const QString& rate) {
+        type(search);
+        key(Qt::Key_Return);
+        ASSERT_EQ(focused(), page->purchase_inline_quantity.data()) << search.toStdString();
+        type(qty);
+        key(Qt::Key_Return);
+        ASSERT_EQ(focused(), page->purchase_inline_rate.data());
+        type(rate);
+        key(Qt::Key_Return);
+    }
+    void chooseSupplier(const QString& search) {
+        page->purchase_supplier_combo->setFocus();
+        ui::focus_combo_for_search(page->purchase_supplier_combo);
+        settle(100);
+        type(search);
+        key(Qt::Key_Return);
+    }
+    QStringList row(int i) const {
+        QStringList cells;
+        QTreeWidgetItem* item = page->purchase_item_list->topLevelItem(i);
+        for (int c = 0; c < 4; ++c) cells << item->text(c);
+        return cells;
+    }
+    int gridRows() const { return page->purchase_item_list->topLevelItemCount(); }
+    QStringList totals() const {
+        return {page->purchase_taxable_label->text(), page->purchase_gst_label->text(),
+                page->purchase_round_off_label->text(), page->purchase_net_label->text()};
+    }
+    QStringList boxes() const {
+        QStringList out;
+        for (const auto& b : prompts.boxes) out << b.title + QStringLiteral(" / ") + b.text;
+        return out;
+    }
+    int storedBills() {
+        zubo::Statement q = area->conn().prepare(QStringLiteral("SELECT COUNT(*) FROM purchases"));
+        return q.step() ? static_cast<int>(q.real(0)) : -1;
+    }
+
+    zubo::VirtualTiming timing;
+    zubo::ScopedTiming scopedTiming{&timing};
+    testing_support::RecordingPrompts prompts;
+    std::unique_ptr<DashboardWidget> area;
+    QPointer<purchases::PurchaseVoucherWidget> page;
+    QStringList printed;
+};
+
+TEST_F(PurchasePageTest, EndOfListOnTheEntryRowOrAnEmptyLedgerFieldGoesToTheNarration) {
+    EXPECT_EQ(focused(), page->purchase_invoice_number.data());
+    EXPECT_EQ(gridRows(), 1);  // the entry row alone
+    enterItemRow();
+    EXPECT_EQ(page->purchase_inline_item_combo->currentText(), QStringLiteral("End of List"));
+    key(Qt::Key_Return);
+    EXPECT_EQ(focused(), page->purchase_narration.data());
+    EXPECT_TRUE(page->purchase_items.empty());
+
+    // The rate field of an entry row left on "End of List" goes there too.
+    page->purchase_inline_rate->setFocus();
+    key(Qt::Key_Return);
+    EXPECT_EQ(focused(), page->purchase_narration.data()) << focusName();
+
+    page->purchase_without_item_radio->click();
+    settle();
+    EXPECT_EQ(focused(), page->purchase_ledger_combo.data());
+    key(Qt::Key_Return);
+    EXPECT_EQ(focused(), page->purchase_narration.data())
+        << focusName() << " " << page->purchase_ledger_combo->currentText().toStdString();
+    EXPECT_TRUE(page->purchase_items.empty());
+    EXPECT_TRUE(prompts.boxes.empty());
+}
+
+TEST_F(PurchasePageTest, EnterChainAddsALineWithoutARatePrefillAndTheTotalsFollow) {
+    enterItemRow();
+    type(QStringLiteral("Steel"));
+    key(Qt::Key_Return);
+    ASSERT_EQ(focused(), page->purchase_inline_quantity.data());
+    EXPECT_EQ(page->purchase_inline_rate->text(), QString());  // no rate from the stock item
+    type(QStringLiteral("2"));
+    key(Qt::Key_Return);
+    type(QStringLiteral("500"));
+    key(Qt::Key_Return);
+    ASSERT_EQ(page->purchase_items.size(), 1u);
+    EXPECT_EQ(row(0), (QStringList{area->inventory_display_for_name(QStringLiteral("Steel Rod")),
+                                   "2.00", "₹500.00", "₹1000.00"}));
+    EXPECT_EQ(totals(), (QStringList{"Taxable Amount: ₹1000.00", "GST Amount: ₹180.00",
+                                     "Round Off: +₹0.00", "Net Total: ₹1180.00"}));
+    // A new entry row, open for the next line.
+    EXPECT_EQ(gridRows(), 2);
+    EXPECT_EQ(focused(), page->purchase_inline_item_combo.data());
+
+    // Refused lines add nothing and say nothing; the fields keep what was typed.
+    for (const char* qty : {"", "abc", "-2", "inf"}) {
+        ui::select_inventory_item_in_combo(area->books(), page->purchase_inline_item_combo,
+                                           area->_find_inventory_item_by_name(QStringLiteral("Copper Wire")));
+        page->purchase_inline_quantity->setText(QString::fromLatin1(qty));
+        page->purchase_inline_rate->setText(QStringLiteral("10"));
+        page->purchase_inline_rate->setFocus();
+        key(Qt::Key_Return);
+        EXPECT_EQ(page->purchase_inline_quantity->text(), QString::fromLatin1(qty));
+    }
+    EXPECT_EQ(page->purchase_items.size(), 1u);
+    EXPECT_TRUE(prompts.boxes.empty());
+
+    page->purchase_round_off_checkbox->setChecked(false);
+    EXPECT_EQ(totals()[3], QStringLiteral("Net Total: ₹1180.00"));
+}
+
+TEST_F(PurchasePageTest, AnEditedLineCommitsOrRefusesAndEndOfListDeletesIt) {
+    enterItemRow();
+    enterLine(QStringLiteral("Steel"), QStringLiteral("2"), QStringLiteral("500"));
+    enterLine(QStringLiteral("Copper"), QStringLiteral("3"), QStringLiteral("100"));
+    ASSERT_EQ(page->purchase_items.size(), 2u);
+
+    // Rate column: the quantity changed, the rest as it was.
+    page->edit_purchase_item(0, 1);
+    settle();
+    ASSERT_EQ(focused()->metaObject()->className(), QByteArray("QLineEdit"));
+    auto* qty = qobject_cast<QLineEdit*>(focused());
+    EXPECT_EQ(qty->text(), QStringLiteral("2.0"));
+    type(QStringLiteral("4"));
+    key(Qt::Key_Return);
+    key(Qt::Key_Return);  // the rate as it is
+    EXPECT_EQ(row(0)[1], QStringLiteral("4.00"));
+    EXPECT_EQ(row(0)[3], QStringLiteral("₹2000.00"));
+    EXPECT_EQ(totals()[0], QStringLiteral("Taxable Amount: ₹2300.00"));
+
+    // Numbers the items text could not hold are refused with the box; the line stays.
+    for (const char* bad : {"abc", "-1"}) {
+        page->edit_purchase_item(1, 2);
+        settle();
+        auto* rate = qobject_cast<QLineEdit*>(focused());
+        ASSERT_NE(rate, nullptr);
+        rate->setText(QString::fromLatin1(bad));
+        key(Qt::Key_Return);
+    }
+    EXPECT_EQ(boxes(), (QStringList{"Invalid Input / Quantity and Rate must be valid numbers.",
+                                    "Invalid Input / Quantity and Rate must be valid numbers."}));
+    EXPECT_EQ(textOf(page->purchase_items[1].value("rate")), QStringLiteral("100"));
+
+    // "End of List" chosen in an edited line deletes it.
+    page->edit_purchase_item(1, 0);
+    settle();
+    ASSERT_EQ(focused(), qobject_cast<QWidget*>(
+                             page->purchase_item_list->itemWidget(page->purchase_item_list->topLevelItem(1), 0)));
+    type(QStringLiteral("End of"));
+    key(Qt::Key_Return);
+    settle();
+    ASSERT_EQ(page->purchase_items.size(), 1u);
+    EXPECT_EQ(textOf(page->purchase_items[0].value("name")), QStringLiteral("Steel Rod"));
+    EXPECT_EQ(totals()[0], QStringLiteral("Taxable Amount: ₹2000.00"));
+}
+
+TEST_F(PurchasePageTest, BackspaceOpensTheLastLineAndFromTheFirstLineGoesToTheSupplier) {
+    chooseSupplier(QStringLiteral("Shar"));
+    ASSERT_EQ(focused(), page->purchase_inline_item_combo.data());
+    enterLine(QStringLiteral("Steel"), QStringLiteral("2"), QStringLiteral("500"));
+    enterLine(QStringLiteral("Copper"), QStringLiteral("3"), QStringLiteral("100"));
+    ASSERT_EQ(focused(), page->purchase_inline_item_combo.data());
+    // The new row's list is open for the next search; closed, Backspace walks back.
+    key(Qt::Key_Backspace);  // clears "End of List" for a fresh search
+    ASSERT_NE(QApplication::activePopupWidget(), nullptr);
+    ui::_hide_popup_search_box(page->purchase_inline_item_combo);
+    settle();
+
+    auto editorOf = [this](int line) {
+        return page->purchase_item_list->itemWidget(page->purchase_item_list->topLevelItem(line), 0);
+    };
+    key(Qt::Key_Backspace);  // the entry row's empty search: the last line opens
+    ASSERT_NE(editorOf(1), nullptr);
+    EXPECT_EQ(focused(), editorOf(1));
+    key(Qt::Key_Backspace);  // its whole text is selected: the line before
+    ASSERT_NE(editorOf(0), nullptr);
+    EXPECT_EQ(focused(), editorOf(0));
+    EXPECT_EQ(editorOf(1), nullptr);  // the other editor closed, uncommitted
+    key(Qt::Key_Backspace);  // the first line: the supplier, its text selected
+    EXPECT_EQ(focused(), page->purchase_supplier_combo.data()) << focusName();
+    EXPECT_TRUE(page->purchase_supplier_combo->lineEdit()->hasSelectedText());
+    EXPECT_EQ(page->purchase_items.size(), 2u);
+
+    // Without lines the entry row goes straight to the supplier.
+    page->clear_purchase_form();
+    settle();
+    enterItemRow();
+    key(Qt::Key_Backspace);
+    ui::_hide_popup_search_box(page->purchase_inline_item_combo);
+    settle();
+    key(Qt::Key_Backspace);
+    EXPECT_EQ(focused(), page->purchase_supplier_combo.data()) << focusName();
+}
+
+TEST_F(PurchasePageTest, SwitchingModesKeepsBothKindsOfLinesAndTheTotals) {
+    enterItemRow();
+    enterLine(QStringLiteral("Steel"), QStringLiteral("2"), QStringLiteral("500"));
+    const QStringList itemTotals = totals();
+
+    page->purchase_without_item_radio->click();
+    settle();
+    EXPECT_EQ(page->purchase_items.size(), 1u);
+    EXPECT_EQ(totals(), itemTotals);
+    EXPECT_EQ(gridRows(), 1);  // no entry row
+    EXPECT_FALSE(page->purchase_item_list->isEnabled());
+    EXPECT_TRUE(page->purchase_ledger_combo->isEnabled());
+
+    EXPECT_EQ(focused(), page->purchase_ledger_combo.data());
+    type(QStringLiteral("Freight"));
+    key(Qt::Key_Return);
+    ASSERT_EQ(focused(), page->purchase_ledger_amount.data());
+    type(QStringLiteral("500"));
+    key(Qt::Key_Return);
+    type(QStringLiteral("5%"));
+    key(Qt::Key_Return);  // the rate chosen presses ADD LEDGER
+    ASSERT_EQ(page->purchase_items.size(), 2u);
+    EXPECT_EQ(row(1), (QStringList{"Ledger: Freight Charges", "-", "₹500.00", "₹500.00"}));
+    EXPECT_EQ(totals(), (QStringList{"Taxable Amount: ₹1500.00", "GST Amount: ₹205.00",
+                                     "Round Off: +₹0.00", "Net Total: ₹1705.00"}));
+    // Only the amount is cleared for the next ledger line.
+    EXPECT_EQ(page->purchase_ledger_amount->text(), QString());
+    EXPECT_TRUE(page->purchase_ledger_combo->currentText().startsWith(QStringLiteral("Freight Charges")));
+    EXPECT_EQ(page->purchase_ledger_gst->currentText(), QStringLiteral("5%"));
+
+    // Refusals at ADD LEDGER, one box each.
+    for (const char* amount : {"", "-5", "abc"}) {
+        page->purchase_ledger_amount->setText(QString::fromLatin1(amount));
+        page->add_purchase_ledger_button->click();
+    }
+    page->purchase_ledger_amount->setText(QStringLiteral("5"));
+    page->purchase_ledger_gst->setEditText(QStringLiteral("-5%"));
+    page->add_purchase_ledger_button->click();
+    EXPECT_EQ(prompts.boxes.size(), 4u);
+    for (const auto& b : prompts.boxes)
+        EXPECT_EQ(b.title + " / " + b.text,
+                  QStringLiteral("Invalid Ledger Entry / Please select a ledger and enter a valid amount."));
+    EXPECT_EQ(page->purchase_items.size(), 2u);
+
+    // Back to Item Wise: the ledger row is emptied, both lines stay and the item line edits.
+    page->purchase_item_wise_radio->click();
+    settle();
+    EXPECT_EQ(page->purchase_items.size(), 2u);
+    EXPECT_EQ(totals()[3], QStringLiteral("Net Total: ₹1705.00"));
+    EXPECT_EQ(gridRows(), 3);
+    EXPECT_EQ(page->purchase_ledger_combo->currentText(), QString());
+    EXPECT_EQ(page->purchase_ledger_gst->currentText(), QStringLiteral("0%"));
+    prompts.boxes.clear();
+    page->edit_purchase_item(1, 0);
+    EXPECT_EQ(boxes(), QStringList{"Ledger Entry / Please delete and re-add ledger entries to change them."});
+    page->delete_purchase_item(1);
+    EXPECT_EQ(page->purchase_items.size(), 1u);
+    EXPECT_EQ(totals(), itemTotals);
+}
+
+TEST_F(PurchasePageTest, ATypedCapitalSGoesIntoTheFieldAndDoesNotSave) {
+    page->purchase_invoice_number->setText(QStringLiteral("B/7"));
+    chooseSupplier(QStringLiteral("Shar"));
+    enterLine(QStringLiteral("Steel"), QStringLiteral("1"), QStringLiteral("10"));
+    page->purchase_narration->setFocus();
+    settle();
+    // As the keyboard delivers it: the key S with Shift and the text "S", then without Shift.
+    keyToFocus('S', Qt::ShiftModifier);
+    keyToFocus('S');
+    QTest::qWait(200);  // long enough for a shortcut's animated click
+    settle();
+    EXPECT_EQ(page->purchase_narration->text(), QStringLiteral("SS"));
+    EXPECT_EQ(prompts.acceptAsked, 0);
+    EXPECT_EQ(storedBills(), 0);
+    EXPECT_EQ(page->purchase_items.size(), 1u);
+}
+
+TEST_F(PurchasePageTest, LeavingThePageDropsTheLinesWithoutAsking) {
+    page->purchase_invoice_number->setText(QStringLiteral("B/8"));
+    enterItemRow();
+    enterLine(QStringLiteral("Steel"), QStringLiteral("2"), QStringLiteral("500"));
+    ASSERT_EQ(page->purchase_items.size(), 1u);
+    area->switch_page(shell::SalesPage);
+    settle(400);
+    key(Qt::Key_U, Qt::ControlModifier);
+    settle(400);
+    ASSERT_EQ(area->content_stack->currentWidget(), page.data());
+    EXPECT_TRUE(page->purchase_items.empty());
+    EXPECT_EQ(gridRows(), 1);
+    EXPECT_EQ(page->purchase_invoice_number->text(), QString());
+    EXPECT_EQ(totals()[3], QStringLiteral("Net Total: ₹0.00"));
+    EXPECT_EQ(focused(), page->purchase_invoice_number.data())
+        << (focused() ? focused()->objectName().toStdString() : std::string("none"));
+    EXPECT_TRUE(prompts.boxes.empty());
+    EXPECT_EQ(prompts.questions.size(), 0);
+}
+
+TEST_F(PurchasePageTest, AltCInEachFieldOpensItsQuickCreateAndFillsThatField) {
+    QStringList opened;
+    page->quick_create.new_supplier = [&] {
+        opened << QStringLiteral("supplier");
+        area->ledgers.push_back(makeLedger("Gupta Metals", "Sundry Creditors", "CR"));
+        area->save_ledgers_to_file();
+        area->global_refresh();
+        return QStringLiteral("Gupta Metals");
+    };
+    page->quick_create.new_purchase_ledger = [&] {
+        opened << QStringLiteral("ledger");
+        area->ledgers.push_back(makeLedger("Packing Material", "Purchase Accounts", "DR"));
+        area->save_ledgers_to_file();
+        area->global_refresh();
+        return QStringLiteral("Packing Material");
+    };
+    page->quick_create.new_stock_item = [&] {
+        opened << QStringLiteral("item");
+        area->inventory_items.push_back(makeItem("Brass Sheet", "0", "18%"));
+        area->save_inventory_to_file();
+        area->global_refresh();
+        return QStringLiteral("Brass Sheet");
+    };
+    page->purchase_narration->setFocus();
+    key(Qt::Key_C, Qt::AltModifier);
+    EXPECT_TRUE(opened.isEmpty());
+
+    page->purchase_supplier_combo->setFocus();
+    settle();
+    key(Qt::Key_C, Qt::AltModifier);
+    EXPECT_EQ(opened, QStringList{"supplier"});
+    EXPECT_EQ(page->purchase_supplier_combo->currentText(), QStringLiteral("Gupta Metals"));
+    EXPECT_GE(page->purchase_supplier_combo->findText(
+                  QStringLiteral("Gupta Metals (Sundry Creditors) (Bal: 0.00 CR)")),
+              0);
+
+    enterItemRow();
+    key(Qt::Key_C, Qt::AltModifier);
+    EXPECT_EQ(opened.last(), QStringLiteral("item"));
+    EXPECT_TRUE(page->purchase_inline_item_combo->currentText().startsWith(QStringLiteral("Brass Sheet")));
+    EXPECT_EQ(focused(), page->purchase_inline_item_combo.data());
+
+    page->purchase_without_item_radio->click();
+    settle();
+    page->purchase_ledger_amount->setFocus();
+    key(Qt::Key_C, Qt::AltModifier);
+    EXPECT_EQ(opened.last(), QStringLiteral("ledger"));
+    EXPECT_EQ(page->purchase_ledger_combo->currentText(),
+              QStringLiteral("Packing Material (Purchase Accounts)"));
+    EXPECT_EQ(focused(), page->purchase_ledger_combo.data());
+    EXPECT_EQ(opened.size(), 3);
+}
+
+TEST_F(PurchasePageTest, AReopenedBillRefillsThePageAndSavingItAgainReplacesIt) {
+    page->purchase_invoice_number->setText(QStringLiteral("B/9"));
+    chooseSupplier(QStringLiteral("Shar"));
+    enterLine(QStringLiteral("Steel"), QStringLiteral("2"), QStringLiteral("500"));
+    page->purchase_narration->setText(QStringLiteral("first"));
+    page->save_purchase(false, false);
+    ASSERT_EQ(boxes(), QStringList{"Success / Purchase Voucher saved successfully!"});
+    EXPECT_TRUE(page->purchase_items.empty());
+
+    area->switch_page(shell::HomePage);
+    settle(400);
+    page->load_purchase_for_edit(QStringLiteral("B/9"));
+    settle(400);
+    ASSERT_EQ(area->content_stack->currentWidget(), page.data());
+    EXPECT_EQ(page->purchase_invoice_number->text(), QStringLiteral("B/9"));
+    EXPECT_TRUE(page->purchase_supplier_combo->currentText().startsWith(QStringLiteral("Sharma Traders (")));
+    EXPECT_EQ(page->purchase_narration->text(), QStringLiteral("first"));
+    ASSERT_EQ(page->purchase_items.size(), 1u);
+    EXPECT_EQ(row(0)[3], QStringLiteral("₹1000.00"));
+
+    page->save_purchase(false, false);
+    EXPECT_EQ(storedBills(), 1);
+    EXPECT_EQ(zubo::format_ledger_balance(area->find_ledger_by_name(QStringLiteral("Sharma Traders"))),
+              QStringLiteral("1180.00 CR"));
+    EXPECT_EQ(textOf(area->_find_inventory_item_by_name(QStringLiteral("Steel Rod"))->opening_qty),
+              QStringLiteral("12.00"));
+
+    prompts.boxes.clear();
+    page->load_purchase_for_edit(QStringLiteral("B/404"));
+    EXPECT_EQ(boxes(), QStringList{"Not Found / Purchase voucher B/404 not found."});
+}
+
+// The keyboard road of one bill, from Ctrl+U to the tables.
+TEST_F(PurchasePageTest, TheKeyboardRoadOfOneBillWritesExactlyTheseRows) {
+    area->switch_page(shell::HomePage);
+    settle(400);
+    key(Qt::Key_U, Qt::ControlModifier);
+    settle(400);
+    ASSERT_EQ(focused(), page->purchase_invoice_number.data())
+        << (focused() ? focused()->objectName().toStdString() : std::string("none"));
+    type(QStringLiteral("B/101"));
+    key(Qt::Key_Return);
+    ASSERT_EQ(focused(), page->purchase_supplier_combo.data());
+    type(QStringLiteral("Shar"));
+    key(Qt::Key_Return);
+    ASSERT_EQ(focused(), page->purchase_inline_item_combo.data());
+    type(QStringLiteral("Steel"));
+    key(Qt::Key_Return);
+    type(QStringLiteral("2"));
+    key(Qt::Key_Return);
+    type(QStringLiteral("500"));
+    key(Qt::Key_Return);
+    key(Qt::Key_Return);  // the empty entry row: to the narration
+    ASSERT_EQ(focused(), page->purchase_narration.data());
+    key(Qt::Key_Backspace);
+    ASSERT_EQ(focused(), page->purchase_without_item_radio.data());
+    key(Qt::Key_Space);
+    ASSERT_TRUE(page->purchase_without_item_radio->isChecked());
+    ASSERT_EQ(focused(), page->purchase_ledger_combo.data());
+    type(QStringLiteral("Freight"));
+    key(Qt::Key_Return);
+    type(QStringLiteral("500"));
+    key(Qt::Key_Return);
+    type(QStringLiteral("5%"));
+    key(Qt::Key_Return);  // ADD LEDGER
+    ASSERT_EQ(page->purchase_items.size(), 2u);
+    key(Qt::Key_P, Qt::ControlModifier);
+    QTest::qWait(200);  // a button's shortcut clicks it after its click animation
+    settle();
+    EXPECT_EQ(prompts.acceptAsked, 1);
+    EXPECT_EQ(printed, QStringList{"B/101"});
+    EXPECT_EQ(boxes(), QStringList{"Success / Purchase Voucher saved successfully!"});
+
+    zubo::Statement q = area->conn().prepare(QStringLiteral(
+        "SELECT invoice_no, supplier, payment_mode, date, taxable_amount, gst_amount, round_off, "
+        "net_amount, items FROM purchases"));
+    ASSERT_TRUE(q.step());
+    EXPECT_EQ(q.text(0), QStringLiteral("B/101"));
+    EXPECT_EQ(q.text(1), QStringLiteral("Sharma Traders"));
+    EXPECT_EQ(q.text(2), QStringLiteral("Credit"));
+    EXPECT_EQ(q.text(3), QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")));
+    EXPECT_EQ(q.real(4), 1500.0);
+    EXPECT_EQ(q.real(5), 205.0);
+    EXPECT_EQ(q.real(6), 0.0);
+    EXPECT_EQ(q.real(7), 1705.0);
+    EXPECT_EQ(q.text(8), QStringLiteral("Steel Rod x2.00 @₹500.00 = ₹1000.00 (GST 18.0%)\n"
+                                        "Ledger: Freight Charges @₹500.00 (GST 5.0%)"));
+    EXPECT_FALSE(q.step());
+
+    QStringList balances;
+    zubo::Statement l = area->conn().prepare(QStringLiteral(
+        "SELECT name, closing_amount, closing_type FROM ledgers WHERE closing_amount <> 0 ORDER BY name"));
+    while (l.step())
+        balances << l.text(0) + QLatin1Char(' ') + zubo::fixed(l.real(1)) + QLatin1Char(' ') + l.text(2);
+    EXPECT_EQ(balances, (QStringList{"CGST INPUT 102.50 DR", "Freight Charges 500.00 DR",
+                                     "PURCHASE 1000.00 DR", "SGST INPUT 102.50 DR",
+                                     "Sharma Traders 1705.00 CR"}));
+    zubo::Statement s = area->conn().prepare(
+        QStringLiteral("SELECT opening_qty FROM inventory WHERE name = 'Steel Rod'"));
+    ASSERT_TRUE(s.step());
+    EXPECT_EQ(s.text(0), QStringLiteral("12.00"));
+
+    // The page is ready for the next bill.
+    EXPECT_TRUE(page->purchase_items.empty());
+    EXPECT_EQ(page->purchase_invoice_number->text(), QString());
+    EXPECT_TRUE(page->purchase_item_wise_radio->isChecked());
+}
+
+}  // namespace
