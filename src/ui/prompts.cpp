@@ -60,4 +60,20 @@ std::optional<QString> QtPrompts::getSaveFileName(QWidget* parent, const QString
     return path;
 }
 
+std::optional<QString> QtPrompts::getOpenFileName(QWidget* parent, const QString& title,
+                                                  const QString& filter) {
+    const QString path = QFileDialog::getOpenFileName(parent, title, QString(), filter);
+    if (path.isEmpty()) return std::nullopt;
+    return path;
+}
+
+std::optional<QString> QtPrompts::getPassword(QWidget* parent, const QString& title,
+                                              const QString& label) {
+    bool ok = false;
+    const QString text = QInputDialog::getText(parent, title, label, QLineEdit::Password,
+                                               QString(), &ok);
+    if (!ok) return std::nullopt;
+    return text;
+}
+
 }  // namespace ui

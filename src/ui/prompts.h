@@ -37,6 +37,20 @@ public:
         (void)parent, (void)title, (void)proposed, (void)filter;
         return std::nullopt;
     }
+    // An open-file dialog under a name filter ("Database Files (*.db)"); the chosen path,
+    // nullopt when cancelled. A prompts without dialogs cancels.
+    virtual std::optional<QString> getOpenFileName(QWidget* parent, const QString& title,
+                                                   const QString& filter) {
+        (void)parent, (void)title, (void)filter;
+        return std::nullopt;
+    }
+    // A one-line input whose text is not shown (a password); the text as typed, nullopt when
+    // cancelled. A prompts without dialogs cancels.
+    virtual std::optional<QString> getPassword(QWidget* parent, const QString& title,
+                                               const QString& label) {
+        (void)parent, (void)title, (void)label;
+        return std::nullopt;
+    }
 
     void information(QWidget* parent, const QString& title, const QString& text) {
         message(parent, BoxKind::Information, title, text);
@@ -64,6 +78,10 @@ public:
     bool accept(QWidget* parent) override;
     std::optional<QString> getSaveFileName(QWidget* parent, const QString& title,
                                            const QString& proposed, const QString& filter) override;
+    std::optional<QString> getOpenFileName(QWidget* parent, const QString& title,
+                                           const QString& filter) override;
+    std::optional<QString> getPassword(QWidget* parent, const QString& title,
+                                       const QString& label) override;
 };
 
 }  // namespace ui
