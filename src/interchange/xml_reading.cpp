@@ -383,6 +383,19 @@ std::optional<XmlReadError> readXmlElements(CleanXMLStream& stream, const QSet<Q
     qint64 ends = 0;
     bool sourceDone = false;
     try {
+        // The text is decoded already, so the declaration's encoding says nothing any more;
+        // Qt would refuse a name it does not know, so the reader is told UTF-8 instead.
+        QString head;
+        while (!sourceDone && !head.contains(QLatin1String("?>")) &&
+               (head.size() < 5 || head.startsWith(QLatin1String("<?xml")))) {
+            const QString piece = stream.read(kReadChars);
+            if (piece.isEmpty()) sourceDone = true;
+            head += piece;
+        }
+        static const QRegularExpression declaredEncoding(
+            QStringLiteral("^(<\\?xml[^>]*?\\sencoding\\s*=\\s*)([\"'])[^\"']*\\2"));
+        head.replace(declaredEncoding, QStringLiteral("\\1\\2UTF-8\\2"));
+        reader.addData(head);
         while (true) {
             const QXmlStreamReader::TokenType token = reader.readNext();
             if (token == QXmlStreamReader::Invalid) {
