@@ -4,6 +4,7 @@
 // one prepared database file), so every voucher is new; the copy is not timed.
 #include "interchange/tally_export.h"
 #include "interchange/tally_import.h"
+#include "interchange/xml_reading.h"
 #include "store/books.h"
 
 #include <QCoreApplication>
@@ -26,6 +27,7 @@ struct Fixture {
     std::unique_ptr<QTemporaryDir> dir;
     QString file;      // the vouchers file
     QString templateDb;  // books with the parties and no vouchers
+    QString cleaned;     // the file as the parser receives it (Qt refuses Tally's "&#4;")
     qint64 fileSize = 0;
 };
 
@@ -94,6 +96,16 @@ Fixture& fixture(int count) {
     f.file = f.dir->filePath(QStringLiteral("vouchers.xml"));
     interchange::write_tally_transactions(source, f.file, std::nullopt, QStringLiteral("\n"));
     f.fileSize = QFile(f.file).size();
+    {
+        f.cleaned = f.dir->filePath(QStringLiteral("cleaned.xml"));
+        QFile out(f.cleaned);
+        out.open(QIODevice::WriteOnly);
+        interchange::DecodedFile in(f.file);
+        interchange::CleanXMLStream stream([&in](int n) { return in.read(n); });
+        for (QString piece = stream.read(1 << 16); !piece.isEmpty(); piece = stream.read(1 << 16)) {
+            out.write(piece.toUtf8());
+        }
+    }
 
     // The books the import goes into.
     {
@@ -131,11 +143,11 @@ void BM_ImportVouchers(benchmark::State& state) {
     state.counters["MB"] = static_cast<double>(f.fileSize) / 1e6;
 }
 
-// Floor: the same file tokenised by QXmlStreamReader, nothing kept.
+// Floor: the same file, cleaned beforehand, tokenised by QXmlStreamReader; nothing kept.
 void BM_FloorTokenise(benchmark::State& state) {
     Fixture& f = fixture(static_cast<int>(state.range(0)));
     for (auto _ : state) {
-        QFile file(f.file);
+        QFile file(f.cleaned);
         file.open(QIODevice::ReadOnly);
         QXmlStreamReader reader(&file);
         reader.setNamespaceProcessing(false);
@@ -144,6 +156,7 @@ void BM_FloorTokenise(benchmark::State& state) {
             reader.readNext();
             ++tokens;
         }
+        if (reader.hasError()) state.SkipWithError(reader.errorString().toStdString().c_str());
         benchmark::DoNotOptimize(tokens);
     }
 }

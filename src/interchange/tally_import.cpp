@@ -172,23 +172,30 @@ std::vector<std::shared_ptr<R>> deepCopy(const std::vector<std::shared_ptr<R>>& 
 // save gave them) then goes with them.
 class ListsOnTrial {
 public:
-    explicit ListsOnTrial(Books& books) : books_(books) {
+    enum class Kind { Masters, Vouchers };
+    ListsOnTrial(Books& books, Kind kind) : books_(books), kind_(kind) {
         ledgers_ = books.ledgers;
-        items_ = books.inventory_items;
-        sales_ = books.sales;
-        purchases_ = books.purchases;
         books.ledgers = deepCopy(ledgers_);
-        books.inventory_items = deepCopy(items_);
-        books.sales = deepCopy(sales_);
-        books.purchases = deepCopy(purchases_);
+        if (kind == Kind::Masters) {
+            items_ = books.inventory_items;
+            books.inventory_items = deepCopy(items_);
+        } else {
+            sales_ = books.sales;
+            purchases_ = books.purchases;
+            books.sales = deepCopy(sales_);
+            books.purchases = deepCopy(purchases_);
+        }
         books._rebuild_ledger_indexes();
     }
     ~ListsOnTrial() {
         if (kept_) return;
         books_.ledgers = std::move(ledgers_);
-        books_.inventory_items = std::move(items_);
-        books_.sales = std::move(sales_);
-        books_.purchases = std::move(purchases_);
+        if (kind_ == Kind::Masters) {
+            books_.inventory_items = std::move(items_);
+        } else {
+            books_.sales = std::move(sales_);
+            books_.purchases = std::move(purchases_);
+        }
         books_._rebuild_ledger_indexes();
     }
     ListsOnTrial(const ListsOnTrial&) = delete;
@@ -197,6 +204,7 @@ public:
 
 private:
     Books& books_;
+    Kind kind_;
     std::vector<LedgerPtr> ledgers_;
     std::vector<InventoryItemPtr> items_;
     std::vector<SalePtr> sales_;
@@ -378,7 +386,7 @@ ImportResult import_tally_masters_file(Books& books, const QString& path,
     if (error) return failed(error->text());
 
     try {
-        ListsOnTrial trial(books);
+        ListsOnTrial trial(books, ListsOnTrial::Kind::Masters);
         ImportResult result;
         result.outcome = ImportResult::Outcome::Imported;
 
@@ -462,7 +470,7 @@ ImportResult import_tally_vouchers_file(Books& books, const QString& path,
         return result;
     }
     try {
-        ListsOnTrial trial(books);
+        ListsOnTrial trial(books, ListsOnTrial::Kind::Vouchers);
         for (const ParsedVoucher& v : reader.vouchers) {
             if (v.sale) {
                 auto sale = std::make_shared<SaleRecord>();

@@ -277,9 +277,10 @@ void perform_backup(DashboardWidget& area, QWidget* parent) {
 
 void perform_restore(DashboardWidget& area, QWidget* parent) {
     ui::Prompts& prompts = ui::Prompts::instance();
-    if (!prompts.questionDefaultNo(parent, QStringLiteral("Confirm Restore"),
-                                   QStringLiteral("Restoring data will PERMANENTLY overwrite your "
-                                                  "current records.\nAre you absolutely sure?"))) {
+    if (!prompts.warningQuestionDefaultNo(parent, QStringLiteral("Confirm Restore"),
+                                          QStringLiteral("Restoring data will PERMANENTLY "
+                                                         "overwrite your current records.\n"
+                                                         "Are you absolutely sure?"))) {
         return;
     }
     const auto path =

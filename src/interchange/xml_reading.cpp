@@ -5,6 +5,7 @@
 #include <QRegularExpression>
 #include <QXmlStreamReader>
 
+#include <cstring>
 #include <exception>
 
 namespace zubo::interchange {
@@ -16,6 +17,14 @@ bool isValidUtf8(const char* data, qint64 size) {
     const auto* p = reinterpret_cast<const unsigned char*>(data);
     qint64 i = 0;
     while (i < size) {
+        // Eight ASCII bytes at a time.
+        while (i + 8 <= size) {
+            quint64 word;
+            std::memcpy(&word, p + i, 8);
+            if (word & 0x8080808080808080ULL) break;
+            i += 8;
+        }
+        if (i >= size) break;
         const unsigned char c = p[i];
         if (c < 0x80) {
             ++i;
@@ -141,12 +150,22 @@ bool isHexDigit(QChar c) {
 }
 char16_t asciiLower(char16_t u) { return (u >= 'A' && u <= 'Z') ? char16_t(u + 32) : u; }
 
+// Runs without a control character are copied whole; most pieces have none at all.
 QString dropControls(const QString& in) {
+    const QChar* data = in.constData();
+    const int n = in.size();
+    int i = 0;
+    while (i < n && !isDroppedControl(data[i].unicode())) ++i;
+    if (i == n) return in;
     QString out;
-    out.reserve(in.size());
-    for (const QChar c : in) {
-        if (!isDroppedControl(c.unicode())) out.append(c);
+    out.reserve(n);
+    int runStart = 0;
+    for (; i < n; ++i) {
+        if (!isDroppedControl(data[i].unicode())) continue;
+        out.append(data + runStart, i - runStart);
+        runStart = i + 1;
     }
+    out.append(data + runStart, n - runStart);
     return out;
 }
 

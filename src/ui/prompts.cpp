@@ -39,6 +39,12 @@ bool QtPrompts::questionDefaultNo(QWidget* parent, const QString& title, const Q
                                  QMessageBox::No) == QMessageBox::Yes;
 }
 
+bool QtPrompts::warningQuestionDefaultNo(QWidget* parent, const QString& title,
+                                         const QString& text) {
+    return QMessageBox::warning(parent, title, text, QMessageBox::Yes | QMessageBox::No,
+                                QMessageBox::No) == QMessageBox::Yes;
+}
+
 std::optional<QString> QtPrompts::getText(QWidget* parent, const QString& title,
                                           const QString& label, const QString& initial) {
     bool ok = false;

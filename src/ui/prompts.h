@@ -25,6 +25,11 @@ public:
     virtual bool questionDefaultNo(QWidget* parent, const QString& title, const QString& text) {
         return question(parent, title, text);
     }
+    // The same under a warning icon, for a change that overwrites data (a restore).
+    virtual bool warningQuestionDefaultNo(QWidget* parent, const QString& title,
+                                          const QString& text) {
+        return questionDefaultNo(parent, title, text);
+    }
     // A one-line text input; nullopt when cancelled.
     virtual std::optional<QString> getText(QWidget* parent, const QString& title,
                                            const QString& label, const QString& initial) = 0;
@@ -73,6 +78,8 @@ public:
     void message(QWidget* parent, BoxKind kind, const QString& title, const QString& text) override;
     bool question(QWidget* parent, const QString& title, const QString& text) override;
     bool questionDefaultNo(QWidget* parent, const QString& title, const QString& text) override;
+    bool warningQuestionDefaultNo(QWidget* parent, const QString& title,
+                                  const QString& text) override;
     std::optional<QString> getText(QWidget* parent, const QString& title, const QString& label,
                                    const QString& initial) override;
     bool accept(QWidget* parent) override;
