@@ -1,13 +1,17 @@
 #include "interchange/utilities_page.h"
 
 #include "common/logging.h"
+#include "build_settings.h"
+#include "interchange/backup_restore.h"
 #include "interchange/tally_export.h"
+#include "interchange/tally_import.h"
 #include "interchange/xml_writer.h"
 #include "shell/dashboard_widget.h"
 #include "ui/page_helpers.h"
 #include "ui/prompts.h"
 #include "ui/scaling.h"
 
+#include <QCoreApplication>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -21,6 +25,21 @@ namespace {
 const zubo::Logger kLog("zubo.interchange");
 
 const QString kXmlFilter = QStringLiteral("XML Files (*.xml)");
+const QString kDbFilter = QStringLiteral("Database Files (*.db)");
+
+QByteArray backupPassphrase() { return QByteArray(zubo::settings::kBackupPassphrase); }
+
+// Lets the window repaint while a long file is read; what the operator types waits.
+void letWindowBreathe() { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); }
+
+void showImportError(QWidget* parent, const QString& error) {
+    ui::show_user_error(kLog, parent, QStringLiteral("Import Error"),
+                        QStringLiteral("Failed to parse the XML file.\nError: ") + error, QString());
+}
+
+std::function<void()> orOwn(const std::function<void()>& given, std::function<void()> own) {
+    return given ? given : std::move(own);
+}
 
 QPushButton* utilityButton(const UtilityButton& spec, QWidget* parent) {
     auto* button = new QPushButton(spec.text, parent);
@@ -101,17 +120,20 @@ QWidget* create_backup_restore_page(DashboardWidget& area, const UtilitiesAction
         QStringLiteral("Securely backup your financial data or restore it from a previous file. "
                        "\n\n⚠️ Restoring will overwrite current data."),
         QStringLiteral("💾"),
-        {QStringLiteral("📦 Backup Database"), actions.perform_backup, QStringLiteral("#0f172a"),
-         QStringLiteral("#334155")},
-        {QStringLiteral("🔄 Restore Database"), actions.perform_restore, QStringLiteral("#ef4444"),
-         QStringLiteral("#dc2626")},
+        {QStringLiteral("📦 Backup Database"),
+         orOwn(actions.perform_backup, [hub, page] { perform_backup(*hub, page); }),
+         QStringLiteral("#0f172a"), QStringLiteral("#334155")},
+        {QStringLiteral("🔄 Restore Database"),
+         orOwn(actions.perform_restore, [hub, page] { perform_restore(*hub, page); }),
+         QStringLiteral("#ef4444"), QStringLiteral("#dc2626")},
         page));
     cards->addWidget(create_utility_card(
         QStringLiteral("Tally Masters"),
         QStringLiteral("Sync your ledgers, customers, and suppliers directly to/from Tally ERP."
                        "\n\nSupports XML format."),
         QStringLiteral("👥"),
-        {QStringLiteral("📥 Import Masters"), actions.import_tally_masters,
+        {QStringLiteral("📥 Import Masters"),
+         orOwn(actions.import_tally_masters, [hub, page] { import_tally_masters(*hub, page); }),
          QStringLiteral("#16a34a"), QStringLiteral("#15803d")},
         {QStringLiteral("📤 Export Masters"), [hub, page] { export_tally_masters(*hub, page); },
          QStringLiteral("#f59e0b"), QStringLiteral("#d97706")},
@@ -121,7 +143,9 @@ QWidget* create_backup_restore_page(DashboardWidget& area, const UtilitiesAction
         QStringLiteral("Sync daily vouchers (Sales, Purchases, Receipts, Payments) with Tally ERP."
                        "\n\nSupports XML format."),
         QStringLiteral("💸"),
-        {QStringLiteral("📊 Import Transactions"), actions.import_tally_transactions,
+        {QStringLiteral("📊 Import Transactions"),
+         orOwn(actions.import_tally_transactions,
+               [hub, page] { import_tally_transactions(*hub, page); }),
          QStringLiteral("#6366f1"), QStringLiteral("#4f46e5")},
         {QStringLiteral("📤 Export Transactions"),
          [hub, page] { export_tally_transactions(*hub, page); }, QStringLiteral("#8b5cf6"),
@@ -178,6 +202,125 @@ void export_tally_transactions(DashboardWidget& area, QWidget* parent, const Ran
                         QStringLiteral("Transactions exported successfully.\n\nFile:\n") + *path +
                             QStringLiteral("\n\nNote: Import Masters separately using the Masters "
                                            "Export option before importing transactions."));
+}
+
+void import_tally_masters(DashboardWidget& area, QWidget* parent) {
+    const auto path = ui::Prompts::instance().getOpenFileName(
+        parent, QStringLiteral("Select Tally Masters XML"), kXmlFilter);
+    if (!path || path->isEmpty()) return;
+    parse_tally_masters_xml(area, parent, *path);
+}
+
+void import_tally_transactions(DashboardWidget& area, QWidget* parent) {
+    const auto path = ui::Prompts::instance().getOpenFileName(
+        parent, QStringLiteral("Select Tally Transactions XML"), kXmlFilter);
+    if (!path || path->isEmpty()) return;
+    parse_tally_transactions_xml(area, parent, *path);
+}
+
+void parse_tally_masters_xml(DashboardWidget& area, QWidget* parent, const QString& file_path) {
+    const zubo::interchange::ImportResult result =
+        zubo::interchange::import_tally_masters_file(area.books(), file_path, letWindowBreathe);
+    if (!result.ok()) {
+        showImportError(parent, result.error);
+        return;
+    }
+    area.global_refresh();
+    ui::Prompts::instance().information(
+        parent, QStringLiteral("Tally Import Complete"),
+        QStringLiteral("Successfully imported data from Tally!\n\n"
+                       "New Ledgers Added: %1\nExisting Ledgers Updated: %2\n"
+                       "New Stock Items Added: %3\nExisting Stock Items Updated: %4")
+            .arg(result.ledgers_added)
+            .arg(result.ledgers_updated)
+            .arg(result.items_added)
+            .arg(result.items_updated));
+}
+
+void parse_tally_transactions_xml(DashboardWidget& area, QWidget* parent, const QString& file_path) {
+    const zubo::interchange::ImportResult result =
+        zubo::interchange::import_tally_vouchers_file(area.books(), file_path, letWindowBreathe);
+    using Outcome = zubo::interchange::ImportResult::Outcome;
+    if (result.outcome == Outcome::Failed) {
+        showImportError(parent, result.error);
+        return;
+    }
+    if (result.outcome == Outcome::NothingNew) {
+        ui::Prompts::instance().information(parent, QStringLiteral("Tally Import"),
+                                            QStringLiteral("No new transactions found to import."));
+        return;
+    }
+    area.global_refresh();
+    ui::Prompts::instance().information(
+        parent, QStringLiteral("Tally Import Complete"),
+        QStringLiteral("Successfully imported transactions from Tally!\n\n"
+                       "New Sales Vouchers: %1\nNew Purchase Vouchers: %2")
+            .arg(result.sales_added)
+            .arg(result.purchases_added));
+}
+
+void perform_backup(DashboardWidget& area, QWidget* parent) {
+    ui::Prompts& prompts = ui::Prompts::instance();
+    const auto path = prompts.getSaveFileName(parent, QStringLiteral("Save Backup"),
+                                              zubo::interchange::proposed_backup_name(), kDbFilter);
+    if (!path || path->isEmpty()) return;
+    const zubo::interchange::BackupOutcome outcome =
+        zubo::interchange::write_backup(area.books(), *path, backupPassphrase());
+    if (!outcome.ok) {
+        ui::show_user_error(kLog, parent, QStringLiteral("Backup Error"),
+                            QStringLiteral("Failed to create backup:\n") + outcome.error, QString());
+        return;
+    }
+    prompts.information(parent, QStringLiteral("Success"),
+                        QStringLiteral("Backup created successfully at:\n") + *path);
+}
+
+void perform_restore(DashboardWidget& area, QWidget* parent) {
+    ui::Prompts& prompts = ui::Prompts::instance();
+    if (!prompts.warningQuestionDefaultNo(parent, QStringLiteral("Confirm Restore"),
+                                          QStringLiteral("Restoring data will PERMANENTLY "
+                                                         "overwrite your current records.\n"
+                                                         "Are you absolutely sure?"))) {
+        return;
+    }
+    const auto path =
+        prompts.getOpenFileName(parent, QStringLiteral("Select Backup File"), kDbFilter);
+    if (!path || path->isEmpty()) return;
+
+    QByteArray key;
+    if (zubo::interchange::probe_plain_file(*path)) {
+        key.clear();
+    } else if (zubo::interchange::probe_key(*path, backupPassphrase())) {
+        key = backupPassphrase();
+    } else {
+        const auto typed = prompts.getPassword(parent, QStringLiteral("Backup Decryption"),
+                                               QStringLiteral("Enter backup password:"));
+        if (!typed || typed->trimmed().isEmpty()) return;
+        key = typed->toUtf8();
+        if (!zubo::interchange::probe_key(*path, key, false)) {
+            prompts.critical(parent, QStringLiteral("Restore Error"),
+                             QStringLiteral("Incorrect password or corrupted backup file."));
+            return;
+        }
+    }
+
+    const zubo::interchange::RestoreOutcome outcome =
+        zubo::interchange::restore_from_file(area.books(), *path, key, backupPassphrase());
+    QString failure = outcome.error;
+    if (outcome.ok) {
+        try {
+            area.global_refresh();
+        } catch (const std::exception& e) {
+            failure = QString::fromUtf8(e.what());
+        }
+    }
+    if (!outcome.ok || !failure.isEmpty()) {
+        ui::show_user_error(kLog, parent, QStringLiteral("Restore Error"),
+                            QStringLiteral("Restore failed:\n") + failure, QString());
+        return;
+    }
+    prompts.information(parent, QStringLiteral("Success"),
+                        QStringLiteral("Data has been restored successfully."));
 }
 
 }  // namespace interchange

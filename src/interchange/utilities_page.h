@@ -15,7 +15,8 @@ class QWidget;
 
 namespace interchange {
 
-// What the page's other four buttons do. Empty: the button does nothing yet.
+// What the page's other four buttons do. Empty: the page's own operation below (tests put
+// their own in).
 struct UtilitiesActions {
     std::function<void()> perform_backup;
     std::function<void()> perform_restore;
@@ -39,6 +40,20 @@ QFrame* create_utility_card(const QString& title, const QString& description, co
 
 // "📤 Export Masters": the save dialog, the file, "Export Complete" or "Export Error".
 void export_tally_masters(DashboardWidget& area, QWidget* parent);
+
+// "📥 Import Masters" and "📊 Import Transactions": the open dialog, then the file.
+void import_tally_masters(DashboardWidget& area, QWidget* parent);
+void import_tally_transactions(DashboardWidget& area, QWidget* parent);
+// The imports of a chosen file, each ending in "Tally Import Complete", "Tally Import" or
+// "Import Error"; after a written import the work area is refreshed.
+void parse_tally_masters_xml(DashboardWidget& area, QWidget* parent, const QString& file_path);
+void parse_tally_transactions_xml(DashboardWidget& area, QWidget* parent, const QString& file_path);
+
+// "📦 Backup Database": the save dialog, the encrypted copy, "Success" or "Backup Error".
+void perform_backup(DashboardWidget& area, QWidget* parent);
+// "🔄 Restore Database": the warning, the file, its key (plain, the backup passphrase, or a
+// typed password), the replacement, the reload of every list and the refresh.
+void perform_restore(DashboardWidget& area, QWidget* parent);
 
 using RangeAsker = std::function<ExportRangeChoice(QWidget* parent, const QDate& today)>;
 // "📤 Export Transactions": the save dialog, the period, the file and its message.

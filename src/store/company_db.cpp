@@ -9,6 +9,7 @@
 #include <QHash>
 
 #include <cmath>
+#include <optional>
 
 namespace zubo {
 
@@ -371,8 +372,11 @@ void seedAnnouncements(Database& db) {
 
 }  // namespace
 
-void createTables(Database& db) {
-    TransactionGuard guard(db);
+void createTables(Database& db, bool commit) {
+    // Without commit the caller's open transaction holds the changes (a restore commits them
+    // with the copied tables, or rolls everything back).
+    std::optional<TransactionGuard> guard;
+    if (commit) guard.emplace(db);
 
     // 1. Ledgers; `state` came later and stands after gst_type in older files.
     db.execute(QString::fromLatin1(kCreateLedgers));
@@ -455,7 +459,7 @@ void createTables(Database& db) {
     seedAnnouncements(db);
 
     // 10.
-    guard.commit();
+    if (guard) guard->commit();
 }
 
 void bringOverPurchasePrice(Database& db) {

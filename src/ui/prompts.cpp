@@ -39,6 +39,12 @@ bool QtPrompts::questionDefaultNo(QWidget* parent, const QString& title, const Q
                                  QMessageBox::No) == QMessageBox::Yes;
 }
 
+bool QtPrompts::warningQuestionDefaultNo(QWidget* parent, const QString& title,
+                                         const QString& text) {
+    return QMessageBox::warning(parent, title, text, QMessageBox::Yes | QMessageBox::No,
+                                QMessageBox::No) == QMessageBox::Yes;
+}
+
 std::optional<QString> QtPrompts::getText(QWidget* parent, const QString& title,
                                           const QString& label, const QString& initial) {
     bool ok = false;
@@ -58,6 +64,22 @@ std::optional<QString> QtPrompts::getSaveFileName(QWidget* parent, const QString
     const QString path = QFileDialog::getSaveFileName(parent, title, proposed, filter);
     if (path.isEmpty()) return std::nullopt;
     return path;
+}
+
+std::optional<QString> QtPrompts::getOpenFileName(QWidget* parent, const QString& title,
+                                                  const QString& filter) {
+    const QString path = QFileDialog::getOpenFileName(parent, title, QString(), filter);
+    if (path.isEmpty()) return std::nullopt;
+    return path;
+}
+
+std::optional<QString> QtPrompts::getPassword(QWidget* parent, const QString& title,
+                                              const QString& label) {
+    bool ok = false;
+    const QString text = QInputDialog::getText(parent, title, label, QLineEdit::Password,
+                                               QString(), &ok);
+    if (!ok) return std::nullopt;
+    return text;
 }
 
 }  // namespace ui

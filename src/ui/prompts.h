@@ -25,6 +25,11 @@ public:
     virtual bool questionDefaultNo(QWidget* parent, const QString& title, const QString& text) {
         return question(parent, title, text);
     }
+    // The same under a warning icon, for a change that overwrites data (a restore).
+    virtual bool warningQuestionDefaultNo(QWidget* parent, const QString& title,
+                                          const QString& text) {
+        return questionDefaultNo(parent, title, text);
+    }
     // A one-line text input; nullopt when cancelled.
     virtual std::optional<QString> getText(QWidget* parent, const QString& title,
                                            const QString& label, const QString& initial) = 0;
@@ -35,6 +40,20 @@ public:
     virtual std::optional<QString> getSaveFileName(QWidget* parent, const QString& title,
                                                    const QString& proposed, const QString& filter) {
         (void)parent, (void)title, (void)proposed, (void)filter;
+        return std::nullopt;
+    }
+    // An open-file dialog under a name filter ("Database Files (*.db)"); the chosen path,
+    // nullopt when cancelled. A prompts without dialogs cancels.
+    virtual std::optional<QString> getOpenFileName(QWidget* parent, const QString& title,
+                                                   const QString& filter) {
+        (void)parent, (void)title, (void)filter;
+        return std::nullopt;
+    }
+    // A one-line input whose text is not shown (a password); the text as typed, nullopt when
+    // cancelled. A prompts without dialogs cancels.
+    virtual std::optional<QString> getPassword(QWidget* parent, const QString& title,
+                                               const QString& label) {
+        (void)parent, (void)title, (void)label;
         return std::nullopt;
     }
 
@@ -59,11 +78,17 @@ public:
     void message(QWidget* parent, BoxKind kind, const QString& title, const QString& text) override;
     bool question(QWidget* parent, const QString& title, const QString& text) override;
     bool questionDefaultNo(QWidget* parent, const QString& title, const QString& text) override;
+    bool warningQuestionDefaultNo(QWidget* parent, const QString& title,
+                                  const QString& text) override;
     std::optional<QString> getText(QWidget* parent, const QString& title, const QString& label,
                                    const QString& initial) override;
     bool accept(QWidget* parent) override;
     std::optional<QString> getSaveFileName(QWidget* parent, const QString& title,
                                            const QString& proposed, const QString& filter) override;
+    std::optional<QString> getOpenFileName(QWidget* parent, const QString& title,
+                                           const QString& filter) override;
+    std::optional<QString> getPassword(QWidget* parent, const QString& title,
+                                       const QString& label) override;
 };
 
 }  // namespace ui

@@ -74,10 +74,121 @@ TEST_F(UtilitiesPageTest, ThreeCardsWithTwoButtonsEachInCardOrder) {
     EXPECT_TRUE(labels.contains(QStringLiteral("Tally Masters")));
     EXPECT_TRUE(labels.contains(QStringLiteral(
         "Sync daily vouchers (Sales, Purchases, Receipts, Payments) with Tally ERP.\n\nSupports XML format.")));
-    // The buttons the backup and import work will fill do nothing yet.
+    // The backup button asks for its file; cancelled, nothing is shown.
     button(QStringLiteral("📦 Backup Database"))->click();
     EXPECT_TRUE(prompts.boxes.empty());
-    EXPECT_TRUE(prompts.saveDialogs.isEmpty());
+    EXPECT_EQ(prompts.saveDialogs,
+              QStringList{QStringLiteral("Save Backup|zubo_backup_") +
+                          QDate::currentDate().toString(QStringLiteral("ddMMyy")) +
+                          QStringLiteral(".db|Database Files (*.db)")});
+    button(QStringLiteral("📥 Import Masters"))->click();
+    button(QStringLiteral("📊 Import Transactions"))->click();
+    EXPECT_EQ(prompts.openDialogs,
+              (QStringList{QStringLiteral("Select Tally Masters XML|XML Files (*.xml)"),
+                           QStringLiteral("Select Tally Transactions XML|XML Files (*.xml)")}));
+    EXPECT_TRUE(prompts.boxes.empty());
+}
+
+TEST_F(UtilitiesPageTest, ImportsReportAndRefresh) {
+    makeArea();
+    const QString source = qEnvironmentVariable("ZUBO_SOURCE_DIR") + QStringLiteral("/tests/data/tally/");
+    prompts.openAnswers.push_back(source + QStringLiteral("masters_small_books.xml"));
+    button(QStringLiteral("📥 Import Masters"))->click();
+    ASSERT_EQ(prompts.boxes.size(), 1u);
+    EXPECT_EQ(prompts.boxes[0].title, QStringLiteral("Tally Import Complete"));
+    EXPECT_TRUE(prompts.boxes[0].text.startsWith(
+        QStringLiteral("Successfully imported data from Tally!\n\nNew Ledgers Added: ")));
+    EXPECT_TRUE(prompts.boxes[0].text.endsWith(QStringLiteral("New Stock Items Added: 3\n"
+                                                              "Existing Stock Items Updated: 0")));
+    EXPECT_TRUE(area->books().find_ledger_by_name(QStringLiteral("Ravi Stores")));
+
+    const char* const expected[] = {
+        "Successfully imported transactions from Tally!\n\nNew Sales Vouchers: 2\n"
+        "New Purchase Vouchers: 1",
+        "No new transactions found to import."};
+    for (const char* text : expected) {
+        prompts.boxes.clear();
+        prompts.openAnswers.push_back(source + QStringLiteral("vouchers_every_kind.xml"));
+        button(QStringLiteral("📊 Import Transactions"))->click();
+        ASSERT_EQ(prompts.boxes.size(), 1u);
+        EXPECT_EQ(prompts.boxes[0].text, QString::fromUtf8(text));
+    }
+    EXPECT_EQ(prompts.boxes[0].title, QStringLiteral("Tally Import"));
+
+    prompts.boxes.clear();
+    const QString broken = path("broken.xml");
+    QFile f(broken);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("<ENVELOPE><LEDGER NAME=\"X\">");
+    f.close();
+    prompts.openAnswers.push_back(broken);
+    button(QStringLiteral("📥 Import Masters"))->click();
+    ASSERT_EQ(prompts.boxes.size(), 1u);
+    EXPECT_EQ(prompts.boxes[0].kind, ui::BoxKind::Critical);
+    EXPECT_EQ(prompts.boxes[0].title, QStringLiteral("Import Error"));
+    EXPECT_TRUE(prompts.boxes[0].text.startsWith(
+        QStringLiteral("Failed to parse the XML file.\nError: Premature end of document.")))
+        << prompts.boxes[0].text.toStdString();
+}
+
+TEST_F(UtilitiesPageTest, BackupThenRestoreAskingForAPasswordOnlyWhenNeeded) {
+    makeArea();
+    const QString backup = path("zubo_backup.db");
+    prompts.saveAnswers.push_back(backup);
+    button(QStringLiteral("📦 Backup Database"))->click();
+    ASSERT_EQ(prompts.boxes.size(), 1u);
+    EXPECT_EQ(prompts.boxes[0].title, QStringLiteral("Success"));
+    EXPECT_EQ(prompts.boxes[0].text, QStringLiteral("Backup created successfully at:\n") + backup);
+
+    // A No to the warning ends it before any dialog.
+    prompts.boxes.clear();
+    prompts.questionAnswers.push_back(false);
+    button(QStringLiteral("🔄 Restore Database"))->click();
+    EXPECT_EQ(prompts.questions, QStringList{QStringLiteral("Confirm Restore")});
+    EXPECT_TRUE(prompts.openDialogs.isEmpty());
+
+    area->ledgers.front()->closing_amount = 999.0;
+    area->books().save_ledgers_to_file();
+    prompts.openAnswers.push_back(backup);
+    button(QStringLiteral("🔄 Restore Database"))->click();
+    EXPECT_EQ(prompts.openDialogs, QStringList{QStringLiteral("Select Backup File|Database Files (*.db)")});
+    EXPECT_TRUE(prompts.passwordPrompts.isEmpty());
+    ASSERT_EQ(prompts.boxes.size(), 1u);
+    EXPECT_EQ(prompts.boxes[0].title, QStringLiteral("Success"));
+    EXPECT_EQ(prompts.boxes[0].text, QStringLiteral("Data has been restored successfully."));
+    EXPECT_EQ(zubo::numberOf(area->ledgers.front()->closing_amount), 0.0);
+
+    // A file under another password: cancelled or blank does nothing, wrong is refused.
+    const QString other = path("other.db");
+    {
+        zubo::Database db(other);
+        db.key("x'y");
+        db.execute(QStringLiteral("CREATE TABLE t (a)"));
+    }
+    const struct {
+        std::optional<QString> typed;
+        const char* box;
+    } rows[] = {{std::nullopt, nullptr},
+                {QStringLiteral("   "), nullptr},
+                {QStringLiteral("wrong"), "Incorrect password or corrupted backup file."},
+                {QStringLiteral("x'y"), "Restore failed:\n"}};
+    for (const auto& row : rows) {
+        prompts.boxes.clear();
+        prompts.openAnswers.push_back(other);
+        prompts.passwordAnswers.push_back(row.typed);
+        button(QStringLiteral("🔄 Restore Database"))->click();
+        EXPECT_EQ(prompts.passwordPrompts.last(),
+                  QStringLiteral("Backup Decryption|Enter backup password:"));
+        if (!row.box) {
+            EXPECT_TRUE(prompts.boxes.empty());
+            continue;
+        }
+        ASSERT_EQ(prompts.boxes.size(), 1u);
+        EXPECT_EQ(prompts.boxes[0].title, QStringLiteral("Restore Error"));
+        EXPECT_TRUE(prompts.boxes[0].text.startsWith(QString::fromUtf8(row.box)));
+    }
+    // The right password opens a file without ledgers, which is refused: the books stay.
+    EXPECT_TRUE(area->books().find_ledger_by_name(QStringLiteral("CASH")));
 }
 
 TEST_F(UtilitiesPageTest, KeyboardRoadToExportMasters) {

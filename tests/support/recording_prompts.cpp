@@ -42,4 +42,22 @@ std::optional<QString> RecordingPrompts::getSaveFileName(QWidget*, const QString
     return answer;
 }
 
+std::optional<QString> RecordingPrompts::getOpenFileName(QWidget*, const QString& title,
+                                                         const QString& filter) {
+    openDialogs << (title + QLatin1Char('|') + filter);
+    if (openAnswers.empty()) return std::nullopt;
+    auto answer = openAnswers.front();
+    openAnswers.pop_front();
+    return answer;
+}
+
+std::optional<QString> RecordingPrompts::getPassword(QWidget*, const QString& title,
+                                                     const QString& label) {
+    passwordPrompts << (title + QLatin1Char('|') + label);
+    if (passwordAnswers.empty()) return std::nullopt;
+    auto answer = passwordAnswers.front();
+    passwordAnswers.pop_front();
+    return answer;
+}
+
 }  // namespace testing_support

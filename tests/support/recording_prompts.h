@@ -31,6 +31,10 @@ public:
     bool accept(QWidget* parent) override;
     std::optional<QString> getSaveFileName(QWidget* parent, const QString& title,
                                            const QString& proposed, const QString& filter) override;
+    std::optional<QString> getOpenFileName(QWidget* parent, const QString& title,
+                                           const QString& filter) override;
+    std::optional<QString> getPassword(QWidget* parent, const QString& title,
+                                       const QString& label) override;
 
     std::vector<RecordedBox> boxes;
     QStringList questions;      // titles of the questions asked
@@ -41,6 +45,10 @@ public:
     std::deque<bool> acceptAnswers;  // empty: Yes
     QStringList saveDialogs;  // "title|proposed|filter" of each save-file dialog
     std::deque<std::optional<QString>> saveAnswers;  // empty: cancel
+    QStringList openDialogs;  // "title|filter" of each open-file dialog
+    std::deque<std::optional<QString>> openAnswers;  // empty: cancel
+    QStringList passwordPrompts;  // "title|label" of each hidden-echo input
+    std::deque<std::optional<QString>> passwordAnswers;  // empty: cancel
 };
 
 }  // namespace testing_support

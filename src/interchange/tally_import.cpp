@@ -1,0 +1,518 @@
+#include "interchange/tally_import.h"
+
+#include "common/errors.h"
+#include "common/logging.h"
+#include "common/numbers.h"
+#include "interchange/xml_reading.h"
+#include "store/books.h"
+
+#include <QDate>
+#include <QHash>
+#include <QRegularExpression>
+#include <QSet>
+
+#include <cmath>
+#include <exception>
+#include <optional>
+#include <vector>
+
+namespace zubo::interchange {
+
+namespace {
+
+const Logger kLog("zubo.interchange");
+
+QString errorText(const std::exception& e) {
+    if (const auto* ours = dynamic_cast<const ZuboError*>(&e)) return ours->message();
+    return QString::fromUtf8(e.what());
+}
+
+// A number as Tally writes one; nullopt for anything else (no value, "abc", "nan", "inf").
+std::optional<double> numberIn(const std::optional<QString>& text) {
+    if (!text) return std::nullopt;
+    double value = 0.0;
+    if (!parseNumber(*text, &value)) return std::nullopt;
+    return value;
+}
+
+// The run of digits, "." and "-" a quantity text begins with ("1,200 PCS" reads 1), as a number;
+// 0 without such a run or when it is no number.
+double leadingQuantity(const QString& text) {
+    static const QRegularExpression run(QStringLiteral("^\\s*([0-9.\\-]+)"));
+    const QRegularExpressionMatch m = run.match(text);
+    if (!m.hasMatch()) return 0.0;
+    double value = 0.0;
+    return parseNumber(m.captured(1), &value) ? value : 0.0;
+}
+
+bool isBlankText(const std::optional<QString>& text) { return !text || text->isEmpty(); }
+
+// ---------------------------------------------------------------------------------------------
+// What a masters file says, before anything is applied
+
+struct ParsedLedger {
+    QString name;
+    QString group;
+    QString openingType;
+    double openingAmount = 0.0;
+    QString address;
+    QString gstNumber;
+    QString gstType;
+};
+
+// Fields a file may leave out: over an existing item only those it carries change.
+struct ParsedItem {
+    QString name;
+    QString unit;
+    QString hsnCode;
+    std::optional<QString> gst;
+    std::optional<QString> openingQty;
+    std::optional<QString> description;
+    std::optional<QString> purchasePrice;
+};
+
+ParsedLedger readLedger(const XmlNode& node) {
+    ParsedLedger ledger;
+    ledger.name = node.attribute(QStringLiteral("NAME"));
+    ledger.group = node.childText(QStringLiteral("PARENT")).value_or(QString());
+    const std::optional<double> opening = numberIn(node.childText(QStringLiteral("OPENINGBALANCE")));
+    if (opening && *opening < 0) {
+        ledger.openingType = QStringLiteral("DR");
+        ledger.openingAmount = -*opening;
+    } else {
+        ledger.openingType = QStringLiteral("CR");
+        ledger.openingAmount = opening ? *opening + 0.0 : 0.0;
+    }
+    QStringList address;
+    if (const XmlNode* mailing = node.child(QStringLiteral("LEDMAILINGDETAILS.LIST"))) {
+        if (const XmlNode* list = mailing->child(QStringLiteral("ADDRESS.LIST"))) {
+            for (const auto& line : list->children) {
+                if (line->name == QLatin1String("ADDRESS") && !line->text.isEmpty()) {
+                    address << line->text;
+                }
+            }
+        }
+    }
+    ledger.address = address.join(QStringLiteral(", "));
+    if (const XmlNode* gst = node.child(QStringLiteral("LEDGSTREGDETAILS.LIST"))) {
+        ledger.gstNumber = gst->childText(QStringLiteral("GSTIN")).value_or(QString());
+        ledger.gstType = gst->childText(QStringLiteral("GSTREGISTRATIONTYPE")).value_or(QString());
+    }
+    if (ledger.gstType.isEmpty()) ledger.gstType = QStringLiteral("Regular");
+    return ledger;
+}
+
+std::optional<ParsedItem> readItem(const XmlNode& node) {
+    ParsedItem item;
+    item.name = node.attribute(QStringLiteral("NAME"));
+    if (item.name.isEmpty()) item.name = node.childText(QStringLiteral("NAME")).value_or(QString());
+    if (item.name.isEmpty()) return std::nullopt;
+
+    item.unit = node.childText(QStringLiteral("BASEUNITS")).value_or(QString());
+    if (item.unit.isEmpty()) item.unit = QStringLiteral("PCS");
+
+    if (const XmlNode* hsn = node.firstDescendant(QStringLiteral("HSNCODE"))) item.hsnCode = hsn->text;
+    if (item.hsnCode.isEmpty()) {
+        if (const XmlNode* details = node.firstDescendant(QStringLiteral("HSNDETAILS.LIST"))) {
+            item.hsnCode = details->childText(QStringLiteral("HSNCODE")).value_or(QString());
+        }
+    }
+
+    // The IGST rate is the item's rate; the export leaves GSTRATE out for 0%.
+    std::vector<const XmlNode*> rates;
+    node.descendants(QStringLiteral("RATEDETAILS.LIST"), &rates);
+    for (const XmlNode* detail : rates) {
+        const QString head = detail->childText(QStringLiteral("GSTRATEDUTYHEAD")).value_or(QString());
+        if (!head.contains(QLatin1String("IGST"))) continue;
+        const std::optional<QString> rateText = detail->childText(QStringLiteral("GSTRATE"));
+        double rate = 0.0;
+        if (rateText) {
+            const std::optional<double> parsed = numberIn(rateText);
+            if (!parsed) continue;
+            rate = *parsed;
+        }
+        item.gst = fixed(std::trunc(rate), 0) + QStringLiteral("%");
+    }
+
+    const std::optional<QString> opening = node.childText(QStringLiteral("OPENINGBALANCE"));
+    if (!isBlankText(opening)) {
+        item.openingQty = fixed(leadingQuantity(*opening), 2);
+    } else {
+        std::vector<const XmlNode*> batches;
+        node.descendants(QStringLiteral("OPENINGBATCHALLOCATIONS.LIST"), &batches);
+        if (!batches.empty()) {
+            double sum = 0.0;
+            for (const XmlNode* batch : batches) {
+                sum += leadingQuantity(batch->childText(QStringLiteral("OPENINGQTY")).value_or(QString()));
+            }
+            item.openingQty = fixed(sum > 0 ? sum : 0.0, 2);
+        }
+    }
+
+    item.description = node.childText(QStringLiteral("DESCRIPTION"));
+    if (const XmlNode* cost = node.firstDescendant(QStringLiteral("STANDARDCOST"))) {
+        item.purchasePrice = fixed(numberIn(cost->text).value_or(0.0), 2);
+    }
+    return item;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Working on copies
+
+template <class R>
+std::vector<std::shared_ptr<R>> deepCopy(const std::vector<std::shared_ptr<R>>& list) {
+    std::vector<std::shared_ptr<R>> copy;
+    copy.reserve(list.size());
+    for (const auto& rec : list) copy.push_back(rec ? std::make_shared<R>(*rec) : nullptr);
+    return copy;
+}
+
+// Puts copies of the lists an import changes in the books' place and puts the originals back
+// unless kept: whatever the import did to the copies (postings, appended records, ids a failed
+// save gave them) then goes with them.
+class ListsOnTrial {
+public:
+    enum class Kind { Masters, Vouchers };
+    ListsOnTrial(Books& books, Kind kind) : books_(books), kind_(kind) {
+        ledgers_ = books.ledgers;
+        books.ledgers = deepCopy(ledgers_);
+        if (kind == Kind::Masters) {
+            items_ = books.inventory_items;
+            books.inventory_items = deepCopy(items_);
+        } else {
+            sales_ = books.sales;
+            purchases_ = books.purchases;
+            books.sales = deepCopy(sales_);
+            books.purchases = deepCopy(purchases_);
+        }
+        books._rebuild_ledger_indexes();
+    }
+    ~ListsOnTrial() {
+        if (kept_) return;
+        books_.ledgers = std::move(ledgers_);
+        if (kind_ == Kind::Masters) {
+            books_.inventory_items = std::move(items_);
+        } else {
+            books_.sales = std::move(sales_);
+            books_.purchases = std::move(purchases_);
+        }
+        books_._rebuild_ledger_indexes();
+    }
+    ListsOnTrial(const ListsOnTrial&) = delete;
+    ListsOnTrial& operator=(const ListsOnTrial&) = delete;
+    void keep() { kept_ = true; }
+
+private:
+    Books& books_;
+    Kind kind_;
+    std::vector<LedgerPtr> ledgers_;
+    std::vector<InventoryItemPtr> items_;
+    std::vector<SalePtr> sales_;
+    std::vector<PurchasePtr> purchases_;
+    bool kept_ = false;
+};
+
+// Writes the named tables from the lists in one transaction.
+void writeTables(Books& books, bool ledgers, bool items, bool vouchers) {
+    TransactionGuard guard(books.conn());
+    {
+        const Books::DeferredCommits deferred(books);
+        if (vouchers) {
+            books.save_sales_to_file();
+            books.save_purchases_to_file();
+        }
+        if (ledgers) books.save_ledgers_to_file();
+        if (items) books.save_inventory_to_file();
+    }
+    guard.commit();
+}
+
+ImportResult failed(const QString& error) {
+    ImportResult result;
+    result.outcome = ImportResult::Outcome::Failed;
+    result.error = error;
+    kLog.error(QStringLiteral("Tally import failed: %1").arg(error));
+    return result;
+}
+
+// ---------------------------------------------------------------------------------------------
+// What a vouchers file says
+
+struct ParsedVoucher {
+    bool sale = true;
+    QString number;
+    QString party;
+    QString date;  // yyyy-MM-dd
+    double partyTotal = 0.0;
+    double taxable = 0.0;
+    double gst = 0.0;
+};
+
+QString voucherDate(const XmlNode& voucher, const QString& number) {
+    const std::optional<QString> raw = voucher.childText(QStringLiteral("DATE"));
+    const QString text = raw.value_or(QString()).trimmed();
+    static const QRegularExpression eightDigits(QStringLiteral("^[0-9]{8}$"));
+    const QDate date = eightDigits.match(text).hasMatch()
+                           ? QDate::fromString(text, QStringLiteral("yyyyMMdd"))
+                           : QDate();
+    if (!date.isValid()) {
+        throw ZuboError(raw ? QStringLiteral("Voucher %1 has the DATE '%2', which is no date "
+                                             "written yyyyMMdd.")
+                                  .arg(number, text)
+                            : QStringLiteral("Voucher %1 has no DATE.").arg(number));
+    }
+    return date.toString(QStringLiteral("yyyy-MM-dd"));
+}
+
+class VoucherReader {
+public:
+    explicit VoucherReader(const Books& books) {
+        for (const SalePtr& sale : books.sales) {
+            if (sale) salesNumbers_.insert(textOf(sale->invoice_no));
+        }
+        for (const PurchasePtr& purchase : books.purchases) {
+            if (purchase) purchaseNumbers_.insert(textOf(purchase->invoice_no));
+        }
+    }
+
+    void read(const XmlNode& voucher) {
+        QString kind = voucher.childText(QStringLiteral("VOUCHERTYPENAME")).value_or(QString());
+        if (kind.trimmed().isEmpty()) kind = voucher.attribute(QStringLiteral("VCHTYPE"));
+        kind = kind.trimmed().toLower();
+        const bool sale = kind == QLatin1String("sales");
+        if (!sale && kind != QLatin1String("purchase")) return;
+
+        ParsedVoucher parsed;
+        parsed.sale = sale;
+        const QString number =
+            voucher.childText(QStringLiteral("VOUCHERNUMBER")).value_or(QString()).trimmed();
+        const QString reference =
+            voucher.childText(QStringLiteral("REFERENCE")).value_or(QString()).trimmed();
+        parsed.number = (!sale && !reference.isEmpty()) ? reference : number;
+        QSet<QString>& stored = sale ? salesNumbers_ : purchaseNumbers_;
+        if (stored.contains(parsed.number)) return;
+        parsed.date = voucherDate(voucher, parsed.number);
+        parsed.party = voucher.childText(QStringLiteral("PARTYLEDGERNAME")).value_or(QString());
+
+        for (const auto& entry : voucher.children) {
+            if (entry->name != QLatin1String("LEDGERENTRIES.LIST")) continue;
+            const double amount = safe_amount(entry->childText(QStringLiteral("AMOUNT")).value_or(QString()));
+            if (entry->childText(QStringLiteral("ISPARTYLEDGER")).value_or(QString()) ==
+                QLatin1String("Yes")) {
+                parsed.partyTotal = amount;
+                continue;
+            }
+            const QString key =
+                normalize_name(entry->childText(QStringLiteral("LEDGERNAME")).value_or(QString()));
+            const bool income = sale ? (key == QLatin1String("sales") ||
+                                        key.contains(QLatin1String("salesaccount")))
+                                     : (key == QLatin1String("purchase") ||
+                                        key.contains(QLatin1String("purchaseaccount")));
+            if (income) {
+                parsed.taxable += amount;
+            } else if (key.contains(QLatin1String("cgst")) || key.contains(QLatin1String("sgst")) ||
+                       key.contains(QLatin1String("igst"))) {
+                parsed.gst += amount;
+            }
+        }
+        if (parsed.taxable == 0.0) {
+            for (const auto& entry : voucher.children) {
+                if (entry->name != QLatin1String("ALLINVENTORYENTRIES.LIST")) continue;
+                parsed.taxable +=
+                    safe_amount(entry->childText(QStringLiteral("AMOUNT")).value_or(QString()));
+            }
+        }
+        if (parsed.partyTotal == 0.0 || parsed.taxable == 0.0) return;
+        stored.insert(parsed.number);
+        vouchers.push_back(std::move(parsed));
+    }
+
+    std::vector<ParsedVoucher> vouchers;
+
+private:
+    QSet<QString> salesNumbers_;
+    QSet<QString> purchaseNumbers_;
+};
+
+// Posts an imported voucher exactly as its deletion undoes it: the party on its side, the
+// taxable value on SALES or PURCHASE (else the first ledger of the group), and the GST split
+// by the party's state onto the OUTPUT or INPUT ledgers.
+void postVoucher(Books& books, const ParsedVoucher& v) {
+    const LedgerPtr party = books.find_ledger_by_name(v.party);
+    if (party) adjust_ledger_balance(party, v.partyTotal, v.sale);
+    LedgerPtr income = books.find_ledger_by_name(v.sale ? QStringLiteral("SALES")
+                                                        : QStringLiteral("PURCHASE"));
+    if (!income) {
+        income = books.find_ledger_by_group({v.sale ? QStringLiteral("Sales Accounts")
+                                                    : QStringLiteral("Purchase Accounts")});
+    }
+    if (income) adjust_ledger_balance(income, v.taxable, !v.sale);
+    books.post_gst_ledgers(v.party, v.gst, v.sale, false);
+}
+
+}  // namespace
+
+QString normalize_name(const QString& name) {
+    const QString lower = name.trimmed().toLower();
+    QString key;
+    key.reserve(lower.size());
+    for (const QChar c : lower) {
+        const char16_t u = c.unicode();
+        if ((u >= 'a' && u <= 'z') || (u >= '0' && u <= '9')) key.append(c);
+    }
+    return key;
+}
+
+double safe_amount(const QString& text) {
+    double value = 0.0;
+    if (!parseNumber(text, &value)) return 0.0;
+    return std::fabs(value);
+}
+
+ImportResult import_tally_masters_file(Books& books, const QString& path,
+                                       const std::function<void()>& pause) {
+    std::vector<ParsedLedger> ledgers;
+    std::vector<ParsedItem> items;
+    const auto error = readXmlFileElements(
+        path, {QStringLiteral("LEDGER"), QStringLiteral("STOCKITEM")},
+        [&](const XmlNode& node) {
+            if (node.name == QLatin1String("LEDGER")) {
+                if (!node.attribute(QStringLiteral("NAME")).isEmpty()) ledgers.push_back(readLedger(node));
+            } else if (std::optional<ParsedItem> item = readItem(node)) {
+                items.push_back(std::move(*item));
+            }
+        },
+        pause);
+    if (error) return failed(error->text());
+
+    try {
+        ListsOnTrial trial(books, ListsOnTrial::Kind::Masters);
+        ImportResult result;
+        result.outcome = ImportResult::Outcome::Imported;
+
+        QHash<QString, LedgerPtr> ledgerByName;
+        for (const LedgerPtr& ledger : books.ledgers) {
+            if (ledger && !textOf(ledger->name).isEmpty()) ledgerByName.insert(textOf(ledger->name).toLower(), ledger);
+        }
+        for (const ParsedLedger& parsed : ledgers) {
+            const QString key = parsed.name.toLower();
+            LedgerPtr ledger = ledgerByName.value(key);
+            const bool existing = ledger != nullptr;
+            if (!existing) {
+                ledger = std::make_shared<LedgerRecord>();
+                ledger->name = parsed.name;
+                ledger->closing_type = parsed.openingType;
+                ledger->closing_amount = parsed.openingAmount;
+                books.ledgers.push_back(ledger);
+                ledgerByName.insert(key, ledger);
+            }
+            ledger->group = parsed.group;
+            ledger->opening_type = parsed.openingType;
+            ledger->opening_amount = parsed.openingAmount;
+            ledger->address = parsed.address;
+            ledger->gst_number = parsed.gstNumber;
+            ledger->gst_type = parsed.gstType;
+            ++(existing ? result.ledgers_updated : result.ledgers_added);
+        }
+
+        QHash<QString, InventoryItemPtr> itemByName;
+        for (const InventoryItemPtr& item : books.inventory_items) {
+            if (item && !textOf(item->name).isEmpty()) itemByName.insert(textOf(item->name).toLower(), item);
+        }
+        for (const ParsedItem& parsed : items) {
+            const QString key = parsed.name.toLower();
+            InventoryItemPtr item = itemByName.value(key);
+            const bool existing = item != nullptr;
+            if (!existing) {
+                item = std::make_shared<InventoryItemRecord>();
+                item->name = parsed.name;
+                item->gst = QStringLiteral("18%");
+                item->opening_qty = QStringLiteral("0.00");
+                item->description = QStringLiteral("");
+                item->purchase_price = QStringLiteral("0.00");
+                item->track_serials = QStringLiteral("0");
+                books.inventory_items.push_back(item);
+                itemByName.insert(key, item);
+            }
+            item->unit = parsed.unit;
+            item->hsn_code = parsed.hsnCode;
+            if (parsed.gst) item->gst = *parsed.gst;
+            if (parsed.openingQty) item->opening_qty = *parsed.openingQty;
+            if (parsed.description) item->description = *parsed.description;
+            if (parsed.purchasePrice) item->purchase_price = *parsed.purchasePrice;
+            ++(existing ? result.items_updated : result.items_added);
+        }
+
+        writeTables(books, true, true, false);
+        trial.keep();
+        kLog.info(QStringLiteral("Tally masters imported: %1 ledgers added, %2 updated, %3 stock "
+                                 "items added, %4 updated")
+                      .arg(result.ledgers_added)
+                      .arg(result.ledgers_updated)
+                      .arg(result.items_added)
+                      .arg(result.items_updated));
+        return result;
+    } catch (const std::exception& e) {
+        return failed(errorText(e));
+    }
+}
+
+ImportResult import_tally_vouchers_file(Books& books, const QString& path,
+                                        const std::function<void()>& pause) {
+    VoucherReader reader(books);
+    const auto error = readXmlFileElements(
+        path, {QStringLiteral("VOUCHER")}, [&](const XmlNode& node) { reader.read(node); }, pause);
+    if (error) return failed(error->text());
+
+    ImportResult result;
+    if (reader.vouchers.empty()) {
+        result.outcome = ImportResult::Outcome::NothingNew;
+        return result;
+    }
+    try {
+        ListsOnTrial trial(books, ListsOnTrial::Kind::Vouchers);
+        for (const ParsedVoucher& v : reader.vouchers) {
+            if (v.sale) {
+                auto sale = std::make_shared<SaleRecord>();
+                sale->invoice_no = v.number;
+                sale->customer = v.party;
+                sale->taxable_amount = v.taxable;
+                sale->gst_amount = v.gst;
+                sale->total_amount = v.partyTotal;
+                sale->date = v.date;
+                sale->items = QStringLiteral("Imported from Tally");
+                sale->payment_mode = QStringLiteral("Credit");
+                sale->round_off = 0.0;
+                sale->narration = QStringLiteral("");
+                books.sales.push_back(std::move(sale));
+                ++result.sales_added;
+            } else {
+                auto purchase = std::make_shared<PurchaseRecord>();
+                purchase->invoice_no = v.number;
+                purchase->supplier = v.party;
+                purchase->payment_mode = QStringLiteral("Credit");
+                purchase->date = v.date;
+                purchase->taxable_amount = v.taxable;
+                purchase->gst_amount = v.gst;
+                purchase->net_amount = v.partyTotal;
+                purchase->items = QStringLiteral("Imported from Tally");
+                purchase->round_off = 0.0;
+                purchase->narration = QStringLiteral("");
+                books.purchases.push_back(std::move(purchase));
+                ++result.purchases_added;
+            }
+            postVoucher(books, v);
+        }
+        writeTables(books, true, false, true);
+        trial.keep();
+        result.outcome = ImportResult::Outcome::Imported;
+        kLog.info(QStringLiteral("Tally vouchers imported: %1 sales, %2 purchases")
+                      .arg(result.sales_added)
+                      .arg(result.purchases_added));
+        return result;
+    } catch (const std::exception& e) {
+        return failed(errorText(e));
+    }
+}
+
+}  // namespace zubo::interchange

@@ -1,0 +1,49 @@
+// The two Tally imports, without a window: a masters file adds or updates ledgers and stock
+// items by name; a vouchers file adds the sales and purchases whose numbers are not stored yet
+// and posts them.
+//
+// An import is all or nothing. The whole file is read first (one element tree at a time, never
+// the whole text); only then are the changes applied, to copies of the records, and written in
+// one transaction. Any failure leaves the lists, the balances and the tables as they were.
+#pragma once
+
+#include <QString>
+
+#include <functional>
+
+namespace zubo {
+class Books;
+}
+
+namespace zubo::interchange {
+
+struct ImportResult {
+    enum class Outcome {
+        Imported,    // written and committed
+        NothingNew,  // a vouchers file without a voucher to take: nothing written
+        Failed,      // `error` says why; nothing changed
+    };
+    Outcome outcome = Outcome::Failed;
+    QString error;
+    int ledgers_added = 0;
+    int ledgers_updated = 0;
+    int items_added = 0;
+    int items_updated = 0;
+    int sales_added = 0;
+    int purchases_added = 0;
+    bool ok() const { return outcome != Outcome::Failed; }
+};
+
+// `pause` runs every 2000 element ends while the file is read (the page lets the window repaint
+// there). The caller runs the global refresh after an import that wrote something.
+ImportResult import_tally_masters_file(Books& books, const QString& path,
+                                       const std::function<void()>& pause = {});
+ImportResult import_tally_vouchers_file(Books& books, const QString& path,
+                                        const std::function<void()>& pause = {});
+
+// The ledger-name key of the vouchers import: lower-cased, trimmed, only a-z and 0-9 kept.
+QString normalize_name(const QString& name);
+// The magnitude of an amount text; 0 for no number (empty, "abc", "nan", "inf").
+double safe_amount(const QString& text);
+
+}  // namespace zubo::interchange

@@ -1,0 +1,501 @@
+#include "interchange/xml_reading.h"
+
+#include "common/errors.h"
+
+#include <QRegularExpression>
+#include <QXmlStreamReader>
+
+#include <cstring>
+#include <exception>
+
+namespace zubo::interchange {
+
+// ---------------------------------------------------------------------------------------------
+// Decoding
+
+bool isValidUtf8(const char* data, qint64 size) {
+    const auto* p = reinterpret_cast<const unsigned char*>(data);
+    qint64 i = 0;
+    while (i < size) {
+        // Eight ASCII bytes at a time.
+        while (i + 8 <= size) {
+            quint64 word;
+            std::memcpy(&word, p + i, 8);
+            if (word & 0x8080808080808080ULL) break;
+            i += 8;
+        }
+        if (i >= size) break;
+        const unsigned char c = p[i];
+        if (c < 0x80) {
+            ++i;
+            continue;
+        }
+        int extra = 0;
+        unsigned int min = 0;
+        unsigned int cp = 0;
+        if (c >= 0xC2 && c <= 0xDF) {
+            extra = 1, min = 0x80, cp = c & 0x1F;
+        } else if (c >= 0xE0 && c <= 0xEF) {
+            extra = 2, min = 0x800, cp = c & 0x0F;
+        } else if (c >= 0xF0 && c <= 0xF4) {
+            extra = 3, min = 0x10000, cp = c & 0x07;
+        } else {
+            return false;
+        }
+        if (i + extra >= size) return false;
+        for (int k = 1; k <= extra; ++k) {
+            const unsigned char cc = p[i + k];
+            if ((cc & 0xC0) != 0x80) return false;
+            cp = (cp << 6) | (cc & 0x3F);
+        }
+        if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return false;
+        i += extra + 1;
+    }
+    return true;
+}
+
+DecodingChoice chooseDecoding(const char* data, qint64 size) {
+    const auto* p = reinterpret_cast<const unsigned char*>(data);
+    if (isValidUtf8(data, size)) {
+        const bool bom = size >= 3 && p[0] == 0xEF && p[1] == 0xBB && p[2] == 0xBF;
+        return {TextEncoding::Utf8, bom ? 3 : 0};
+    }
+    if (size >= 2 && p[0] == 0xFF && p[1] == 0xFE) return {TextEncoding::Utf16LE, 2};
+    if (size >= 2 && p[0] == 0xFE && p[1] == 0xFF) return {TextEncoding::Utf16BE, 2};
+    return {TextEncoding::Utf16LE, 0};
+}
+
+DecodedFile::DecodedFile(const QString& path) : file_(path) {
+    if (!file_.open(QIODevice::ReadOnly)) {
+        throw ZuboError(QStringLiteral("Cannot open %1: %2").arg(path, file_.errorString()));
+    }
+    size_ = file_.size();
+    if (size_ > 0) {
+        uchar* mapped = file_.map(0, size_);
+        if (mapped) {
+            data_ = reinterpret_cast<const char*>(mapped);
+        } else {
+            owned_ = file_.readAll();
+            data_ = owned_.constData();
+            size_ = owned_.size();
+        }
+    }
+    choice_ = chooseDecoding(data_, size_);
+    pos_ = choice_.bomBytes;
+    if (choice_.encoding != TextEncoding::Utf8 && (size_ - pos_) % 2 != 0) {
+        throw ZuboError(QStringLiteral(
+            "The file is neither UTF-8 nor UTF-16 text (an odd number of bytes for UTF-16)."));
+    }
+}
+
+DecodedFile::~DecodedFile() = default;
+
+QString DecodedFile::read(int maxChars) {
+    if (pos_ >= size_ || maxChars <= 0) return QString();
+    const auto* p = reinterpret_cast<const unsigned char*>(data_);
+    if (choice_.encoding == TextEncoding::Utf8) {
+        qint64 n = qMin<qint64>(maxChars, size_ - pos_);
+        // End the piece before a continuation byte, so that no character is cut.
+        while (pos_ + n < size_ && n > 0 && (p[pos_ + n] & 0xC0) == 0x80) --n;
+        if (n == 0) n = qMin<qint64>(4, size_ - pos_);
+        const QString text = QString::fromUtf8(data_ + pos_, static_cast<int>(n));
+        pos_ += n;
+        return text;
+    }
+    const bool little = choice_.encoding == TextEncoding::Utf16LE;
+    const qint64 unitsLeft = (size_ - pos_) / 2;
+    qint64 units = qMin<qint64>(maxChars, unitsLeft);
+    auto unitAt = [&](qint64 index) -> char16_t {
+        const qint64 at = pos_ + index * 2;
+        return little ? static_cast<char16_t>(p[at] | (p[at + 1] << 8))
+                      : static_cast<char16_t>((p[at] << 8) | p[at + 1]);
+    };
+    // Keep a high surrogate together with the low one that follows it.
+    if (units < unitsLeft && units > 0 && QChar::isHighSurrogate(unitAt(units - 1))) ++units;
+    QString text(static_cast<int>(units), Qt::Uninitialized);
+    QChar* out = text.data();
+    for (qint64 i = 0; i < units; ++i) {
+        const char16_t u = unitAt(i);
+        if (QChar::isHighSurrogate(u)) {
+            if (i + 1 >= units || !QChar::isLowSurrogate(unitAt(i + 1))) {
+                throw ZuboError(QStringLiteral("The file is neither UTF-8 nor UTF-16 text (a "
+                                               "surrogate without its partner)."));
+            }
+        } else if (QChar::isLowSurrogate(u) && (i == 0 || !QChar::isHighSurrogate(unitAt(i - 1)))) {
+            throw ZuboError(QStringLiteral(
+                "The file is neither UTF-8 nor UTF-16 text (a surrogate without its partner)."));
+        }
+        out[i] = QChar(u);
+    }
+    pos_ += units * 2;
+    return text;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Cleaning
+
+namespace {
+
+bool isDroppedControl(char16_t c) {
+    return c <= 0x08 || c == 0x0B || c == 0x0C || (c >= 0x0E && c <= 0x1F);
+}
+bool isAsciiLetter(QChar c) {
+    const char16_t u = c.unicode();
+    return (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z');
+}
+bool isAsciiDigit(QChar c) { return c.unicode() >= '0' && c.unicode() <= '9'; }
+bool isHexDigit(QChar c) {
+    const char16_t u = c.unicode();
+    return isAsciiDigit(c) || (u >= 'a' && u <= 'f') || (u >= 'A' && u <= 'F');
+}
+char16_t asciiLower(char16_t u) { return (u >= 'A' && u <= 'Z') ? char16_t(u + 32) : u; }
+
+// Runs without a control character are copied whole; most pieces have none at all.
+QString dropControls(const QString& in) {
+    const QChar* data = in.constData();
+    const int n = in.size();
+    int i = 0;
+    while (i < n && !isDroppedControl(data[i].unicode())) ++i;
+    if (i == n) return in;
+    QString out;
+    out.reserve(n);
+    int runStart = 0;
+    for (; i < n; ++i) {
+        if (!isDroppedControl(data[i].unicode())) continue;
+        out.append(data + runStart, i - runStart);
+        runStart = i + 1;
+    }
+    out.append(data + runStart, n - runStart);
+    return out;
+}
+
+enum Match { NoMatch = 0, NeedMore = -1 };
+
+// The references to the deleted characters, each a fixed text. None is a prefix of another, so
+// at most one can match at a position. Compared ignoring ASCII case (only x and the hex letters
+// have a case).
+const QStringList& decimalReferences() {
+    static const QStringList refs = [] {
+        QStringList list;
+        for (int v = 0; v <= 31; ++v) {
+            if (v == 9 || v == 10 || v == 13) continue;
+            list << QStringLiteral("&#%1;").arg(v);
+        }
+        return list;
+    }();
+    return refs;
+}
+const QStringList& hexReferences() {
+    static const QStringList refs = [] {
+        QStringList list;
+        for (int v = 0; v <= 31; ++v) {
+            if (v == 9 || v == 10 || v == 13) continue;
+            list << QStringLiteral("&#x%1;").arg(v, 0, 16);
+        }
+        return list;
+    }();
+    return refs;
+}
+
+// The length of the reference at s[i], 0 when none starts there, NeedMore when the text ends
+// before that can be told (and more may come).
+int referenceAt(const QString& s, int i, const QStringList& refs, bool final) {
+    bool prefixOfSome = false;
+    for (const QString& ref : refs) {
+        int k = 0;
+        while (k < ref.size() && i + k < s.size() &&
+               asciiLower(s[i + k].unicode()) == ref[k].unicode()) {
+            ++k;
+        }
+        if (k == ref.size()) return k;
+        if (i + k == s.size()) prefixOfSome = true;
+    }
+    return prefixOfSome && !final ? NeedMore : NoMatch;
+}
+
+// Deletes the references of one list; a possible reference at the end is held for later.
+QString deleteReferences(const QString& s, const QStringList& refs, bool final, QString* held) {
+    QString out;
+    out.reserve(s.size());
+    int i = 0;
+    while (i < s.size()) {
+        const int amp = s.indexOf(QLatin1Char('&'), i);
+        if (amp < 0) {
+            out.append(s.midRef(i));
+            break;
+        }
+        out.append(s.midRef(i, amp - i));
+        const int m = referenceAt(s, amp, refs, final);
+        if (m == NeedMore) {
+            *held = s.mid(amp);
+            return out;
+        }
+        if (m > 0) {
+            i = amp + m;
+        } else {
+            out.append(QLatin1Char('&'));
+            i = amp + 1;
+        }
+    }
+    held->clear();
+    return out;
+}
+
+// Whether the "&" at s[i] begins an entity or character reference: letters then ";", "#",
+// digits then ";", or "#x", hex digits then ";". NeedMore when the text ends first.
+int beginsReference(const QString& s, int i, bool final) {
+    const int n = s.size();
+    int j = i + 1;
+    auto undecided = [final]() { return final ? 0 : static_cast<int>(NeedMore); };
+    if (j >= n) return undecided();
+    if (isAsciiLetter(s[j])) {
+        while (j < n && isAsciiLetter(s[j])) ++j;
+        if (j >= n) return undecided();
+        return s[j] == QLatin1Char(';') ? 1 : 0;
+    }
+    if (s[j] != QLatin1Char('#')) return 0;
+    ++j;
+    if (j >= n) return undecided();
+    if (isAsciiDigit(s[j])) {
+        while (j < n && isAsciiDigit(s[j])) ++j;
+        if (j >= n) return undecided();
+        return s[j] == QLatin1Char(';') ? 1 : 0;
+    }
+    if (s[j] != QLatin1Char('x')) return 0;
+    ++j;
+    const int hexStart = j;
+    while (j < n && isHexDigit(s[j])) ++j;
+    if (j >= n) return undecided();
+    return (j > hexStart && s[j] == QLatin1Char(';')) ? 1 : 0;
+}
+
+QString escapeBareAmpersands(const QString& s, bool final, QString* held) {
+    QString out;
+    out.reserve(s.size() + 16);
+    int i = 0;
+    while (i < s.size()) {
+        const int amp = s.indexOf(QLatin1Char('&'), i);
+        if (amp < 0) {
+            out.append(s.midRef(i));
+            break;
+        }
+        out.append(s.midRef(i, amp - i));
+        const int r = beginsReference(s, amp, final);
+        if (r == NeedMore) {
+            *held = s.mid(amp);
+            return out;
+        }
+        out.append(r > 0 ? QStringLiteral("&") : QStringLiteral("&amp;"));
+        i = amp + 1;
+    }
+    held->clear();
+    return out;
+}
+
+}  // namespace
+
+QString cleanXmlText(const QString& text) {
+    static const QRegularExpression controls(
+        QStringLiteral("[\\x{0}-\\x{8}\\x{B}\\x{C}\\x{E}-\\x{1F}]"));
+    static const QRegularExpression decimal(
+        QStringLiteral("&#(?:[0-8]|1[1-24-9]|2[0-9]|3[01]);"));
+    static const QRegularExpression hex(QStringLiteral("&#[xX](?:[0-8bBcCeEfF]|1[0-9a-fA-F]);"));
+    static const QRegularExpression bareAmp(
+        QStringLiteral("&(?!(?:[A-Za-z]+|#[0-9]+|#x[0-9A-Fa-f]+);)"));
+    QString s = text;
+    s.remove(controls);
+    s.remove(decimal);
+    s.remove(hex);
+    s.replace(bareAmp, QStringLiteral("&amp;"));
+    return s;
+}
+
+QString XmlCleaner::feed(const QString& piece, bool final) {
+    const QString s1 = dropControls(piece);
+    const QString s2 = deleteReferences(heldDecimal_ + s1, decimalReferences(), final, &heldDecimal_);
+    const QString s3 = deleteReferences(heldHex_ + s2, hexReferences(), final, &heldHex_);
+    return escapeBareAmpersands(heldAmp_ + s3, final, &heldAmp_);
+}
+
+QString CleanXMLStream::read(int size) {
+    while (!done_) {
+        const QString piece = source_(size);
+        const bool final = piece.isEmpty();
+        const QString cleaned = cleaner_.feed(piece, final);
+        if (final) done_ = true;
+        if (!cleaned.isEmpty()) return cleaned;
+    }
+    return QString();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Element trees
+
+const XmlNode* XmlNode::child(const QString& childName) const {
+    for (const auto& c : children) {
+        if (c->name == childName) return c.get();
+    }
+    return nullptr;
+}
+
+std::optional<QString> XmlNode::childText(const QString& childName) const {
+    const XmlNode* c = child(childName);
+    if (!c) return std::nullopt;
+    return c->text;
+}
+
+QString XmlNode::attribute(const QString& attributeName) const {
+    for (const QXmlStreamAttribute& a : attributes) {
+        if (a.qualifiedName() == attributeName) return a.value().toString();
+    }
+    return QString();
+}
+
+bool XmlNode::hasAttribute(const QString& attributeName) const {
+    for (const QXmlStreamAttribute& a : attributes) {
+        if (a.qualifiedName() == attributeName) return true;
+    }
+    return false;
+}
+
+void XmlNode::descendants(const QString& elementName, std::vector<const XmlNode*>* out) const {
+    for (const auto& c : children) {
+        if (c->name == elementName) out->push_back(c.get());
+        c->descendants(elementName, out);
+    }
+}
+
+const XmlNode* XmlNode::firstDescendant(const QString& elementName) const {
+    for (const auto& c : children) {
+        if (c->name == elementName) return c.get();
+        if (const XmlNode* found = c->firstDescendant(elementName)) return found;
+    }
+    return nullptr;
+}
+
+void XmlNode::clear() {
+    attributes.clear();
+    text.clear();
+    children.clear();
+}
+
+QString XmlReadError::text() const {
+    if (line <= 0) return message;
+    return QStringLiteral("%1 (line %2)").arg(message).arg(line);
+}
+
+namespace {
+constexpr int kReadChars = 64 * 1024;
+constexpr int kPauseEvery = 2000;
+}  // namespace
+
+std::optional<XmlReadError> readXmlElements(CleanXMLStream& stream, const QSet<QString>& targets,
+                                            const std::function<void(const XmlNode&)>& onElement,
+                                            const std::function<void()>& pause) {
+    QXmlStreamReader reader;
+    reader.setNamespaceProcessing(false);
+    // The open elements of the tree being built; the first is its root.
+    std::vector<XmlNode*> open;
+    std::unique_ptr<XmlNode> root;
+    // Per open element: whether a child has begun (text after it is not the element's text).
+    std::vector<bool> hadChild;
+    qint64 ends = 0;
+    bool sourceDone = false;
+    try {
+        // The text is decoded already, so the declaration's encoding says nothing any more;
+        // Qt would refuse a name it does not know, so the reader is told UTF-8 instead.
+        QString head;
+        while (!sourceDone && !head.contains(QLatin1String("?>")) &&
+               (head.size() < 5 || head.startsWith(QLatin1String("<?xml")))) {
+            const QString piece = stream.read(kReadChars);
+            if (piece.isEmpty()) sourceDone = true;
+            head += piece;
+        }
+        static const QRegularExpression declaredEncoding(
+            QStringLiteral("^(<\\?xml[^>]*?\\sencoding\\s*=\\s*)([\"'])[^\"']*\\2"));
+        head.replace(declaredEncoding, QStringLiteral("\\1\\2UTF-8\\2"));
+        reader.addData(head);
+        while (true) {
+            const QXmlStreamReader::TokenType token = reader.readNext();
+            if (token == QXmlStreamReader::Invalid) {
+                if (reader.error() == QXmlStreamReader::PrematureEndOfDocumentError && !sourceDone) {
+                    const QString piece = stream.read(kReadChars);
+                    if (piece.isEmpty()) {
+                        sourceDone = true;
+                    } else {
+                        reader.addData(piece);
+                    }
+                    continue;
+                }
+                return XmlReadError{reader.errorString(), reader.lineNumber()};
+            }
+            switch (token) {
+            case QXmlStreamReader::DTD:
+                return XmlReadError{QStringLiteral("The file declares a DOCTYPE, which a Tally "
+                                                   "file never holds; it is not read."),
+                                    reader.lineNumber()};
+            case QXmlStreamReader::EntityReference:
+                return XmlReadError{QStringLiteral("Entity '%1' not declared.")
+                                        .arg(reader.name().toString()),
+                                    reader.lineNumber()};
+            case QXmlStreamReader::StartElement: {
+                const QString name = reader.qualifiedName().toString();
+                if (open.empty() && !targets.contains(name)) break;
+                auto node = std::make_unique<XmlNode>();
+                node->name = name;
+                node->attributes = reader.attributes();
+                XmlNode* raw = node.get();
+                if (open.empty()) {
+                    root = std::move(node);
+                } else {
+                    hadChild.back() = true;
+                    open.back()->children.push_back(std::move(node));
+                }
+                open.push_back(raw);
+                hadChild.push_back(false);
+                break;
+            }
+            case QXmlStreamReader::Characters:
+                if (!open.empty() && !hadChild.back()) open.back()->text += reader.text();
+                break;
+            case QXmlStreamReader::EndElement: {
+                ++ends;
+                if (!open.empty()) {
+                    XmlNode* node = open.back();
+                    open.pop_back();
+                    hadChild.pop_back();
+                    if (targets.contains(node->name)) {
+                        onElement(*node);
+                        node->clear();
+                    }
+                    if (open.empty()) root.reset();
+                }
+                if (pause && ends % kPauseEvery == 0) pause();
+                break;
+            }
+            case QXmlStreamReader::EndDocument: return std::nullopt;
+            default: break;
+            }
+        }
+    } catch (const ZuboError& e) {
+        return XmlReadError{e.message(), reader.lineNumber()};
+    } catch (const std::exception& e) {
+        return XmlReadError{QString::fromUtf8(e.what()), reader.lineNumber()};
+    }
+}
+
+std::optional<XmlReadError> readXmlFileElements(const QString& path, const QSet<QString>& targets,
+                                                const std::function<void(const XmlNode&)>& onElement,
+                                                const std::function<void()>& pause) {
+    std::unique_ptr<DecodedFile> file;
+    try {
+        file = std::make_unique<DecodedFile>(path);
+    } catch (const ZuboError& e) {
+        return XmlReadError{e.message(), 0};
+    }
+    DecodedFile* source = file.get();
+    CleanXMLStream stream([source](int maxChars) { return source->read(maxChars); });
+    return readXmlElements(stream, targets, onElement, pause);
+}
+
+}  // namespace zubo::interchange

@@ -1,0 +1,139 @@
+// Reading Tally XML files safely: the file's bytes decoded (strict UTF-8, else strict UTF-16),
+// the four cleanings Tally files need before an XML parser accepts them, applied as the text
+// streams in, and a reader that hands over one element tree of interest at a time.
+//
+// Nothing here expands entities: a DOCTYPE is refused outright (Tally writes none), so no
+// declared entity, internal or external, can ever be referred to. Memory stays bounded by the
+// file's mapping, one read's worth of text and the one tree being built.
+#pragma once
+
+#include <QByteArray>
+#include <QFile>
+#include <QSet>
+#include <QString>
+#include <QXmlStreamAttributes>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace zubo::interchange {
+
+// --- decoding ---
+
+enum class TextEncoding { Utf8, Utf16LE, Utf16BE };
+
+// Which decoding a file's bytes take: UTF-8 when they are valid UTF-8 from start to end (a
+// leading byte-order mark allowed), else UTF-16 (its byte-order mark gives the order,
+// little-endian without one). `bomBytes` is the length of the mark to skip.
+struct DecodingChoice {
+    TextEncoding encoding = TextEncoding::Utf8;
+    int bomBytes = 0;
+};
+DecodingChoice chooseDecoding(const char* data, qint64 size);
+bool isValidUtf8(const char* data, qint64 size);
+
+// The decoded text of a file, read in pieces. UTF-16 is decoded strictly: an odd number of
+// bytes or a surrogate without its partner is an error, reported by read() as a thrown
+// ZuboError.
+class DecodedFile {
+public:
+    // Throws ZuboError when the file cannot be opened.
+    explicit DecodedFile(const QString& path);
+    ~DecodedFile();
+    DecodedFile(const DecodedFile&) = delete;
+    DecodedFile& operator=(const DecodedFile&) = delete;
+
+    // About `maxChars` characters of text (a little fewer or more at a character's edge);
+    // empty at the end.
+    QString read(int maxChars);
+    TextEncoding encoding() const { return choice_.encoding; }
+
+private:
+    QFile file_;
+    QByteArray owned_;  // when the file could not be mapped
+    const char* data_ = nullptr;
+    qint64 size_ = 0;
+    qint64 pos_ = 0;
+    DecodingChoice choice_;
+};
+
+// --- cleaning ---
+
+// The four cleanings over a whole text, in order: control characters other than tab, line feed
+// and carriage return deleted; decimal and hexadecimal references to those characters
+// deleted; every "&" that begins no entity or character reference written as "&amp;".
+QString cleanXmlText(const QString& text);
+
+// The same cleanings applied to a text that arrives in pieces: the concatenation of what
+// feed() returns, finished by feed(QString(), true), is exactly cleanXmlText of the
+// concatenated input, wherever the pieces are cut. A reference cut in two is held back until
+// the rest arrives.
+class XmlCleaner {
+public:
+    QString feed(const QString& piece, bool final = false);
+
+private:
+    QString heldDecimal_;
+    QString heldHex_;
+    QString heldAmp_;
+};
+
+// A read-only stream of cleaned text over a source of text pieces.
+class CleanXMLStream {
+public:
+    using Source = std::function<QString(int maxChars)>;
+    explicit CleanXMLStream(Source source) : source_(std::move(source)) {}
+    // The next cleaned text, empty at the end.
+    QString read(int size);
+
+private:
+    Source source_;
+    XmlCleaner cleaner_;
+    bool done_ = false;
+};
+
+// --- element trees ---
+
+// One element as the reader built it: its name as written (a prefix is part of the name), its
+// attributes, the text before its first child (the whole text of a leaf) and its children.
+struct XmlNode {
+    QString name;
+    QXmlStreamAttributes attributes;
+    QString text;
+    std::vector<std::unique_ptr<XmlNode>> children;
+
+    const XmlNode* child(const QString& childName) const;
+    // The text of the first child of that name; nullopt without one.
+    std::optional<QString> childText(const QString& childName) const;
+    QString attribute(const QString& attributeName) const;
+    bool hasAttribute(const QString& attributeName) const;
+    // Every element of that name below this one, in document order.
+    void descendants(const QString& elementName, std::vector<const XmlNode*>* out) const;
+    const XmlNode* firstDescendant(const QString& elementName) const;
+    void clear();
+};
+
+// Why a file could not be read: the reader's message and where.
+struct XmlReadError {
+    QString message;
+    qint64 line = 0;
+    QString text() const;
+};
+
+// Parses the cleaned stream without namespace processing and calls `onElement` at the end of
+// every element named in `targets` (wherever it stands), then empties that element. Only
+// target elements and what they hold are kept. `pause` runs after every 2000th element end.
+// Returns the error that stopped it (a DOCTYPE, XML that is not well formed, a cut-off file,
+// an error thrown by `onElement` or by decoding), or nullopt when the whole file was read.
+std::optional<XmlReadError> readXmlElements(CleanXMLStream& stream, const QSet<QString>& targets,
+                                            const std::function<void(const XmlNode&)>& onElement,
+                                            const std::function<void()>& pause = {});
+
+// The same over a file: decoding, cleaning and reading.
+std::optional<XmlReadError> readXmlFileElements(const QString& path, const QSet<QString>& targets,
+                                                const std::function<void(const XmlNode&)>& onElement,
+                                                const std::function<void()>& pause = {});
+
+}  // namespace zubo::interchange

@@ -1,0 +1,385 @@
+// The two Tally imports over real books: the export's own files read back, a second import
+// adding nothing, fields an existing stock item keeps, a table of hostile files that must each
+// fail with nothing changed, UTF-16, and an imported sale undone exactly by its deletion.
+#include "interchange/tally_import.h"
+
+#include "common/numbers.h"
+#include "interchange/import_fixture.h"
+
+#include <QTextCodec>
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+using namespace zubo;
+using namespace zubo::interchange;
+using zubo::testing::goldenTallyFile;
+using zubo::testing::listsText;
+using zubo::testing::readFile;
+using zubo::testing::tablesText;
+using zubo::testing::writeFile;
+
+namespace {
+
+LedgerPtr ledgerNamed(const Books& b, const char* name) {
+    for (const LedgerPtr& l : b.ledgers) {
+        if (textOf(l->name) == QLatin1String(name)) return l;
+    }
+    return nullptr;
+}
+
+InventoryItemPtr itemNamed(const Books& b, const char* name) {
+    for (const InventoryItemPtr& i : b.inventory_items) {
+        if (textOf(i->name) == QString::fromUtf8(name)) return i;
+    }
+    return nullptr;
+}
+
+// Signed balances (debit positive) to the paisa, by ledger name: a balance that went through
+// zero may come back on the other side with the same value.
+std::map<QString, QString> signedBalances(const Books& b) {
+    std::map<QString, QString> out;
+    for (const LedgerPtr& l : b.ledgers) {
+        const double amount = numberOf(l->closing_amount);
+        const double sign = balanceSide(l->closing_type) == QLatin1String("CR") ? -1.0 : 1.0;
+        out[textOf(l->name)] = fixed(round2(sign * amount), 2);
+    }
+    return out;
+}
+
+QByteArray utf16WithBom(const QByteArray& utf8) {
+    const QString text = QString::fromUtf8(utf8);
+    QByteArray out("\xFF\xFE", 2);
+    for (const QChar c : text) {
+        out.append(static_cast<char>(c.unicode() & 0xFF));
+        out.append(static_cast<char>(c.unicode() >> 8));
+    }
+    return out;
+}
+
+const char kMastersHead[] = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<ENVELOPE><BODY>";
+const char kMastersTail[] = "</BODY></ENVELOPE>\n";
+
+class TallyImportTest : public zubo::testing::BooksTest {
+protected:
+    Books& open() { return openBooks(zubo::testing::firmSession()); }
+    QString file(const char* name, const QByteArray& bytes) {
+        const QString path = tmp_.filePath(QString::fromLatin1(name));
+        writeFile(path, bytes);
+        return path;
+    }
+};
+
+}  // namespace
+
+TEST_F(TallyImportTest, ExportedMastersImportBackAndASecondImportAddsNothing) {
+    Books& b = open();
+    const int before = static_cast<int>(b.ledgers.size());
+    const ImportResult first = import_tally_masters_file(b, goldenTallyFile("masters_small_books.xml"));
+    ASSERT_TRUE(first.ok()) << first.error.toStdString();
+    EXPECT_EQ(first.items_added, 3);
+    EXPECT_EQ(first.items_updated, 0);
+    EXPECT_EQ(before + first.ledgers_added, static_cast<int>(b.ledgers.size()));
+
+    const LedgerPtr ravi = ledgerNamed(b, "Ravi Stores");
+    ASSERT_TRUE(ravi);
+    EXPECT_EQ(textOf(ravi->group), "Sundry Debtors");
+    EXPECT_EQ(textOf(ravi->opening_type), "DR");
+    EXPECT_EQ(numberOf(ravi->opening_amount), 1500.0);
+    EXPECT_EQ(textOf(ravi->closing_type), "DR");
+    EXPECT_EQ(textOf(ravi->address), "12 Station Road\nJaipur");
+    EXPECT_EQ(textOf(ravi->gst_number), "08ABCDE1234F1Z5");
+    const LedgerPtr mumbai = ledgerNamed(b, "Mumbai Supplies");
+    ASSERT_TRUE(mumbai);
+    EXPECT_EQ(textOf(mumbai->opening_type), "CR");
+    EXPECT_EQ(numberOf(mumbai->opening_amount), 2500.75);
+    const LedgerPtr cgst = ledgerNamed(b, "CGST OUTPUT");
+    ASSERT_TRUE(cgst);
+    EXPECT_EQ(textOf(cgst->group), "Duties & Taxes");
+    const LedgerPtr roundOff = ledgerNamed(b, "Round Off");
+    ASSERT_TRUE(roundOff);
+    EXPECT_EQ(textOf(roundOff->group), "Indirect Expenses");
+
+    const InventoryItemPtr rice = itemNamed(b, "Rice");
+    ASSERT_TRUE(rice);
+    EXPECT_EQ(textOf(rice->unit), "KGS");
+    EXPECT_EQ(textOf(rice->hsn_code), "1006");
+    EXPECT_EQ(textOf(rice->gst), "5%");
+    EXPECT_EQ(textOf(rice->opening_qty), "0.00");
+    EXPECT_EQ(textOf(rice->purchase_price), "0.00");
+    EXPECT_EQ(textOf(rice->track_serials), "0");
+
+    // The tables hold what the lists hold.
+    const QString lists = listsText(b);
+    b.load_ledgers();
+    b.load_inventory();
+    EXPECT_EQ(listsText(b), lists);
+
+    const QString tables = tablesText(b.conn());
+    const ImportResult second = import_tally_masters_file(b, goldenTallyFile("masters_small_books.xml"));
+    ASSERT_TRUE(second.ok());
+    EXPECT_EQ(second.ledgers_added, 0);
+    EXPECT_EQ(second.items_added, 0);
+    EXPECT_EQ(second.ledgers_updated, first.ledgers_added + first.ledgers_updated);
+    EXPECT_EQ(second.items_updated, 3);
+    EXPECT_EQ(static_cast<int>(b.ledgers.size()), before + first.ledgers_added);
+}
+
+TEST_F(TallyImportTest, FieldsReadAsTheFileCarriesThem) {
+    Books& b = open();
+    auto pen = std::make_shared<InventoryItemRecord>();
+    pen->name = QStringLiteral("Blue Pen");
+    pen->unit = QStringLiteral("PCS");
+    pen->gst = QStringLiteral("12%");
+    pen->opening_qty = QStringLiteral("7.00");
+    pen->purchase_price = QStringLiteral("12.00");
+    pen->description = QStringLiteral("ink");
+    pen->track_serials = QStringLiteral("1");
+    b.inventory_items.push_back(pen);
+    b.save_inventory_to_file();
+
+    const QByteArray body =
+        "<LEDGER NAME=\"Rama &amp; Sons\"><PARENT>Sundry Debtors</PARENT>"
+        "<OPENINGBALANCE>-2500</OPENINGBALANCE></LEDGER>"
+        "<LEDGER NAME=\"Bare & Co&#4;\"><PARENT>Sundry Creditors</PARENT>"
+        "<OPENINGBALANCE>2500</OPENINGBALANCE>"
+        "<LEDGSTREGDETAILS.LIST><GSTIN>27AAAAA0000A1Z5</GSTIN></LEDGSTREGDETAILS.LIST></LEDGER>"
+        "<LEDGER NAME=\"No Opening\"><OPENINGBALANCE>nan</OPENINGBALANCE></LEDGER>"
+        "<LEDGER><PARENT>nameless</PARENT></LEDGER>"
+        "<STOCKITEM NAME=\"blue pen\"><BASEUNITS>PCS</BASEUNITS>"
+        "<RATEDETAILS.LIST><GSTRATEDUTYHEAD>IGST</GSTRATEDUTYHEAD></RATEDETAILS.LIST>"
+        "</STOCKITEM>"
+        "<STOCKITEM><NAME>Widget</NAME><OPENINGBALANCE> 1,200 PCS</OPENINGBALANCE>"
+        "<STANDARDCOST>abc</STANDARDCOST><UDF:HSNCODE xmlns:UDF=\"u\">99</UDF:HSNCODE>"
+        "<HSNDETAILS.LIST><HSNCODE>8471</HSNCODE></HSNDETAILS.LIST>"
+        "<RATEDETAILS.LIST><GSTRATEDUTYHEAD>IGST</GSTRATEDUTYHEAD><GSTRATE>2.5</GSTRATE>"
+        "</RATEDETAILS.LIST><RATEDETAILS.LIST><GSTRATEDUTYHEAD>Cess</GSTRATEDUTYHEAD>"
+        "<GSTRATE>1</GSTRATE></RATEDETAILS.LIST></STOCKITEM>"
+        "<STOCKITEM NAME=\"Batches\"><OPENINGBATCHALLOCATIONS.LIST><OPENINGQTY>2 KGS</OPENINGQTY>"
+        "</OPENINGBATCHALLOCATIONS.LIST><X><OPENINGBATCHALLOCATIONS.LIST><OPENINGQTY>3.5</OPENINGQTY>"
+        "</OPENINGBATCHALLOCATIONS.LIST></X><STANDARDCOST>12.345</STANDARDCOST>"
+        "<DESCRIPTION>Loose</DESCRIPTION></STOCKITEM>";
+    const ImportResult r = import_tally_masters_file(
+        b, file("m.xml", QByteArray(kMastersHead) + body + kMastersTail));
+    ASSERT_TRUE(r.ok()) << r.error.toStdString();
+    EXPECT_EQ(r.ledgers_added, 3);
+    EXPECT_EQ(r.items_added, 2);
+    EXPECT_EQ(r.items_updated, 1);
+
+    const LedgerPtr rama = ledgerNamed(b, "Rama & Sons");
+    ASSERT_TRUE(rama);
+    EXPECT_EQ(textOf(rama->opening_type), "DR");
+    EXPECT_EQ(numberOf(rama->opening_amount), 2500.0);
+    EXPECT_EQ(textOf(rama->gst_type), "Regular");
+    const LedgerPtr bare = ledgerNamed(b, "Bare & Co");
+    ASSERT_TRUE(bare);
+    EXPECT_EQ(textOf(bare->opening_type), "CR");
+    EXPECT_EQ(textOf(bare->gst_number), "27AAAAA0000A1Z5");
+    const LedgerPtr none = ledgerNamed(b, "No Opening");
+    ASSERT_TRUE(none);
+    EXPECT_EQ(textOf(none->opening_type), "CR");
+    EXPECT_EQ(numberOf(none->opening_amount), 0.0);
+
+    // Over the existing item only what the file carries changes; IGST without a rate is 0%.
+    EXPECT_EQ(textOf(pen->name), "Blue Pen");
+    const InventoryItemPtr stored = itemNamed(b, "Blue Pen");
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(textOf(stored->gst), "0%");
+    EXPECT_EQ(textOf(stored->opening_qty), "7.00");
+    EXPECT_EQ(textOf(stored->purchase_price), "12.00");
+    EXPECT_EQ(textOf(stored->description), "ink");
+    EXPECT_EQ(textOf(stored->track_serials), "1");
+
+    const InventoryItemPtr widget = itemNamed(b, "Widget");
+    ASSERT_TRUE(widget);
+    EXPECT_EQ(textOf(widget->unit), "PCS");
+    EXPECT_EQ(textOf(widget->hsn_code), "8471");  // UDF:HSNCODE is another element
+    EXPECT_EQ(textOf(widget->gst), "2%");
+    EXPECT_EQ(textOf(widget->opening_qty), "1.00");
+    EXPECT_EQ(textOf(widget->purchase_price), "0.00");
+    const InventoryItemPtr batches = itemNamed(b, "Batches");
+    ASSERT_TRUE(batches);
+    EXPECT_EQ(textOf(batches->opening_qty), "5.50");
+    EXPECT_EQ(textOf(batches->purchase_price), "12.35");
+    EXPECT_EQ(textOf(batches->gst), "18%");
+    EXPECT_EQ(textOf(batches->description), "Loose");
+}
+
+TEST_F(TallyImportTest, Utf16FileWithBomImportsAsItsUtf8Original) {
+    Books& b = open();
+    const QByteArray utf8 = readFile(goldenTallyFile("masters_small_books.xml"));
+    const ImportResult r = import_tally_masters_file(b, file("m16.xml", utf16WithBom(utf8)));
+    ASSERT_TRUE(r.ok()) << r.error.toStdString();
+    const QString viaUtf16 = tablesText(b.conn());
+    closeBooks();
+    ASSERT_TRUE(QFile::remove(dbPath()));
+    Books& again = open();
+    ASSERT_TRUE(import_tally_masters_file(again, goldenTallyFile("masters_small_books.xml")).ok());
+    EXPECT_EQ(tablesText(again.conn()), viaUtf16);
+}
+
+TEST_F(TallyImportTest, ExportedVouchersImportOnceAndPostToTheirLedgers) {
+    Books& b = open();
+    ASSERT_TRUE(import_tally_masters_file(b, goldenTallyFile("masters_small_books.xml")).ok());
+    const std::map<QString, QString> before = signedBalances(b);
+    const ImportResult r = import_tally_vouchers_file(b, goldenTallyFile("vouchers_every_kind.xml"));
+    ASSERT_TRUE(r.ok()) << r.error.toStdString();
+    EXPECT_EQ(r.sales_added, 2);
+    EXPECT_EQ(r.purchases_added, 1);
+    ASSERT_EQ(b.sales.size(), 2u);
+    const SaleRecord& sale = *b.sales.front();
+    EXPECT_EQ(textOf(sale.invoice_no), "INV-001");
+    EXPECT_EQ(textOf(sale.customer), "Ravi Stores");
+    EXPECT_EQ(textOf(sale.date), "2024-05-01");
+    EXPECT_EQ(textOf(sale.items), "Imported from Tally");
+    EXPECT_EQ(textOf(sale.payment_mode), "Credit");
+    EXPECT_EQ(fixed(numberOf(sale.taxable_amount), 2), "20.00");
+    ASSERT_EQ(b.purchases.size(), 1u);
+    EXPECT_EQ(textOf(b.purchases.front()->invoice_no), "B-77");
+    EXPECT_EQ(textOf(b.purchases.front()->supplier), "Mumbai Supplies");
+    EXPECT_TRUE(b.sales.front()->id.isValid());
+
+    const std::map<QString, QString> after = signedBalances(b);
+    EXPECT_NE(after.at(QStringLiteral("Ravi Stores")), before.at(QStringLiteral("Ravi Stores")));
+    EXPECT_NE(after.at(QStringLiteral("SALES")), before.at(QStringLiteral("SALES")));
+
+    const QString tables = tablesText(b.conn());
+    const ImportResult again = import_tally_vouchers_file(b, goldenTallyFile("vouchers_every_kind.xml"));
+    EXPECT_EQ(again.outcome, ImportResult::Outcome::NothingNew);
+    EXPECT_EQ(tablesText(b.conn()), tables);
+}
+
+TEST_F(TallyImportTest, DeletingImportedVouchersRestoresEveryBalance) {
+    Books& b = open();
+    ASSERT_TRUE(import_tally_masters_file(b, goldenTallyFile("masters_small_books.xml")).ok());
+    // An inter-state customer too, so that one sale goes through IGST.
+    const QByteArray vouchers =
+        "<ENVELOPE><VOUCHER VCHTYPE=\"Sales\"><DATE>20240610</DATE><VOUCHERNUMBER>X-1"
+        "</VOUCHERNUMBER><PARTYLEDGERNAME>mumbai supplies </PARTYLEDGERNAME>"
+        "<LEDGERENTRIES.LIST><LEDGERNAME>Mumbai Supplies</LEDGERNAME><ISPARTYLEDGER>Yes"
+        "</ISPARTYLEDGER><AMOUNT>-118.00</AMOUNT></LEDGERENTRIES.LIST>"
+        "<LEDGERENTRIES.LIST><LEDGERNAME>Sales Account</LEDGERNAME><AMOUNT>100.00</AMOUNT>"
+        "</LEDGERENTRIES.LIST><LEDGERENTRIES.LIST><LEDGERNAME>IGST OUTPUT</LEDGERNAME>"
+        "<AMOUNT>18.00</AMOUNT></LEDGERENTRIES.LIST></VOUCHER></ENVELOPE>";
+    const std::map<QString, QString> before = signedBalances(b);
+    ASSERT_TRUE(import_tally_vouchers_file(b, goldenTallyFile("vouchers_every_kind.xml")).ok());
+    ASSERT_TRUE(import_tally_vouchers_file(b, file("x.xml", vouchers)).ok());
+    EXPECT_NE(signedBalances(b), before);
+    for (const auto& [kind, number] : {std::pair{"Sales", "INV-001"}, std::pair{"Sales", "T-9"},
+                                        std::pair{"Purchase", "B-77"}, std::pair{"Sales", "X-1"}}) {
+        const DeletionResult d =
+            b.delete_transaction(QString::fromLatin1(kind), QString::fromLatin1(number));
+        ASSERT_TRUE(d.ok()) << number << ": " << d.error.toStdString();
+    }
+    EXPECT_EQ(signedBalances(b), before);
+    b.load_ledgers();
+    EXPECT_EQ(signedBalances(b), before);
+}
+
+namespace {
+
+struct HostileRow {
+    const char* why;
+    bool vouchers;  // the vouchers import, else the masters import
+    QByteArray bytes;
+    const char* trigger = nullptr;  // a write that fails
+};
+
+QByteArray mastersWith(const QByteArray& body) {
+    return QByteArray(kMastersHead) + body + kMastersTail;
+}
+
+QByteArray saleVoucher(const char* number, const char* date) {
+    return QByteArray("<VOUCHER VCHTYPE=\"Sales\"><DATE>") + date +
+           "</DATE><VOUCHERNUMBER>" + number +
+           "</VOUCHERNUMBER><PARTYLEDGERNAME>Ravi Stores</PARTYLEDGERNAME>"
+           "<LEDGERENTRIES.LIST><LEDGERNAME>Ravi Stores</LEDGERNAME><ISPARTYLEDGER>Yes"
+           "</ISPARTYLEDGER><AMOUNT>-59.00</AMOUNT></LEDGERENTRIES.LIST>"
+           "<LEDGERENTRIES.LIST><LEDGERNAME>SALES</LEDGERNAME><AMOUNT>50.00</AMOUNT>"
+           "</LEDGERENTRIES.LIST><LEDGERENTRIES.LIST><LEDGERNAME>CGST OUTPUT</LEDGERNAME>"
+           "<AMOUNT>4.50</AMOUNT></LEDGERENTRIES.LIST><LEDGERENTRIES.LIST><LEDGERNAME>SGST OUTPUT"
+           "</LEDGERNAME><AMOUNT>4.50</AMOUNT></LEDGERENTRIES.LIST></VOUCHER>";
+}
+
+const QByteArray kNewLedger = "<LEDGER NAME=\"Fresh Party\"><PARENT>Sundry Debtors</PARENT></LEDGER>";
+
+std::vector<HostileRow> hostileRows() {
+    const QByteArray golden = readFile(goldenTallyFile("masters_small_books.xml"));
+    QByteArray oddUtf16 = utf16WithBom(mastersWith(kNewLedger));
+    oddUtf16.append('\x20');
+    return {
+        {"nested entities", false,
+         "<?xml version=\"1.0\"?><!DOCTYPE ENVELOPE [<!ENTITY a \"aaaaaaaaaa\">"
+         "<!ENTITY b \"&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;\"><!ENTITY c \"&b;&b;&b;&b;&b;&b;&b;&b;\">]>"
+         "<ENVELOPE><LEDGER NAME=\"&c;\"><PARENT>Sundry Debtors</PARENT></LEDGER></ENVELOPE>"},
+        {"external entity", false,
+         "<!DOCTYPE ENVELOPE [<!ENTITY x SYSTEM \"file:///etc/passwd\">]><ENVELOPE>" + kNewLedger +
+             "<LEDGER NAME=\"&x;\"/></ENVELOPE>"},
+        {"mismatched tags after a good ledger", false,
+         mastersWith(kNewLedger + "<LEDGER NAME=\"Y\"><PARENT>x</PARENT></LEDGR>")},
+        {"cut-off masters file", false, golden.left(golden.size() * 2 / 3)},
+        {"odd-length UTF-16", false, oddUtf16},
+        {"a bad DATE in the second voucher", true,
+         "<ENVELOPE>" + saleVoucher("NEW-1", "20240601") + saleVoucher("NEW-2", "20240231") +
+             "</ENVELOPE>"},
+        {"no DATE in the second voucher", true,
+         "<ENVELOPE>" + saleVoucher("NEW-1", "20240601") +
+             saleVoucher("NEW-2", "x").replace("<DATE>x</DATE>", "") + "</ENVELOPE>"},
+        {"a failing write of the stock items", false,
+         mastersWith(kNewLedger + "<STOCKITEM NAME=\"Zed\"/>"),
+         "CREATE TRIGGER refuse BEFORE INSERT ON inventory WHEN NEW.name = 'Zed' "
+         "BEGIN SELECT RAISE(ABORT, 'disk says no'); END"},
+        {"a failing write of the sales", true,
+         "<ENVELOPE>" + saleVoucher("NEW-1", "20240601") + saleVoucher("FAIL-1", "20240602") +
+             "</ENVELOPE>",
+         "CREATE TRIGGER refuse BEFORE INSERT ON sales WHEN NEW.invoice_no = 'FAIL-1' "
+         "BEGIN SELECT RAISE(ABORT, 'disk says no'); END"},
+    };
+}
+
+}  // namespace
+
+TEST_F(TallyImportTest, HostileFilesFailAndChangeNothing) {
+    Books& b = open();
+    ASSERT_TRUE(import_tally_masters_file(b, goldenTallyFile("masters_small_books.xml")).ok());
+    ASSERT_TRUE(import_tally_vouchers_file(b, goldenTallyFile("vouchers_every_kind.xml")).ok());
+    int n = 0;
+    for (const HostileRow& row : hostileRows()) {
+        if (row.trigger) b.conn().execute(QString::fromLatin1(row.trigger));
+        const QString tables = tablesText(b.conn());
+        const QString lists = listsText(b);
+        const QString path = file(qPrintable(QStringLiteral("hostile%1.xml").arg(++n)), row.bytes);
+        const ImportResult r = row.vouchers ? import_tally_vouchers_file(b, path)
+                                            : import_tally_masters_file(b, path);
+        EXPECT_EQ(r.outcome, ImportResult::Outcome::Failed) << row.why;
+        EXPECT_FALSE(r.error.isEmpty()) << row.why;
+        EXPECT_EQ(tablesText(b.conn()), tables) << row.why;
+        EXPECT_EQ(listsText(b), lists) << row.why;
+        EXPECT_FALSE(b.conn().inTransaction()) << row.why;
+        if (row.trigger) b.conn().execute(QStringLiteral("DROP TRIGGER refuse"));
+    }
+    // The books still take a good file afterwards.
+    EXPECT_TRUE(import_tally_masters_file(b, file("good.xml", mastersWith(kNewLedger))).ok());
+    EXPECT_TRUE(ledgerNamed(b, "Fresh Party"));
+}
+
+TEST_F(TallyImportTest, ErrorsNameTheLineAndTheVoucher) {
+    Books& b = open();
+    const ImportResult bad = import_tally_masters_file(
+        b, file("bad.xml", "<ENVELOPE>\n<LEDGER NAME=\"A\">\n</LEDGR>\n</ENVELOPE>"));
+    EXPECT_TRUE(bad.error.contains(QLatin1String("line 3"))) << bad.error.toStdString();
+    const ImportResult date = import_tally_vouchers_file(
+        b, file("date.xml", "<ENVELOPE>" + saleVoucher("S-9", "2024-06-01") + "</ENVELOPE>"));
+    EXPECT_TRUE(date.error.contains(QLatin1String("S-9"))) << date.error.toStdString();
+}
+
+TEST(TallyImportRules, AmountsAndKeys) {
+    EXPECT_EQ(safe_amount(QStringLiteral("-1180.50")), 1180.5);
+    EXPECT_EQ(safe_amount(QStringLiteral("abc")), 0.0);
+    EXPECT_EQ(safe_amount(QStringLiteral("nan")), 0.0);
+    EXPECT_EQ(safe_amount(QStringLiteral("inf")), 0.0);
+    EXPECT_EQ(safe_amount(QString()), 0.0);
+    EXPECT_EQ(normalize_name(QStringLiteral(" Sales A/c ")), "salesac");
+    EXPECT_EQ(normalize_name(QStringLiteral("CGST @9% Output")), "cgst9output");
+}

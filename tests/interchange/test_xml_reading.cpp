@@ -1,0 +1,236 @@
+// Reading Tally files: the cleaning applied as text streams in must equal the whole-text
+// cleaning wherever the pieces are cut; the decoding choice; and the reader's refusals.
+#include "interchange/xml_reading.h"
+
+#include "common/errors.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTextCodec>
+
+#include <gtest/gtest.h>
+
+using namespace zubo;
+using namespace zubo::interchange;
+
+namespace {
+
+QString fromUnits(std::initializer_list<char16_t> units) {
+    QString s;
+    for (char16_t u : units) s.append(QChar(u));
+    return s;
+}
+
+// Texts where every cleaning meets a piece boundary somewhere.
+const QStringList& trickyTexts() {
+    static const QStringList texts = {
+        QStringLiteral("<A>Tom & Jerry &amp; &lt; &#38; &#x26; &#xZZ; &#; &x; &;</A>"),
+        QStringLiteral("&#4; Applicable &#11;&#12;&#13;&#9;&#31;&#32;&#04;&#x1f;&#X1F;&#x1F;&#x20;"),
+        QStringLiteral("&#x&#4;1;&#&#4;4; &#1") + QChar(0x02) + QStringLiteral(";"),
+        QStringLiteral("a") + QChar(0x01) + QStringLiteral("b\tc\nd\re") + QChar(0x1F) +
+            QStringLiteral("&#xb;&#xB;&#xe;&#x10;&#x19;&#xa;&#xd;"),
+        QStringLiteral("&&&amp&amp;&#&#x&#xg;&abc1;&abc;&"),
+        QStringLiteral("<N>Rama & Sons</N><M>&#0;&#8;&#14;&#19;&#20;&#29;&#30;</M>&#x0;&#x8;&#xc;"),
+        QStringLiteral("trailing &#"),
+        QStringLiteral("trailing &#x1"),
+        QStringLiteral("trailing &abc"),
+        fromUnits({u'&', u'#', 0x00, u'4', u';', u'&', 0x0B, u'a', u';'}),
+    };
+    return texts;
+}
+
+QString streamClean(const QString& text, const std::vector<int>& cuts) {
+    XmlCleaner cleaner;
+    QString out;
+    int from = 0;
+    for (int cut : cuts) {
+        out += cleaner.feed(text.mid(from, cut - from));
+        from = cut;
+    }
+    out += cleaner.feed(text.mid(from));
+    out += cleaner.feed(QString(), true);
+    return out;
+}
+
+}  // namespace
+
+TEST(XmlCleaning, WholeTextCleaningDoesWhatEachStepSays) {
+    struct Row {
+        const char* why;
+        QString in;
+        QString out;
+    } rows[] = {
+        {"controls go, tab and line breaks stay", QStringLiteral("a") + QChar(0x04) + "b\t\n\r",
+         "ab\t\n\r"},
+        {"decimal references to controls go", "x&#4;y&#11;&#9;&#31;&#32;&#04;", "xy&#9;&#32;&#04;"},
+        {"hexadecimal references go in either case", "&#x4;&#XB;&#x1f;&#x1F;&#x20;&#xA;",
+         "&#x20;&#xA;"},
+        {"a bare & is escaped, references stay", "A & B &amp; &#38; &#x26; &#X26;",
+         "A &amp; B &amp; &#38; &#x26; &amp;#X26;"},
+        {"a deletion may leave a reference the next step removes", "&#x&#4;1;", ""},
+        {"a deletion is not rescanned by its own step", "&#&#4;4;", "&#4;"},
+    };
+    for (const Row& row : rows) EXPECT_EQ(cleanXmlText(row.in), row.out) << row.why;
+}
+
+TEST(XmlCleaning, StreamEqualsWholeTextAtEverySplit) {
+    for (const QString& text : trickyTexts()) {
+        const QString whole = cleanXmlText(text);
+        for (int cut = 0; cut <= text.size(); ++cut) {
+            ASSERT_EQ(streamClean(text, {cut}), whole) << text.toStdString() << " cut " << cut;
+        }
+        for (int a = 0; a <= text.size(); ++a) {
+            for (int b = a; b <= text.size(); ++b) {
+                ASSERT_EQ(streamClean(text, {a, b}), whole) << text.toStdString();
+            }
+        }
+        std::vector<int> everyChar;
+        for (int i = 1; i < text.size(); ++i) everyChar.push_back(i);
+        EXPECT_EQ(streamClean(text, everyChar), whole) << text.toStdString();
+    }
+}
+
+TEST(XmlCleaning, CleanStreamReadsInPiecesOfTheAskedSize) {
+    QString text;
+    for (const QString& t : trickyTexts()) text += t;
+    int at = 0;
+    CleanXMLStream stream([&](int) {
+        const QString piece = text.mid(at, 3);
+        at += 3;
+        return piece;
+    });
+    QString out;
+    for (QString piece = stream.read(3); !piece.isEmpty(); piece = stream.read(3)) out += piece;
+    EXPECT_EQ(out, cleanXmlText(text));
+}
+
+namespace {
+
+QString writeBytes(const QTemporaryDir& dir, const char* name, const QByteArray& bytes) {
+    const QString path = dir.filePath(QString::fromLatin1(name));
+    QFile f(path);
+    f.open(QIODevice::WriteOnly);
+    f.write(bytes);
+    return path;
+}
+
+QByteArray utf16(const QString& text, bool little, bool bom) {
+    QByteArray out;
+    if (bom) out += little ? QByteArray("\xFF\xFE", 2) : QByteArray("\xFE\xFF", 2);
+    for (const QChar c : text) {
+        const char lo = static_cast<char>(c.unicode() & 0xFF);
+        const char hi = static_cast<char>(c.unicode() >> 8);
+        out += little ? QByteArray{} + lo + hi : QByteArray{} + hi + lo;
+    }
+    return out;
+}
+
+QString readAllText(const QString& path) {
+    DecodedFile file(path);
+    QString out;
+    for (QString piece = file.read(5); !piece.isEmpty(); piece = file.read(5)) out += piece;
+    return out;
+}
+
+}  // namespace
+
+TEST(XmlDecoding, Utf8ElseUtf16ByItsMark) {
+    QTemporaryDir dir;
+    const QString text = QStringLiteral("<A>₹ Rāma 😀 &amp;</A>");
+    struct Row {
+        const char* name;
+        QByteArray bytes;
+    } rows[] = {
+        {"utf8.xml", text.toUtf8()},
+        {"utf8bom.xml", QByteArray("\xEF\xBB\xBF") + text.toUtf8()},
+        {"utf16le.xml", utf16(text, true, true)},
+        {"utf16be.xml", utf16(text, false, true)},
+        {"utf16nobom.xml", utf16(text, true, false)},
+    };
+    for (const Row& row : rows) {
+        EXPECT_EQ(readAllText(writeBytes(dir, row.name, row.bytes)), text) << row.name;
+    }
+}
+
+TEST(XmlDecoding, BrokenUtf16IsAnError) {
+    QTemporaryDir dir;
+    QByteArray odd = utf16(QStringLiteral("<A>x</A>"), true, true);
+    odd.append('\x00');
+    odd[3] = '\xFF';  // not UTF-8 either
+    EXPECT_THROW(readAllText(writeBytes(dir, "odd.xml", odd)), ZuboError);
+    QByteArray lone = utf16(QStringLiteral("<A>"), true, true);
+    lone += QByteArray("\x00\xD8", 2);  // a high surrogate followed by "<"
+    lone += utf16(QStringLiteral("</A>"), true, false);
+    EXPECT_THROW(readAllText(writeBytes(dir, "lone.xml", lone)), ZuboError);
+}
+
+TEST(XmlDecoding, Utf8ValidityIsStrict) {
+    struct Row {
+        const char* why;
+        QByteArray bytes;
+        bool valid;
+    } rows[] = {
+        {"ascii", "abc", true},
+        {"rupee sign", "\xE2\x82\xB9", true},
+        {"overlong slash", "\xC0\xAF", false},
+        {"surrogate", "\xED\xA0\x80", false},
+        {"cut off", "\xE2\x82", false},
+        {"beyond U+10FFFF", "\xF4\x90\x80\x80", false},
+        {"lone continuation", "\x80", false},
+    };
+    for (const Row& row : rows) {
+        EXPECT_EQ(isValidUtf8(row.bytes.constData(), row.bytes.size()), row.valid) << row.why;
+    }
+}
+
+namespace {
+
+std::optional<XmlReadError> readText(const QString& text, QStringList* names,
+                                     const QSet<QString>& targets = {QStringLiteral("ITEM")}) {
+    int at = 0;
+    CleanXMLStream stream([&](int) {
+        const QString piece = text.mid(at, 7);
+        at += 7;
+        return piece;
+    });
+    return readXmlElements(stream, targets, [&](const XmlNode& node) {
+        QStringList parts{node.name, node.attribute(QStringLiteral("NAME")), node.text};
+        for (const auto& c : node.children) parts << (c->name + QLatin1Char('=') + c->text);
+        *names << parts.join(QLatin1Char('|'));
+    });
+}
+
+}  // namespace
+
+TEST(XmlReader, ReadsTargetsAsWrittenAcrossPieces) {
+    QStringList seen;
+    const auto error = readText(
+        QStringLiteral("<?xml version=\"1.0\" encoding=\"windows-1252-unknown\"?>\n"
+                       "<R xmlns:UDF=\"TallyUDF\"><X><ITEM NAME=\"Tom & Jerry\">t<UDF:HSNCODE>1"
+                       "</UDF:HSNCODE><HSNCODE>2</HSNCODE>after</ITEM></X><ITEM/></R>"),
+        &seen);
+    ASSERT_FALSE(error) << error->text().toStdString();
+    EXPECT_EQ(seen, QStringList({QStringLiteral("ITEM|Tom & Jerry|t|UDF:HSNCODE=1|HSNCODE=2"),
+                                 QStringLiteral("ITEM||")}));
+}
+
+TEST(XmlReader, RefusesWhatIsNoPlainTallyFile) {
+    struct Row {
+        const char* why;
+        QString text;
+    } rows[] = {
+        {"internal entities",
+         "<?xml version=\"1.0\"?><!DOCTYPE R [<!ENTITY a \"aaaa\"><!ENTITY b \"&a;&a;&a;\">]>"
+         "<R><ITEM>&b;</ITEM></R>"},
+        {"external entity",
+         "<!DOCTYPE R [<!ENTITY x SYSTEM \"file:///etc/passwd\">]><R><ITEM>&x;</ITEM></R>"},
+        {"undeclared entity", "<R><ITEM>&nbsp;</ITEM></R>"},
+        {"mismatched", "<R><ITEM></ITEMS></R>"},
+        {"cut off", "<R><ITEM>abc</ITEM><ITEM>"},
+        {"empty", ""},
+    };
+    for (const Row& row : rows) {
+        QStringList seen;
+        EXPECT_TRUE(readText(row.text, &seen).has_value()) << row.why;
+    }
+}
