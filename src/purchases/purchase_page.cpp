@@ -3,6 +3,8 @@
 // purchase_page_saving.cpp.
 #include "purchases/purchase_page.h"
 
+#include "purchases/purchase_invoice_pdf.h"
+
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QButtonGroup>
@@ -581,5 +583,21 @@ std::vector<zubo::LedgerPtr> DashboardWidget::get_purchase_supplier_options() co
 
 QWidget* DashboardWidget::create_purchase_page() {
     purchase_page = new purchases::PurchaseVoucherWidget(this);
+    // The printed bill, opened as soon as it is written; a failure of either is the save's
+    // "Print Error".
+    purchase_page->generate_purchase_pdf_hook = [this](const zubo::PurchaseRecord& record) {
+        ui::open_generated_file(zubo::write_purchase_pdf(books(), record));
+    };
+    // Alt+C's dialogs: the masters' quick-create openers, answering with the name made.
+    const auto nameOf = [](const auto& record) { return record ? zubo::textOf(record->name) : QString(); };
+    purchase_page->quick_create.new_supplier = [this, nameOf] {
+        return nameOf(_open_ledger_dialog(QStringLiteral("Sundry Creditors")));
+    };
+    purchase_page->quick_create.new_purchase_ledger = [this, nameOf] {
+        return nameOf(_open_ledger_dialog(QStringLiteral("Purchase Accounts")));
+    };
+    purchase_page->quick_create.new_stock_item = [this, nameOf] {
+        return nameOf(open_new_inventory_item_dialog());
+    };
     return purchase_page;
 }

@@ -1,5 +1,7 @@
 #include "vouchers/cash_voucher_page.h"
 
+#include "vouchers/voucher_pdf.h"
+
 #include "common/errors.h"
 #include "common/numbers.h"
 #include "shell/dashboard_widget.h"
@@ -101,7 +103,22 @@ QComboBox* ledgerCombo(const QString& objectName, const QString& prompt, QWidget
 }  // namespace
 
 CashVoucherPage* create_cash_voucher_page(DashboardWidget& area, zubo::CashVoucherKind kind) {
-    return new CashVoucherPage(area, kind);
+    auto* page = new CashVoucherPage(area, kind);
+    // The printed voucher, opened as soon as it is written.
+    page->generate_voucher_pdf = [&area](zubo::CashVoucherKind, const zubo::SavedCashVoucher& saved) {
+        const QString path = saved.receipt ? zubo::write_voucher_pdf(area.books(), *saved.receipt)
+                                           : zubo::write_voucher_pdf(area.books(), *saved.payment);
+        ui::open_generated_file(path);
+    };
+    // What the work area's Alt+C reads of the page: its two ledger fields and their refill.
+    QPointer<CashVoucherPage> self(page);
+    const bool receipt = kind == zubo::CashVoucherKind::Receipt;
+    (receipt ? area.receipt_from_combo : area.payment_pay_to_combo) = page->party_combo;
+    (receipt ? area.receipt_to_combo : area.payment_payment_from_combo) = page->side_combo;
+    (receipt ? area.refresh_receipt_ledgers_hook : area.refresh_payment_ledgers_hook) = [self] {
+        if (self) self->refresh_ledgers();
+    };
+    return page;
 }
 
 CashVoucherPage::CashVoucherPage(DashboardWidget& area, zubo::CashVoucherKind kind, QWidget* parent)
