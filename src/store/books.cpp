@@ -107,20 +107,22 @@ void rewriteTable(Database& db, const char* table, const Column<R> (&columns)[N]
     }
 }
 
+// A stock journal's line list. Text that does not read as a JSON list of objects reads as no
+// lines (logged), as the reversal reads it: one damaged row must not stop the books loading.
 std::vector<StockJournalLine> decodeLines(const QVariant& value) {
     std::vector<StockJournalLine> lines;
     const QString text = textOf(value);
     if (text.trimmed().isEmpty() || text.trimmed() == QLatin1String("null")) return lines;
     QJsonParseError error{};
     const QJsonDocument doc = QJsonDocument::fromJson(text.toUtf8(), &error);
-    if (error.error != QJsonParseError::NoError) {
-        throw ZuboError(QStringLiteral("Malformed stock journal items: %1").arg(error.errorString()));
+    if (error.error != QJsonParseError::NoError || !doc.isArray()) {
+        log().warning(QStringLiteral("A stock journal's line list is not a JSON list; read as empty"));
+        return lines;
     }
-    if (!doc.isArray()) throw ZuboError(QStringLiteral("Stock journal items are not a list"));
     const QJsonArray array = doc.array();
     lines.reserve(static_cast<std::size_t>(array.size()));
     for (const QJsonValue& entry : array) {
-        if (!entry.isObject()) throw ZuboError(QStringLiteral("A stock journal line is not an object"));
+        if (!entry.isObject()) continue;
         const QJsonObject obj = entry.toObject();
         StockJournalLine line;
         if (obj.contains(QLatin1String("name"))) line.name = obj.value(QLatin1String("name")).toVariant();

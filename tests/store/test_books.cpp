@@ -433,8 +433,10 @@ TEST_F(BooksTest, StockJournalsDecodeTheirItemLists) {
 
     db.execute(QStringLiteral("INSERT INTO stock_journals (voucher_no, consumption_items) VALUES ('SJ-004', '[{\"name\": ')"));
     db.commit();
-    EXPECT_THROW(books.load_stock_journals(), ZuboError);
-    EXPECT_EQ(books.stock_journals.size(), 3u);  // a failed load leaves the list as it was
+    // A damaged list reads as no lines; the rest of the books still load.
+    books.load_stock_journals();
+    ASSERT_EQ(books.stock_journals.size(), 4u);
+    EXPECT_TRUE(books.stock_journals[3]->consumption_items.empty());
 }
 
 TEST_F(BooksTest, LoadingFromAMissingTablePassesTheErrorOn) {

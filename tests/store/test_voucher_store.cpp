@@ -209,6 +209,10 @@ TEST(StockJournalJson, LinesAreWrittenInTheStoredLayout) {
     std::vector<StockJournalLine> lines(2);
     lines[0] = {QStringLiteral("Bolt \"M8\""), 2.0, 150.0};
     lines[1] = {QStringLiteral("Café"), 0.25, 1e5};
+    // Characters beyond the basic plane are written as their two UTF-16 escapes.
+    EXPECT_EQ(stock_journal_lines_json({{QStringLiteral("Bolt 🔩"), 0.1 + 0.2, 2.0}}),
+              QStringLiteral("[{\"name\": \"Bolt \\ud83d\\udd29\", \"qty\": 0.30000000000000004, "
+                             "\"rate\": 2.0}]"));
     EXPECT_EQ(stock_journal_lines_json(lines),
               QStringLiteral("[{\"name\": \"Bolt \\\"M8\\\"\", \"qty\": 2.0, \"rate\": 150.0}, "
                              "{\"name\": \"Caf\\u00e9\", \"qty\": 0.25, \"rate\": 100000.0}]"));
