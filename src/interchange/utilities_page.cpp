@@ -41,8 +41,8 @@ std::function<void()> orOwn(const std::function<void()>& given, std::function<vo
     return given ? given : std::move(own);
 }
 
-QPushButton* utilityButton(const UtilityButton& spec, QWidget* parent) {
-    auto* button = new QPushButton(spec.text, parent);
+QPushButton* utilityButton(const UtilityButton& wanted, QWidget* parent) {
+    auto* button = new QPushButton(wanted.text, parent);
     button->setCursor(Qt::PointingHandCursor);
     ui::applyStyleSheet(button,
                         QStringLiteral("QPushButton { background-color: %1; color: white; "
@@ -50,8 +50,8 @@ QPushButton* utilityButton(const UtilityButton& spec, QWidget* parent) {
                                        "font-weight: bold; border: none; border-radius: 10px; "
                                        "padding: 12px 24px; } "
                                        "QPushButton:hover { background-color: %2; }")
-                            .arg(spec.color, spec.hover_color));
-    const std::function<void()> action = spec.action;
+                            .arg(wanted.color, wanted.hover_color));
+    const std::function<void()> action = wanted.action;
     QObject::connect(button, &QPushButton::clicked, button, [action] {
         if (action) action();
     });
