@@ -36,4 +36,9 @@ QString describeException(const std::exception& e) {
     return text;
 }
 
+QString errorMessage(const std::exception& e) {
+    if (const auto* ours = dynamic_cast<const ZuboError*>(&e)) return ours->message();
+    return QString::fromUtf8(e.what());
+}
+
 }  // namespace zubo

@@ -25,5 +25,7 @@ private:
 
 // What an exception says, with its trace when it is one of ours.
 QString describeException(const std::exception& e);
+// What an exception says for a message box: our own message, else the library's text.
+QString errorMessage(const std::exception& e);
 
 }  // namespace zubo

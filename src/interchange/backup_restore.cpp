@@ -41,10 +41,6 @@ void step(const char* name) {
     if (faultHook()) faultHook()(name);
 }
 
-QString errorText(const std::exception& e) {
-    if (const auto* ours = dynamic_cast<const ZuboError*>(&e)) return ours->message();
-    return QString::fromUtf8(e.what());
-}
 
 std::filesystem::path fsPath(const QString& path) {
     return std::filesystem::u8path(path.toUtf8().toStdString());
@@ -114,7 +110,7 @@ public:
         try {
             db_.execute(QStringLiteral("DETACH DATABASE backup_db"));
         } catch (const std::exception& e) {
-            kLog.error(QStringLiteral("Detaching the backup file failed: %1").arg(errorText(e)));
+            kLog.error(QStringLiteral("Detaching the backup file failed: %1").arg(errorMessage(e)));
         }
     }
     Attached(const Attached&) = delete;
@@ -324,7 +320,7 @@ BackupOutcome write_backup(Books& books, const QString& path, const QByteArray& 
         kLog.info(QStringLiteral("Backup written to %1").arg(path));
     } catch (const std::exception& e) {
         QFile::remove(partial);
-        outcome.error = errorText(e);
+        outcome.error = errorMessage(e);
         kLog.error(QStringLiteral("Backup to %1 failed: %2").arg(path, outcome.error));
     }
     return outcome;
@@ -368,7 +364,7 @@ RestoreOutcome restore_from_file(Books& books, const QString& path, const QByteA
         checkAttachedFile(db);
         schema = backupSchema(db);
     } catch (const std::exception& e) {
-        outcome.error = errorText(e);
+        outcome.error = errorMessage(e);
         kLog.error(QStringLiteral("Restore from %1 refused: %2").arg(path, outcome.error));
         return outcome;
     }
@@ -401,7 +397,7 @@ RestoreOutcome restore_from_file(Books& books, const QString& path, const QByteA
         guard.commit();
         replaced = true;
     } catch (const std::exception& e) {
-        outcome.error = errorText(e);
+        outcome.error = errorMessage(e);
     }
     if (!replaced) {
         kLog.error(QStringLiteral("Restore from %1 failed and was rolled back: %2").arg(path, outcome.error));
@@ -409,7 +405,7 @@ RestoreOutcome restore_from_file(Books& books, const QString& path, const QByteA
             books.loadAll();
         } catch (const std::exception& e) {
             kLog.error(QStringLiteral("Reloading the books after a failed restore failed: %1")
-                           .arg(errorText(e)));
+                           .arg(errorMessage(e)));
         }
         return outcome;
     }

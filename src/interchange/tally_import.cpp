@@ -22,10 +22,6 @@ namespace {
 
 const Logger kLog("zubo.interchange");
 
-QString errorText(const std::exception& e) {
-    if (const auto* ours = dynamic_cast<const ZuboError*>(&e)) return ours->message();
-    return QString::fromUtf8(e.what());
-}
 
 // A number as Tally writes one; nullopt for anything else (no value, "abc", "nan", "inf").
 std::optional<double> numberIn(const std::optional<QString>& text) {
@@ -453,7 +449,7 @@ ImportResult import_tally_masters_file(Books& books, const QString& path,
                       .arg(result.items_updated));
         return result;
     } catch (const std::exception& e) {
-        return failed(errorText(e));
+        return failed(errorMessage(e));
     }
 }
 
@@ -511,7 +507,7 @@ ImportResult import_tally_vouchers_file(Books& books, const QString& path,
                       .arg(result.purchases_added));
         return result;
     } catch (const std::exception& e) {
-        return failed(errorText(e));
+        return failed(errorMessage(e));
     }
 }
 

@@ -248,10 +248,6 @@ bool save_note_entry(Books& books, NoteKind kind, const NoteDraft& draft, bool p
         hooks.warning(*refusal);
         return false;
     }
-    const auto text = [](const std::exception& e) {
-        if (const auto* ours = dynamic_cast<const ZuboError*>(&e)) return ours->message();
-        return QString::fromUtf8(e.what());
-    };
     SavedNote saved;
     try {
         saved = save_note(books, kind, draft);
@@ -259,7 +255,7 @@ bool save_note_entry(Books& books, NoteKind kind, const NoteDraft& draft, bool p
         logger.error(QStringLiteral("Saving %1 %2 failed: %3")
                          .arg(QLatin1String(traits.rowType), draft.note_no.trimmed(), describeException(e)));
         hooks.error(QStringLiteral("Database Error"),
-                    QStringLiteral("Failed to save %1: ").arg(QString::fromLatin1(traits.rowType).toLower()) + text(e));
+                    QStringLiteral("Failed to save %1: ").arg(QString::fromLatin1(traits.rowType).toLower()) + errorMessage(e));
         return false;
     }
     try {
@@ -267,13 +263,13 @@ bool save_note_entry(Books& books, NoteKind kind, const NoteDraft& draft, bool p
     } catch (const std::exception& e) {
         hooks.error(QStringLiteral("Refresh Error"),
                     QStringLiteral("%1 %2 was saved, but the screens could not be refreshed: %3")
-                        .arg(QLatin1String(traits.rowType), draft.note_no.trimmed(), text(e)));
+                        .arg(QLatin1String(traits.rowType), draft.note_no.trimmed(), errorMessage(e)));
     }
     if (print_pdf) {
         try {
             if (hooks.generatePdf) hooks.generatePdf(kind, saved);
         } catch (const std::exception& e) {
-            hooks.error(QStringLiteral("Print Error"), QString::fromLatin1(traits.printFailure) + text(e));
+            hooks.error(QStringLiteral("Print Error"), QString::fromLatin1(traits.printFailure) + errorMessage(e));
             return false;
         }
     }

@@ -12,10 +12,6 @@ const Logger& log() {
     return logger;
 }
 
-QString errorText(const std::exception& e) {
-    if (const auto* ours = dynamic_cast<const ZuboError*>(&e)) return ours->message();
-    return QString::fromUtf8(e.what());
-}
 
 }  // namespace
 
@@ -56,7 +52,7 @@ bool save_purchase(Books& books, PurchaseDraft& draft, bool print_pdf, bool conf
         record = save_purchase_voucher(books, draft);
     } catch (const std::exception& e) {
         log().error(QStringLiteral("Saving purchase %1 failed: %2").arg(number, describeException(e)));
-        hooks.error(QStringLiteral("Database Error"), QStringLiteral("Failed to save purchase: ") + errorText(e));
+        hooks.error(QStringLiteral("Database Error"), QStringLiteral("Failed to save purchase: ") + errorMessage(e));
         return false;
     }
     // 12. The bill is stored: a refresh that fails is reported on its own.
@@ -66,14 +62,14 @@ bool save_purchase(Books& books, PurchaseDraft& draft, bool print_pdf, bool conf
         log().error(QStringLiteral("Refresh after purchase %1 failed: %2").arg(number, describeException(e)));
         hooks.error(QStringLiteral("Refresh Error"),
                     QStringLiteral("Purchase %1 was saved, but the screens could not be refreshed: %2")
-                        .arg(number, errorText(e)));
+                        .arg(number, errorMessage(e)));
     }
     // 13.
     if (print_pdf) {
         try {
             if (hooks.generatePdf) hooks.generatePdf(*record);
         } catch (const std::exception& e) {
-            hooks.error(QStringLiteral("Print Error"), QStringLiteral("Could not generate purchase PDF: ") + errorText(e));
+            hooks.error(QStringLiteral("Print Error"), QStringLiteral("Could not generate purchase PDF: ") + errorMessage(e));
             return false;
         }
     }

@@ -56,10 +56,6 @@ KindInfo infoOf(VoucherKind kind) {
     return {tables::kSales, "invoice_no"};
 }
 
-QString errorText(const std::exception& e) {
-    if (const auto* ours = dynamic_cast<const ZuboError*>(&e)) return ours->message();
-    return QString::fromUtf8(e.what());
-}
 
 // Every stored row of the kind with the number, in stored (id) order, with its rowid. The
 // table is searched once: the rows go later by their rowid.
@@ -503,7 +499,7 @@ DeletionResult Books::delete_transaction(const QString& row_type, const QString&
         log().error(QStringLiteral("Reading %1 %2 for deletion failed: %3")
                         .arg(row_type, ref_no, describeException(e)));
         result.outcome = DeletionResult::Outcome::Failed;
-        result.error = errorText(e);
+        result.error = errorMessage(e);
         return result;
     }
     if (stored.rows.empty()) {
@@ -530,7 +526,7 @@ DeletionResult Books::delete_transaction(const QString& row_type, const QString&
                         .arg(row_type, ref_no, describeException(e)));
         reloadAfterFailure(*this, *kind);
         result.outcome = DeletionResult::Outcome::Failed;
-        result.error = errorText(e);
+        result.error = errorMessage(e);
         return result;
     } catch (...) {
         log().error(QStringLiteral("Deleting %1 %2 failed").arg(row_type, ref_no));

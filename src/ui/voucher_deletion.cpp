@@ -9,10 +9,6 @@ namespace ui {
 
 namespace {
 
-QString errorText(const std::exception& e) {
-    if (const auto* ours = dynamic_cast<const zubo::ZuboError*>(&e)) return ours->message();
-    return QString::fromUtf8(e.what());
-}
 
 }  // namespace
 
@@ -53,7 +49,7 @@ bool delete_voucher(QWidget* parent, zubo::Books& books, const QString& row_type
         show_user_error(parent, QStringLiteral("Refresh Error"),
                         QStringLiteral("Transaction %1 was deleted, but the screens could not be "
                                        "refreshed: %2")
-                            .arg(ref_no, errorText(e)),
+                            .arg(ref_no, zubo::errorMessage(e)),
                         zubo::describeException(e));
     }
     if (confirm) {

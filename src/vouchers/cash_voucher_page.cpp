@@ -456,8 +456,7 @@ void CashVoucherPage::print_saved(const zubo::SavedCashVoucher& saved, bool catc
     try {
         generate_voucher_pdf(kind_, saved);
     } catch (const std::exception& e) {
-        const auto* ours = dynamic_cast<const zubo::ZuboError*>(&e);
-        const QString text = ours ? ours->message() : QString::fromUtf8(e.what());
+        const QString text = zubo::errorMessage(e);
         ui::Prompts::instance().critical(
             this, QStringLiteral("Print Error"),
             QStringLiteral("Could not generate %1 PDF: ").arg(isReceipt() ? QStringLiteral("receipt")

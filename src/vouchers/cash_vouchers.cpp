@@ -139,17 +139,13 @@ std::optional<QString> save_cash_voucher_entry(Books& books, CashVoucherKind kin
         return std::nullopt;
     }
     if (confirm && !hooks.accepted()) return std::nullopt;
-    const auto text = [](const std::exception& e) {
-        if (const auto* ours = dynamic_cast<const ZuboError*>(&e)) return ours->message();
-        return QString::fromUtf8(e.what());
-    };
     const QString what = kind == CashVoucherKind::Receipt ? QStringLiteral("receipt") : QStringLiteral("payment");
     CashVoucherOutcome outcome;
     try {
         outcome = save_cash_voucher(books, kind, draft);
     } catch (const std::exception& e) {
         logger.error(QStringLiteral("Saving a %1 failed: %2").arg(what, describeException(e)));
-        hooks.error(QStringLiteral("Database Error"), QStringLiteral("Failed to save %1: ").arg(what) + text(e));
+        hooks.error(QStringLiteral("Database Error"), QStringLiteral("Failed to save %1: ").arg(what) + errorMessage(e));
         return std::nullopt;
     }
     if (const auto* refusal = std::get_if<Refusal>(&outcome)) {
@@ -162,7 +158,7 @@ std::optional<QString> save_cash_voucher_entry(Books& books, CashVoucherKind kin
     } catch (const std::exception& e) {
         hooks.error(QStringLiteral("Refresh Error"),
                     QStringLiteral("Voucher %1 was saved, but the screens could not be refreshed: %2")
-                        .arg(saved.number, text(e)));
+                        .arg(saved.number, errorMessage(e)));
     }
     // The voucher is saved whatever the PDF does: its failure gets its own box and the form is
     // reset as after any save, so saving again cannot post the voucher twice.
@@ -170,7 +166,7 @@ std::optional<QString> save_cash_voucher_entry(Books& books, CashVoucherKind kin
         try {
             hooks.generatePdf(kind, saved);
         } catch (const std::exception& e) {
-            hooks.error(QStringLiteral("Print Error"), QStringLiteral("Could not generate %1 PDF: ").arg(what) + text(e));
+            hooks.error(QStringLiteral("Print Error"), QStringLiteral("Could not generate %1 PDF: ").arg(what) + errorMessage(e));
         }
     }
     return saved.number;

@@ -219,16 +219,12 @@ std::optional<QString> saveEntry(Books& books, const Draft& draft, bool confirm,
         return std::nullopt;
     }
     if (confirm && !hooks.accepted()) return std::nullopt;
-    const auto text = [](const std::exception& e) {
-        if (const auto* ours = dynamic_cast<const ZuboError*>(&e)) return ours->message();
-        return QString::fromUtf8(e.what());
-    };
     QString number;
     try {
         number = save(books, draft);
     } catch (const std::exception& e) {
         logger.error(QStringLiteral("Saving a %1 failed: %2").arg(what, describeException(e)));
-        hooks.error(QStringLiteral("Database Error"), QStringLiteral("Failed to save %1: ").arg(what) + text(e));
+        hooks.error(QStringLiteral("Database Error"), QStringLiteral("Failed to save %1: ").arg(what) + errorMessage(e));
         return std::nullopt;
     }
     try {
@@ -236,7 +232,7 @@ std::optional<QString> saveEntry(Books& books, const Draft& draft, bool confirm,
     } catch (const std::exception& e) {
         hooks.error(QStringLiteral("Refresh Error"),
                     QStringLiteral("Voucher %1 was saved, but the screens could not be refreshed: %2")
-                        .arg(number, text(e)));
+                        .arg(number, errorMessage(e)));
     }
     hooks.info(QStringLiteral("Success"), success);
     return number;
