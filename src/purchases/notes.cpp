@@ -5,6 +5,7 @@
 #include "purchases/notes.h"
 
 #include "common/numbers.h"
+#include "common/voucher_numbers.h"
 #include "purchases/purchase_voucher.h"
 #include "store/reversal.h"
 
@@ -41,20 +42,6 @@ std::optional<double> typedAmount(const QString& text) {
     double value = 0.0;
     if (text.trimmed().isEmpty() || !parseNumber(text, &value) || value < 0) return std::nullopt;
     return round2(value);
-}
-
-template <class R>
-long long highestNumber(const std::vector<std::shared_ptr<R>>& list, const QString& prefix) {
-    long long highest = 0;
-    for (const auto& rec : list) {
-        if (!rec) continue;
-        const QString text = textOf(rec->note_no).trimmed().toUpper();
-        if (!text.startsWith(prefix)) continue;
-        bool ok = false;
-        const long long n = text.mid(prefix.size()).toLongLong(&ok);
-        if (ok && n > highest) highest = n;
-    }
-    return highest;
 }
 
 QString partyName(const Books& books, const QString& text) {
@@ -111,10 +98,17 @@ std::optional<NoteLineRecord> make_note_line(const InventoryItemRecord& item, co
 }
 
 QString next_note_no(const Books& books, NoteKind kind) {
-    const QString prefix = QString::fromLatin1(traitsOf(kind).prefix);
-    const long long highest = kind == NoteKind::Debit ? highestNumber(books.debit_notes, prefix)
-                                                      : highestNumber(books.credit_notes, prefix);
-    return prefix + QString::number(highest + 1).rightJustified(3, QLatin1Char('0'));
+    QStringList numbers;
+    if (kind == NoteKind::Debit) {
+        for (const DebitNotePtr& n : books.debit_notes) {
+            if (n) numbers << textOf(n->note_no);
+        }
+    } else {
+        for (const CreditNotePtr& n : books.credit_notes) {
+            if (n) numbers << textOf(n->note_no);
+        }
+    }
+    return next_voucher_number(numbers, QString::fromLatin1(traitsOf(kind).prefix));
 }
 
 NoteTotals note_totals(const std::vector<NoteLineRecord>& lines, bool auto_round_off) {

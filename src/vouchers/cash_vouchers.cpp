@@ -5,6 +5,7 @@
 #include "vouchers/cash_vouchers.h"
 
 #include "common/numbers.h"
+#include "common/voucher_numbers.h"
 
 #include <cmath>
 
@@ -34,20 +35,6 @@ bool numberStored(const std::vector<std::shared_ptr<R>>& list, const QString& nu
     return false;
 }
 
-template <class R>
-long long highestNumber(const std::vector<std::shared_ptr<R>>& list, const QString& prefix) {
-    long long highest = 0;
-    for (const auto& rec : list) {
-        if (!rec) continue;
-        const QString text = textOf(rec->voucher_no).trimmed().toUpper();
-        if (!text.startsWith(prefix)) continue;
-        bool ok = false;
-        const long long n = text.section(QLatin1Char('-'), 1).trimmed().toLongLong(&ok);
-        if (ok && n > highest) highest = n;
-    }
-    return highest;
-}
-
 }  // namespace
 
 const CashVoucherTraits& traitsOf(CashVoucherKind kind) {
@@ -55,11 +42,17 @@ const CashVoucherTraits& traitsOf(CashVoucherKind kind) {
 }
 
 QString next_cash_voucher_no(const Books& books, CashVoucherKind kind) {
-    const QString prefix = QString::fromLatin1(traitsOf(kind).prefix);
-    const long long highest = kind == CashVoucherKind::Receipt ? highestNumber(books.receipts, prefix)
-                                                               : highestNumber(books.payments, prefix);
-    const long long next = std::max(1LL, highest + 1);
-    return prefix + QString::number(next).rightJustified(3, QLatin1Char('0'));
+    QStringList numbers;
+    if (kind == CashVoucherKind::Receipt) {
+        for (const ReceiptPtr& r : books.receipts) {
+            if (r) numbers << textOf(r->voucher_no);
+        }
+    } else {
+        for (const PaymentPtr& p : books.payments) {
+            if (p) numbers << textOf(p->voucher_no);
+        }
+    }
+    return next_voucher_number(numbers, QString::fromLatin1(traitsOf(kind).prefix));
 }
 
 std::optional<Refusal> check_cash_voucher(const Books& books, CashVoucherKind kind,

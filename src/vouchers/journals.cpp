@@ -1,32 +1,13 @@
 #include "vouchers/journals.h"
 
 #include "common/numbers.h"
-#include "common/text.h"
-
-#include <QSet>
+#include "common/voucher_numbers.h"
 
 #include <algorithm>
 #include <cmath>
 #include <deque>
 
 namespace zubo {
-
-namespace {
-
-// "PREFIX" and one more than the highest whole number after the first "-", three digits at least.
-QString nextNumber(const QStringList& stored, const QString& prefix) {
-    long long highest = 0;
-    for (const QString& raw : stored) {
-        const QString text = raw.trimmed().toUpper();
-        if (!text.startsWith(prefix)) continue;
-        bool ok = false;
-        const long long n = text.section(QLatin1Char('-'), 1).trimmed().toLongLong(&ok);
-        if (ok && n > highest) highest = n;
-    }
-    return prefix + QString::number(std::max(1LL, highest + 1)).rightJustified(3, QLatin1Char('0'));
-}
-
-}  // namespace
 
 QString journal_side(const QString& text) {
     return text.trimmed().compare(QLatin1String("dr"), Qt::CaseInsensitive) == 0 ? QStringLiteral("Dr")
@@ -38,7 +19,7 @@ QString next_journal_voucher_no(const Books& books) {
     for (const JournalEntryPtr& row : books.journal_entries) {
         if (row) numbers << textOf(row->voucher_no);
     }
-    return nextNumber(numbers, QStringLiteral("JV-"));
+    return next_voucher_number(numbers, QStringLiteral("JV-"));
 }
 
 double JournalTotals::difference() const { return std::fabs(debit - credit); }
@@ -172,7 +153,7 @@ QString next_stock_journal_no(Books& books) {
     QStringList numbers;
     Statement st = books.conn().prepare(QStringLiteral("SELECT voucher_no FROM stock_journals"));
     while (st.step()) numbers << (st.isNull(0) ? QString() : st.text(0));
-    return nextNumber(numbers, QStringLiteral("SJ-"));
+    return next_voucher_number(numbers, QStringLiteral("SJ-"));
 }
 
 std::optional<Refusal> check_stock_journal(const StockJournalDraft& draft) {
