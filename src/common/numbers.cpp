@@ -127,4 +127,13 @@ bool parseNumber(const QString& text, double* out) {
     return true;
 }
 
+std::optional<double> parse_line_number(const QString& text) {
+    double value = 0.0;
+    if (!parseNumber(text.trimmed(), &value)) return std::nullopt;
+    if (!std::isfinite(value) || value < 0.0) return std::nullopt;
+    const double rounded = round2(value);
+    if (!std::isfinite(rounded)) return std::nullopt;
+    return rounded == 0.0 ? 0.0 : rounded;
+}
+
 }  // namespace zubo

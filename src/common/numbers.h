@@ -5,6 +5,7 @@
 
 #include <QString>
 
+#include <optional>
 #include <string>
 
 namespace zubo {
@@ -45,5 +46,10 @@ QString withFraction(double value);
 // exponent form above is stored). False for anything else: "nan", "inf", a second sign, "1,000",
 // inner blanks, an empty text, and a value a double cannot hold (1e400). "-0" gives 0.
 bool parseNumber(const QString& text, double* out);
+
+// A quantity, rate or amount typed on a voucher line: a plain finite number, not below zero,
+// kept with the two decimals the stored items text holds; none for anything else (empty,
+// "abc", "nan", "-1"). The text carries no sign, so nothing could read a negative one back.
+std::optional<double> parse_line_number(const QString& text);
 
 }  // namespace zubo

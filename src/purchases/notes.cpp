@@ -36,14 +36,6 @@ const NoteTraits kCredit{"CN-",
                          "Could not generate credit note PDF: ",
                          VoucherKind::CreditNote};
 
-// Quantities and rates are kept to the two decimals the stored text holds, so the stock moves
-// by what a reversal or a reopening reads back.
-std::optional<double> typedAmount(const QString& text) {
-    double value = 0.0;
-    if (text.trimmed().isEmpty() || !parseNumber(text, &value) || value < 0) return std::nullopt;
-    return round2(value);
-}
-
 QString partyName(const Books& books, const QString& text) {
     if (const LedgerPtr l = books.resolve_ledger_from_combo_text(text.trimmed())) return textOf(l->name);
     return text.trimmed();
@@ -91,8 +83,8 @@ NoteLineRecord NoteLineRecord::make(const QString& name, double qty, double rate
 
 std::optional<NoteLineRecord> make_note_line(const InventoryItemRecord& item, const QString& qty_text,
                                              const QString& rate_text) {
-    const std::optional<double> qty = typedAmount(qty_text);
-    const std::optional<double> rate = typedAmount(rate_text);
+    const std::optional<double> qty = parse_line_number(qty_text);
+    const std::optional<double> rate = parse_line_number(rate_text);
     if (!qty || !rate) return std::nullopt;
     return NoteLineRecord::make(textOf(item.name), *qty, *rate, item_gst_rate(item));
 }

@@ -29,14 +29,6 @@ double num(const PurchaseLineRecord& line, const QString& key) {
     return line.value(key).toDouble();
 }
 
-// A typed amount: a finite number of zero or more, rounded to the two decimals the items text
-// keeps, so the save posts and moves what the reversal and a reopening read back.
-std::optional<double> typedAmount(const QString& text) {
-    double value = 0.0;
-    if (text.trimmed().isEmpty() || !parseNumber(text, &value) || value < 0) return std::nullopt;
-    return round2(value);
-}
-
 PurchaseLineRecord makeLine(const QString& type, const QString& name, double qty, double rate,
                             double gstRate) {
     const double total = type == QLatin1String("ledger") ? rate : qty * rate;
@@ -99,8 +91,8 @@ std::optional<PurchaseLineRecord> make_purchase_item_line(const Books& books,
         rate_text.trimmed().isEmpty()) {
         return std::nullopt;
     }
-    const std::optional<double> qty = typedAmount(qty_text);
-    const std::optional<double> rate = typedAmount(rate_text);
+    const std::optional<double> qty = parse_line_number(qty_text);
+    const std::optional<double> rate = parse_line_number(rate_text);
     if (!qty || !rate) return std::nullopt;
     const InventoryItemPtr stock = item ? item : find_inventory_item_by_label(books, item_text);
     if (!stock) return std::nullopt;
@@ -117,7 +109,7 @@ std::optional<PurchaseLineRecord> make_purchase_ledger_line(const Books& books,
         target = books.find_ledger_by_name(ledger_text.section(QStringLiteral(" ("), 0, 0).trimmed());
     }
     if (!target) return std::nullopt;
-    const std::optional<double> amount = typedAmount(amount_text);
+    const std::optional<double> amount = parse_line_number(amount_text);
     if (!amount) return std::nullopt;
     const double gstRate = _parse_gst_rate_text(gst_text);
     if (gstRate < 0) return std::nullopt;

@@ -98,15 +98,6 @@ double parse_gst_rate_text(const QString& text) {
     return rate;
 }
 
-std::optional<double> parse_line_number(const QString& text) {
-    double value = 0.0;
-    if (!parseNumber(text.trimmed(), &value)) return std::nullopt;
-    if (!std::isfinite(value) || value < 0.0) return std::nullopt;
-    const double rounded = round2(value);
-    if (!std::isfinite(rounded)) return std::nullopt;
-    return rounded == 0.0 ? 0.0 : rounded;
-}
-
 SaleLineRecord make_sale_item_line(const InventoryItemRecord& item, double qty, double rate) {
     const QString hsn = item.hsn_code.isValid() ? textOf(item.hsn_code) : QStringLiteral("N/A");
     const QString unit = item.unit.isValid() ? textOf(item.unit) : QStringLiteral("Pcs");

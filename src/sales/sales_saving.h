@@ -11,6 +11,7 @@
 #include <optional>
 #include <vector>
 
+#include "common/numbers.h"
 #include "common/records.h"
 #include "sales/sale_line.h"
 #include "store/books.h"
@@ -46,10 +47,6 @@ SaleLineRecord make_sale_ledger_line(const QString& ledger_name, double amount, 
 // empty or unreadable text gives 0. A rate below zero comes back as read, for the caller to
 // refuse (no reader of the stored lines takes a sign).
 double parse_gst_rate_text(const QString& text);
-
-// A typed quantity, rate or amount: a plain finite number, not below zero, read with two
-// decimals; none for anything else (empty, "abc", "nan", "-1").
-std::optional<double> parse_line_number(const QString& text);
 
 struct SaleTotals {
     double taxable = 0.0;  // sum of the lines' taxable values, unrounded
