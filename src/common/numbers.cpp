@@ -136,4 +136,12 @@ std::optional<double> parse_line_number(const QString& text) {
     return rounded == 0.0 ? 0.0 : rounded;
 }
 
+double parse_gst_rate_text(const QString& text) {
+    QString t = text;
+    t.remove(QLatin1Char('%'));
+    double rate = 0.0;
+    if (!parseNumber(t.trimmed(), &rate)) return 0.0;
+    return rate;
+}
+
 }  // namespace zubo

@@ -52,4 +52,9 @@ bool parseNumber(const QString& text, double* out);
 // "abc", "nan", "-1"). The text carries no sign, so nothing could read a negative one back.
 std::optional<double> parse_line_number(const QString& text);
 
+// A GST rate as typed or stored ("18%", " 12.5 ", "5"): every "%" removed, read as a number;
+// empty or unreadable is 0. A rate below zero comes back as read, for the caller to refuse (no
+// reader of the stored lines takes a sign).
+double parse_gst_rate_text(const QString& text);
+
 }  // namespace zubo

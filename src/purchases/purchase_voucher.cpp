@@ -52,22 +52,9 @@ LedgerPtr purchaseLedger(const Books& books) {
 
 }  // namespace
 
-double _parse_gst_rate_text(const QString& text) {
-    QString t = text.isEmpty() ? QStringLiteral("0") : text;
-    t.remove(QLatin1Char('%'));
-    t = t.trimmed();
-    double value = 0.0;
-    if (t.isEmpty() || !parseNumber(t, &value)) return 0.0;
-    return value;
-}
+double _parse_gst_rate_text(const QString& text) { return parse_gst_rate_text(text); }
 
-double item_gst_rate(const InventoryItemRecord& item) {
-    QString gst = textOf(item.gst);
-    gst.remove(QLatin1Char('%'));
-    double value = 0.0;
-    if (!parseNumber(gst, &value)) return 0.0;
-    return value;
-}
+double item_gst_rate(const InventoryItemRecord& item) { return parse_gst_rate_text(textOf(item.gst)); }
 
 InventoryItemPtr find_inventory_item_by_label(const Books& books, const QString& text) {
     const QString wanted = inventory_name_from_display(text).toLower();

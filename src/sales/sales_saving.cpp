@@ -90,14 +90,6 @@ QString sale_items_text(const std::vector<SaleLineRecord>& lines) {
     return entries.join(QLatin1Char('\n'));
 }
 
-double parse_gst_rate_text(const QString& text) {
-    QString t = text;
-    t.remove(QLatin1Char('%'));
-    double rate = 0.0;
-    if (!parseNumber(t.trimmed(), &rate)) return 0.0;
-    return rate;
-}
-
 SaleLineRecord make_sale_item_line(const InventoryItemRecord& item, double qty, double rate) {
     const QString hsn = item.hsn_code.isValid() ? textOf(item.hsn_code) : QStringLiteral("N/A");
     const QString unit = item.unit.isValid() ? textOf(item.unit) : QStringLiteral("Pcs");

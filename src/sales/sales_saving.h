@@ -43,10 +43,6 @@ QString sale_items_text(const std::vector<SaleLineRecord>& lines);
 SaleLineRecord make_sale_item_line(const InventoryItemRecord& item, double qty, double rate);
 SaleLineRecord make_sale_ledger_line(const QString& ledger_name, double amount, double gst_rate);
 
-// The GST rate of an item's `gst` text or a GST box ("18%", " 5 "): without "%" and blanks; an
-// empty or unreadable text gives 0. A rate below zero comes back as read, for the caller to
-// refuse (no reader of the stored lines takes a sign).
-double parse_gst_rate_text(const QString& text);
 
 struct SaleTotals {
     double taxable = 0.0;  // sum of the lines' taxable values, unrounded
