@@ -36,6 +36,9 @@ bool isSubsequence(const QString& query, const QString& row) {
     return true;
 }
 
+// The weakest match: the search's letters found in order anywhere in the entry.
+constexpr int kLettersInOrder = 6;
+
 int scoreWith(const QString& row, const QString& initials, const QString& query,
               const QStringList& tokens, const QStringList& wordStarts) {
     if (tokens.isEmpty()) return 0;
@@ -56,7 +59,7 @@ int scoreWith(const QString& row, const QString& initials, const QString& query,
     if (allOccur && allStartWords) return 3;
     if (allOccur) return 4;
     if (initials.startsWith(query)) return 5;
-    if (query.size() >= 3 && isSubsequence(query, row)) return 6;
+    if (query.size() >= 3 && isSubsequence(query, row)) return kLettersInOrder;
     return 99;
 }
 
@@ -92,6 +95,22 @@ void SmoothComboSearchProxy::set_search_text(const QString& text) {
                                    : normalized.split(QLatin1Char(' '), Qt::SkipEmptyParts);
     _wordStarts = blankPrefixed(_tokens);
     for (RowEntry& entry : _score_cache) entry.score = -1;
+    // Sorting costs a comparison pass the plain list order does not need, so it is switched on
+    // only when a letters-in-order match stands before a plainer one. The rows are scored here
+    // once; the filter below reads the cached scores.
+    bool tiered = false;
+    if (!_tokens.isEmpty() && sourceModel()) {
+        bool weakSeen = false;
+        const int rows = sourceModel()->rowCount();
+        for (int r = 0; r < rows && !tiered; ++r) {
+            const int s = scoreOf(r);
+            if (s == kLettersInOrder) weakSeen = true;
+            else if (s < 99 && weakSeen) tiered = true;
+        }
+    }
+    // Switching the sort reorders the previous search's rows; the rebuild below then filters
+    // and, when tiered, sorts the new ones.
+    if (tiered != (sortColumn() == 0)) sort(tiered ? 0 : -1);
     // One rebuild of the mapping with a single layout change. Refiltering in place emits a row
     // insertion or removal per run of changed rows, each costing a pass over the mapping: on a
     // list of thousands of ledgers that is several times slower per keystroke.
@@ -142,13 +161,26 @@ const SmoothComboSearchProxy::RowEntry& SmoothComboSearchProxy::rowEntry(int sou
     return entry;
 }
 
-bool SmoothComboSearchProxy::filterAcceptsRow(int source_row, const QModelIndex& source_parent) const {
-    if (_tokens.isEmpty()) return true;
-    if (source_parent.isValid() || !sourceModel()) return false;
+int SmoothComboSearchProxy::scoreOf(int source_row) const {
     RowEntry& entry = const_cast<RowEntry&>(rowEntry(source_row));
     if (entry.score < 0) entry.score = scoreWith(entry.text, entry.initials, _search_text, _tokens,
                                                  _wordStarts);
-    return entry.score < 99;
+    return entry.score;
+}
+
+bool SmoothComboSearchProxy::filterAcceptsRow(int source_row, const QModelIndex& source_parent) const {
+    if (_tokens.isEmpty()) return true;
+    if (source_parent.isValid() || !sourceModel()) return false;
+    return scoreOf(source_row) < 99;
+}
+
+bool SmoothComboSearchProxy::lessThan(const QModelIndex& left, const QModelIndex& right) const {
+    if (!_tokens.isEmpty() && !left.parent().isValid() && !right.parent().isValid()) {
+        const bool leftWeak = scoreOf(left.row()) == kLettersInOrder;
+        const bool rightWeak = scoreOf(right.row()) == kLettersInOrder;
+        if (leftWeak != rightWeak) return rightWeak;
+    }
+    return left.row() < right.row();
 }
 
 }  // namespace ui

@@ -1,6 +1,8 @@
 // The search filter behind every side-list drop-down: lets through the entries that match the
 // typed text by a small ladder of rules (prefix, word start, all words, initials, characters in
-// order) and keeps them in the drop-down's own order.
+// order) and keeps them in the drop-down's own order, except that entries found only by their
+// letters in order stand after every entry the search names more plainly: typing "gupta" must
+// not offer "CGST OUTPUT (Duties & Taxes)" before "Gupta Stores" just because it came first.
 #pragma once
 
 #include <QSortFilterProxyModel>
@@ -29,6 +31,8 @@ public:
 
 protected:
     bool filterAcceptsRow(int source_row, const QModelIndex& source_parent) const override;
+    // List order within each of the two tiers (plain matches, letters-in-order matches).
+    bool lessThan(const QModelIndex& left, const QModelIndex& right) const override;
 
 private:
     // What one source row costs to score, kept between searches until the rows change: the
@@ -42,6 +46,7 @@ private:
 
     void dropRowCache();
     const RowEntry& rowEntry(int source_row) const;
+    int scoreOf(int source_row) const;
 
     QString _search_text;
     QStringList _tokens;

@@ -171,7 +171,11 @@ TEST_F(Dropdown, TypingSearchesOncePerPauseOf35Milliseconds) {
     vt.advance(34);
     EXPECT_EQ(listed(), QStringList({kSales})) << "still the search for 'sa'";
     vt.advance(1);
-    EXPECT_EQ(listed(), kLedgers) << "'sal' is found in order in every entry, listed in order";
+    QStringList salesFirst = kLedgers;
+    salesFirst.removeAll(kSales);
+    salesFirst.prepend(kSales);
+    EXPECT_EQ(listed(), salesFirst)
+        << "'sal' starts SALES and is found in order in every other entry, listed after it";
     EXPECT_EQ(highlighted(), 0);
     EXPECT_EQ(combo->lineEdit()->text(), QStringLiteral("sal")) << "typed text kept";
 }

@@ -111,7 +111,18 @@ INSTANTIATE_TEST_SUITE_P(
                 "  PETTY \t  cash ", {kPetty}},
         ListRow{"initials and characters in order",
                 {QStringLiteral("Cash In Hand"), QStringLiteral("cash"), QStringLiteral("xcxh")},
-                "cih", {QStringLiteral("Cash In Hand")}}));
+                "cih", {QStringLiteral("Cash In Hand")}},
+        ListRow{"letters-in-order matches follow the plainer ones, each in list order",
+                {QStringLiteral("CGST OUTPUT (Duties & Taxes) (Bal: 0.00 CR)"),
+                 QStringLiteral("Purchase Account (Purchase Accounts) (Bal: 0.00 DR)"),
+                 QStringLiteral("Gupta Stores (Sundry Debtors) (Bal: 0.00 DR)"),
+                 QStringLiteral("Gupta Traders (Sundry Debtors) (Bal: 0.00 DR)")},
+                "gupta",
+                {QStringLiteral("Gupta Stores (Sundry Debtors) (Bal: 0.00 DR)"),
+                 QStringLiteral("Gupta Traders (Sundry Debtors) (Bal: 0.00 DR)"),
+                 QStringLiteral("CGST OUTPUT (Duties & Taxes) (Bal: 0.00 CR)")}},
+        ListRow{"letters in order alone keep list order", {kCash, QStringLiteral("cash")}, "csh",
+                {kCash, QStringLiteral("cash")}}));
 
 // A refill changes rows under a search in force: the next search must see the new texts.
 TEST(SearchFilter, ChangedAndAddedRowsAreScoredAfresh) {
