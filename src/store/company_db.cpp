@@ -340,7 +340,7 @@ void fillNoteNumberAndMode(Database& db, const char* table, const QSet<QString>&
 }
 
 // Indexes on the columns a voucher is found by, so that replacing or deleting one voucher reads
-// only its own rows however many are stored.
+// only its own rows however many are stored, and on the dates the reports range over.
 const char* const kCreateIndexes[] = {
     "CREATE INDEX IF NOT EXISTS idx_sales_invoice_no ON sales (invoice_no)",
     "CREATE INDEX IF NOT EXISTS idx_purchases_invoice_no ON purchases (invoice_no)",
@@ -350,6 +350,15 @@ const char* const kCreateIndexes[] = {
     "CREATE INDEX IF NOT EXISTS idx_payments_voucher_no ON payments (voucher_no)",
     "CREATE INDEX IF NOT EXISTS idx_journal_entries_voucher_no ON journal_entries (voucher_no)",
     "CREATE INDEX IF NOT EXISTS idx_stock_journals_voucher_no ON stock_journals (voucher_no)",
+    // The home page's last-entry date and the date-range reports read by date.
+    "CREATE INDEX IF NOT EXISTS idx_sales_date ON sales (date)",
+    "CREATE INDEX IF NOT EXISTS idx_purchases_date ON purchases (date)",
+    "CREATE INDEX IF NOT EXISTS idx_debit_notes_date ON debit_notes (date)",
+    "CREATE INDEX IF NOT EXISTS idx_credit_notes_date ON credit_notes (date)",
+    "CREATE INDEX IF NOT EXISTS idx_receipts_date ON receipts (date)",
+    "CREATE INDEX IF NOT EXISTS idx_payments_date ON payments (date)",
+    "CREATE INDEX IF NOT EXISTS idx_journal_entries_date ON journal_entries (date)",
+    "CREATE INDEX IF NOT EXISTS idx_stock_journals_date ON stock_journals (date)",
     "CREATE INDEX IF NOT EXISTS idx_inventory_serials_sales_invoice ON inventory_serials "
     "(sales_invoice)",
     "CREATE INDEX IF NOT EXISTS idx_inventory_serials_purchase_invoice ON inventory_serials "

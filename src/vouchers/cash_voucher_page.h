@@ -6,6 +6,7 @@
 // its object name, for the shell and the quick-create dispatcher.
 #pragma once
 
+#include "ui/list_sync.h"
 #include "vouchers/cash_vouchers.h"
 
 #include <QPointer>
@@ -85,6 +86,7 @@ private:
 
     DashboardWidget& area_;
     zubo::CashVoucherKind kind_;
+    ui::ListSync list_sync_;
 };
 
 // create_receipts_page / create_payments_page

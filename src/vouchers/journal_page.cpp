@@ -584,17 +584,25 @@ bool JournalPage::handle_backspace_on_journal_item(int row_idx) {
 
 void JournalPage::refresh_journal_list() {
     if (!journal_list) return;
-    journal_list->clear();
-    for (const zubo::JournalListRow& group : zubo::journal_list_rows(area_.journal_entries)) {
-        auto* row = new QTreeWidgetItem(journal_list);
+    const std::vector<zubo::JournalListRow> groups = zubo::journal_list_rows(area_.journal_entries);
+    std::vector<ui::ListRowKey> keys;
+    keys.reserve(groups.size());
+    for (const zubo::JournalListRow& group : groups) keys.push_back({group.first_row, group.row_count});
+    const std::size_t from =
+        static_cast<std::size_t>(journal_list_sync_.keep_matching_rows(journal_list, std::move(keys)));
+    QList<QTreeWidgetItem*> rows;
+    for (std::size_t i = from; i < groups.size(); ++i) {
+        const zubo::JournalListRow& group = groups[i];
+        auto* row = new QTreeWidgetItem();
         row->setText(0, group.voucher_no);
         row->setText(1, group.debit_ledgers.join(QStringLiteral(", ")));
         row->setText(2, group.credit_ledgers.join(QStringLiteral(", ")));
         row->setText(3, zubo::fixed(group.total));
         row->setText(4, ui::format_display_date(group.date));
         row->setText(5, group.narration);
+        rows << row;
     }
-    ui::align_tree_widget_items(journal_list);
+    ui::ListSync::append_rows(journal_list, rows);
 }
 
 void JournalPage::save_journal(bool confirm) {

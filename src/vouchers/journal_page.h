@@ -5,6 +5,7 @@
 // per number.
 #pragma once
 
+#include "ui/list_sync.h"
 #include "vouchers/journals.h"
 
 #include <QPointer>
@@ -91,6 +92,7 @@ private:
     void install_row_backspace(const QList<QWidget*>& editors);
 
     DashboardWidget& area_;
+    ui::ListSync journal_list_sync_;
 };
 
 // create_journal_page

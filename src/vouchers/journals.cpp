@@ -136,10 +136,12 @@ std::vector<JournalListRow> journal_list_rows(const std::vector<JournalEntryPtr>
             group.voucher_no = number;
             group.date = textOf(row->date);
             group.narration = textOf(row->narration);
+            group.first_row = row.get();
             it = index.insert(number, out.size());
             out.push_back(group);
         }
         JournalListRow& group = out[*it];
+        ++group.row_count;
         const QString debit = textOf(row->debit_ledger);
         const QString credit = textOf(row->credit_ledger);
         if (!debit.isEmpty() && !group.debit_ledgers.contains(debit)) group.debit_ledgers << debit;

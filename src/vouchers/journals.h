@@ -79,6 +79,9 @@ struct JournalListRow {
     double total = 0.0;
     QString date;
     QString narration;
+    // The stored rows behind the line: the first one (its identity) and how many.
+    const void* first_row = nullptr;
+    int row_count = 0;
 };
 std::vector<JournalListRow> journal_list_rows(const std::vector<JournalEntryPtr>& entries);
 
