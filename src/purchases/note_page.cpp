@@ -415,23 +415,33 @@ void NotePage::refresh_items() {
 
 void NotePage::refresh_note_list() {
     if (!note_list) return;
-    note_list->clear();
-    auto add = [this](const auto& rec, const QVariant& party) {
-        if (!rec) return;
-        auto* row = new QTreeWidgetItem(note_list);
-        row->setText(0, zubo::textOf(rec->note_no));
-        row->setText(1, zubo::textOf(party));
-        row->setText(2, zubo::fixed(zubo::numberOf(rec->net_amount)));
-        row->setText(3, zubo::textOf(rec->mode));
-        row->setText(4, ui::format_display_date(rec->date));
+    QList<QTreeWidgetItem*> rows;
+    // Only the rows after the unchanged beginning of the list are built again.
+    auto rebuild = [&](const auto& records, auto party) {
+        std::vector<ui::ListRowKey> keys;
+        keys.reserve(records.size());
+        for (const auto& rec : records)
+            if (rec) keys.push_back({rec.get(), 1});
+        const std::size_t from =
+            static_cast<std::size_t>(note_list_sync_.keep_matching_rows(note_list, std::move(keys)));
+        std::size_t at = 0;
+        for (const auto& rec : records) {
+            if (!rec || at++ < from) continue;
+            auto* row = new QTreeWidgetItem();
+            row->setText(0, zubo::textOf(rec->note_no));
+            row->setText(1, zubo::textOf(party(*rec)));
+            row->setText(2, zubo::fixed(zubo::numberOf(rec->net_amount)));
+            row->setText(3, zubo::textOf(rec->mode));
+            row->setText(4, ui::format_display_date(rec->date));
+            rows << row;
+        }
     };
     if (kind_ == zubo::NoteKind::Debit) {
-        for (const auto& rec : dashboard->debit_notes)
-            if (rec) add(rec, rec->supplier);
+        rebuild(dashboard->debit_notes, [](const auto& rec) { return rec.supplier; });
     } else {
-        for (const auto& rec : dashboard->credit_notes)
-            if (rec) add(rec, rec->customer);
+        rebuild(dashboard->credit_notes, [](const auto& rec) { return rec.customer; });
     }
+    note_list->addTopLevelItems(rows);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "purchases/notes.h"
+#include "ui/list_sync.h"
 
 class DashboardWidget;
 class QButtonGroup;
@@ -114,6 +115,7 @@ private:
 
     zubo::NoteKind kind_;
     int redraw_ = 0;
+    ui::ListSync note_list_sync_;
 };
 
 }  // namespace purchases
