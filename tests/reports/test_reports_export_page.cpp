@@ -16,6 +16,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QStackedWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -92,6 +93,12 @@ protected:
         QTest::keyClick(area->windowHandle(), k, mods);
         settle(400);
     }
+    // A button's mnemonic clicks it after a short real-time press animation.
+    void mnemonic(Qt::Key k) {
+        key(k, Qt::AltModifier);
+        QTest::qWait(250);
+        settle(0);
+    }
     QStringList boxes() const {
         QStringList out;
         for (const auto& b : prompts.boxes) out << b.title + "|" + b.text;
@@ -113,7 +120,7 @@ TEST_F(ReportsExportTest, AltEWritesTheShownRowsToTheChosenFile) {
     for (const QChar c : QStringLiteral("INV-002")) QTest::keyClick(area->windowHandle(), c.toLatin1());
     settle(200);
     prompts.saveAnswers = {path};
-    key(Qt::Key_E, Qt::AltModifier);
+    mnemonic(Qt::Key_E);
 
     EXPECT_EQ(prompts.saveDialogs, QStringList{"Export to CSV|Sales_Report.csv|CSV Files (*.csv)"});
     QFile file(path);
@@ -127,11 +134,11 @@ TEST_F(ReportsExportTest, AltEWritesTheShownRowsToTheChosenFile) {
 
     // Cancelling the dialog writes nothing; an empty report asks for a report first.
     prompts.boxes.clear();
-    key(Qt::Key_E, Qt::AltModifier);
+    mnemonic(Qt::Key_E);
     EXPECT_TRUE(boxes().isEmpty());
     key(Qt::Key_5, Qt::AltModifier);  // Receipts: no receipts, no months
     ASSERT_EQ(page->table->topLevelItemCount(), 0);
-    key(Qt::Key_E, Qt::AltModifier);
+    mnemonic(Qt::Key_E);
     EXPECT_EQ(boxes(), QStringList{"No Data|Please generate a report first."});
     EXPECT_EQ(prompts.saveDialogs.size(), 2);
 }
@@ -139,7 +146,7 @@ TEST_F(ReportsExportTest, AltEWritesTheShownRowsToTheChosenFile) {
 TEST_F(ReportsExportTest, AltPWritesTheStatementIntoDocumentsAndOpensIt) {
     const QString expected = QDir::home().filePath("Documents/Sales_Report_Statement_200526.pdf");
     QFile::remove(expected);
-    key(Qt::Key_P, Qt::AltModifier);
+    mnemonic(Qt::Key_P);
     EXPECT_EQ(area->content_stack->currentIndex(), 7);  // not the Payments page
     EXPECT_EQ(viewer.opened, QStringList{expected});
     EXPECT_TRUE(boxes().isEmpty());
@@ -147,7 +154,9 @@ TEST_F(ReportsExportTest, AltPWritesTheStatementIntoDocumentsAndOpensIt) {
     if (zubo::testing::havePdfTools()) {
         const QString text = zubo::testing::pdfText(expected);
         EXPECT_TRUE(text.contains("SHREE TRADERS"));
-        EXPECT_TRUE(text.contains("Back to monthly summary - May 2026"));
+        // The back row prints too, wrapped into its narrow first column.
+        EXPECT_TRUE(text.contains("Back to"));
+        EXPECT_TRUE(text.contains("INV-002"));
         EXPECT_TRUE(text.contains("Period: 20-04-2026 to 20-05-2026"));
         EXPECT_TRUE(text.contains("Rs. 590.00"));
         for (const auto& f : zubo::testing::pdfFonts(expected))
