@@ -292,11 +292,19 @@ TEST(StatementPdf, ATwoLineCellMakesARowOfNinePointSixMillimetres) {
     const QString particulars = "Sales invoice to Mehta Traders of Jaipur for goods";
     ASSERT_EQ(wrap_statement_text(particulars, kHelvetica, 8, zubo::pdf::mm(49)).size(), 2);
     s.rows[0][3] = particulars;
+    // A header that wraps shows its first line only, and keeps the header band 9 mm high.
+    s.headers[3] = particulars;
     RecordingCanvas c;
     draw_statement(c, s);
     const QStringList lines = wrap_statement_text(particulars, kHelvetica, 8, zubo::pdf::mm(49));
     EXPECT_EQ(zubo::testing::textAtOrNothing(c, 1, 76.5, 235.8), lines[0]);
     EXPECT_EQ(zubo::testing::textAtOrNothing(c, 1, 76.5, 232.2), lines[1]);
+    const QStringList headerLines =
+        wrap_statement_text(particulars, kHelveticaBold, 8.5, zubo::pdf::mm(49));
+    ASSERT_GE(headerLines.size(), 2);
+    EXPECT_EQ(zubo::testing::textAtOrNothing(c, 1, 76.5, 244.8), headerLines[0]);
+    for (const PdfOp& op : c.findTexts(headerLines[1]))
+        EXPECT_EQ(op.font, kHelvetica);  // a cell's line, never the header's second
     // The rule under the first row, and the next row below it.
     int rulesAt = 0;
     for (const PdfOp& l : c.lines(1))
