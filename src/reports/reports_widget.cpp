@@ -328,10 +328,12 @@ QWidget* ReportsWidget::build_summary_bar() {
     export_csv_btn = new QPushButton(QStringLiteral("&Export CSV"), summary_card);
     export_csv_btn->setObjectName(QStringLiteral("export_csv_btn"));
     ui::custom_setStyleSheet(export_csv_btn, buttonSheet("#10b981", "white"));
-    // The batch print and both exports come with the export and row-action work; until then
-    // their buttons stay disabled (a disabled button also leaves Alt+P to the Payments key).
-    for (QPushButton* b : {print_all_btn.data(), print_btn.data(), export_csv_btn.data()})
-        b->setEnabled(false);
+    // The batch print comes with the row actions; until then its button stays disabled.
+    print_all_btn->setEnabled(false);
+    // Enabled and shown, the two mnemonics win over the shell's keys on this page: Alt+P
+    // prints here rather than opening Payments.
+    connect(print_btn, &QPushButton::clicked, this, [this] { export_to_pdf(); });
+    connect(export_csv_btn, &QPushButton::clicked, this, [this] { export_to_csv(); });
 
     row->addWidget(total_label);
     row->addWidget(selected_sum_label);

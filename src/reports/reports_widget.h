@@ -71,6 +71,12 @@ public:
     // Opening a voucher row for editing; the row actions fill it in.
     void edit_transaction(const QString& row_type, const QString& ref_no);
 
+    // --- exports of the shown table ---
+    // The table's shown rows to a CSV file named in a save dialog.
+    void export_to_csv();
+    // Every row of the table as an A4 statement in Documents, opened with the system viewer.
+    void export_to_pdf();
+
     // --- the period ---
     void _update_period_display();
     void _apply_date_preset(const QString& preset_key);
