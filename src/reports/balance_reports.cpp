@@ -35,7 +35,7 @@ double masterNumber(const QVariant& value) {
 // "DR" unless the trimmed, upper-cased text is "CR".
 QString sideOf(const QVariant& type) {
     return textOf(type).trimmed().toUpper() == QLatin1String("CR") ? QStringLiteral("CR")
-                                                                  : QStringLiteral("DR");
+                                                                   : QStringLiteral("DR");
 }
 
 bool isDigitOrPoint(QChar c) {
@@ -43,7 +43,9 @@ bool isDigitOrPoint(QChar c) {
 }
 
 // Whitespace inside one line of an items text.
-bool isLineBlank(QChar c) { return c != QLatin1Char('\n') && c != QLatin1Char('\r') && c.isSpace(); }
+bool isLineBlank(QChar c) {
+    return c != QLatin1Char('\n') && c != QLatin1Char('\r') && c.isSpace();
+}
 
 // A run of digits and points as a number; false when it does not read as one ("1.2.3", ".").
 bool readQuantity(QStringView run, double* out) {
@@ -85,8 +87,7 @@ ReportRow statementRow(const Movement& m, const QString& debitText, const QStrin
                        const QString& closingText) {
     ReportRow row = textRow({reportDateText(m.date), m.type, m.ref, m.particulars, debitText,
                              creditText, closingText, QString()});
-    if (m.actionable && !m.ref.trimmed().isEmpty())
-        row.payload = voucherRowPayload(m.ref, m.type);
+    if (m.actionable && !m.ref.trimmed().isEmpty()) row.payload = voucherRowPayload(m.ref, m.type);
     return row;
 }
 
@@ -106,7 +107,8 @@ SidedAmount _normalized_ledger_balance(const LedgerRecord& ledger) {
 
 ReportTable _show_party_balance_report(Books& books, const QString& report_type) {
     const bool receivables = report_type == QLatin1String("Receivables");
-    const QString group = receivables ? QStringLiteral("Sundry Debtors") : QStringLiteral("Sundry Creditors");
+    const QString group =
+        receivables ? QStringLiteral("Sundry Debtors") : QStringLiteral("Sundry Creditors");
     const QString dueSide = receivables ? QStringLiteral("DR") : QStringLiteral("CR");
     const QString dueLabel = receivables ? QStringLiteral("Receivable") : QStringLiteral("Payable");
     const QString otherLabel = QStringLiteral("Advance / Adjustment");
@@ -134,10 +136,10 @@ ReportTable _show_party_balance_report(Books& books, const QString& report_type)
     double due = 0.0, advance = 0.0;
     for (const Party& p : parties) {
         const QString name = textOf(p.ledger->name);
-        ReportRow row = textRow({name, textOf(p.ledger->gst_number), textOf(p.ledger->state),
-                                 p.balance.side, kRs + fixed(p.balance.amount),
-                                 p.due ? dueLabel : otherLabel},
-                                {{QStringLiteral("ledger_name"), name}});
+        ReportRow row =
+            textRow({name, textOf(p.ledger->gst_number), textOf(p.ledger->state), p.balance.side,
+                     kRs + fixed(p.balance.amount), p.due ? dueLabel : otherLabel},
+                    {{QStringLiteral("ledger_name"), name}});
         for (ReportCell& c : row.cells) {
             c.background = p.due ? QStringLiteral("#dcfce7") : QStringLiteral("#fef3c7");
             c.foreground = p.due ? QStringLiteral("#166534") : QStringLiteral("#92400e");
@@ -179,17 +181,26 @@ const PairSource kPairSources[] = {
 // The vouchers a ledger's group sees: which table, what each row reads and which side it moves.
 enum class Take { All, GstAboveZero, Mode, PartyOnCredit };
 
-struct GroupSource {
+// The four voucher tables a group reads, with their number, party and mode columns.
+struct VoucherTable {
     const char* table;
     const char* type;
     const char* number;
     const char* party;
+    const char* mode;
+};
+const VoucherTable kSales{"sales", "Sales", "invoice_no", "customer", "payment_mode"};
+const VoucherTable kPurchases{"purchases", "Purchase", "invoice_no", "supplier", "payment_mode"};
+const VoucherTable kCreditNotes{"credit_notes", "Credit Note", "note_no", "customer", "mode"};
+const VoucherTable kDebitNotes{"debit_notes", "Debit Note", "note_no", "supplier", "mode"};
+
+struct GroupSource {
+    const VoucherTable* table;
     const char* amount;
-    const char* mode;   // the mode column
     bool debit;
     const char* prefix;  // particulars: prefix, party (or fixed_party), suffix
     const char* suffix;
-    const char* fixed_party;  // nullptr: the row's party
+    const char* fixed_party = nullptr;  // nullptr: the row's party
 };
 
 struct GroupRule {
@@ -199,28 +210,34 @@ struct GroupRule {
 };
 
 const std::vector<GroupRule>& groupRules() {
+    static const char* const kTaxable = "taxable_amount";
+    static const char* const kGst = "gst_amount";
+    static const char* const kNet = "net_amount";
     static const std::vector<GroupRule> kRules = {
-        {"Sales Accounts", Take::All,
-         {{"sales", "Sales", "invoice_no", "customer", "taxable_amount", "payment_mode", false, "By ", "", nullptr},
-          {"credit_notes", "Credit Note", "note_no", "customer", "taxable_amount", "mode", true, "To ", "", nullptr}}},
-        {"Purchase Accounts", Take::All,
-         {{"purchases", "Purchase", "invoice_no", "supplier", "taxable_amount", "payment_mode", true, "To ", "", nullptr},
-          {"debit_notes", "Debit Note", "note_no", "supplier", "taxable_amount", "mode", false, "By ", "", nullptr}}},
-        {"Duties & Taxes", Take::GstAboveZero,
-         {{"sales", "Sales", "invoice_no", "customer", "gst_amount", "payment_mode", false, "By ", " (Output Tax)", nullptr},
-          {"purchases", "Purchase", "invoice_no", "supplier", "gst_amount", "payment_mode", true, "To ", " (Input Tax)", nullptr},
-          {"credit_notes", "Credit Note", "note_no", "customer", "gst_amount", "mode", true, "To ", " (Output Tax Reversal)", nullptr},
-          {"debit_notes", "Debit Note", "note_no", "supplier", "gst_amount", "mode", false, "By ", " (Input Tax Reversal)", nullptr}}},
-        {"Cash-in-Hand", Take::Mode,
-         {{"sales", "Sales", "invoice_no", "customer", "total_amount", "payment_mode", true, "To Sales A/c (", ")", nullptr},
-          {"credit_notes", "Credit Note", "note_no", "customer", "net_amount", "mode", false, "By Sales Return A/c (", ")", nullptr},
-          {"purchases", "Purchase", "invoice_no", "supplier", "net_amount", "payment_mode", false, "By Purchase A/c (", ")", nullptr},
-          {"debit_notes", "Debit Note", "note_no", "supplier", "net_amount", "mode", true, "To Purchase Return A/c (", ")", nullptr}}},
-        {nullptr, Take::PartyOnCredit,
-         {{"sales", "Sales", "invoice_no", "customer", "total_amount", "payment_mode", true, "To Sales A/c (", ")", "Credit Sale"},
-          {"credit_notes", "Credit Note", "note_no", "customer", "net_amount", "mode", false, "By Sales Return A/c (", ")", "Sales Return"},
-          {"purchases", "Purchase", "invoice_no", "supplier", "net_amount", "payment_mode", false, "By Purchase A/c (", ")", "Credit Purchase"},
-          {"debit_notes", "Debit Note", "note_no", "supplier", "net_amount", "mode", true, "To Purchase Return A/c (", ")", "Purchase Return"}}},
+        {"Sales Accounts",
+         Take::All,
+         {{&kSales, kTaxable, false, "By ", ""}, {&kCreditNotes, kTaxable, true, "To ", ""}}},
+        {"Purchase Accounts",
+         Take::All,
+         {{&kPurchases, kTaxable, true, "To ", ""}, {&kDebitNotes, kTaxable, false, "By ", ""}}},
+        {"Duties & Taxes",
+         Take::GstAboveZero,
+         {{&kSales, kGst, false, "By ", " (Output Tax)"},
+          {&kPurchases, kGst, true, "To ", " (Input Tax)"},
+          {&kCreditNotes, kGst, true, "To ", " (Output Tax Reversal)"},
+          {&kDebitNotes, kGst, false, "By ", " (Input Tax Reversal)"}}},
+        {"Cash-in-Hand",
+         Take::Mode,
+         {{&kSales, "total_amount", true, "To Sales A/c (", ")"},
+          {&kCreditNotes, kNet, false, "By Sales Return A/c (", ")"},
+          {&kPurchases, kNet, false, "By Purchase A/c (", ")"},
+          {&kDebitNotes, kNet, true, "To Purchase Return A/c (", ")"}}},
+        {nullptr,
+         Take::PartyOnCredit,
+         {{&kSales, "total_amount", true, "To Sales A/c (", ")", "Credit Sale"},
+          {&kCreditNotes, kNet, false, "By Sales Return A/c (", ")", "Sales Return"},
+          {&kPurchases, kNet, false, "By Purchase A/c (", ")", "Credit Purchase"},
+          {&kDebitNotes, kNet, true, "To Purchase Return A/c (", ")", "Purchase Return"}}},
     };
     return kRules;
 }
@@ -229,7 +246,8 @@ const std::vector<GroupRule>& groupRules() {
 const GroupRule& ruleOf(const QString& group, QString* mode) {
     const auto& rules = groupRules();
     if (group == QLatin1String("Cash-in-Hand") || group == QLatin1String("Bank Accounts")) {
-        *mode = group == QLatin1String("Cash-in-Hand") ? QStringLiteral("Cash") : QStringLiteral("Bank");
+        *mode = group == QLatin1String("Cash-in-Hand") ? QStringLiteral("Cash")
+                                                       : QStringLiteral("Bank");
         return rules[3];
     }
     *mode = QStringLiteral("Credit");
@@ -242,7 +260,8 @@ const GroupRule& ruleOf(const QString& group, QString* mode) {
 
 ReportTable ledger_report(Books& books, const QString& ledger_name, const Period& period) {
     ReportTable t;
-    t.headers = QStringList{"Date", "Type", "Ref No", "Particulars", "Debit", "Credit", "Balance", "Actions"};
+    t.headers = QStringList{"Date",  "Type",   "Ref No",  "Particulars",
+                            "Debit", "Credit", "Balance", "Actions"};
     const LedgerRecord* ledger = nullptr;
     for (const LedgerPtr& l : books.ledgers) {
         if (textOf(l->name) == ledger_name) {
@@ -257,11 +276,11 @@ ReportTable ledger_report(Books& books, const QString& ledger_name, const Period
     const QString openingSide = sideOf(ledger->opening_type);
     const double openingAmount = masterNumber(ledger->opening_amount);
     const bool openingDebit = openingSide == QLatin1String("DR");
-    t.rows.push_back(textRow({QString(), QStringLiteral("Opening"), QString(),
-                              QStringLiteral("Opening Balance"),
-                              openingDebit ? kRupee + fixed(openingAmount) : QString(),
-                              openingDebit ? QString() : kRupee + fixed(openingAmount),
-                              openingSide + QLatin1Char(' ') + fixed(openingAmount), QString()}));
+    t.rows.push_back(
+        textRow({QString(), QStringLiteral("Opening"), QString(), QStringLiteral("Opening Balance"),
+                 openingDebit ? kRupee + fixed(openingAmount) : QString(),
+                 openingDebit ? QString() : kRupee + fixed(openingAmount),
+                 openingSide + QLatin1Char(' ') + fixed(openingAmount), QString()}));
     double running = openingDebit ? openingAmount : -openingAmount;
 
     const QString from = storedText(period.from);
@@ -277,7 +296,8 @@ ReportTable ledger_report(Books& books, const QString& ledger_name, const Period
             const bool debit = st.text(3) == ledger_name;
             const QString narration = st.text(5);
             QString particulars = debit ? st.text(4) : st.text(3);
-            if (!narration.isEmpty()) particulars += QStringLiteral(" (") + narration + QLatin1Char(')');
+            if (!narration.isEmpty())
+                particulars += QStringLiteral(" (") + narration + QLatin1Char(')');
             moves.push_back({st.text(1), st.integer(0), type, st.text(2), particulars, st.real(6),
                              debit, src.actionable});
         }
@@ -286,20 +306,22 @@ ReportTable ledger_report(Books& books, const QString& ledger_name, const Period
     QString mode;
     const GroupRule& rule = ruleOf(textOf(ledger->group), &mode);
     for (const GroupSource& src : rule.sources) {
-        QString sql = QStringLiteral("SELECT id, date, %1, %2, %3 FROM %4 WHERE date BETWEEN ? AND ?")
-                          .arg(QLatin1String(src.number), QLatin1String(src.party),
-                               QLatin1String(src.amount), QLatin1String(src.table));
+        const VoucherTable& vt = *src.table;
+        QString sql =
+            QStringLiteral("SELECT id, date, %1, %2, %3 FROM %4 WHERE date BETWEEN ? AND ?")
+                .arg(QLatin1String(vt.number), QLatin1String(vt.party), QLatin1String(src.amount),
+                     QLatin1String(vt.table));
         if (rule.take == Take::Mode || rule.take == Take::PartyOnCredit)
-            sql += QStringLiteral(" AND %1 = ?").arg(QLatin1String(src.mode));
+            sql += QStringLiteral(" AND %1 = ?").arg(QLatin1String(vt.mode));
         if (rule.take == Take::PartyOnCredit)
-            sql += QStringLiteral(" AND %1 = ?").arg(QLatin1String(src.party));
+            sql += QStringLiteral(" AND %1 = ?").arg(QLatin1String(vt.party));
         Statement st = db.prepare(sql);
         st.bindText(1, from).bindText(2, to);
         if (rule.take == Take::Mode || rule.take == Take::PartyOnCredit) st.bindText(3, mode);
         if (rule.take == Take::PartyOnCredit) st.bindText(4, ledger_name);
         const QString prefix = QLatin1String(src.prefix);
         const QString suffix = QLatin1String(src.suffix);
-        const QString type = QLatin1String(src.type);
+        const QString type = QLatin1String(vt.type);
         while (st.step()) {
             const double amount = st.real(4);
             if (rule.take == Take::GstAboveZero && !(amount > 0)) continue;
@@ -317,7 +339,8 @@ ReportTable ledger_report(Books& books, const QString& ledger_name, const Period
         t.rows.push_back(statementRow(m, m.debit ? amount : QString(), m.debit ? QString() : amount,
                                       sidedText(running, QStringLiteral(" "))));
     }
-    t.total_text = QStringLiteral("Closing Balance: ") + sidedText(running, QStringLiteral(" Rs. "));
+    t.total_text =
+        QStringLiteral("Closing Balance: ") + sidedText(running, QStringLiteral(" Rs. "));
     return t;
 }
 
@@ -373,9 +396,11 @@ struct ItemSource {
 // the read.
 const ItemSource kItemSources[] = {
     {"SELECT id, date, invoice_no, supplier, items FROM purchases", "Purchase", "Supplier: ", true},
-    {"SELECT id, date, note_no, supplier, items FROM debit_notes", "Debit Note", "Supplier: ", false},
+    {"SELECT id, date, note_no, supplier, items FROM debit_notes", "Debit Note",
+     "Supplier: ", false},
     {"SELECT id, date, invoice_no, customer, items FROM sales", "Sales", "Customer: ", false},
-    {"SELECT id, date, note_no, customer, items FROM credit_notes", "Credit Note", "Customer: ", true},
+    {"SELECT id, date, note_no, customer, items FROM credit_notes", "Credit Note",
+     "Customer: ", true},
 };
 
 QString quantityCell(double qty) { return qty == 0.0 ? QString() : fixed(qty); }
@@ -384,7 +409,8 @@ QString quantityCell(double qty) { return qty == 0.0 ? QString() : fixed(qty); }
 
 ReportTable item_ledger(Books& books, const QString& item_name, const Period& period) {
     ReportTable t;
-    t.headers = QStringList{"Date", "Type", "Ref No", "Particulars", "Inwards", "Outwards", "Closing", "Actions"};
+    t.headers = QStringList{"Date",    "Type",     "Ref No",  "Particulars",
+                            "Inwards", "Outwards", "Closing", "Actions"};
     const QString trimmed = item_name.trimmed();
     double current = 0.0;
     for (const InventoryItemPtr& item : books.inventory_items) {
@@ -402,16 +428,17 @@ ReportTable item_ledger(Books& books, const QString& item_name, const Period& pe
         const QString to = storedText(period.to);
         Database& db = books.conn();
         for (const ItemSource& src : kItemSources) {
-            Statement st = db.prepare(QLatin1String(src.sql) +
-                                      QStringLiteral(" WHERE date BETWEEN ? AND ? AND instr(items, ?) > 0"));
+            Statement st =
+                db.prepare(QLatin1String(src.sql) +
+                           QStringLiteral(" WHERE date BETWEEN ? AND ? AND instr(items, ?) > 0"));
             st.bindText(1, from).bindText(2, to).bindText(3, item_name);
             const QString type = QLatin1String(src.type);
             const QString label = QLatin1String(src.particulars);
             while (st.step()) {
                 const QString items = st.text(4);
                 forEachNamedLine(items, item_name, [&](double qty) {
-                    moves.push_back({st.text(1), st.integer(0), type, st.text(2), label + st.text(3),
-                                     qty, src.inward, true});
+                    moves.push_back({st.text(1), st.integer(0), type, st.text(2),
+                                     label + st.text(3), qty, src.inward, true});
                 });
             }
         }
@@ -425,7 +452,8 @@ ReportTable item_ledger(Books& books, const QString& item_name, const Period& pe
             for (const bool inward : {false, true}) {
                 const QString what = inward ? QStringLiteral("Produced (Stock Journal)")
                                             : QStringLiteral("Consumed (Stock Journal)");
-                const QString particulars = narration.isEmpty() ? what : what + QStringLiteral(": ") + narration;
+                const QString particulars =
+                    narration.isEmpty() ? what : what + QStringLiteral(": ") + narration;
                 for (const JournalLine& line : readStockJournalLines(st.text(inward ? 5 : 4))) {
                     if (line.name.trimmed() != trimmed) continue;
                     moves.push_back({st.text(1), st.integer(0), type, st.text(2), particulars,
@@ -440,16 +468,18 @@ ReportTable item_ledger(Books& books, const QString& item_name, const Period& pe
     for (const Movement& m : moves) (m.debit ? inward : outward) += m.amount;
     const double opening = current - (inward - outward);
     t.rows.reserve(moves.size() + 1);
-    t.rows.push_back(textRow({QString(), QStringLiteral("Opening"), QString(), QStringLiteral("Opening Stock"),
-                              QString(), QString(), fixed(opening), QString()}));
+    t.rows.push_back(
+        textRow({QString(), QStringLiteral("Opening"), QString(), QStringLiteral("Opening Stock"),
+                 QString(), QString(), fixed(opening), QString()}));
     double running = opening;
     for (const Movement& m : moves) {
         running += m.debit ? m.amount : -m.amount;
         t.rows.push_back(statementRow(m, quantityCell(m.debit ? m.amount : 0.0),
                                       quantityCell(m.debit ? 0.0 : m.amount), fixed(running)));
     }
-    t.total_text = QStringLiteral("Opening: ") + fixed(opening) + QStringLiteral(" | Total Inwards: ") +
-                   fixed(inward) + QStringLiteral(" | Total Outwards: ") + fixed(outward) +
+    t.total_text = QStringLiteral("Opening: ") + fixed(opening) +
+                   QStringLiteral(" | Total Inwards: ") + fixed(inward) +
+                   QStringLiteral(" | Total Outwards: ") + fixed(outward) +
                    QStringLiteral(" | Closing: ") + fixed(current);
     return t;
 }
@@ -510,7 +540,9 @@ void forEachItemLine(QStringView text, Take take) {
 
 std::vector<std::pair<QString, double>> parse_items(QStringView items_text) {
     std::vector<std::pair<QString, double>> items;
-    forEachItemLine(items_text, [&](QStringView name, double qty) { items.emplace_back(name.toString(), qty); });
+    forEachItemLine(items_text, [&](QStringView name, double qty) {
+        items.emplace_back(name.toString(), qty);
+    });
     return items;
 }
 
@@ -531,8 +563,9 @@ void accumulate_items(const QString& date, QStringView items_text, const QString
 
 ReportTable stock_summary(Books& books, const Period& period) {
     ReportTable t;
-    t.headers = QStringList{"Item Name", "Opening Qty", "Opening Value", "Inward Qty", "Inward Value",
-                            "Outward Qty", "Outward Value", "Closing Qty", "Closing Value"};
+    t.headers =
+        QStringList{"Item Name",   "Opening Qty",   "Opening Value", "Inward Qty",   "Inward Value",
+                    "Outward Qty", "Outward Value", "Closing Qty",   "Closing Value"};
     const QString from = storedText(period.from);
     const QString to = storedText(period.to);
 
@@ -543,8 +576,8 @@ ReportTable stock_summary(Books& books, const Period& period) {
     ItemQuantities inRange[4], after[4];
     Database& db = books.conn();
     for (int k = 0; k < 4; ++k) {
-        Statement st = db.prepare(QStringLiteral("SELECT date, items FROM ") + QLatin1String(kTables[k]) +
-                                  QStringLiteral(" WHERE date >= ?"));
+        Statement st = db.prepare(QStringLiteral("SELECT date, items FROM ") +
+                                  QLatin1String(kTables[k]) + QStringLiteral(" WHERE date >= ?"));
         st.bindText(1, from);
         while (st.step()) accumulate_items(st.text(0), st.text(1), from, to, inRange[k], after[k]);
     }
@@ -555,8 +588,9 @@ ReportTable stock_summary(Books& books, const Period& period) {
         const QString key = name.toLower();
         const double current = masterNumber(item->opening_qty);
         const double price = masterNumber(item->purchase_price);
-        const double closing = current - after[Purchases].value(key) + after[DebitNotes].value(key) +
-                               after[Sales].value(key) - after[CreditNotes].value(key);
+        const double closing = current - after[Purchases].value(key) +
+                               after[DebitNotes].value(key) + after[Sales].value(key) -
+                               after[CreditNotes].value(key);
         const double inward = inRange[Purchases].value(key) - inRange[DebitNotes].value(key);
         const double outward = inRange[Sales].value(key) - inRange[CreditNotes].value(key);
         const double opening = closing - inward + outward;
@@ -564,8 +598,8 @@ ReportTable stock_summary(Books& books, const Period& period) {
         if (std::fabs(opening) < kTiny && std::fabs(inward) < kTiny && std::fabs(outward) < kTiny &&
             std::fabs(closing) < kTiny)
             continue;
-        t.rows.push_back(textRow({name, fixed(opening), kRupee + fixed(opening * price), fixed(inward),
-                                  kRupee + fixed(inward * price), fixed(outward),
+        t.rows.push_back(textRow({name, fixed(opening), kRupee + fixed(opening * price),
+                                  fixed(inward), kRupee + fixed(inward * price), fixed(outward),
                                   kRupee + fixed(outward * price), fixed(closing),
                                   kRupee + fixed(closing * price)}));
         inventoryValue += closing * price;
