@@ -15,11 +15,11 @@ const std::vector<CatalogueEntry>& report_catalogue() {
         {QStringLiteral("Payments"), K::MonthList, {}, true},
         {QStringLiteral("Journal Report"), K::MonthList, {}, true},
         {QStringLiteral("Stock Journal Report"), K::MonthList, {}, true},
-        {QStringLiteral("Receivables"), K::Balance, {}, false},
-        {QStringLiteral("Payables"), K::Balance, {}, false},
-        {QStringLiteral("Stock Summary"), K::Balance, {}, false},
-        {QStringLiteral("Ledger Report"), K::DateRange, {}, false},
-        {QStringLiteral("Item Ledger"), K::DateRange, {}, false},
+        {QStringLiteral("Receivables"), K::Balance, {}, true},
+        {QStringLiteral("Payables"), K::Balance, {}, true},
+        {QStringLiteral("Stock Summary"), K::Balance, {}, true},
+        {QStringLiteral("Ledger Report"), K::DateRange, {}, true},
+        {QStringLiteral("Item Ledger"), K::DateRange, {}, true},
         {QStringLiteral("GST Report"), K::DateRange, {}, true},
     };
     return kEntries;

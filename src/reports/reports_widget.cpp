@@ -383,6 +383,8 @@ void ReportsWidget::refresh_report() {
     request.report = name;
     request.period = period_;
     if (R::is_month_list_report(name)) request.drill_month = _drill_month;
+    request.ledger_name = ledger_selector->currentText();
+    request.item_name = item_selector->currentText();
     current_ = R::build_report(dashboard.books(), request);
     render_table();
 

@@ -2,6 +2,7 @@
 
 #include "common/dates.h"
 #include "common/numbers.h"
+#include "reports/balance_reports.h"
 #include "reports/report_catalogue.h"
 #include "store/books.h"
 #include "store/database.h"
@@ -63,12 +64,6 @@ QString shownDate(const QString& stored) {
     return QString(text, 10);
 }
 
-struct JournalLine {
-    QString name;
-    double qty = 0.0;
-    double rate = 0.0;
-};
-
 double jsonNumber(const QJsonValue& v) {
     if (v.isDouble()) return v.toDouble();
     if (v.isString()) {
@@ -78,22 +73,6 @@ double jsonNumber(const QJsonValue& v) {
     return 0.0;
 }
 
-// A stored line list; absent, empty or unreadable JSON gives no lines.
-std::vector<JournalLine> readLines(const QString& json) {
-    std::vector<JournalLine> lines;
-    if (json.trimmed().isEmpty()) return lines;
-    const QJsonDocument doc = QJsonDocument::fromJson(json.toUtf8());
-    if (!doc.isArray()) return lines;
-    for (const QJsonValue& v : doc.array()) {
-        if (!v.isObject()) continue;
-        const QJsonObject o = v.toObject();
-        const QJsonValue name = o.value(QStringLiteral("name"));
-        lines.push_back({name.isString() ? name.toString() : name.toVariant().toString(),
-                         jsonNumber(o.value(QStringLiteral("qty"))),
-                         jsonNumber(o.value(QStringLiteral("rate")))});
-    }
-    return lines;
-}
 
 double consumptionValue(const std::vector<JournalLine>& lines) {
     double sum = 0.0;
@@ -188,6 +167,24 @@ struct MonthSums {
 };
 
 }  // namespace
+
+QString reportDateText(const QString& stored) { return shownDate(stored); }
+
+std::vector<JournalLine> readStockJournalLines(const QString& json) {
+    std::vector<JournalLine> lines;
+    if (json.trimmed().isEmpty()) return lines;
+    const QJsonDocument doc = QJsonDocument::fromJson(json.toUtf8());
+    if (!doc.isArray()) return lines;
+    for (const QJsonValue& v : doc.array()) {
+        if (!v.isObject()) continue;
+        const QJsonObject o = v.toObject();
+        const QJsonValue name = o.value(QStringLiteral("name"));
+        lines.push_back({name.isString() ? name.toString() : name.toVariant().toString(),
+                         jsonNumber(o.value(QStringLiteral("qty"))),
+                         jsonNumber(o.value(QStringLiteral("rate")))});
+    }
+    return lines;
+}
 
 // ---------------------------------------------------------------------------------------------
 // Months
@@ -317,7 +314,7 @@ std::optional<ReportTable> monthly_summary(ReportContext& ctx, const QString& re
             if (key.isEmpty()) continue;
             MonthSums& s = months[key];
             ++s.count;
-            s.net += consumptionValue(readLines(st.text(1)));
+            s.net += consumptionValue(readStockJournalLines(st.text(1)));
         }
         monthRows(false, QStringLiteral("Total Value: "));
         return t;
@@ -418,10 +415,10 @@ std::optional<ReportTable> drilled_month(ReportContext& ctx, const QString& repo
         st.bindText(1, from).bindText(2, to);
         double total = 0.0;
         while (st.step()) {
-            const std::vector<JournalLine> used = readLines(st.text(2));
+            const std::vector<JournalLine> used = readStockJournalLines(st.text(2));
             const double value = consumptionValue(used);
             t.rows.push_back(textRow({st.text(0), shownDate(st.text(1)), linesText(used),
-                                      linesText(readLines(st.text(3))), money(kRupee, value),
+                                      linesText(readStockJournalLines(st.text(3))), money(kRupee, value),
                                       st.text(4), QString()},
                                      voucherRowPayload(st.text(0), QStringLiteral("Stock Journal"))));
             total += value;
@@ -581,9 +578,18 @@ ReportTable build_report(Books& books, const ReportRequest& request) {
         return t;
     }
     ReportTable t;
-    t.headers = QStringList{QStringLiteral("Report")};
-    t.total_text = name + QStringLiteral(" is not built yet.");
-    t.sizing = column_sizing(name, 1);
+    if (name == QLatin1String("Receivables") || name == QLatin1String("Payables")) {
+        t = _show_party_balance_report(books, name);
+    } else if (name == QLatin1String("Ledger Report")) {
+        t = ledger_report(books, request.ledger_name, request.period);
+    } else if (name == QLatin1String("Item Ledger")) {
+        t = item_ledger(books, request.item_name, request.period);
+    } else if (name == QLatin1String("Stock Summary")) {
+        t = stock_summary(books, request.period);
+    } else {
+        return ReportTable{};
+    }
+    t.sizing = column_sizing(name, t.headers.size());
     return t;
 }
 

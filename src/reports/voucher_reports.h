@@ -12,6 +12,7 @@
 #include <QString>
 
 #include <optional>
+#include <vector>
 
 namespace zubo {
 class Books;
@@ -26,6 +27,19 @@ QString month_key(const QString& stored_date);
 std::optional<Period> month_bounds(const QString& month_key);
 // "April 2025"; an invalid key comes back unchanged.
 QString month_label(const QString& month_key);
+
+// A stored date as the report rows show it: "dd-MM-yyyy", or the text as stored when it is no
+// date.
+QString reportDateText(const QString& stored);
+
+// One line of a stored stock-journal list, as the reports read it.
+struct JournalLine {
+    QString name;
+    double qty = 0.0;
+    double rate = 0.0;
+};
+// A stored line list; absent, empty or unreadable JSON gives no lines.
+std::vector<JournalLine> readStockJournalLines(const QString& json);
 
 // A voucher's GST as the reports show it: halves of the amount, unrounded, or all of it as IGST.
 struct ReportGst {
@@ -66,13 +80,15 @@ ReportTable gst_report(ReportContext& ctx, const Period& period);
 // The sizing of a report's columns by its name and column count.
 ColumnSizing column_sizing(const QString& report, int column_count);
 
-// What the page shows for a report: the month list (no month open), the drilled month, or the
-// date-range body over the period. A report whose body is not built yet gives a table with its
-// notice in the total line.
+// What the page shows for a report: the month list (no month open), the drilled month, the
+// balance body, or the date-range body over the period (the Ledger Report and the Item Ledger for
+// the selectors' texts). A name outside the catalogue gives an empty table.
 struct ReportRequest {
     QString report;
     Period period;
     std::optional<QString> drill_month;
+    QString ledger_name{};  // the ledger selector's text (Ledger Report)
+    QString item_name{};    // the item selector's text (Item Ledger)
 };
 ReportTable build_report(Books& books, const ReportRequest& request);
 

@@ -328,12 +328,12 @@ TEST_F(VoucherReportTest, AnUnreadableDateInsideThePeriodMakesTheFirstGroupWithA
     EXPECT_TRUE(t.sizing.stretches(1));
 }
 
-TEST_F(VoucherReportTest, ReportsNotBuiltYetSaySo) {
+TEST_F(VoucherReportTest, EveryCatalogueReportHasItsBody) {
     books();
-    for (const char* name : {"Receivables", "Payables", "Stock Summary", "Ledger Report", "Item Ledger"}) {
-        const ReportTable t = build(QLatin1String(name));
-        EXPECT_TRUE(t.rows.empty());
-        EXPECT_TRUE(t.total_text.contains(QStringLiteral("not built yet"))) << name;
+    for (const QString& name : report_names()) {
+        const ReportTable t = build(name);
+        EXPECT_FALSE(t.headers.isEmpty()) << name.toStdString();
+        EXPECT_FALSE(t.total_text.contains(QStringLiteral("not built yet"))) << name.toStdString();
     }
 }
 

@@ -325,4 +325,26 @@ TEST_F(ReportsPageTest, ARebuildWhileHiddenWaitsForTheNextShowing) {
     EXPECT_EQ(column(0), (QStringList{"April 2026", "May 2026", "June 2026"}));
 }
 
+TEST_F(ReportsPageTest, AReceivablePartyOpensItsLedgerReportAndEscReturns) {
+    for (const zubo::LedgerPtr& l : area->ledgers) {
+        if (l->name.toString() != QLatin1String("Mehta Traders")) continue;
+        l->closing_type = QStringLiteral("DR");
+        l->closing_amount = 590.0;
+    }
+    key(Qt::Key_7, Qt::AltModifier);
+    EXPECT_EQ(page->table_title->text(), QStringLiteral("Receivables"));
+    EXPECT_EQ(column(0), (QStringList{"Mehta Traders"}));
+    EXPECT_EQ(currentText(), QStringLiteral("Mehta Traders"));
+
+    key(Qt::Key_Return);
+    EXPECT_EQ(page->table_title->text(), QStringLiteral("Ledger Report"));
+    EXPECT_TRUE(page->ledger_selector->isVisible());
+    EXPECT_EQ(page->ledger_selector->currentText(), QStringLiteral("Mehta Traders"));
+    EXPECT_EQ(column(2), (QStringList{"", "INV-002"}));
+    EXPECT_EQ(page->total_label->text(), QStringLiteral("Closing Balance: DR Rs. 590.00"));
+
+    key(Qt::Key_Escape);
+    EXPECT_EQ(page->table_title->text(), QStringLiteral("Receivables"));
+}
+
 }  // namespace
