@@ -28,14 +28,19 @@ Look lookOf(RowActionDelegate::Button which) {
 }  // namespace
 
 RowActionDelegate::RowActionDelegate(QAbstractItemView* view, int payload_role)
-    : QStyledItemDelegate(view), view_(view), role_(payload_role) {
+    : QStyledItemDelegate(view), viewWidget_(view), role_(payload_role) {
     font_ = QFont(QStringLiteral("Segoe UI"));
     font_.setPointSizeF(9);
     font_.setBold(true);
     if (view) {
-        view->viewport()->setMouseTracking(true);
-        view->viewport()->installEventFilter(this);
+        viewport_ = view->viewport();
+        viewport_->setMouseTracking(true);
+        viewport_->installEventFilter(this);
     }
+}
+
+QAbstractItemView* RowActionDelegate::view() const {
+    return qobject_cast<QAbstractItemView*>(viewWidget_.data());
 }
 
 QString RowActionDelegate::label(Button which) {
@@ -64,8 +69,14 @@ std::pair<QRect, QRect> RowActionDelegate::buttonRects(const QRect& cell) const 
     const QFontMetrics fm(font_);
     const int height = std::min(strip.height(), fm.height() + 2 * ui::scaled(6));
     const int top = strip.top() + (strip.height() - height) / 2;
-    const int deleteWidth = fm.horizontalAdvance(label(Button::Delete)) + 2 * ui::scaled(10);
-    const int printWidth = fm.horizontalAdvance(label(Button::Print)) + 2 * ui::scaled(10);
+    int deleteWidth = fm.horizontalAdvance(label(Button::Delete)) + 2 * ui::scaled(10);
+    int printWidth = fm.horizontalAdvance(label(Button::Print)) + 2 * ui::scaled(10);
+    // A narrow column shares its width between the two, as a layout squeezes its buttons.
+    const int room = strip.width() - ui::scaled(6);
+    if (room > 0 && deleteWidth + printWidth > room) {
+        deleteWidth = room * deleteWidth / (deleteWidth + printWidth);
+        printWidth = room - deleteWidth;
+    }
     const QRect del(strip.left(), top, deleteWidth, height);
     const QRect print(del.right() + 1 + ui::scaled(6), top, printWidth, height);
     return {del, print};
@@ -79,8 +90,9 @@ RowActionDelegate::Button RowActionDelegate::buttonAt(const QRect& cell, const Q
 }
 
 QRect RowActionDelegate::buttonRect(const QModelIndex& index, Button which) const {
-    if (!view_ || !hasButtons(index) || which == Button::None) return {};
-    const auto [del, print] = buttonRects(view_->visualRect(index));
+    QAbstractItemView* v = view();
+    if (!v || !hasButtons(index) || which == Button::None) return {};
+    const auto [del, print] = buttonRects(v->visualRect(index));
     return which == Button::Delete ? del : print;
 }
 
@@ -105,7 +117,8 @@ void RowActionDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
             painter->fillPath(path, look.hoverBackground);
         }
         painter->setPen(which == hovered ? look.hoverText : look.text);
-        painter->drawText(rect, Qt::AlignCenter, label(which));
+        painter->drawText(rect, Qt::AlignCenter,
+                          painter->fontMetrics().elidedText(label(which), Qt::ElideRight, rect.width()));
     }
     painter->restore();
 }
@@ -166,27 +179,29 @@ bool RowActionDelegate::helpEvent(QHelpEvent* event, QAbstractItemView* view,
 }
 
 void RowActionDelegate::setHover(const QModelIndex& index, Button which) {
-    if (!view_) return;
+    QAbstractItemView* v = view();
+    if (!v) return;
     if (index == hoverIndex_ && which == hover_) return;
     const QModelIndex old = hoverIndex_;
     hoverIndex_ = which == Button::None ? QModelIndex() : index;
     hover_ = which;
-    if (old.isValid()) view_->update(old);
-    if (hoverIndex_.isValid()) view_->update(hoverIndex_);
+    if (old.isValid()) v->update(old);
+    if (hoverIndex_.isValid()) v->update(hoverIndex_);
     if (which == Button::None) {
-        view_->viewport()->unsetCursor();
+        v->viewport()->unsetCursor();
     } else {
-        view_->viewport()->setCursor(Qt::PointingHandCursor);
+        v->viewport()->setCursor(Qt::PointingHandCursor);
     }
 }
 
 bool RowActionDelegate::eventFilter(QObject* watched, QEvent* event) {
-    if (view_ && watched == view_->viewport()) {
-        if (event->type() == QEvent::MouseMove) {
+    if (viewport_ && watched == viewport_) {
+        QAbstractItemView* v = view();
+        if (v && event->type() == QEvent::MouseMove) {
             const QPoint pos = static_cast<QMouseEvent*>(event)->pos();
-            const QModelIndex index = view_->indexAt(pos);
-            const bool ours = index.isValid() && view_->itemDelegateForColumn(index.column()) == this;
-            setHover(index, ours && hasButtons(index) ? buttonAt(view_->visualRect(index), pos)
+            const QModelIndex index = v->indexAt(pos);
+            const bool ours = index.isValid() && v->itemDelegateForColumn(index.column()) == this;
+            setHover(index, ours && hasButtons(index) ? buttonAt(v->visualRect(index), pos)
                                                       : Button::None);
         } else if (event->type() == QEvent::Leave) {
             setHover(QModelIndex(), Button::None);

@@ -56,7 +56,12 @@ private:
     Button buttonAt(const QRect& cell, const QPoint& pos) const;
     void setHover(const QModelIndex& index, Button which);
 
-    QPointer<QAbstractItemView> view_;
+    // The view while it is whole: once its own destructor has run (its viewport still sends a
+    // Leave as it goes) the cast finds no view, and nothing touches it.
+    QAbstractItemView* view() const;
+
+    QPointer<QWidget> viewWidget_;
+    QPointer<QWidget> viewport_;
     int role_;
     QFont font_;
     QPersistentModelIndex hoverIndex_;
