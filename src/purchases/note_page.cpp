@@ -611,3 +611,13 @@ void DashboardWidget::load_debit_note_for_edit(const QString& note_no) {
 void DashboardWidget::load_credit_note_for_edit(const QString& note_no) {
     if (credit_note_page) credit_note_page->load_for_edit(note_no);
 }
+
+void DashboardWidget::print_existing_debit_note_by_no(const QString& note_no) {
+    if (const auto path = zubo::write_existing_note_by_no(books(), zubo::NoteKind::Debit, note_no))
+        ui::open_generated_file(*path);
+}
+
+void DashboardWidget::print_existing_credit_note_by_no(const QString& note_no) {
+    if (const auto path = zubo::write_existing_note_by_no(books(), zubo::NoteKind::Credit, note_no))
+        ui::open_generated_file(*path);
+}

@@ -109,6 +109,8 @@ ReportsWidget::ReportsWidget(DashboardWidget& area, QWidget* parent)
             [this](QTreeWidgetItem* item, int column) { _activate_report_row(item, column); });
     connect(table, &QTreeWidget::itemSelectionChanged, this, [this] { _update_selected_sum(); });
 
+    setup_row_actions();
+
     // A committed choice in either selector moves on to the period field.
     ui::bind_combo_auto_advance(ledger_selector, period_display.data());
     ui::bind_combo_auto_advance(item_selector, period_display.data());
@@ -328,10 +330,8 @@ QWidget* ReportsWidget::build_summary_bar() {
     export_csv_btn = new QPushButton(QStringLiteral("&Export CSV"), summary_card);
     export_csv_btn->setObjectName(QStringLiteral("export_csv_btn"));
     ui::custom_setStyleSheet(export_csv_btn, buttonSheet("#10b981", "white"));
-    // The batch print comes with the row actions; until then its button stays disabled.
-    print_all_btn->setEnabled(false);
     // Enabled and shown, the two mnemonics win over the shell's keys on this page: Alt+P
-    // prints here rather than opening Payments.
+    // prints here rather than opening Payments. The row actions enable the batch print.
     connect(print_btn, &QPushButton::clicked, this, [this] { export_to_pdf(); });
     connect(export_csv_btn, &QPushButton::clicked, this, [this] { export_to_csv(); });
 
@@ -407,6 +407,7 @@ void ReportsWidget::render_table() {
     table->setUpdatesEnabled(false);
     table->setColumnCount(current_.headers.size());
     table->setHeaderLabels(current_.headers);
+    install_row_action_delegate();
     // Columns whose header names a number are right-aligned, as align_tree_widget_items does;
     // set on each item before it joins the table, so thousands of rows cost no change signals.
     std::vector<Qt::Alignment> alignment;
@@ -457,18 +458,6 @@ void ReportsWidget::render_table() {
         }
     }
     table->setUpdatesEnabled(true);
-}
-
-void ReportsWidget::add_action_buttons(QTreeWidgetItem* item, const QString& ref_no,
-                                       const QString& row_type) {
-    if (!item || ref_no.isEmpty() || row_type == QLatin1String("Opening")) return;
-    item->setData(0, kPayloadRole, R::voucherRowPayload(ref_no, row_type));
-}
-
-void ReportsWidget::edit_transaction(const QString& row_type, const QString& ref_no) {
-    // Reopening a stored voucher on its own page comes with the row actions.
-    Q_UNUSED(row_type);
-    Q_UNUSED(ref_no);
 }
 
 void ReportsWidget::update_report_chrome(const QString& total_text) {

@@ -19,6 +19,7 @@
 #include <QVariantMap>
 #include <QWidget>
 
+#include <functional>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -34,6 +35,20 @@ class QTreeWidget;
 class QTreeWidgetItem;
 
 namespace reports {
+
+class RowActionDelegate;
+
+// Where a row's Print, Delete and opening for editing lead, one entry per voucher kind: the
+// work area's pages and writers, set when the page is built; a test puts recording fakes in.
+struct RowActionTargets {
+    using ByNumber = std::function<void(const QString& number)>;
+    ByNumber print_sale, print_purchase, print_debit_note, print_credit_note, print_receipt,
+        print_payment;
+    ByNumber edit_sale, edit_purchase, edit_debit_note, edit_credit_note, edit_receipt,
+        edit_payment, edit_journal, edit_stock_journal;
+    // delete_transaction(row_type, ref_no), asking first; true when deleted.
+    std::function<bool(const QString& row_type, const QString& ref_no)> delete_voucher;
+};
 
 class ReportsWidget : public QWidget {
     Q_OBJECT
@@ -66,10 +81,27 @@ public:
     void _select_first_actionable_row(bool focus_table = false);
     void update_report_chrome(const QString& total_text);
     static QString get_field_style();
-    // A voucher row's payload (its Delete and Print buttons come with the row actions).
+
+    // --- row actions (reports/reports_row_actions.cpp) ---
+    // A voucher row's payload; the Actions column's delegate paints its Delete and Print
+    // buttons from it. Nothing for an empty number or an "Opening" row.
     void add_action_buttons(QTreeWidgetItem* item, const QString& ref_no, const QString& row_type);
-    // Opening a voucher row for editing; the row actions fill it in.
+    // "print" or "delete" of a row, with the values the row was built with. The buttons call
+    // it on the next turn of the event loop: a delete rebuilds the table under the click.
+    void handle_action(const QString& action, const QString& ref_no, const QString& row_type);
+    // The reprint of a stored sale with the PDF opened; any failure is logged and shown as
+    // "Print Error".
+    void print_sales_invoice_by_no(const QString& invoice_no);
+    // The reprint itself: lends the sales page the stored rows and date for one writer call and
+    // always puts the page's own back. Throws ZuboError on failure.
+    void _generate_sales_invoice_pdf(const QString& invoice_no, bool open_file = false);
+    void print_purchase_invoice_by_no(const QString& invoice_no);
+    // The batch print of the shown report's kind over the page's period (not the drilled month).
+    void print_all_invoices();
+    // Opens a stored voucher on its own page for editing, without a question.
     void edit_transaction(const QString& row_type, const QString& ref_no);
+    RowActionTargets row_actions;
+    QPointer<RowActionDelegate> row_action_delegate;
 
     // --- exports of the shown table ---
     // The table's shown rows to a CSV file named in a save dialog.
@@ -143,12 +175,19 @@ private:
     void schedule_filters();
     void move_from(QWidget* field, bool forward);
     void fill_selector(QComboBox* combo, const QStringList& names);
+    // The row actions' wiring: the delegate, the batch button and the default targets.
+    void setup_row_actions();
+    // Puts the delegate on the shown report's Actions column (none without one).
+    void install_row_action_delegate();
+    // A receipt (page 3) or payment (page 4) reopened by filling its page.
+    void fill_cash_voucher_for_edit(bool receipt, const QString& voucher_no);
 
     zubo::reports::Period period_;
     zubo::reports::ReportTable current_;
     std::vector<bool> visible_;  // empty: every row shown
     bool stale_ = false;
     zubo::Timing::Id filter_timer_ = 0;
+    int actions_column_ = -1;  // the column the row-action delegate paints
 };
 
 }  // namespace reports

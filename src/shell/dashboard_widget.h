@@ -255,6 +255,10 @@ public:
     // Opens a stored note on its page for editing ("Not Found" when there is none).
     void load_debit_note_for_edit(const QString& note_no);
     void load_credit_note_for_edit(const QString& note_no);
+    // Writes and opens the PDF of a stored note; nothing when no note has the number. Failures
+    // to write or open pass on.
+    void print_existing_debit_note_by_no(const QString& note_no);
+    void print_existing_credit_note_by_no(const QString& note_no);
     // --- purchases (src/purchases/) ---
     // Page 5, the purchase voucher; built once with the shell.
     QWidget* create_purchase_page();

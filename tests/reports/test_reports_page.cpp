@@ -148,15 +148,18 @@ TEST_F(ReportsPageTest, MonthsDrillIntoAMonthAndEscLeadsBackThenLeaves) {
     EXPECT_EQ(page->table_badge->text(), QStringLiteral("3 rows loaded"));
     EXPECT_TRUE(page->print_all_btn->isVisible());
     EXPECT_EQ(page->print_all_btn->text(), QStringLiteral("Print All Invoices"));
-    EXPECT_FALSE(page->print_all_btn->isEnabled());
+    EXPECT_TRUE(page->print_all_btn->isEnabled());
 
     key(Qt::Key_Down);
     key(Qt::Key_Down, Qt::ShiftModifier);
     EXPECT_TRUE(page->selected_sum_label->isVisible());
     EXPECT_EQ(page->selected_sum_label->text(), QStringLiteral("Selected: 2 rows | Sum: Rs. 1,770.00"));
-    // A voucher row carries its payload; opening it for editing comes with the row actions.
+    // Enter on a voucher row opens it for editing with its payload's values.
     EXPECT_EQ(page->_report_row_payload(mehta).value("ref_no"), QVariant("INV-002"));
+    QStringList edited;
+    page->row_actions.edit_sale = [&edited](const QString& no) { edited << no; };
     key(Qt::Key_Return);
+    EXPECT_EQ(edited, QStringList{"INV-002"});
     EXPECT_EQ(area->content_stack->currentIndex(), 7);
 
     key(Qt::Key_Escape);

@@ -1,0 +1,166 @@
+// How long the rows of a report and their Delete and Print buttons take to go into the reports
+// page's table, at 1,000 / 10,000 / 100,000 voucher rows (a drilled month holding every stored
+// sale, as long as a busy cash ledger's Ledger Report). The whole rebuild on the page; the
+// buttons alone (each row's payload for the Actions column's delegate, then one paint of the
+// rows in view); and, for comparison, the buttons as one frame with two real buttons per row
+// put in with setItemWidget, the form the delegate replaces (1,000 and 10,000 rows only).
+#include "common/timing.h"
+#include "reports/reports_widget.h"
+#include "shell/dashboard_widget.h"
+#include "store/books.h"
+#include "store/database.h"
+#include "ui/scaling.h"
+
+#include <QApplication>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QPixmap>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTemporaryDir>
+#include <QTreeWidget>
+
+#include <benchmark/benchmark.h>
+
+#include <map>
+#include <memory>
+
+using namespace zubo;
+
+namespace {
+
+struct Page {
+    std::unique_ptr<QTemporaryDir> dir;
+    std::unique_ptr<DashboardWidget> area;
+    ::reports::ReportsWidget* page = nullptr;
+};
+
+// A company whose every sale falls in May 2025, the Sales Report drilled into that month.
+Page& drilledPage(int size) {
+    static std::map<int, Page> pages;
+    auto it = pages.find(size);
+    if (it != pages.end()) {
+        qputenv("LOCALAPPDATA", it->second.dir->path().toUtf8());
+        return it->second;
+    }
+    Page p;
+    p.dir = std::make_unique<QTemporaryDir>();
+    qputenv("LOCALAPPDATA", p.dir->path().toUtf8());
+    qputenv("COMPUTERNAME", "BENCH-PC");
+    qputenv("USERNAME", "bench");
+    {
+        Books b(QVariantMap{{"gstin", "08AAAAA0000A1Z5"}});
+        b.init_database();
+        b.loadAll();
+        Database& db = b.conn();
+        TransactionGuard tx(db);
+        Statement sale = db.prepare(QStringLiteral(
+            "INSERT INTO sales (invoice_no, customer, date, taxable_amount, gst_amount, total_amount, "
+            "items, payment_mode) VALUES (?, ?, ?, ?, ?, ?, '', 'Credit')"));
+        for (int i = 0; i < size; ++i) {
+            const double taxable = 1000.0 + i % 977;
+            sale.bindAll({QStringLiteral("INV-%1").arg(i + 1, 3, 10, QLatin1Char('0')),
+                          QStringLiteral("Customer %1").arg(i % 500),
+                          QDate(2025, 5, 1 + i % 31).toString(QStringLiteral("yyyy-MM-dd")), taxable,
+                          taxable * 0.18, taxable * 1.18});
+            sale.run();
+            sale.reset();
+        }
+        tx.commit();
+    }
+    p.area = std::make_unique<DashboardWidget>(
+        QVariantMap{{"email", "bench@firm.in"}, {"gstin", "08AAAAA0000A1Z5"}}, [] {});
+    p.page = qobject_cast<::reports::ReportsWidget*>(p.area->reports_page.data());
+    p.area->resize(1300, 900);
+    p.area->show();
+    p.area->content_stack->setCurrentIndex(7);
+    QApplication::processEvents();
+    p.page->set_report_type(QStringLiteral("Sales Report"));
+    p.page->_drill_report_type = QStringLiteral("Sales Report");
+    p.page->_drill_month = QStringLiteral("2025-05");
+    p.page->refresh_report();
+    return pages.emplace(size, std::move(p)).first->second;
+}
+
+// The rebuild as the page runs it: the rows read, built and put into the table, with their
+// payloads and the delegate on the Actions column.
+void BM_RowsAndButtonsRebuild(benchmark::State& state) {
+    Page& p = drilledPage(static_cast<int>(state.range(0)));
+    for (auto _ : state) p.page->refresh_report();
+    state.SetLabel(std::to_string(p.page->table->topLevelItemCount()) + " rows");
+}
+
+// The buttons alone: every voucher row's payload as the rebuild sets it, then one paint of the
+// table (only the rows in view are drawn, buttons included).
+void BM_ButtonsDelegate(benchmark::State& state) {
+    Page& p = drilledPage(static_cast<int>(state.range(0)));
+    QTreeWidget* table = p.page->table;
+    const int n = table->topLevelItemCount();
+    for (auto _ : state) {
+        for (int i = 1; i < n; ++i) {
+            QTreeWidgetItem* item = table->topLevelItem(i);
+            p.page->add_action_buttons(item, item->text(0), QStringLiteral("Sales"));
+        }
+        QPixmap shot = table->viewport()->grab();
+        benchmark::DoNotOptimize(shot.width());
+    }
+    state.SetLabel(std::to_string(n - 1) + " rows with buttons");
+}
+
+// The replaced form: a frame with two styled buttons per row, put in with setItemWidget. Run
+// once per size; the widgets are taken out again after the timing.
+void BM_ButtonsAsWidgets(benchmark::State& state) {
+    Page& p = drilledPage(static_cast<int>(state.range(0)));
+    QTreeWidget* table = p.page->table;
+    const int n = table->topLevelItemCount();
+    const int actions = table->columnCount() - 1;
+    const QString sheet = QStringLiteral(
+        "QPushButton { border: none; background: transparent; font-family: 'Segoe UI'; "
+        "font-size: 9pt; font-weight: bold; padding: 6px 10px; border-radius: 6px; color: #DC2626; }"
+        "QPushButton:hover { background: #FEE2E2; color: #B91C1C; }");
+    for (auto _ : state) {
+        for (int i = 1; i < n; ++i) {
+            auto* frame = new QFrame();
+            frame->setObjectName(QStringLiteral("RowActionFrame"));
+            auto* row = new QHBoxLayout(frame);
+            ui::setContentsMargins(row, 4, 2, 4, 2);
+            row->setSpacing(6);
+            for (const char* text : {"\xF0\x9F\x97\x91 Delete", "\xE2\x86\x93 Print"}) {
+                auto* b = new QPushButton(QString::fromUtf8(text), frame);
+                b->setCursor(Qt::PointingHandCursor);
+                ui::custom_setStyleSheet(b, sheet);
+                row->addWidget(b);
+            }
+            table->setItemWidget(table->topLevelItem(i), actions, frame);
+        }
+        QApplication::processEvents();
+        state.PauseTiming();
+        for (int i = 1; i < n; ++i) table->removeItemWidget(table->topLevelItem(i), actions);
+        QApplication::processEvents();
+        state.ResumeTiming();
+    }
+    state.SetLabel(std::to_string(n - 1) + " rows with widgets");
+}
+
+void sizes(benchmark::internal::Benchmark* b) {
+    for (int n : {1000, 10000, 100000}) b->Arg(n);
+    b->Unit(benchmark::kMillisecond);
+}
+
+BENCHMARK(BM_RowsAndButtonsRebuild)->Apply(sizes);
+BENCHMARK(BM_ButtonsDelegate)->Apply(sizes);
+// 100,000 rows of widgets take minutes (10,000 take about forty seconds here): not run.
+BENCHMARK(BM_ButtonsAsWidgets)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    VirtualTiming timing;
+    timing.setToday(QDate(2026, 1, 15));
+    Timing::set(&timing);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    return 0;
+}

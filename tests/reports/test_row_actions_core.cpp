@@ -1,0 +1,154 @@
+// The row actions without a window: the kind each row-type alias names, the reprint reader of
+// a stored sale's items text, the sales of a batch period (table order, and the loaded list
+// when the table yields none) and the "Export Complete" texts.
+#include "reports/report_books.h"
+#include "reports/row_actions.h"
+#include "store/books_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+
+QT_BEGIN_NAMESPACE
+inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
+QT_END_NAMESPACE
+
+namespace {
+
+using namespace zubo;
+using namespace zubo::reports;
+
+TEST(RowActionKind, EveryAliasAndNothingElse) {
+    const struct {
+        const char* row_type;
+        std::optional<VoucherKind> kind;
+    } cases[] = {
+        {"Sales", VoucherKind::Sales},
+        {"Sale", VoucherKind::Sales},
+        {"Purchase", VoucherKind::Purchase},
+        {"Purchases", VoucherKind::Purchase},
+        {"Debit Note", VoucherKind::DebitNote},
+        {"Debit Notes", VoucherKind::DebitNote},
+        {"Credit Note", VoucherKind::CreditNote},
+        {"Credit Notes", VoucherKind::CreditNote},
+        {"Receipt", VoucherKind::Receipt},
+        {"Receipts", VoucherKind::Receipt},
+        {"Payment", VoucherKind::Payment},
+        {"Payments", VoucherKind::Payment},
+        {"Journal", VoucherKind::Journal},
+        {"Journal Entries", VoucherKind::Journal},
+        {"Journal Report", VoucherKind::Journal},
+        {"Stock Journal", VoucherKind::StockJournal},
+        {"Stock Journals", VoucherKind::StockJournal},
+        {"Stock Journal Report", VoucherKind::StockJournal},
+        {"Opening", std::nullopt},
+        {"sales", std::nullopt},
+        {"", std::nullopt},
+    };
+    for (const auto& c : cases) EXPECT_EQ(row_action_kind(QString::fromUtf8(c.row_type)), c.kind) << c.row_type;
+}
+
+class ReprintReaderTest : public zubo::testing::BooksTest {
+protected:
+    void SetUp() override {
+        BooksTest::SetUp();
+        Books& b = newBooks();
+        auto pen = std::make_shared<InventoryItemRecord>();
+        pen->name = QStringLiteral("Pen");
+        pen->hsn_code = QStringLiteral("9608");
+        pen->unit = QStringLiteral("Box");
+        b.inventory_items.push_back(pen);
+        auto phone = std::make_shared<InventoryItemRecord>();
+        phone->name = QStringLiteral(" Phone ");
+        phone->hsn_code = QStringLiteral("8517");
+        phone->unit = QStringLiteral("Nos");
+        b.inventory_items.push_back(phone);
+    }
+    std::vector<SaleLineRecord> read(const QString& text) {
+        return reprint_rows_from_items_text(*books_, text);
+    }
+};
+
+TEST_F(ReprintReaderTest, ItemRowsWithSerialsAndStockDetailsLedgerLinesSkipped) {
+    const auto rows = read(QString::fromUtf8(
+        "Pen x2.00 @₹50.00 (GST 18.0%)\n"
+        "Phone x2.00 @₹1000.00 (GST 12.0%)\n"
+        "  Serial No: A1, A2,\n"
+        "Ledger: Freight @₹200.00 (GST 18.0%)\n"
+        "Gone Item x1.50 @₹10.00 (GST 5)\n"));
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(rows[0].name, QStringLiteral("Pen"));
+    EXPECT_EQ(rows[0].hsn + "|" + rows[0].unit, QStringLiteral("9608|Box"));
+    EXPECT_TRUE(rows[0].entry_type.isEmpty());
+    EXPECT_EQ(rows[0].taxable, 100.0);
+    EXPECT_EQ(rows[0].gst_amt, 18.0);
+    EXPECT_EQ(rows[0].total, 118.0);
+    ASSERT_TRUE(rows[0].serials.has_value());
+    EXPECT_TRUE(rows[0].serials->isEmpty());
+    // The stock item's name is compared trimmed.
+    EXPECT_EQ(rows[1].hsn + "|" + rows[1].unit, QStringLiteral("8517|Nos"));
+    EXPECT_EQ(rows[1].serials, (QStringList{"A1", "A2"}));
+    // An item deleted since the sale; the "%" is optional.
+    EXPECT_EQ(rows[2].name, QStringLiteral("Gone Item"));
+    EXPECT_EQ(rows[2].hsn + "|" + rows[2].unit, QStringLiteral("N/A|Pcs"));
+    EXPECT_EQ(rows[2].qty, 1.5);
+    EXPECT_EQ(rows[2].gst_rate, 5.0);
+}
+
+TEST_F(ReprintReaderTest, LinesThatYieldNoRows) {
+    const char* const texts[] = {
+        "Imported from Tally",
+        "Ledger: Freight @₹200.00 (GST 18.0%)",
+        "Pen x1.2.3 @₹50.00 (GST 18.0%)",     // a quantity that reads as no number
+        "Pen x-1.00 @₹50.00 (GST 18.0%)",     // no sign in the grammar
+        "Pen x1.00 @₹50.00 (GST 18.0%) extra",
+        "Serial No: A1",                       // serials without an item row
+        "",
+    };
+    for (const char* text : texts) EXPECT_TRUE(read(QString::fromUtf8(text)).empty()) << text;
+}
+
+TEST_F(ReprintReaderTest, CustomerByTrimmedExactName) {
+    auto ledger = std::make_shared<LedgerRecord>();
+    ledger->name = QStringLiteral(" Mehta Traders ");
+    books_->ledgers.push_back(ledger);
+    EXPECT_EQ(reprint_customer(*books_, QStringLiteral("Mehta Traders  ")), ledger);
+    EXPECT_EQ(reprint_customer(*books_, QStringLiteral("mehta traders")), nullptr);
+    EXPECT_EQ(reprint_customer(*books_, QString()), nullptr);
+}
+
+class BatchSalesTest : public zubo::testing::BooksTest {};
+
+TEST_F(BatchSalesTest, TableInDateOrderElseTheLoadedList) {
+    Books& b = openBooks();
+    const Period may{QDate(2026, 5, 1), QDate(2026, 5, 31)};
+    // Nothing stored: the loaded list, in list order.
+    for (const char* no : {"INV-009", "INV-008"}) {
+        auto sale = std::make_shared<SaleRecord>();
+        sale->invoice_no = QLatin1String(no);
+        sale->date = QStringLiteral("2026-05-31");
+        b.sales.push_back(sale);
+    }
+    EXPECT_EQ(sales_numbers_in_period(b, may), (QStringList{"INV-009", "INV-008"}));
+
+    report_testing::addSale(b.conn(), "INV-002", "A", "2026-05-31", 1, 0, 1);
+    report_testing::addSale(b.conn(), "INV-001", "A", "2026-05-01", 1, 0, 1);
+    report_testing::addSale(b.conn(), "INV-003", "A", "2026-06-01", 1, 0, 1);
+    report_testing::addSale(b.conn(), "INV-000", "A", "2026-04-30", 1, 0, 1);
+    b.conn().commit();
+    EXPECT_EQ(sales_numbers_in_period(b, may), (QStringList{"INV-001", "INV-002"}));
+}
+
+TEST(ExportCompleteText, CountsAndTheFailureLine) {
+    EXPECT_EQ(export_complete_text(VoucherKind::Sales, 3, false),
+              QStringLiteral("3 sales invoices exported to Documents."));
+    EXPECT_EQ(export_complete_text(VoucherKind::Purchase, 0, true),
+              QStringLiteral("0 purchase invoices exported to Documents.\nSome invoices could not be exported."));
+    EXPECT_EQ(export_complete_text(VoucherKind::DebitNote, 1, true),
+              QStringLiteral("1 debit notes exported to Documents.\nSome notes could not be exported."));
+    EXPECT_EQ(export_complete_text(VoucherKind::CreditNote, 2, false),
+              QStringLiteral("2 credit notes exported to Documents."));
+    EXPECT_TRUE(row_export_text(QStringLiteral("Item Ledger")).endsWith(QStringLiteral("the full Item Ledger.")));
+}
+
+}  // namespace

@@ -1,0 +1,383 @@
+// The row actions on a live work area: the router per alias with recording targets, the
+// reprint of a stored sale lending the sales page its rows and date (and taking them back after
+// a failing writer), the batch print over the page's period with one failure, a receipt
+// reopened from its report and refused when saved unchanged, and a real click on a row's Delete
+// button that deletes the row under it.
+#include "common/errors.h"
+#include "common/logging.h"
+#include "common/timing.h"
+#include "reports/report_books.h"
+#include "reports/reports_widget.h"
+#include "reports/row_action_delegate.h"
+#include "sales/sales_page.h"
+#include "shell/dashboard_widget.h"
+#include "store/books_fixture.h"
+#include "support/recording_prompts.h"
+#include "ui/dropdown_keys.h"
+#include "ui/file_opener.h"
+#include "vouchers/cash_voucher_page.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QHelpEvent>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTest>
+#include <QToolTip>
+#include <QTreeWidget>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <ostream>
+
+QT_BEGIN_NAMESPACE
+inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
+QT_END_NAMESPACE
+
+namespace {
+
+using namespace report_testing;
+
+struct RecordingOpener : ui::FileOpener {
+    RecordingOpener() { ui::FileOpener::set(this); }
+    ~RecordingOpener() override { ui::FileOpener::set(nullptr); }
+    bool openUrl(const QUrl& url) override {
+        opened << url.toLocalFile();
+        return true;
+    }
+    QStringList opened;
+};
+
+// What the sales page's writer was lent, per call.
+struct WriterCall {
+    QStringList rows;  // "name qty rate gst hsn unit serials"
+    QDate date;
+    QString customer;
+    double net = 0.0;
+    bool open_file = false;
+};
+
+class RowActionsTest : public zubo::testing::BooksTest {
+protected:
+    void SetUp() override {
+        BooksTest::SetUp();
+        timing.setToday(QDate(2026, 5, 20));
+        ui::install_global_tally_dropdown_behavior();
+        area = std::make_unique<DashboardWidget>(
+            QVariantMap{{"email", "op@firm.in"}, {"gstin", "08AAAAA0000A1Z5"}}, [] {});
+        addParty(area->books(), QStringLiteral("Local Party"), QStringLiteral("08BBBBB1111B1Z5"));
+        area->save_ledgers_to_file();
+        zubo::Database& db = area->conn();
+        const QString pen = QString::fromUtf8("Pen x2.00 @₹50.00 (GST 18.0%)");
+        addSale(db, "INV-001", "Local Party", "2026-05-03", 300, 54, 354,
+                pen + QString::fromUtf8("\nLedger: Freight @₹200.00 (GST 18.0%)"));
+        addSale(db, "INV-002", "Local Party", "2026-05-10", 100, 18, 118,
+                QStringLiteral("Imported from Tally"));
+        addSale(db, "INV-000", "Local Party", "2026-04-15", 100, 18, 118, pen);
+        addReceipt(db, "receipts", "RCPT-007", "Local Party", "CASH", "2026-05-05", 1500,
+                   QStringLiteral("Advance"));
+        db.commit();
+        area->load_sales();
+        area->load_receipts();
+
+        area->resize(1300, 900);
+        area->show();
+        QApplication::setActiveWindow(area.get());
+        ASSERT_TRUE(QTest::qWaitForWindowActive(area.get()));
+        settle(400);
+        QTest::keyClick(area->windowHandle(), Qt::Key_R, Qt::ControlModifier);
+        settle(400);
+        page = qobject_cast<reports::ReportsWidget*>(area->reports_page.data());
+        ASSERT_TRUE(page);
+        sales = area->sales_page;
+        ASSERT_TRUE(sales);
+        sales->generate_pdf_hook = [this](sales::SalesVoucherWidget& p, const QString&,
+                                          const zubo::LedgerPtr& customer, double, double,
+                                          double net, bool open_file) {
+            WriterCall call;
+            for (const zubo::SaleLineRecord& r : p.sales_items)
+                call.rows << QStringLiteral("%1 %2 %3 %4 %5 %6 %7")
+                                 .arg(r.name).arg(r.qty).arg(r.rate).arg(r.gst_rate)
+                                 .arg(r.hsn, r.unit, r.serials.value_or(QStringList()).join(','));
+            call.date = p.sales_date->date();
+            call.customer = customer ? zubo::textOf(customer->name) : QStringLiteral("(none)");
+            call.net = net;
+            call.open_file = open_file;
+            calls.push_back(call);
+            if (failWriter) throw zubo::ZuboError(QStringLiteral("disk full"));
+        };
+        zubo::setLogSink([this](zubo::LogLevel, const QString& line) { logLines << line; });
+    }
+    void TearDown() override {
+        zubo::setLogSink({});
+        area.reset();
+        BooksTest::TearDown();
+    }
+
+    static void addSale(zubo::Database& db, const char* no, const char* customer, const char* date,
+                        double taxable, double gst, double net, const QString& items) {
+        db.execute(QStringLiteral("INSERT INTO sales (invoice_no, customer, date, taxable_amount, "
+                                  "gst_amount, total_amount, items, payment_mode) "
+                                  "VALUES (?, ?, ?, ?, ?, ?, ?, 'Credit')"),
+                   {QString::fromLatin1(no), QString::fromLatin1(customer), QString::fromLatin1(date),
+                    taxable, gst, net, items});
+    }
+    void settle(int ms) {
+        timing.advance(ms);
+        QApplication::processEvents();
+    }
+    // The drilled list of a month-list report: the report, then its month row.
+    void drill(const QString& report, const QString& month_label) {
+        page->set_report_type(report);
+        for (int i = 0; i < page->table->topLevelItemCount(); ++i) {
+            if (page->table->topLevelItem(i)->text(0) == month_label) {
+                page->_activate_report_row(page->table->topLevelItem(i));
+                return;
+            }
+        }
+        FAIL() << "no month " << month_label.toStdString();
+    }
+    QTreeWidgetItem* row(const QString& ref_no) const {
+        for (int i = 0; i < page->table->topLevelItemCount(); ++i) {
+            QTreeWidgetItem* item = page->table->topLevelItem(i);
+            if (page->_report_row_payload(item).value("ref_no").toString() == ref_no) return item;
+        }
+        return nullptr;
+    }
+    QString lastBox() const {
+        return prompts.boxes.empty() ? QString() : prompts.boxes.back().title + "|" + prompts.boxes.back().text;
+    }
+    bool logged(const QString& text) const {
+        for (const QString& line : logLines)
+            if (line.contains(text)) return true;
+        return false;
+    }
+
+    zubo::VirtualTiming timing;
+    zubo::ScopedTiming scopedTiming{&timing};
+    testing_support::RecordingPrompts prompts;
+    RecordingOpener opener;
+    std::unique_ptr<DashboardWidget> area;
+    QPointer<reports::ReportsWidget> page;
+    QPointer<sales::SalesVoucherWidget> sales;
+    std::vector<WriterCall> calls;
+    bool failWriter = false;
+    QStringList logLines;
+};
+
+TEST_F(RowActionsTest, RouterSendsEveryAliasToItsKindsPrintAndEdit) {
+    QStringList record;
+    reports::RowActionTargets& t = page->row_actions;
+    const auto recorder = [&record](const char* name) {
+        return [&record, name](const QString& n) { record << QLatin1String(name) + QLatin1Char(':') + n; };
+    };
+    t.print_sale = recorder("print_sale");
+    t.print_purchase = recorder("print_purchase");
+    t.print_debit_note = recorder("print_debit_note");
+    t.print_credit_note = recorder("print_credit_note");
+    t.print_receipt = recorder("print_receipt");
+    t.print_payment = recorder("print_payment");
+    t.edit_sale = recorder("edit_sale");
+    t.edit_purchase = recorder("edit_purchase");
+    t.edit_debit_note = recorder("edit_debit_note");
+    t.edit_credit_note = recorder("edit_credit_note");
+    t.edit_receipt = recorder("edit_receipt");
+    t.edit_payment = recorder("edit_payment");
+    t.edit_journal = recorder("edit_journal");
+    t.edit_stock_journal = recorder("edit_stock_journal");
+
+    const struct {
+        const char* row_type;
+        const char* print;  // empty: the "Row Export" box
+        const char* edit;
+    } cases[] = {
+        {"Sales", "print_sale", "edit_sale"},
+        {"Sale", "print_sale", "edit_sale"},
+        {"Purchase", "print_purchase", "edit_purchase"},
+        {"Purchases", "print_purchase", "edit_purchase"},
+        {"Debit Note", "print_debit_note", "edit_debit_note"},
+        {"Debit Notes", "print_debit_note", "edit_debit_note"},
+        {"Credit Note", "print_credit_note", "edit_credit_note"},
+        {"Credit Notes", "print_credit_note", "edit_credit_note"},
+        {"Receipt", "print_receipt", "edit_receipt"},
+        {"Receipts", "print_receipt", "edit_receipt"},
+        {"Payment", "print_payment", "edit_payment"},
+        {"Payments", "print_payment", "edit_payment"},
+        {"Journal", "", "edit_journal"},
+        {"Journal Entries", "", "edit_journal"},
+        {"Journal Report", "", "edit_journal"},
+        {"Stock Journal", "", "edit_stock_journal"},
+        {"Stock Journals", "", "edit_stock_journal"},
+        {"Stock Journal Report", "", "edit_stock_journal"},
+    };
+    page->set_report_type(QStringLiteral("Item Ledger"));
+    for (const auto& c : cases) {
+        record.clear();
+        prompts.boxes.clear();
+        page->handle_action(QStringLiteral("print"), QStringLiteral("N-1"), QLatin1String(c.row_type));
+        if (*c.print) {
+            EXPECT_EQ(record, QStringList{QLatin1String(c.print) + ":N-1"}) << c.row_type;
+            EXPECT_TRUE(prompts.boxes.empty()) << c.row_type;
+        } else {
+            EXPECT_TRUE(record.isEmpty()) << c.row_type;
+            EXPECT_EQ(lastBox(), QStringLiteral(
+                "Row Export|Direct row PDF export is available for Sales, Purchase, Debit Note, "
+                "Credit Note, Receipts, and Payments. Use the main 'Print PDF' button to export "
+                "the full Item Ledger.")) << c.row_type;
+        }
+        record.clear();
+        page->edit_transaction(QLatin1String(c.row_type), QStringLiteral("N-2"));
+        EXPECT_EQ(record, QStringList{QLatin1String(c.edit) + ":N-2"}) << c.row_type;
+    }
+    record.clear();
+    page->handle_action(QStringLiteral("print"), QStringLiteral("N-1"), QStringLiteral("Opening"));
+    page->edit_transaction(QStringLiteral("Opening"), QStringLiteral("N-1"));
+    EXPECT_TRUE(record.isEmpty());
+
+    // Delete goes to delete_transaction with the row's own values; only a delete that took
+    // place rebuilds the report (a rebuild empties the quick search).
+    QStringList deletes;
+    bool answer = false;
+    t.delete_voucher = [&](const QString& type, const QString& no) {
+        deletes << type + ":" + no;
+        return answer;
+    };
+    page->search_bar->setText(QStringLiteral("kept"));
+    page->handle_action(QStringLiteral("delete"), QStringLiteral("DN-4"), QStringLiteral("Debit Notes"));
+    EXPECT_EQ(page->search_bar->text(), QStringLiteral("kept"));
+    answer = true;
+    page->handle_action(QStringLiteral("delete"), QStringLiteral("JV-1"), QStringLiteral("Journal Report"));
+    EXPECT_TRUE(page->search_bar->text().isEmpty());
+    EXPECT_EQ(deletes, (QStringList{"Debit Notes:DN-4", "Journal Report:JV-1"}));
+}
+
+TEST_F(RowActionsTest, ReprintLendsTheStoredRowsAndDateAndAlwaysTakesThePagesBack) {
+    sales->sales_items = {zubo::SaleLineRecord::item("Ink", "3215", 1, "Btl", 40, 5)};
+    sales->sales_date->setDate(QDate(2026, 5, 19));
+
+    page->print_sales_invoice_by_no(QStringLiteral("INV-001"));
+    ASSERT_EQ(calls.size(), 1u);
+    // The ledger line is not reprinted; the deleted (never created) item prints N/A and Pcs.
+    EXPECT_EQ(calls[0].rows, QStringList{"Pen 2 50 18 N/A Pcs "});
+    EXPECT_EQ(calls[0].date, QDate(2026, 5, 3));
+    EXPECT_EQ(calls[0].customer, QStringLiteral("Local Party"));
+    EXPECT_EQ(calls[0].net, 354.0);
+    EXPECT_TRUE(calls[0].open_file);
+    EXPECT_TRUE(prompts.boxes.empty()) << lastBox().toStdString();
+    ASSERT_EQ(sales->sales_items.size(), 1u);
+    EXPECT_EQ(sales->sales_items[0].name, QStringLiteral("Ink"));
+    EXPECT_EQ(sales->sales_date->date(), QDate(2026, 5, 19));
+
+    failWriter = true;
+    page->print_sales_invoice_by_no(QStringLiteral("INV-000"));
+    ASSERT_EQ(calls.size(), 2u);
+    EXPECT_EQ(calls[1].date, QDate(2026, 4, 15));
+    EXPECT_EQ(lastBox(), QStringLiteral("Print Error|Could not generate sales PDF."));
+    EXPECT_TRUE(logged(QStringLiteral("disk full")));
+    ASSERT_EQ(sales->sales_items.size(), 1u);
+    EXPECT_EQ(sales->sales_items[0].name, QStringLiteral("Ink"));
+    EXPECT_EQ(sales->sales_date->date(), QDate(2026, 5, 19));
+
+    // A sale imported from Tally has no item line: the writer is not called.
+    prompts.boxes.clear();
+    page->print_sales_invoice_by_no(QStringLiteral("INV-002"));
+    EXPECT_EQ(calls.size(), 2u);
+    EXPECT_EQ(lastBox(), QStringLiteral("Print Error|Could not generate sales PDF."));
+    EXPECT_TRUE(logged(QStringLiteral("No printable item rows found in invoice 'INV-002'.")));
+    page->print_sales_invoice_by_no(QStringLiteral("INV-404"));
+    EXPECT_TRUE(logged(QStringLiteral("Sales Invoice 'INV-404' not found.")));
+
+    page->print_purchase_invoice_by_no(QStringLiteral("B-1"));
+    EXPECT_EQ(lastBox(), QStringLiteral("Not Found|Purchase Invoice 'B-1' not found."));
+}
+
+TEST_F(RowActionsTest, BatchPrintCoversThePagesPeriodAndCountsAFailure) {
+    drill(QStringLiteral("Sales Report"), QStringLiteral("April 2026"));
+    ASSERT_TRUE(page->print_all_btn->isVisible());
+    ASSERT_TRUE(page->print_all_btn->isEnabled());
+    page->print_all_btn->click();
+    // The period is 20-04-2026 to 20-05-2026, not the drilled April: INV-000 (15 April) is
+    // left out, INV-002 (imported from Tally) fails.
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0].date, QDate(2026, 5, 3));
+    EXPECT_FALSE(calls[0].open_file);
+    EXPECT_EQ(lastBox(), QStringLiteral("Export Complete|1 sales invoices exported to Documents.\n"
+                                        "Some invoices could not be exported."));
+    EXPECT_EQ(opener.opened.value(0), QDir::homePath() + QStringLiteral("/Documents"));
+    EXPECT_TRUE(QDir(QDir::homePath() + QStringLiteral("/Documents")).exists());
+
+    page->set_report_type(QStringLiteral("Purchase Report"));
+    prompts.boxes.clear();
+    page->print_all_invoices();
+    EXPECT_EQ(lastBox(), QStringLiteral("No Bills|No purchase invoices found for the selected date range."));
+}
+
+TEST_F(RowActionsTest, ReceiptReopensFilledWithAutoOffAndIsRefusedWhenSavedUnchanged) {
+    drill(QStringLiteral("Receipts"), QStringLiteral("May 2026"));
+    QTreeWidgetItem* receipt = row(QStringLiteral("RCPT-007"));
+    ASSERT_TRUE(receipt);
+    page->_activate_report_row(receipt);
+    settle(400);
+    ASSERT_EQ(area->content_stack->currentIndex(), 3);
+    auto* form = qobject_cast<vouchers::CashVoucherPage*>(area->content_stack->widget(3));
+    ASSERT_TRUE(form);
+    EXPECT_FALSE(form->auto_voucher->isChecked());
+    EXPECT_EQ(form->voucher_no->text(), QStringLiteral("RCPT-007"));
+    EXPECT_FALSE(form->voucher_no->isReadOnly());
+    EXPECT_EQ(form->date->date(), QDate(2026, 5, 5));
+    EXPECT_EQ(form->party_combo->currentText(), QStringLiteral("Local Party"));
+    EXPECT_EQ(form->side_combo->currentText(), QStringLiteral("CASH"));
+    EXPECT_EQ(form->amount->text(), QStringLiteral("1500.0"));
+    EXPECT_EQ(form->narration->text(), QStringLiteral("Advance"));
+
+    form->save();
+    ASSERT_FALSE(prompts.boxes.empty());
+    EXPECT_EQ(prompts.boxes.back().title, QStringLiteral("Duplicate Voucher"));
+    EXPECT_EQ(area->receipts.size(), 1u);
+}
+
+TEST_F(RowActionsTest, ClickOnARowsDeleteButtonDeletesTheRowUnderIt) {
+    drill(QStringLiteral("Sales Report"), QStringLiteral("May 2026"));
+    QTreeWidgetItem* item = row(QStringLiteral("INV-001"));
+    ASSERT_TRUE(item);
+    auto* delegate = page->row_action_delegate.data();
+    ASSERT_TRUE(delegate);
+    const int actions = page->table->columnCount() - 1;
+    ASSERT_EQ(page->table->headerItem()->text(actions), QStringLiteral("Actions"));
+    page->table->scrollToItem(item);
+    const QModelIndex cell = page->table->model()->index(page->table->indexOfTopLevelItem(item), actions);
+    const QRect del = delegate->buttonRect(cell, reports::RowActionDelegate::Button::Delete);
+    const QRect print = delegate->buttonRect(cell, reports::RowActionDelegate::Button::Print);
+    QWidget* viewport = page->table->viewport();
+    ASSERT_TRUE(viewport->rect().contains(del.center()));
+    ASSERT_TRUE(viewport->rect().contains(print.center()));
+    // The back row has none.
+    EXPECT_TRUE(delegate->buttonRect(page->table->model()->index(0, actions),
+                                     reports::RowActionDelegate::Button::Delete).isEmpty());
+
+    QTest::mouseMove(viewport, del.center());
+    EXPECT_EQ(delegate->hoveredButton(cell), reports::RowActionDelegate::Button::Delete);
+    EXPECT_EQ(viewport->cursor().shape(), Qt::PointingHandCursor);
+    QHelpEvent tip(QEvent::ToolTip, print.center(), viewport->mapToGlobal(print.center()));
+    QApplication::sendEvent(viewport, &tip);
+    EXPECT_EQ(QToolTip::text(), QStringLiteral("Print PDF"));
+
+    QTest::mouseClick(viewport, Qt::LeftButton, Qt::NoModifier, del.center());
+    // Nothing happens under the click itself.
+    EXPECT_TRUE(prompts.questions.isEmpty());
+    EXPECT_EQ(row(QStringLiteral("INV-001")), item);
+    settle(0);
+    EXPECT_EQ(prompts.questions, QStringList{"Confirm Delete"});
+    EXPECT_EQ(lastBox(), QStringLiteral("Deleted|Transaction INV-001 deleted and balances updated."));
+    EXPECT_EQ(row(QStringLiteral("INV-001")), nullptr);
+    EXPECT_TRUE(row(QStringLiteral("INV-002")));
+    EXPECT_EQ(area->sales.size(), 2u);
+    // The click neither selected the row nor opened it for editing.
+    EXPECT_EQ(area->content_stack->currentIndex(), 7);
+}
+
+}  // namespace
