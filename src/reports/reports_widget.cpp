@@ -415,7 +415,6 @@ void ReportsWidget::render_table() {
         alignment.push_back((ui::is_numeric_header(h) ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
     QList<QTreeWidgetItem*> items;
     items.reserve(static_cast<int>(current_.rows.size()));
-    std::vector<std::pair<QTreeWidgetItem*, const R::ReportRow*>> voucherRows;
     for (const R::ReportRow& row : current_.rows) {
         auto* item = new QTreeWidgetItem();
         for (int c = 0; c < static_cast<int>(alignment.size()); ++c)
@@ -431,8 +430,11 @@ void ReportsWidget::render_table() {
                 item->setFont(c, font);
             }
         }
+        // Before the item joins the table: a change to an item in the table looks up its row
+        // by a scan of the top-level items, which over every row is quadratic.
         if (row.payload.contains(QStringLiteral("ref_no"))) {
-            voucherRows.emplace_back(item, &row);
+            add_action_buttons(item, row.payload.value(QStringLiteral("ref_no")).toString(),
+                               row.payload.value(QStringLiteral("row_type")).toString());
         } else if (!row.payload.isEmpty()) {
             item->setData(0, kPayloadRole, row.payload);
         }
@@ -442,10 +444,6 @@ void ReportsWidget::render_table() {
     // The back row's one text runs across the row rather than being cut at the first column.
     for (int i = 0; i < items.size(); ++i)
         if (current_.rows[i].payload.contains(QStringLiteral("back_to_months"))) items[i]->setFirstColumnSpanned(true);
-    for (const auto& [item, row] : voucherRows) {
-        add_action_buttons(item, row->payload.value(QStringLiteral("ref_no")).toString(),
-                           row->payload.value(QStringLiteral("row_type")).toString());
-    }
 
     QHeaderView* header = table->header();
     const R::ColumnSizing& sizing = current_.sizing;
