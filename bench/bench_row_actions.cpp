@@ -3,7 +3,9 @@
 // sale, as long as a busy cash ledger's Ledger Report). The whole rebuild on the page; the
 // buttons alone (each row's payload for the Actions column's delegate, then one paint of the
 // rows in view); and, for comparison, the buttons as one frame with two real buttons per row
-// put in with setItemWidget, the form the delegate replaces (1,000 and 10,000 rows only).
+// put in with setItemWidget, the form the delegate replaces (1,000 and 10,000 rows only); and
+// the period switch on the cash ledger's Ledger Report (this financial year, then this month),
+// whose every row carries the buttons.
 #include "common/timing.h"
 #include "reports/reports_widget.h"
 #include "shell/dashboard_widget.h"
@@ -12,6 +14,7 @@
 #include "ui/scaling.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QPixmap>
@@ -82,6 +85,71 @@ Page& drilledPage(int size) {
     return pages.emplace(size, std::move(p)).first->second;
 }
 
+// A company whose sales are cash sales spread over this financial year up to today, the Ledger
+// Report of CASH on the page.
+Page& cashLedgerPage(int size) {
+    static std::map<int, Page> pages;
+    auto it = pages.find(size);
+    if (it != pages.end()) {
+        qputenv("LOCALAPPDATA", it->second.dir->path().toUtf8());
+        return it->second;
+    }
+    Page p;
+    p.dir = std::make_unique<QTemporaryDir>();
+    qputenv("LOCALAPPDATA", p.dir->path().toUtf8());
+    qputenv("COMPUTERNAME", "BENCH-PC");
+    qputenv("USERNAME", "bench");
+    const QDate today = Timing::instance().today();
+    const QDate fyStart(today.month() >= 4 ? today.year() : today.year() - 1, 4, 1);
+    const qint64 days = fyStart.daysTo(today) + 1;
+    {
+        Books b(QVariantMap{{"gstin", "08AAAAA0000A1Z5"}});
+        b.init_database();
+        b.loadAll();
+        Database& db = b.conn();
+        TransactionGuard tx(db);
+        Statement sale = db.prepare(QStringLiteral(
+            "INSERT INTO sales (invoice_no, customer, date, taxable_amount, gst_amount, total_amount, "
+            "items, payment_mode) VALUES (?, ?, ?, ?, ?, ?, '', 'Cash')"));
+        for (int i = 0; i < size; ++i) {
+            const double taxable = 1000.0 + i % 977;
+            sale.bindAll({QStringLiteral("INV-%1").arg(i + 1, 3, 10, QLatin1Char('0')),
+                          QStringLiteral("Customer %1").arg(i % 500),
+                          fyStart.addDays(static_cast<qint64>(i) * days / size).toString(QStringLiteral("yyyy-MM-dd")),
+                          taxable, taxable * 0.18, taxable * 1.18});
+            sale.run();
+            sale.reset();
+        }
+        tx.commit();
+    }
+    p.area = std::make_unique<DashboardWidget>(
+        QVariantMap{{"email", "bench@firm.in"}, {"gstin", "08AAAAA0000A1Z5"}}, [] {});
+    p.page = qobject_cast<::reports::ReportsWidget*>(p.area->reports_page.data());
+    p.area->resize(1300, 900);
+    p.area->show();
+    p.area->content_stack->setCurrentIndex(7);
+    QApplication::processEvents();
+    p.page->refresh_dropdowns();
+    p.page->set_report_type(QStringLiteral("Ledger Report"));
+    p.page->ledger_selector->setCurrentIndex(p.page->ledger_selector->findText(QStringLiteral("CASH")));
+    p.page->_apply_date_preset(QStringLiteral("this_fy"));
+    return pages.emplace(size, std::move(p)).first->second;
+}
+
+// One switch of the period there and back: the year's rows, then the month's, each read,
+// built and put into the table with the buttons' payloads.
+void BM_LedgerPeriodSwitch(benchmark::State& state) {
+    Page& p = cashLedgerPage(static_cast<int>(state.range(0)));
+    int yearRows = 0;
+    for (auto _ : state) {
+        p.page->_apply_date_preset(QStringLiteral("this_fy"));
+        yearRows = p.page->table->topLevelItemCount();
+        p.page->_apply_date_preset(QStringLiteral("this_month"));
+    }
+    state.SetLabel(std::to_string(yearRows) + " rows for the year, " +
+                   std::to_string(p.page->table->topLevelItemCount()) + " for the month");
+}
+
 // The rebuild as the page runs it: the rows read, built and put into the table, with their
 // payloads and the delegate on the Actions column.
 void BM_RowsAndButtonsRebuild(benchmark::State& state) {
@@ -148,6 +216,7 @@ void sizes(benchmark::internal::Benchmark* b) {
 }
 
 BENCHMARK(BM_RowsAndButtonsRebuild)->Apply(sizes);
+BENCHMARK(BM_LedgerPeriodSwitch)->Apply(sizes);
 BENCHMARK(BM_ButtonsDelegate)->Apply(sizes);
 // 100,000 rows of widgets take minutes (10,000 take about forty seconds here): not run.
 BENCHMARK(BM_ButtonsAsWidgets)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(1);
