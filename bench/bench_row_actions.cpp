@@ -25,6 +25,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <functional>
 #include <map>
 #include <memory>
 
@@ -38,9 +39,11 @@ struct Page {
     ::reports::ReportsWidget* page = nullptr;
 };
 
-// A company whose every sale falls in May 2025, the Sales Report drilled into that month.
-Page& drilledPage(int size) {
-    static std::map<int, Page> pages;
+// A company per size, kept between runs: `insert` writes its sales inside one transaction, then
+// the work area is made, shown on the reports page, and `open` chooses the report.
+Page& companyPage(std::map<int, Page>& pages, int size,
+                  const std::function<void(Statement&, int)>& insert,
+                  const std::function<void(::reports::ReportsWidget&)>& open) {
     auto it = pages.find(size);
     if (it != pages.end()) {
         qputenv("LOCALAPPDATA", it->second.dir->path().toUtf8());
@@ -59,13 +62,9 @@ Page& drilledPage(int size) {
         TransactionGuard tx(db);
         Statement sale = db.prepare(QStringLiteral(
             "INSERT INTO sales (invoice_no, customer, date, taxable_amount, gst_amount, total_amount, "
-            "items, payment_mode) VALUES (?, ?, ?, ?, ?, ?, '', 'Credit')"));
+            "items, payment_mode) VALUES (?, ?, ?, ?, ?, ?, '', ?)"));
         for (int i = 0; i < size; ++i) {
-            const double taxable = 1000.0 + i % 977;
-            sale.bindAll({QStringLiteral("INV-%1").arg(i + 1, 3, 10, QLatin1Char('0')),
-                          QStringLiteral("Customer %1").arg(i % 500),
-                          QDate(2025, 5, 1 + i % 31).toString(QStringLiteral("yyyy-MM-dd")), taxable,
-                          taxable * 0.18, taxable * 1.18});
+            insert(sale, i);
             sale.run();
             sale.reset();
         }
@@ -78,62 +77,46 @@ Page& drilledPage(int size) {
     p.area->show();
     p.area->content_stack->setCurrentIndex(7);
     QApplication::processEvents();
-    p.page->set_report_type(QStringLiteral("Sales Report"));
-    p.page->_drill_report_type = QStringLiteral("Sales Report");
-    p.page->_drill_month = QStringLiteral("2025-05");
-    p.page->refresh_report();
+    open(*p.page);
     return pages.emplace(size, std::move(p)).first->second;
+}
+
+void bindSale(Statement& sale, int i, const QDate& date, const char* mode) {
+    const double taxable = 1000.0 + i % 977;
+    sale.bindAll({QStringLiteral("INV-%1").arg(i + 1, 3, 10, QLatin1Char('0')),
+                  QStringLiteral("Customer %1").arg(i % 500), date.toString(QStringLiteral("yyyy-MM-dd")),
+                  taxable, taxable * 0.18, taxable * 1.18, QString::fromLatin1(mode)});
+}
+
+// A company whose every sale falls in May 2025, the Sales Report drilled into that month.
+Page& drilledPage(int size) {
+    static std::map<int, Page> pages;
+    return companyPage(
+        pages, size, [](Statement& sale, int i) { bindSale(sale, i, QDate(2025, 5, 1 + i % 31), "Credit"); },
+        [](::reports::ReportsWidget& page) {
+            page.set_report_type(QStringLiteral("Sales Report"));
+            page._drill_report_type = QStringLiteral("Sales Report");
+            page._drill_month = QStringLiteral("2025-05");
+            page.refresh_report();
+        });
 }
 
 // A company whose sales are cash sales spread over this financial year up to today, the Ledger
 // Report of CASH on the page.
 Page& cashLedgerPage(int size) {
     static std::map<int, Page> pages;
-    auto it = pages.find(size);
-    if (it != pages.end()) {
-        qputenv("LOCALAPPDATA", it->second.dir->path().toUtf8());
-        return it->second;
-    }
-    Page p;
-    p.dir = std::make_unique<QTemporaryDir>();
-    qputenv("LOCALAPPDATA", p.dir->path().toUtf8());
-    qputenv("COMPUTERNAME", "BENCH-PC");
-    qputenv("USERNAME", "bench");
     const QDate today = Timing::instance().today();
     const QDate fyStart(today.month() >= 4 ? today.year() : today.year() - 1, 4, 1);
     const qint64 days = fyStart.daysTo(today) + 1;
-    {
-        Books b(QVariantMap{{"gstin", "08AAAAA0000A1Z5"}});
-        b.init_database();
-        b.loadAll();
-        Database& db = b.conn();
-        TransactionGuard tx(db);
-        Statement sale = db.prepare(QStringLiteral(
-            "INSERT INTO sales (invoice_no, customer, date, taxable_amount, gst_amount, total_amount, "
-            "items, payment_mode) VALUES (?, ?, ?, ?, ?, ?, '', 'Cash')"));
-        for (int i = 0; i < size; ++i) {
-            const double taxable = 1000.0 + i % 977;
-            sale.bindAll({QStringLiteral("INV-%1").arg(i + 1, 3, 10, QLatin1Char('0')),
-                          QStringLiteral("Customer %1").arg(i % 500),
-                          fyStart.addDays(static_cast<qint64>(i) * days / size).toString(QStringLiteral("yyyy-MM-dd")),
-                          taxable, taxable * 0.18, taxable * 1.18});
-            sale.run();
-            sale.reset();
-        }
-        tx.commit();
-    }
-    p.area = std::make_unique<DashboardWidget>(
-        QVariantMap{{"email", "bench@firm.in"}, {"gstin", "08AAAAA0000A1Z5"}}, [] {});
-    p.page = qobject_cast<::reports::ReportsWidget*>(p.area->reports_page.data());
-    p.area->resize(1300, 900);
-    p.area->show();
-    p.area->content_stack->setCurrentIndex(7);
-    QApplication::processEvents();
-    p.page->refresh_dropdowns();
-    p.page->set_report_type(QStringLiteral("Ledger Report"));
-    p.page->ledger_selector->setCurrentIndex(p.page->ledger_selector->findText(QStringLiteral("CASH")));
-    p.page->_apply_date_preset(QStringLiteral("this_fy"));
-    return pages.emplace(size, std::move(p)).first->second;
+    return companyPage(
+        pages, size,
+        [&](Statement& sale, int i) { bindSale(sale, i, fyStart.addDays(static_cast<qint64>(i) * days / size), "Cash"); },
+        [](::reports::ReportsWidget& page) {
+            page.refresh_dropdowns();
+            page.set_report_type(QStringLiteral("Ledger Report"));
+            page.ledger_selector->setCurrentIndex(page.ledger_selector->findText(QStringLiteral("CASH")));
+            page._apply_date_preset(QStringLiteral("this_fy"));
+        });
 }
 
 // One switch of the period there and back: the year's rows, then the month's, each read,

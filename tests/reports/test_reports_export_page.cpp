@@ -3,7 +3,7 @@
 // Alt+P writes the statement into Documents and hands it to the viewer, and stays on the page
 // rather than opening Payments.
 #include "common/timing.h"
-#include "reports/report_books.h"
+#include "reports/reports_page_fixture.h"
 #include "reports/reports_widget.h"
 #include "shell/dashboard_widget.h"
 #include "store/books_fixture.h"
@@ -47,52 +47,20 @@ public:
     bool opens = true;
 };
 
-class ReportsExportTest : public zubo::testing::BooksTest {
+class ReportsExportTest : public ReportsPageFixture {
 protected:
     void SetUp() override {
         BooksTest::SetUp();
-        timing.setToday(QDate(2026, 5, 20));
-        ui::install_global_tally_dropdown_behavior();
-        area = std::make_unique<DashboardWidget>(
-            QVariantMap{{"email", "op@firm.in"}, {"firm_name", "Shree Traders"},
-                        {"gstin", "08AAAAA0000A1Z5"}},
-            [] {});
-        addParty(area->books(), QStringLiteral("Local Party"), QStringLiteral("08BBBBB1111B1Z5"));
-        addParty(area->books(), QStringLiteral("Mehta Traders"), QStringLiteral("27ABCDE1234F1Z5"));
-        area->save_ledgers_to_file();
-        zubo::Database& db = area->conn();
-        addSale(db, "INV-002", "Mehta Traders", "2026-05-10", 500, 90, 590);
-        addSale(db, "INV-001", "Local Party", "2026-05-03", 1000, 180, 1180);
-        addSale(db, "INV-000", "CASH SALE", "2026-04-15", 200, 36, 236);
-        db.commit();
-
-        area->resize(1300, 900);
-        area->show();
-        QApplication::setActiveWindow(area.get());
-        ASSERT_TRUE(QTest::qWaitForWindowActive(area.get()));
-        settle(400);
-        key(Qt::Key_R, Qt::ControlModifier);
-        page = qobject_cast<reports::ReportsWidget*>(area->reports_page.data());
-        ASSERT_TRUE(page);
+        ASSERT_NO_FATAL_FAILURE(openReportsPage(
+            QVariantMap{{"email", "op@firm.in"}, {"firm_name", "Shree Traders"}, {"gstin", "08AAAAA0000A1Z5"}},
+            seedThreeSales));
         // The Sales Report's May 2026: the back row, INV-001, INV-002.
         key(Qt::Key_1, Qt::AltModifier);
         key(Qt::Key_Down);
         key(Qt::Key_Return);
         ASSERT_EQ(page->table->topLevelItemCount(), 3);
     }
-    void TearDown() override {
-        area.reset();
-        BooksTest::TearDown();
-    }
 
-    void settle(int ms) {
-        timing.advance(ms);
-        QApplication::processEvents();
-    }
-    void key(Qt::Key k, Qt::KeyboardModifiers mods = Qt::NoModifier) {
-        QTest::keyClick(area->windowHandle(), k, mods);
-        settle(400);
-    }
     // A button's mnemonic clicks it after a short real-time press animation.
     void mnemonic(Qt::Key k) {
         key(k, Qt::AltModifier);
@@ -105,12 +73,7 @@ protected:
         return out;
     }
 
-    zubo::VirtualTiming timing;
-    zubo::ScopedTiming scopedTiming{&timing};
-    testing_support::RecordingPrompts prompts;
     RecordingViewer viewer;
-    std::unique_ptr<DashboardWidget> area;
-    QPointer<reports::ReportsWidget> page;
 };
 
 TEST_F(ReportsExportTest, AltEWritesTheShownRowsToTheChosenFile) {

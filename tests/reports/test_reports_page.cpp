@@ -4,7 +4,7 @@
 // Enter and the preset letters on Generate, choosing the shown report again, refills on
 // changed names only, and a rebuild that waits while the page is hidden.
 #include "common/timing.h"
-#include "reports/report_books.h"
+#include "reports/reports_page_fixture.h"
 #include "reports/reports_widget.h"
 #include "shell/dashboard_widget.h"
 #include "shell/main_shell.h"
@@ -37,47 +37,14 @@ namespace {
 
 using namespace report_testing;
 
-class ReportsPageTest : public zubo::testing::BooksTest {
+class ReportsPageTest : public ReportsPageFixture {
 protected:
     void SetUp() override {
         BooksTest::SetUp();
-        timing.setToday(QDate(2026, 5, 20));
-        ui::install_global_tally_dropdown_behavior();
-        area = std::make_unique<DashboardWidget>(
-            QVariantMap{{"email", "op@firm.in"}, {"gstin", "08AAAAA0000A1Z5"}}, [] {});
-        addParty(area->books(), QStringLiteral("Local Party"), QStringLiteral("08BBBBB1111B1Z5"));
-        addParty(area->books(), QStringLiteral("Mehta Traders"), QStringLiteral("27ABCDE1234F1Z5"));
-        area->save_ledgers_to_file();
-        zubo::Database& db = area->conn();
-        addSale(db, "INV-002", "Mehta Traders", "2026-05-10", 500, 90, 590);
-        addSale(db, "INV-001", "Local Party", "2026-05-03", 1000, 180, 1180);
-        addSale(db, "INV-000", "CASH SALE", "2026-04-15", 200, 36, 236);
-        db.commit();
-
-        area->resize(1300, 900);
-        area->show();
-        QApplication::setActiveWindow(area.get());
-        ASSERT_TRUE(QTest::qWaitForWindowActive(area.get()));
-        settle(400);
-        key(Qt::Key_R, Qt::ControlModifier);
-        page = qobject_cast<reports::ReportsWidget*>(area->reports_page.data());
-        ASSERT_TRUE(page);
-        ASSERT_EQ(area->content_stack->currentIndex(), 7);
-    }
-    void TearDown() override {
-        if (QWidget* popup = QApplication::activePopupWidget()) popup->hide();
-        area.reset();
-        BooksTest::TearDown();
+        ASSERT_NO_FATAL_FAILURE(
+            openReportsPage(QVariantMap{{"email", "op@firm.in"}, {"gstin", "08AAAAA0000A1Z5"}}, seedThreeSales));
     }
 
-    void settle(int ms) {
-        timing.advance(ms);
-        QApplication::processEvents();
-    }
-    void key(Qt::Key k, Qt::KeyboardModifiers mods = Qt::NoModifier) {
-        QTest::keyClick(area->windowHandle(), k, mods);
-        settle(400);
-    }
     void type(const QString& text) {
         for (const QChar c : text) QTest::keyClick(area->windowHandle(), c.toLatin1());
         settle(100);
@@ -115,11 +82,6 @@ protected:
     }
     QString lastBox() const { return prompts.boxes.empty() ? QString() : prompts.boxes.back().title + "|" + prompts.boxes.back().text; }
 
-    zubo::VirtualTiming timing;
-    zubo::ScopedTiming scopedTiming{&timing};
-    testing_support::RecordingPrompts prompts;
-    std::unique_ptr<DashboardWidget> area;
-    QPointer<reports::ReportsWidget> page;
 };
 
 TEST_F(ReportsPageTest, MonthsDrillIntoAMonthAndEscLeadsBackThenLeaves) {

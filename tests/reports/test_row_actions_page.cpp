@@ -6,7 +6,7 @@
 #include "common/errors.h"
 #include "common/logging.h"
 #include "common/timing.h"
-#include "reports/report_books.h"
+#include "reports/reports_page_fixture.h"
 #include "reports/reports_widget.h"
 #include "reports/row_action_delegate.h"
 #include "sales/sales_page.h"
@@ -61,38 +61,27 @@ struct WriterCall {
     bool open_file = false;
 };
 
-class RowActionsTest : public zubo::testing::BooksTest {
+class RowActionsTest : public ReportsPageFixture {
 protected:
     void SetUp() override {
         BooksTest::SetUp();
-        timing.setToday(QDate(2026, 5, 20));
-        ui::install_global_tally_dropdown_behavior();
-        area = std::make_unique<DashboardWidget>(
-            QVariantMap{{"email", "op@firm.in"}, {"gstin", "08AAAAA0000A1Z5"}}, [] {});
-        addParty(area->books(), QStringLiteral("Local Party"), QStringLiteral("08BBBBB1111B1Z5"));
-        area->save_ledgers_to_file();
-        zubo::Database& db = area->conn();
-        const QString pen = QString::fromUtf8("Pen x2.00 @₹50.00 (GST 18.0%)");
-        addSale(db, "INV-001", "Local Party", "2026-05-03", 300, 54, 354,
-                pen + QString::fromUtf8("\nLedger: Freight @₹200.00 (GST 18.0%)"));
-        addSale(db, "INV-002", "Local Party", "2026-05-10", 100, 18, 118,
-                QStringLiteral("Imported from Tally"));
-        addSale(db, "INV-000", "Local Party", "2026-04-15", 100, 18, 118, pen);
-        addReceipt(db, "receipts", "RCPT-007", "Local Party", "CASH", "2026-05-05", 1500,
-                   QStringLiteral("Advance"));
-        db.commit();
-        area->load_sales();
-        area->load_receipts();
-
-        area->resize(1300, 900);
-        area->show();
-        QApplication::setActiveWindow(area.get());
-        ASSERT_TRUE(QTest::qWaitForWindowActive(area.get()));
-        settle(400);
-        QTest::keyClick(area->windowHandle(), Qt::Key_R, Qt::ControlModifier);
-        settle(400);
-        page = qobject_cast<reports::ReportsWidget*>(area->reports_page.data());
-        ASSERT_TRUE(page);
+        ASSERT_NO_FATAL_FAILURE(openReportsPage(
+            QVariantMap{{"email", "op@firm.in"}, {"gstin", "08AAAAA0000A1Z5"}}, [](DashboardWidget& area) {
+                addParty(area.books(), QStringLiteral("Local Party"), QStringLiteral("08BBBBB1111B1Z5"));
+                area.save_ledgers_to_file();
+                zubo::Database& db = area.conn();
+                const QString pen = QString::fromUtf8("Pen x2.00 @₹50.00 (GST 18.0%)");
+                addSale(db, "INV-001", "Local Party", "2026-05-03", 300, 54, 354,
+                        pen + QString::fromUtf8("\nLedger: Freight @₹200.00 (GST 18.0%)"));
+                addSale(db, "INV-002", "Local Party", "2026-05-10", 100, 18, 118,
+                        QStringLiteral("Imported from Tally"));
+                addSale(db, "INV-000", "Local Party", "2026-04-15", 100, 18, 118, pen);
+                addReceipt(db, "receipts", "RCPT-007", "Local Party", "CASH", "2026-05-05", 1500,
+                           QStringLiteral("Advance"));
+                db.commit();
+                area.load_sales();
+                area.load_receipts();
+            }));
         sales = area->sales_page;
         ASSERT_TRUE(sales);
         sales->generate_pdf_hook = [this](sales::SalesVoucherWidget& p, const QString&,
@@ -114,8 +103,7 @@ protected:
     }
     void TearDown() override {
         zubo::setLogSink({});
-        area.reset();
-        BooksTest::TearDown();
+        ReportsPageFixture::TearDown();
     }
 
     static void addSale(zubo::Database& db, const char* no, const char* customer, const char* date,
@@ -125,10 +113,6 @@ protected:
                                   "VALUES (?, ?, ?, ?, ?, ?, ?, 'Credit')"),
                    {QString::fromLatin1(no), QString::fromLatin1(customer), QString::fromLatin1(date),
                     taxable, gst, net, items});
-    }
-    void settle(int ms) {
-        timing.advance(ms);
-        QApplication::processEvents();
     }
     // The drilled list of a month-list report: the report, then its month row.
     void drill(const QString& report, const QString& month_label) {
@@ -157,12 +141,7 @@ protected:
         return false;
     }
 
-    zubo::VirtualTiming timing;
-    zubo::ScopedTiming scopedTiming{&timing};
-    testing_support::RecordingPrompts prompts;
     RecordingOpener opener;
-    std::unique_ptr<DashboardWidget> area;
-    QPointer<reports::ReportsWidget> page;
     QPointer<sales::SalesVoucherWidget> sales;
     std::vector<WriterCall> calls;
     bool failWriter = false;
