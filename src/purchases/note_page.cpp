@@ -421,7 +421,7 @@ void NotePage::refresh_note_list() {
         std::vector<ui::ListRowKey> keys;
         keys.reserve(records.size());
         for (const auto& rec : records)
-            if (rec) keys.push_back({rec.get(), 1});
+            if (rec) keys.push_back({rec, 1});
         const std::size_t from =
             static_cast<std::size_t>(note_list_sync_.keep_matching_rows(note_list, std::move(keys)));
         std::size_t at = 0;

@@ -1,13 +1,16 @@
 // Keeps a flat list widget in step with a list of stored records without rebuilding it: every
 // save refreshes every page, and recreating a row per stored voucher on each save made saving
-// slower as the books grew. Records are never changed in place (a save, replacement or reload
-// makes new ones), so a row is known by the identity of the records behind it; the rows of the
-// longest common beginning stay and only the rest is rebuilt, which after a save is the one
-// new row at the end.
+// slower as the books grew. A save, replacement or reload makes new records rather than
+// changing the shown fields of old ones, so a row is known by the identity of the records
+// behind it; the rows of the longest common beginning stay and only the rest is rebuilt, which
+// after a save is the one new row at the end. The sync holds the records it shows: a replaced
+// record freed while still shown could hand its address to its replacement, and the row would
+// keep the old texts.
 #pragma once
 
 #include <QList>
 
+#include <memory>
 #include <vector>
 
 class QTreeWidget;
@@ -17,7 +20,7 @@ namespace ui {
 
 // The records behind one row: the first one and how many.
 struct ListRowKey {
-    const void* first = nullptr;
+    std::shared_ptr<const void> first;
     int count = 1;
     bool operator==(const ListRowKey& o) const { return first == o.first && count == o.count; }
     bool operator!=(const ListRowKey& o) const { return !(*this == o); }

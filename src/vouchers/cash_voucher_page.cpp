@@ -380,7 +380,7 @@ void CashVoucherPage::refresh_list() {
         std::vector<ui::ListRowKey> keys;
         keys.reserve(records.size());
         for (const auto& r : records)
-            if (r) keys.push_back({r.get(), 1});
+            if (r) keys.push_back({r, 1});
         std::size_t from = static_cast<std::size_t>(list_sync_.keep_matching_rows(voucher_list, std::move(keys)));
         std::size_t at = 0;
         for (const auto& r : records) {

@@ -136,7 +136,7 @@ std::vector<JournalListRow> journal_list_rows(const std::vector<JournalEntryPtr>
             group.voucher_no = number;
             group.date = textOf(row->date);
             group.narration = textOf(row->narration);
-            group.first_row = row.get();
+            group.first_row = row;
             it = index.insert(number, out.size());
             out.push_back(group);
         }

@@ -80,7 +80,7 @@ struct JournalListRow {
     QString date;
     QString narration;
     // The stored rows behind the line: the first one (its identity) and how many.
-    const void* first_row = nullptr;
+    JournalEntryPtr first_row;
     int row_count = 0;
 };
 std::vector<JournalListRow> journal_list_rows(const std::vector<JournalEntryPtr>& entries);

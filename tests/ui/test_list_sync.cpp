@@ -20,7 +20,7 @@ using Records = std::vector<std::shared_ptr<Record>>;
 // What a page's refresh does: keys from the records, then rows for the rest.
 void refresh(QTreeWidget& tree, ListSync& sync, const Records& records) {
     std::vector<ListRowKey> keys;
-    for (const auto& r : records) keys.push_back({r.get(), 1});
+    for (const auto& r : records) keys.push_back({r, 1});
     const int from = sync.keep_matching_rows(&tree, keys);
     QList<QTreeWidgetItem*> rows;
     for (std::size_t i = static_cast<std::size_t>(from); i < records.size(); ++i)
@@ -78,11 +78,29 @@ TEST(ListSync, AGroupThatGainsARowIsRebuilt) {
     QTreeWidget tree;
     tree.setHeaderLabels({QStringLiteral("Voucher No")});
     ListSync sync;
-    int a = 0, b = 0;
-    EXPECT_EQ(sync.keep_matching_rows(&tree, {{&a, 2}, {&b, 1}}), 0);
+    auto a = std::make_shared<int>(0), b = std::make_shared<int>(0);
+    EXPECT_EQ(sync.keep_matching_rows(&tree, {{a, 2}, {b, 1}}), 0);
     ListSync::append_rows(&tree, {new QTreeWidgetItem(QStringList{"JV-1"}), new QTreeWidgetItem(QStringList{"JV-2"})});
-    EXPECT_EQ(sync.keep_matching_rows(&tree, {{&a, 2}, {&b, 2}}), 1);
+    EXPECT_EQ(sync.keep_matching_rows(&tree, {{a, 2}, {b, 2}}), 1);
     EXPECT_EQ(tree.topLevelItemCount(), 1);
+}
+
+// A replacement frees the old record; were it freed while its row still shows, the new record
+// could be given the same address and the row would keep the old texts. The sync holds what it
+// shows until the next refresh lets it go.
+TEST(ListSync, AShownRecordOutlivesItsListUntilTheNextRefresh) {
+    QTreeWidget tree;
+    tree.setHeaderLabels({QStringLiteral("Voucher No")});
+    ListSync sync;
+    Records records = make({"JV-001"});
+    std::weak_ptr<Record> old = records.front();
+    refresh(tree, sync, records);
+    records = make({"JV-001 again"});
+    EXPECT_FALSE(old.expired()) << "still shown, so its address cannot be taken";
+    EXPECT_NE(static_cast<const void*>(records.front().get()), static_cast<const void*>(old.lock().get()));
+    refresh(tree, sync, records);
+    EXPECT_EQ(texts(tree), QStringList({"JV-001 again"}));
+    EXPECT_TRUE(old.expired());
 }
 
 }  // namespace
