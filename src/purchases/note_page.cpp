@@ -415,33 +415,23 @@ void NotePage::refresh_items() {
 
 void NotePage::refresh_note_list() {
     if (!note_list) return;
-    QList<QTreeWidgetItem*> rows;
-    // Only the rows after the unchanged beginning of the list are built again.
-    auto rebuild = [&](const auto& records, auto party) {
-        std::vector<ui::ListRowKey> keys;
-        keys.reserve(records.size());
-        for (const auto& rec : records)
-            if (rec) keys.push_back({rec, 1});
-        const std::size_t from =
-            static_cast<std::size_t>(note_list_sync_.keep_matching_rows(note_list, std::move(keys)));
-        std::size_t at = 0;
-        for (const auto& rec : records) {
-            if (!rec || at++ < from) continue;
-            auto* row = new QTreeWidgetItem();
-            row->setText(0, zubo::textOf(rec->note_no));
-            row->setText(1, zubo::textOf(party(*rec)));
-            row->setText(2, zubo::fixed(zubo::numberOf(rec->net_amount)));
-            row->setText(3, zubo::textOf(rec->mode));
-            row->setText(4, ui::format_display_date(rec->date));
-            rows << row;
-        }
+    const auto row = [](const auto& rec, const QVariant& party) {
+        auto* item = new QTreeWidgetItem();
+        item->setText(0, zubo::textOf(rec.note_no));
+        item->setText(1, zubo::textOf(party));
+        item->setText(2, zubo::fixed(zubo::numberOf(rec.net_amount)));
+        item->setText(3, zubo::textOf(rec.mode));
+        item->setText(4, ui::format_display_date(rec.date));
+        return item;
     };
+    // Only the rows after the unchanged beginning of the list are built again.
     if (kind_ == zubo::NoteKind::Debit) {
-        rebuild(dashboard->debit_notes, [](const auto& rec) { return rec.supplier; });
+        note_list_sync_.sync_rows(note_list, dashboard->debit_notes,
+                                  [&](const auto& rec) { return row(rec, rec.supplier); });
     } else {
-        rebuild(dashboard->credit_notes, [](const auto& rec) { return rec.customer; });
+        note_list_sync_.sync_rows(note_list, dashboard->credit_notes,
+                                  [&](const auto& rec) { return row(rec, rec.customer); });
     }
-    note_list->addTopLevelItems(rows);
 }
 
 // ---------------------------------------------------------------------------------------------

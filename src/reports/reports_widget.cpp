@@ -395,12 +395,6 @@ void ReportsWidget::refresh_report() {
     if (batch) print_all_btn->setText(entry->batch_print_label);
     print_all_btn->setVisible(batch);
     _update_kpi_cards();
-    // The header's alignment; the rows were aligned as they were built.
-    QTreeWidgetItem* header = table->headerItem();
-    for (int c = 0; c < table->columnCount(); ++c) {
-        header->setTextAlignment(c, (ui::is_numeric_header(header->text(c)) ? Qt::AlignRight : Qt::AlignLeft) |
-                                        Qt::AlignVCenter);
-    }
 }
 
 void ReportsWidget::render_table() {
@@ -408,17 +402,10 @@ void ReportsWidget::render_table() {
     table->setColumnCount(current_.headers.size());
     table->setHeaderLabels(current_.headers);
     install_row_action_delegate();
-    // Columns whose header names a number are right-aligned, as align_tree_widget_items does;
-    // set on each item before it joins the table, so thousands of rows cost no change signals.
-    std::vector<Qt::Alignment> alignment;
-    for (const QString& h : current_.headers)
-        alignment.push_back((ui::is_numeric_header(h) ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
     QList<QTreeWidgetItem*> items;
     items.reserve(static_cast<int>(current_.rows.size()));
     for (const R::ReportRow& row : current_.rows) {
         auto* item = new QTreeWidgetItem();
-        for (int c = 0; c < static_cast<int>(alignment.size()); ++c)
-            item->setTextAlignment(c, static_cast<int>(alignment[c]));
         for (int c = 0; c < static_cast<int>(row.cells.size()); ++c) {
             const R::ReportCell& cell = row.cells[c];
             item->setText(c, cell.text);
@@ -440,6 +427,9 @@ void ReportsWidget::render_table() {
         }
         items << item;
     }
+    // Columns whose header names a number are right-aligned; set on each item before it joins
+    // the table, so thousands of rows cost no change signals.
+    ui::align_tree_widget_rows(table, items);
     table->addTopLevelItems(items);
     // The back row's one text runs across the row rather than being cut at the first column.
     for (int i = 0; i < items.size(); ++i)

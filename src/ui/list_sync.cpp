@@ -38,18 +38,12 @@ int ListSync::keep_matching_rows(QTreeWidget* tree, std::vector<ListRowKey> keys
 
 void ListSync::append_rows(QTreeWidget* tree, const QList<QTreeWidgetItem*>& rows) {
     if (!tree) return;
-    QTreeWidgetItem* header = tree->headerItem();
-    const int count = tree->columnCount();
-    std::vector<int> alignment;
-    for (int c = 0; c < count; ++c) {
-        const bool right = header && is_numeric_header(header->text(c));
-        alignment.push_back(static_cast<int>((right ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter));
-        if (header) header->setTextAlignment(c, alignment.back());
-    }
-    if (rows.isEmpty()) return;
-    for (QTreeWidgetItem* row : rows)
-        for (int c = 0; c < count; ++c) row->setTextAlignment(c, alignment[c]);
-    tree->addTopLevelItems(rows);
+    align_tree_widget_rows(tree, rows);
+    add_rows(tree, rows);
+}
+
+void ListSync::add_rows(QTreeWidget* tree, const QList<QTreeWidgetItem*>& rows) {
+    if (tree && !rows.isEmpty()) tree->addTopLevelItems(rows);
 }
 
 }  // namespace ui

@@ -36,7 +36,25 @@ public:
     // names a number on the right.
     static void append_rows(QTreeWidget* tree, const QList<QTreeWidgetItem*>& rows);
 
+    // A list of one row per record (shared pointers, empty ones skipped): keeps the rows that
+    // still match and appends, unaligned, the rows `make_row` builds from the other records.
+    template <class Records, class MakeRow>
+    void sync_rows(QTreeWidget* tree, const Records& records, MakeRow make_row) {
+        std::vector<ListRowKey> keys;
+        keys.reserve(records.size());
+        for (const auto& r : records)
+            if (r) keys.push_back({r, 1});
+        const std::size_t from = static_cast<std::size_t>(keep_matching_rows(tree, std::move(keys)));
+        QList<QTreeWidgetItem*> rows;
+        std::size_t at = 0;
+        for (const auto& r : records)
+            if (r && at++ >= from) rows << make_row(*r);
+        add_rows(tree, rows);
+    }
+
 private:
+    static void add_rows(QTreeWidget* tree, const QList<QTreeWidgetItem*>& rows);
+
     std::vector<ListRowKey> shown_;
 };
 

@@ -20,6 +20,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <vector>
 
 namespace ui {
 
@@ -165,25 +166,38 @@ bool is_numeric_header(const QString& header) {
     return false;
 }
 
+namespace {
+
+// Aligns the header and hands back the alignment of each column.
+std::vector<int> align_header(QTreeWidget* tree, const std::optional<QList<int>>& cols) {
+    QTreeWidgetItem* header = tree->headerItem();
+    std::vector<int> alignment;
+    for (int c = 0; c < tree->columnCount(); ++c) {
+        const bool right = cols ? cols->contains(c) : (header && is_numeric_header(header->text(c)));
+        alignment.push_back(static_cast<int>((right ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter));
+        if (header) header->setTextAlignment(c, alignment.back());
+    }
+    return alignment;
+}
+
+void align_item(QTreeWidgetItem* item, const std::vector<int>& alignment) {
+    for (int c = 0; c < static_cast<int>(alignment.size()); ++c) item->setTextAlignment(c, alignment[c]);
+    for (int i = 0; i < item->childCount(); ++i) align_item(item->child(i), alignment);
+}
+
+}  // namespace
+
 void align_tree_widget_items(QTreeWidget* tree, const std::optional<QList<int>>& cols) {
     if (!tree) return;
-    QTreeWidgetItem* header = tree->headerItem();
-    const int count = tree->columnCount();
-    QList<bool> right;
-    for (int c = 0; c < count; ++c) {
-        right << (cols ? cols->contains(c) : (header && is_numeric_header(header->text(c))));
-    }
-    auto alignment = [&](int c) {
-        return (right[c] ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter;
-    };
-    if (header) {
-        for (int c = 0; c < count; ++c) header->setTextAlignment(c, alignment(c));
-    }
-    std::function<void(QTreeWidgetItem*)> alignItem = [&](QTreeWidgetItem* item) {
-        for (int c = 0; c < count; ++c) item->setTextAlignment(c, alignment(c));
-        for (int i = 0; i < item->childCount(); ++i) alignItem(item->child(i));
-    };
-    for (int i = 0; i < tree->topLevelItemCount(); ++i) alignItem(tree->topLevelItem(i));
+    const std::vector<int> alignment = align_header(tree, cols);
+    for (int i = 0; i < tree->topLevelItemCount(); ++i) align_item(tree->topLevelItem(i), alignment);
+}
+
+void align_tree_widget_rows(QTreeWidget* tree, const QList<QTreeWidgetItem*>& rows,
+                            const std::optional<QList<int>>& cols) {
+    if (!tree) return;
+    const std::vector<int> alignment = align_header(tree, cols);
+    for (QTreeWidgetItem* row : rows) align_item(row, alignment);
 }
 
 void open_generated_file(const QString& filepath) {

@@ -15,6 +15,7 @@ class QDateEdit;
 class QDialog;
 class QLineEdit;
 class QTreeWidget;
+class QTreeWidgetItem;
 class QWidget;
 
 namespace zubo {
@@ -54,6 +55,9 @@ void show_user_error(const zubo::Logger& log, QWidget* parent, const QString& ti
 
 // Right-aligns the given columns, or every column whose header names a number.
 void align_tree_widget_items(QTreeWidget* tree, const std::optional<QList<int>>& cols = {});
+// The same for the header and the given rows only (rows about to join the list, say).
+void align_tree_widget_rows(QTreeWidget* tree, const QList<QTreeWidgetItem*>& rows,
+                            const std::optional<QList<int>>& cols = {});
 bool is_numeric_header(const QString& header);
 
 // Opens a PDF that was just written; throws zubo::ZuboError saying where it was saved when no

@@ -364,40 +364,26 @@ void CashVoucherPage::refresh_ledgers() {
 
 void CashVoucherPage::refresh_list() {
     if (!voucher_list) return;
-    QList<QTreeWidgetItem*> rows;
-    const auto addRow = [&rows](const QVariant& no, const QVariant& party, const QVariant& amt,
-                                const QVariant& side, const QVariant& when) {
-        auto* row = new QTreeWidgetItem();
-        row->setText(0, zubo::textOf(no));
-        row->setText(1, zubo::textOf(party));
-        row->setText(2, zubo::fixed(zubo::isBlank(amt) ? 0.0 : zubo::numberOf(amt)));
-        row->setText(3, zubo::textOf(side));
-        row->setText(4, ui::format_display_date(when));
-        rows << row;
+    const auto row = [](const QVariant& no, const QVariant& party, const QVariant& amt,
+                        const QVariant& side, const QVariant& when) {
+        auto* item = new QTreeWidgetItem();
+        item->setText(0, zubo::textOf(no));
+        item->setText(1, zubo::textOf(party));
+        item->setText(2, zubo::fixed(zubo::isBlank(amt) ? 0.0 : zubo::numberOf(amt)));
+        item->setText(3, zubo::textOf(side));
+        item->setText(4, ui::format_display_date(when));
+        return item;
     };
     // Only the rows after the unchanged beginning of the list are built again.
-    const auto rebuild = [&](const auto& records, const auto& add) {
-        std::vector<ui::ListRowKey> keys;
-        keys.reserve(records.size());
-        for (const auto& r : records)
-            if (r) keys.push_back({r, 1});
-        std::size_t from = static_cast<std::size_t>(list_sync_.keep_matching_rows(voucher_list, std::move(keys)));
-        std::size_t at = 0;
-        for (const auto& r : records) {
-            if (!r) continue;
-            if (at++ >= from) add(*r);
-        }
-    };
     if (isReceipt()) {
-        rebuild(area_.receipts, [&](const zubo::ReceiptRecord& r) {
-            addRow(r.voucher_no, r.received_from, r.amount, r.deposit_to, r.date);
+        list_sync_.sync_rows(voucher_list, area_.receipts, [&](const zubo::ReceiptRecord& r) {
+            return row(r.voucher_no, r.received_from, r.amount, r.deposit_to, r.date);
         });
     } else {
-        rebuild(area_.payments, [&](const zubo::PaymentRecord& p) {
-            addRow(p.voucher_no, p.pay_to, p.amount, p.payment_from, p.date);
+        list_sync_.sync_rows(voucher_list, area_.payments, [&](const zubo::PaymentRecord& p) {
+            return row(p.voucher_no, p.pay_to, p.amount, p.payment_from, p.date);
         });
     }
-    voucher_list->addTopLevelItems(rows);
 }
 
 void CashVoucherPage::update_voucher_mode(bool checked) {
