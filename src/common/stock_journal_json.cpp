@@ -1,6 +1,12 @@
 #include "common/stock_journal_json.h"
 
+#include "common/logging.h"
 #include "common/numbers.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QJsonParseError>
 
 #include <cmath>
 
@@ -75,6 +81,32 @@ QString stock_journal_lines_json(const std::vector<StockJournalLine>& lines) {
     }
     out += QLatin1Char(']');
     return out;
+}
+
+// A stock journal's line list. Text that does not read as a JSON list of objects reads as no
+// lines (logged), as the reversal reads it: one damaged row must not stop the books loading.
+std::vector<StockJournalLine> stock_journal_lines_from_json(const QVariant& value) {
+    std::vector<StockJournalLine> lines;
+    const QString text = textOf(value);
+    if (text.trimmed().isEmpty() || text.trimmed() == QLatin1String("null")) return lines;
+    QJsonParseError error{};
+    const QJsonDocument doc = QJsonDocument::fromJson(text.toUtf8(), &error);
+    if (error.error != QJsonParseError::NoError || !doc.isArray()) {
+        Logger("zubo.store").warning(QStringLiteral("A stock journal's line list is not a JSON list; read as empty"));
+        return lines;
+    }
+    const QJsonArray array = doc.array();
+    lines.reserve(static_cast<std::size_t>(array.size()));
+    for (const QJsonValue& entry : array) {
+        if (!entry.isObject()) continue;
+        const QJsonObject obj = entry.toObject();
+        StockJournalLine line;
+        if (obj.contains(QLatin1String("name"))) line.name = obj.value(QLatin1String("name")).toVariant();
+        if (obj.contains(QLatin1String("qty"))) line.qty = obj.value(QLatin1String("qty")).toVariant();
+        if (obj.contains(QLatin1String("rate"))) line.rate = obj.value(QLatin1String("rate")).toVariant();
+        lines.push_back(std::move(line));
+    }
+    return lines;
 }
 
 }  // namespace zubo

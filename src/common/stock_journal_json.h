@@ -14,4 +14,8 @@ namespace zubo {
 
 QString stock_journal_lines_json(const std::vector<StockJournalLine>& lines);
 
+// The lines of a stored list. Text that does not read as a JSON list of objects reads as no
+// lines (logged), so one damaged row stops neither the loading nor a reversal.
+std::vector<StockJournalLine> stock_journal_lines_from_json(const QVariant& value);
+
 }  // namespace zubo

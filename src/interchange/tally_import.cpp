@@ -330,22 +330,6 @@ private:
     QSet<QString> purchaseNumbers_;
 };
 
-// Posts an imported voucher exactly as its deletion undoes it: the party on its side, the
-// taxable value on SALES or PURCHASE (else the first ledger of the group), and the GST split
-// by the party's state onto the OUTPUT or INPUT ledgers.
-void postVoucher(Books& books, const ParsedVoucher& v) {
-    const LedgerPtr party = books.find_ledger_by_name(v.party);
-    if (party) adjust_ledger_balance(party, v.partyTotal, v.sale);
-    LedgerPtr income = books.find_ledger_by_name(v.sale ? QStringLiteral("SALES")
-                                                        : QStringLiteral("PURCHASE"));
-    if (!income) {
-        income = books.find_ledger_by_group({v.sale ? QStringLiteral("Sales Accounts")
-                                                    : QStringLiteral("Purchase Accounts")});
-    }
-    if (income) adjust_ledger_balance(income, v.taxable, !v.sale);
-    books.post_gst_ledgers(v.party, v.gst, v.sale, false);
-}
-
 }  // namespace
 
 QString normalize_name(const QString& name) {
@@ -453,6 +437,23 @@ ImportResult import_tally_masters_file(Books& books, const QString& path,
     }
 }
 
+namespace {
+
+// An imported voucher posts the entries its deletion undoes: the party on its side, the taxable
+// value on SALES or PURCHASE, the GST split by the party's state, and "Round Off" for what Tally's
+// own rounding left. A party the books have no ledger for would leave it one-sided, so the import
+// stops there, changing nothing.
+template <class R>
+void postImported(Books& books, const R& record, const QString& number) {
+    try {
+        books.post_entries(voucher_entries(books, record));
+    } catch (const ZuboError& e) {
+        throw ZuboError(QStringLiteral("Voucher %1: %2 Import the masters first.").arg(number, e.message()));
+    }
+}
+
+}  // namespace
+
 ImportResult import_tally_vouchers_file(Books& books, const QString& path,
                                         const std::function<void()>& pause) {
     VoucherReader reader(books);
@@ -480,6 +481,7 @@ ImportResult import_tally_vouchers_file(Books& books, const QString& path,
                 sale->payment_mode = QStringLiteral("Credit");
                 sale->round_off = 0.0;
                 sale->narration = QStringLiteral("");
+                postImported(books, *sale, v.number);
                 books.sales.push_back(std::move(sale));
                 ++result.sales_added;
             } else {
@@ -494,10 +496,10 @@ ImportResult import_tally_vouchers_file(Books& books, const QString& path,
                 purchase->items = QStringLiteral("Imported from Tally");
                 purchase->round_off = 0.0;
                 purchase->narration = QStringLiteral("");
+                postImported(books, *purchase, v.number);
                 books.purchases.push_back(std::move(purchase));
                 ++result.purchases_added;
             }
-            postVoucher(books, v);
         }
         writeTables(books, true, false, true);
         trial.keep();

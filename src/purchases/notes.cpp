@@ -4,6 +4,7 @@
 // under its number.
 #include "purchases/notes.h"
 
+#include "common/errors.h"
 #include "common/numbers.h"
 #include "common/voucher_numbers.h"
 #include "purchases/purchase_voucher.h"
@@ -41,12 +42,6 @@ QString partyName(const Books& books, const QString& text) {
     return text.trimmed();
 }
 
-LedgerPtr accountOf(const Books& books, NoteKind kind) {
-    const QString name = kind == NoteKind::Debit ? QStringLiteral("PURCHASE") : QStringLiteral("SALES");
-    const QString group = kind == NoteKind::Debit ? QStringLiteral("Purchase Accounts") : QStringLiteral("Sales Accounts");
-    if (LedgerPtr l = books.find_ledger_by_name(name)) return l;
-    return books.find_ledger_by_group({group});
-}
 
 template <class Note>
 std::shared_ptr<Note> buildRecord(const NoteDraft& draft, const QString& number, const QString& mode,
@@ -104,12 +99,17 @@ QString next_note_no(const Books& books, NoteKind kind) {
 }
 
 NoteTotals note_totals(const std::vector<NoteLineRecord>& lines, bool auto_round_off) {
-    NoteTotals totals;
+    double taxable = 0.0;
+    double gst = 0.0;
     for (const NoteLineRecord& line : lines) {
-        totals.taxable += line.total;
-        totals.gst += line.gst_amount;
+        taxable += line.total;
+        gst += line.gst_amount;
     }
-    totals.round = calculate_round_off(totals.taxable + totals.gst, auto_round_off);
+    const VoucherFigures f = voucher_figures(taxable, gst, auto_round_off);
+    NoteTotals totals;
+    totals.taxable = rupees_of(f.taxable);
+    totals.gst = rupees_of(f.gst);
+    totals.round = {rupees_of(f.round_off), rupees_of(f.net)};
     return totals;
 }
 
@@ -176,37 +176,26 @@ SavedNote save_note(Books& books, NoteKind kind, const NoteDraft& draft) {
     books.store_voucher(traitsOf(kind).voucherKind, number, [&] {
         // Looked up after the reversal of a replaced note.
         const QString party = partyName(books, draft.party_text);
-        LedgerPtr side;
-        if (mode == QLatin1String("Cash")) {
-            side = books.get_default_cash_ledger();
-        } else if (mode == QLatin1String("Bank")) {
-            side = books.find_ledger_by_group({QStringLiteral("Bank Accounts")});
-        } else {
-            side = books.find_ledger_by_name(party);
+        // A Cash or Bank note names the ledger that settled it, so that undoing or replacing it
+        // finds that ledger again.
+        QString settlement;
+        if (mode != QLatin1String("Credit")) {
+            settlement = books.settlement_ledger_for(mode);
+            if (settlement.isEmpty())
+                throw ZuboError(QStringLiteral("The ledger for the %1 side of the note is missing").arg(mode));
         }
-        // A purchase return: the supplier owes the net back, purchases and input tax shrink. A
-        // sales return: the customer is owed, sales and output tax shrink.
-        adjust_ledger_balance(side, totals.round.net, debit);
-        adjust_ledger_balance(accountOf(books, kind), totals.taxable, !debit);
-        books.post_gst_ledgers(party, totals.gst, !debit, true);
-
-        // Stock moves by the quantity the stored text holds (two decimals), so a reversal or a
-        // reopening takes back exactly what was moved.
-        StockMoves stock(books.inventory_items);
-        for (const NoteLineRecord& line : draft.lines) {
-            stock.move(line.name, debit ? -round2(line.qty) : round2(line.qty));
-        }
-
         if (debit) {
             auto rec = buildRecord<DebitNoteRecord>(draft, number, mode, totals);
             rec->supplier = party;
-            if (mode != QLatin1String("Credit") && side) rec->settlement_ledger = side->name;
+            if (!settlement.isEmpty()) rec->settlement_ledger = settlement;
+            books.post_entries(voucher_entries(books, *rec));
             books.debit_notes.push_back(rec);
             saved.debit = rec;
         } else {
             auto rec = buildRecord<CreditNoteRecord>(draft, number, mode, totals);
             rec->customer = party;
-            if (mode != QLatin1String("Credit") && side) rec->settlement_ledger = side->name;
+            if (!settlement.isEmpty()) rec->settlement_ledger = settlement;
+            books.post_entries(voucher_entries(books, *rec));
             books.credit_notes.push_back(rec);
             saved.credit = rec;
         }

@@ -53,6 +53,7 @@ std::optional<NoteLineRecord> make_note_line(const InventoryItemRecord& item, co
 
 QString next_note_no(const Books& books, NoteKind kind);
 
+// The note's figures by the one rounding rule (voucher_figures).
 struct NoteTotals {
     double taxable = 0.0;
     double gst = 0.0;

@@ -45,10 +45,6 @@ QStringList lineSerials(const PurchaseLineRecord& line) {
     return out;
 }
 
-LedgerPtr purchaseLedger(const Books& books) {
-    if (LedgerPtr l = books.find_ledger_by_name(QStringLiteral("PURCHASE"))) return l;
-    return books.find_ledger_by_group({QStringLiteral("Purchase Accounts")});
-}
 
 }  // namespace
 
@@ -104,12 +100,17 @@ std::optional<PurchaseLineRecord> make_purchase_ledger_line(const Books& books,
 }
 
 PurchaseTotals purchase_totals(const std::vector<PurchaseLineRecord>& lines, bool auto_round_off) {
-    PurchaseTotals totals;
+    double taxable = 0.0;
+    double gst = 0.0;
     for (const PurchaseLineRecord& line : lines) {
-        totals.taxable += num(line, kTotal);
-        totals.gst += num(line, kGstAmount);
+        taxable += num(line, kTotal);
+        gst += num(line, kGstAmount);
     }
-    totals.round = calculate_round_off(totals.taxable + totals.gst, auto_round_off);
+    const VoucherFigures f = voucher_figures(taxable, gst, auto_round_off);
+    PurchaseTotals totals;
+    totals.taxable = rupees_of(f.taxable);
+    totals.gst = rupees_of(f.gst);
+    totals.round = {rupees_of(f.round_off), rupees_of(f.net)};
     return totals;
 }
 
@@ -192,37 +193,6 @@ PurchasePtr save_purchase_voucher(Books& books, const PurchaseDraft& draft) {
         // Looked up only now: the reversal of a replaced bill has moved these balances.
         const LedgerPtr supplierLedger = books.resolve_ledger_from_combo_text(draft.supplier_text.trimmed());
         const QString supplier = supplierLedger ? textOf(supplierLedger->name) : draft.supplier_text.trimmed();
-        LedgerPtr side;
-        if (mode == QLatin1String("Cash")) {
-            side = books.get_default_cash_ledger();
-        } else if (mode == QLatin1String("Bank")) {
-            side = books.find_ledger_by_group({QStringLiteral("Bank Accounts")});
-        } else {
-            side = books.find_ledger_by_name(supplier);
-        }
-        if (!side) throw ZuboError(QStringLiteral("The ledger for the %1 side of the bill is missing").arg(mode));
-
-        // 1. The supplier, or the cash or bank ledger, is owed the net.
-        adjust_ledger_balance(side, totals.round.net, false);
-        // 2-3. Cost: the item lines to PURCHASE, each ledger line to its own ledger.
-        double itemTotal = 0.0;
-        for (const PurchaseLineRecord& line : draft.lines) {
-            if (!isLedgerLine(line)) itemTotal += num(line, kTotal);
-        }
-        if (itemTotal != 0.0) adjust_ledger_balance(purchaseLedger(books), itemTotal, true);
-        for (const PurchaseLineRecord& line : draft.lines) {
-            if (!isLedgerLine(line)) continue;
-            adjust_ledger_balance(books.find_ledger_by_name(line.value(kName)), num(line, kTotal), true);
-        }
-        // 4. Input tax, split by the supplier's state.
-        books.post_gst_ledgers(supplier, totals.gst, false, false);
-
-        // Stock in, by the quantity the items text holds, so a reversal takes back exactly that.
-        StockMoves stock(books.inventory_items);
-        for (const PurchaseLineRecord& line : draft.lines) {
-            if (isLedgerLine(line)) continue;
-            stock.move(line.value(kName).toString(), round2(num(line, kQty)));
-        }
         for (const PurchaseLineRecord& line : draft.lines) {
             const QStringList serials = lineSerials(line);
             if (isLedgerLine(line) || serials.isEmpty()) continue;
@@ -239,7 +209,15 @@ PurchasePtr save_purchase_voucher(Books& books, const PurchaseDraft& draft) {
         record->net_amount = totals.round.net;
         record->items = purchase_items_text(draft.lines);
         record->narration = draft.narration.trimmed();
-        if (mode != QLatin1String("Credit")) record->settlement_ledger = side->name;
+        // A Cash or Bank bill names the ledger that paid it, so that undoing or replacing it finds
+        // that ledger again.
+        if (mode != QLatin1String("Credit")) {
+            const QString settlement = books.settlement_ledger_for(mode);
+            if (settlement.isEmpty())
+                throw ZuboError(QStringLiteral("The ledger for the %1 side of the bill is missing").arg(mode));
+            record->settlement_ledger = settlement;
+        }
+        books.post_entries(voucher_entries(books, *record));
         books.purchases.push_back(record);
     });
     return record;

@@ -52,8 +52,8 @@ std::optional<PurchaseLineRecord> make_purchase_ledger_line(const Books& books,
 bool isLedgerLine(const PurchaseLineRecord& line);
 
 struct PurchaseTotals {
-    double taxable = 0.0;  // every line's total, unrounded
-    double gst = 0.0;      // every line's GST, unrounded
+    double taxable = 0.0;  // every line's total, summed and rounded to the paisa
+    double gst = 0.0;      // every line's GST, summed and rounded to the paisa
     RoundOff round;        // of taxable + GST
 };
 PurchaseTotals purchase_totals(const std::vector<PurchaseLineRecord>& lines, bool auto_round_off);

@@ -17,11 +17,6 @@ namespace {
 
 const QString kInvoicePrefix = QStringLiteral("INV-");
 
-LedgerPtr salesIncomeLedger(const Books& books) {
-    if (LedgerPtr sales = books.find_ledger_by_name(QStringLiteral("SALES"))) return sales;
-    return books.find_ledger_by_group({QStringLiteral("Sales Accounts")});
-}
-
 // The shortest text of a GST rate in the items text, read back by the same pattern.
 QString rateText(double rate) { return withFraction(rate); }
 
@@ -102,13 +97,18 @@ SaleLineRecord make_sale_ledger_line(const QString& ledger_name, double amount, 
 }
 
 SaleTotals sale_totals(const std::vector<SaleLineRecord>& lines, bool auto_round_off) {
-    SaleTotals totals;
+    double taxable = 0.0;
+    double gst = 0.0;
     for (const SaleLineRecord& line : lines) {
-        totals.taxable += line.taxable;
-        totals.gst += line.gst_amt;
-        totals.total += line.total;
+        taxable += line.taxable;
+        gst += line.gst_amt;
     }
-    totals.round = calculate_round_off(totals.total, auto_round_off);
+    const VoucherFigures f = voucher_figures(taxable, gst, auto_round_off);
+    SaleTotals totals;
+    totals.taxable = rupees_of(f.taxable);
+    totals.gst = rupees_of(f.gst);
+    totals.total = rupees_of(f.taxable + f.gst);
+    totals.round = {rupees_of(f.round_off), rupees_of(f.net)};
     return totals;
 }
 
@@ -155,20 +155,14 @@ std::optional<SaleRefusal> check_sale_settlement(const Books& books, const QStri
 
 SaleRecord build_sale_record(const SaleDraft& draft) {
     SaleRecord record;
-    double taxable = 0.0;
-    double gst = 0.0;
-    for (const SaleLineRecord& line : draft.lines) {
-        taxable += line.taxable;
-        gst += line.gst_amt;
-    }
-    const RoundOff round = calculate_round_off(taxable + gst, draft.auto_round_off);
+    const SaleTotals totals = sale_totals(draft.lines, draft.auto_round_off);
     const QString customer = sale_customer_name(draft.customer_text);
     record.invoice_no = draft.invoice_no.trimmed();
     record.customer = customer.isEmpty() ? kCashSaleCustomer : customer;
-    record.taxable_amount = taxable;
-    record.gst_amount = gst;
-    record.round_off = round.round_off;
-    record.total_amount = round.net;
+    record.taxable_amount = totals.taxable;
+    record.gst_amount = totals.gst;
+    record.round_off = totals.round.round_off;
+    record.total_amount = totals.round.net;
     record.date = storedDate(draft.date);
     record.items = sale_items_text(draft.lines);
     record.payment_mode = draft.payment_mode;
@@ -178,46 +172,24 @@ SaleRecord build_sale_record(const SaleDraft& draft) {
 
 void post_sale(Books& books, const SaleDraft& draft, SaleRecord record) {
     const QString number = textOf(record.invoice_no);
-    const double net = numberOf(record.total_amount);
-    const double gst = numberOf(record.gst_amount);
-
-    // Stock leaves with every item line; a name without a stock item moves nothing.
-    StockMoves stock(books.inventory_items);
-    double itemTaxable = 0.0;
-    for (const SaleLineRecord& line : draft.lines) {
-        if (line.isLedger()) continue;
-        stock.move(line.name, -line.qty);
-        itemTaxable += line.taxable;
+    // A pick-list label the stored name alone would not find again is stored as its ledger's
+    // name, so the reversal finds the party the sale posted to.
+    if (!books.find_ledger_by_name(record.customer)) {
+        if (const LedgerPtr customer = books.resolve_ledger_from_combo_text(draft.customer_text.trimmed()))
+            record.customer = customer->name;
     }
 
-    // The party side takes the net. Ledgers are looked up here, after the replaced invoice was
-    // reversed, so the postings land on the records the store writes.
-    const LedgerPtr customer = books.resolve_ledger_from_combo_text(draft.customer_text.trimmed());
-    LedgerPtr party;
-    if (draft.payment_mode == QLatin1String("Cash")) {
-        party = books.get_default_cash_ledger();
-    } else if (draft.payment_mode == QLatin1String("Bank")) {
-        party = books.find_ledger_by_group({QStringLiteral("Bank Accounts")});
-    } else {
-        party = customer;
+    // A Cash or Bank sale names the ledger that took its money, so that undoing or replacing it
+    // finds that ledger again. Looked up here, after the replaced invoice was reversed, so the
+    // postings land on the records the store writes.
+    if (draft.payment_mode != QLatin1String("Credit")) {
+        const QString settlement = books.settlement_ledger_for(draft.payment_mode);
+        if (settlement.isEmpty())
+            throw ZuboError(QStringLiteral("No ledger takes the ") + draft.payment_mode +
+                            QStringLiteral(" side of invoice ") + number + QStringLiteral("."));
+        record.settlement_ledger = settlement;
     }
-    if (!party)
-        throw ZuboError(QStringLiteral("No ledger takes the ") + draft.payment_mode +
-                        QStringLiteral(" side of invoice ") + number + QStringLiteral("."));
-    adjust_ledger_balance(party, net, true);
-    if (draft.payment_mode != QLatin1String("Credit"))
-        record.settlement_ledger = textOf(party->name);
-
-    // Income: the items' taxable value to SALES, each ledger line to its own ledger.
-    if (itemTaxable != 0.0) adjust_ledger_balance(salesIncomeLedger(books), itemTaxable, false);
-    for (const SaleLineRecord& line : draft.lines) {
-        if (line.isLedger())
-            adjust_ledger_balance(books.find_ledger_by_name(line.name), line.taxable, false);
-    }
-
-    // GST by the customer's state, or intra-state for a party no ledger stands for.
-    const QString gstParty = customer ? textOf(customer->name) : draft.customer_text.trimmed();
-    books.post_gst_ledgers(gstParty, gst, true, false);
+    books.post_entries(voucher_entries(books, record));
 
     const QString date = textOf(record.date);
     for (const SaleLineRecord& line : draft.lines) {

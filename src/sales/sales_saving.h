@@ -44,10 +44,12 @@ SaleLineRecord make_sale_item_line(const InventoryItemRecord& item, double qty, 
 SaleLineRecord make_sale_ledger_line(const QString& ledger_name, double amount, double gst_rate);
 
 
+// The invoice's figures by the one rounding rule (voucher_figures): what the page shows, the
+// record stores, the tax invoice prints and the ledgers receive.
 struct SaleTotals {
-    double taxable = 0.0;  // sum of the lines' taxable values, unrounded
-    double gst = 0.0;      // sum of their GST
-    double total = 0.0;    // sum of their totals
+    double taxable = 0.0;  // the lines' taxable values summed, rounded to the paisa
+    double gst = 0.0;      // their GST summed, rounded to the paisa
+    double total = 0.0;    // taxable + gst
     RoundOff round;        // of `total`, as the totals row shows it
 };
 SaleTotals sale_totals(const std::vector<SaleLineRecord>& lines, bool auto_round_off);
@@ -86,13 +88,11 @@ std::optional<SaleRefusal> check_sale_settlement(const Books& books, const QStri
 // "yyyy-MM-dd", the items text and the mode. The settlement ledger is filled by the posting.
 SaleRecord build_sale_record(const SaleDraft& draft);
 
-// Posts the sale in memory and appends its record to `books.sales`; meant to run inside
-// Books::store_voucher. The party side (the customer for Credit, the default cash ledger for
-// Cash, the first bank ledger for Bank) is debited with the net; SALES (else the first "Sales
-// Accounts" ledger) is credited with the items' taxable value, each ledger line's ledger with
-// its amount, the OUTPUT tax ledgers with the GST; stock goes down by each item line; the chosen
-// serials are marked sold. The round-off goes to no ledger. Throws (so the store rolls back)
-// when the party side has no ledger or a serial was sold on another invoice meanwhile.
+// Posts the sale's entries (voucher_entries) in memory and appends its record to `books.sales`;
+// meant to run inside Books::store_voucher. A Cash or Bank sale first names its settlement
+// ledger (that of the invoice it replaces, when it had the same mode); the chosen serials are
+// marked sold. Throws (so the store rolls back) when an entry has no ledger or a serial was sold
+// on another invoice meanwhile.
 void post_sale(Books& books, const SaleDraft& draft, SaleRecord record);
 
 // Validates nothing: stores the draft as one voucher, replacing a stored invoice of the same

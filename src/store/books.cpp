@@ -2,6 +2,7 @@
 
 #include "common/errors.h"
 #include "common/logging.h"
+#include "common/stock_journal_json.h"
 #include "common/text.h"
 #include "store/columns.h"
 
@@ -105,32 +106,6 @@ void rewriteTable(Database& db, const char* table, const Column<R> (&columns)[N]
         }
         throw;
     }
-}
-
-// A stock journal's line list. Text that does not read as a JSON list of objects reads as no
-// lines (logged), as the reversal reads it: one damaged row must not stop the books loading.
-std::vector<StockJournalLine> decodeLines(const QVariant& value) {
-    std::vector<StockJournalLine> lines;
-    const QString text = textOf(value);
-    if (text.trimmed().isEmpty() || text.trimmed() == QLatin1String("null")) return lines;
-    QJsonParseError error{};
-    const QJsonDocument doc = QJsonDocument::fromJson(text.toUtf8(), &error);
-    if (error.error != QJsonParseError::NoError || !doc.isArray()) {
-        log().warning(QStringLiteral("A stock journal's line list is not a JSON list; read as empty"));
-        return lines;
-    }
-    const QJsonArray array = doc.array();
-    lines.reserve(static_cast<std::size_t>(array.size()));
-    for (const QJsonValue& entry : array) {
-        if (!entry.isObject()) continue;
-        const QJsonObject obj = entry.toObject();
-        StockJournalLine line;
-        if (obj.contains(QLatin1String("name"))) line.name = obj.value(QLatin1String("name")).toVariant();
-        if (obj.contains(QLatin1String("qty"))) line.qty = obj.value(QLatin1String("qty")).toVariant();
-        if (obj.contains(QLatin1String("rate"))) line.rate = obj.value(QLatin1String("rate")).toVariant();
-        lines.push_back(std::move(line));
-    }
-    return lines;
 }
 
 // A note's current column, else its older name's, else empty text.
@@ -344,8 +319,8 @@ void Books::load_stock_journals() {
         if (voucherNo >= 0) rec->voucher_no = st.value(voucherNo);
         if (date >= 0) rec->date = st.value(date);
         if (narration >= 0) rec->narration = st.value(narration);
-        if (consumption >= 0) rec->consumption_items = decodeLines(st.value(consumption));
-        if (production >= 0) rec->production_items = decodeLines(st.value(production));
+        if (consumption >= 0) rec->consumption_items = stock_journal_lines_from_json(st.value(consumption));
+        if (production >= 0) rec->production_items = stock_journal_lines_from_json(st.value(production));
         list.push_back(std::move(rec));
     }
     stock_journals = std::move(list);

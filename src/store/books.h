@@ -12,6 +12,7 @@
 #include "store/data_folder.h"
 #include "store/database.h"
 #include "store/reversal.h"
+#include "store/voucher_entries.h"
 
 #include <QHash>
 #include <QSet>
@@ -41,8 +42,7 @@ struct RoundOff {
 
 // Round-off of a voucher total: to the whole rupee (halves to even) when enabled, the
 // difference and the net each to two decimals; disabled, no round-off and the total to two
-// decimals. No voucher posts the round-off anywhere: the party side takes the net while
-// income, cost and tax take the unrounded parts.
+// decimals. Worked out in paise (voucher_figures), so net less round-off is the total exactly.
 RoundOff calculate_round_off(double amount, bool enabled = true);
 // The same for a stored or typed amount (no value or empty text is 0; other text throws).
 RoundOff calculate_round_off(const QVariant& amount, bool enabled = true);
@@ -53,6 +53,11 @@ QString format_round_off_text(double round_off);
 // side flips whenever the result goes below zero (a result of exactly zero keeps the side). A
 // side that is missing, NULL or empty is "DR". In memory only.
 void adjust_ledger_balance(LedgerRecord* ledger, double amount, bool is_debit = true);
+// The same with a signed amount in paise (debits positive).
+void adjust_ledger_paise(LedgerRecord* ledger, Paise amount);
+inline void adjust_ledger_paise(const LedgerPtr& ledger, Paise amount) {
+    adjust_ledger_paise(ledger.get(), amount);
+}
 inline void adjust_ledger_balance(const LedgerPtr& ledger, double amount, bool is_debit = true) {
     adjust_ledger_balance(ledger.get(), amount, is_debit);
 }
@@ -184,6 +189,21 @@ public:
                           bool is_sale = true, bool reverse = false);
     // The firm's state code: its GSTIN, else its state name, else "08".
     QString firmStateCode() const;
+    // The "Round Off" ledger, created (in memory, marked for the row writers) when missing.
+    LedgerPtr round_off_ledger();
+    // Applies a voucher's entries: every ledger amount on its side, every stock move. Throws,
+    // changing nothing, when an entry names no ledger (but "Round Off", which is created) or the
+    // entries do not balance.
+    void post_entries(const VoucherEntries& entries);
+    // Applies the mirror of a stored voucher's entries; a ledger that no longer exists is skipped.
+    void reverse_entries(const VoucherEntries& entries);
+    // The cash or bank ledger a new Cash or Bank voucher posts to: the one the voucher it replaces
+    // took, when that had the same mode and its ledger still exists, else the rule's. Empty for
+    // other modes or when no ledger fits.
+    QString settlement_ledger_for(const QString& mode) const;
+    // The mode and settlement ledger of the voucher store_voucher is replacing (empty when none).
+    QString replaced_mode;
+    QVariant replaced_settlement;
 
     // --- stock items ---
     QString inventory_item_display_label(const InventoryItemRecord* item);

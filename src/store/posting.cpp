@@ -1,8 +1,11 @@
 // The posting rules every voucher shares: the round-off of a total, the move of one running
-// balance, the choice of the cash, bank, sales and purchase ledgers, and the GST split with its
-// posting to the tax ledgers. They change ledger records in memory only; the caller saves.
+// balance, the choice of the cash and bank ledgers, the GST split, and the posting and undoing
+// of a voucher's entries. They change records in memory only; the caller saves.
 #include "store/books.h"
+#include "store/voucher_entries.h"
 
+#include "common/errors.h"
+#include "common/logging.h"
 #include "common/numbers.h"
 #include "common/state_codes.h"
 
@@ -10,14 +13,11 @@
 
 namespace zubo {
 
-// The net is the rounded rupee itself. Adding the two-decimal round-off back to the total can
-// miss it by a paisa (1023.625: round-off 0.38, and 1023.625 + 0.38 is 1024.005, which rounds to
-// 1024.01), and a rounded voucher must come to whole rupees.
+// The total is first rounded to the paisa, as every voucher figure is, so the net less the
+// round-off is that total exactly and a rounded voucher comes to whole rupees.
 RoundOff calculate_round_off(double amount, bool enabled) {
-    if (!enabled) return {0.0, round2(amount)};
-    const double rounded = roundRupee(amount);
-    const double roundOff = round2(rounded - amount);
-    return {roundOff, rounded + 0.0};
+    const VoucherFigures f = voucher_figures(amount, 0.0, enabled);
+    return {rupees_of(f.round_off), rupees_of(f.net)};
 }
 
 RoundOff calculate_round_off(const QVariant& amount, bool enabled) {
@@ -34,36 +34,24 @@ QString balanceSide(const QVariant& closingType) {
     return side.isEmpty() ? QStringLiteral("DR") : side;
 }
 
-// A balance is a magnitude and a side. Posting on the ledger's own side grows it; posting on
-// the other side shrinks it, and once it would go below zero the side turns over and the
-// magnitude is what is left. Exactly zero keeps the side just set.
+// A balance is a magnitude and a side, kept in whole paise. Debits add and credits take away
+// from the signed balance (DR positive); the side is the sign of the result, and a result of
+// exactly zero keeps the side the ledger had, so undoing a voucher leaves "0.00 DR" as it was.
+void adjust_ledger_paise(LedgerRecord* ledger, Paise amount) {
+    if (!ledger) return;
+    const bool wasDebit = balanceSide(ledger->closing_type) == QLatin1String("DR");
+    const Paise current = to_paise(ledger->closing_amount);
+    const Paise next = (wasDebit ? current : -current) + amount;
+    const bool debit = next > 0 || (next == 0 && wasDebit);
+    ledger->closing_amount = rupees_of(next < 0 ? -next : next);
+    ledger->closing_type = debit ? QStringLiteral("DR") : QStringLiteral("CR");
+    ledger->touched = true;
+}
+
 void adjust_ledger_balance(LedgerRecord* ledger, double amount, bool is_debit) {
     if (!ledger) return;
-    const double current = numberOf(ledger->closing_amount);
-    const QString side = balanceSide(ledger->closing_type);
-    double value = 0.0;
-    QString newSide;
-    if (is_debit) {
-        if (side == QLatin1String("DR")) {
-            value = current + amount;
-            newSide = QStringLiteral("DR");
-        } else {
-            value = current - amount;
-            newSide = QStringLiteral("CR");
-        }
-    } else {
-        if (side == QLatin1String("CR")) {
-            value = current + amount;
-            newSide = QStringLiteral("CR");
-        } else {
-            value = current - amount;
-            newSide = QStringLiteral("DR");
-        }
-    }
-    if (value < 0) newSide = newSide == QLatin1String("DR") ? QStringLiteral("CR") : QStringLiteral("DR");
-    ledger->closing_amount = std::fabs(value);
-    ledger->closing_type = newSide;
-    ledger->touched = true;
+    const Paise paise = to_paise(amount);
+    adjust_ledger_paise(ledger, is_debit ? paise : -paise);
 }
 
 QString stateCodeOf(const QVariant& gstin, const QVariant& state) {
@@ -120,28 +108,17 @@ LedgerPtr Books::get_default_cash_ledger() const {
     return cash.front();
 }
 
-// CGST and SGST when the party is in the firm's state (or its state is unknown), IGST when it
-// is elsewhere. The GSTIN's first two digits win over a state name on either side. CGST is half
-// the tax rounded to paise and SGST what is left, so the two always add up to the tax.
+// The tax ledgers' shares of a voucher's GST, in rupees, by the one split rule; nothing for no
+// tax.
 GstSplit Books::get_gst_split(const QVariant& party_name, const QVariant& gst_amount) const {
-    const double gst = numberOf(gst_amount);
+    const Paise gst = to_paise(gst_amount);
     if (gst <= 0) return {};
-    const LedgerPtr party = find_ledger_by_name(party_name);
-    const QString firmCode = firmStateCode();
-    const QString partyCode = party ? stateCodeOf(party->gst_number, party->state) : QString();
-    GstSplit split;
-    if (partyCode.isEmpty() || partyCode == firmCode) {
-        split.cgst = round2(gst / 2.0);
-        split.sgst = round2(gst - split.cgst);
-    } else {
-        split.igst = round2(gst);
-    }
-    return split;
+    const GstParts parts = split_gst(gst, is_inter_state(*this, party_name));
+    return {rupees_of(parts.cgst), rupees_of(parts.sgst), rupees_of(parts.igst)};
 }
 
 // Sales credit the OUTPUT ledgers and purchases debit the INPUT ones; a reversal or a return
-// posts the other way. A missing tax ledger is skipped: the caller has already decided the
-// voucher is valid.
+// posts the other way. A missing tax ledger is skipped.
 void Books::post_gst_ledgers(const QVariant& party_name, const QVariant& gst_amount, bool is_sale,
                              bool reverse) {
     const GstSplit split = get_gst_split(party_name, gst_amount);
@@ -160,6 +137,66 @@ void Books::post_gst_ledgers(const QVariant& party_name, const QVariant& gst_amo
         if (!ledger) continue;
         adjust_ledger_balance(ledger, part.amount, isDebit);
     }
+}
+
+LedgerPtr Books::round_off_ledger() {
+    if (LedgerPtr existing = find_ledger_by_name(kRoundOffLedger)) return existing;
+    auto ledger = std::make_shared<LedgerRecord>();
+    ledger->name = kRoundOffLedger;
+    ledger->group = kRoundOffGroup;
+    ledger->opening_type = QStringLiteral("DR");
+    ledger->closing_type = QStringLiteral("DR");
+    ledger->opening_amount = 0.0;
+    ledger->closing_amount = 0.0;
+    ledger->gst_type = QStringLiteral("Regular");
+    // Marked touched so that the voucher's own row writes insert it, inside its transaction.
+    ledger->touched = true;
+    ledgers.push_back(ledger);
+    _rebuild_ledger_indexes();
+    return ledger;
+}
+
+// Every entry must land on a ledger: a voucher that posts one side only would unbalance the
+// books. So all ledgers are checked before any balance moves.
+void Books::post_entries(const VoucherEntries& entries) {
+    for (const LedgerEntry& e : entries.ledgers) {
+        if (e.ledger || _ledger_lookup_key(e.name) == _ledger_lookup_key(kRoundOffLedger)) continue;
+        if (e.name.isEmpty())
+            throw ZuboError(QStringLiteral("No ledger takes an amount of this voucher."));
+        throw ZuboError(QStringLiteral("The ledger '%1' does not exist.").arg(e.name));
+    }
+    if (entries.balance() != 0)
+        throw ZuboError(QStringLiteral("The voucher's debits and credits differ."));
+    for (const LedgerEntry& e : entries.ledgers)
+        adjust_ledger_paise(e.ledger ? e.ledger : round_off_ledger(), e.amount);
+    StockMoves stock(inventory_items);
+    for (const StockEntry& s : entries.stock) stock.move(s.name, s.qty);
+}
+
+// Undoing a stored voucher: the mirror of its entries. A ledger that has gone since (older builds
+// let one be deleted) cannot take its share back; that is logged and the rest is undone.
+void Books::reverse_entries(const VoucherEntries& entries) {
+    const VoucherEntries mirror = entries.mirrored();
+    for (const LedgerEntry& e : mirror.ledgers) {
+        LedgerPtr target = e.ledger;
+        if (!target && _ledger_lookup_key(e.name) == _ledger_lookup_key(kRoundOffLedger))
+            target = round_off_ledger();
+        if (!target) {
+            Logger("zubo.store").warning(
+                QStringLiteral("Undoing a voucher: the ledger '%1' no longer exists").arg(e.name));
+            continue;
+        }
+        adjust_ledger_paise(target, e.amount);
+    }
+    StockMoves stock(inventory_items);
+    for (const StockEntry& s : mirror.stock) stock.move(s.name, s.qty);
+}
+
+QString Books::settlement_ledger_for(const QString& mode) const {
+    if (mode != QLatin1String("Cash") && mode != QLatin1String("Bank")) return QString();
+    const LedgerPtr ledger = side_ledger(*this, mode, QVariant(),
+                                         replaced_mode == mode ? replaced_settlement : QVariant());
+    return ledger ? textOf(ledger->name) : QString();
 }
 
 }  // namespace zubo

@@ -1,10 +1,11 @@
 // Deleting a stored voucher undoes everything its save did, then removes it.
 //
-// Every posting is reversed on the side opposite to the save's: the party, cash or bank side;
-// the income or cost side (less the voucher's own ledger lines, which are reversed one by one);
-// the GST split; the stock quantities; and, for sales and purchases, the serial registry. The
-// cash and bank ledgers are chosen now, by the same rules as the save, because stored vouchers
-// keep no name for them.
+// Each stored row is undone by the mirror of its entries (voucher_entries): the same ledgers,
+// amounts and stock moves the save posted, on the other sides. A Cash or Bank voucher is undone
+// on the ledger its row names as the settlement ledger when that still exists; older rows fall
+// back to the cash and bank rule as it stands today. A voucher stored by an older build whose
+// figures were not rounded as they are now is undone by the entries of today's rule; what that
+// differs by lands on "Round Off".
 //
 // The whole deletion is one transaction: the voucher rows, the registry changes and the stock
 // items and ledgers it moved commit together. Balances move in memory
@@ -16,6 +17,7 @@
 #include "common/logging.h"
 #include "common/numbers.h"
 #include "store/books.h"
+#include "store/voucher_entries.h"
 
 #include <QHash>
 #include <QJsonArray>
@@ -88,198 +90,6 @@ void deleteRows(Database& db, const KindInfo& info, const std::vector<std::int64
         del.reset();
     }
 }
-
-// Item lines of an items text: the name (shortest), " x", the quantity, a blank and "@". The
-// purchase form allows any blank before the "x". Ledger lines, serial lines and "Imported from
-// Tally" do not match (or name no stock item), so they move nothing.
-void moveItemsStock(StockMoves& stock, const QVariant& items, bool purchaseForm, double sign) {
-    static const QRegularExpression salesLine(QStringLiteral("^(.*?) x([0-9.]+)\\s@"),
-                                              QRegularExpression::UseUnicodePropertiesOption);
-    static const QRegularExpression purchaseLine(QStringLiteral("^(.*?)\\sx([0-9.]+)\\s@"),
-                                                 QRegularExpression::UseUnicodePropertiesOption);
-    if (!items.isValid()) return;
-    const QRegularExpression& pattern = purchaseForm ? purchaseLine : salesLine;
-    for (const QString& line : splitLines(textOf(items))) {
-        const QRegularExpressionMatch m = pattern.match(line.trimmed());
-        if (!m.hasMatch()) continue;
-        stock.move(m.captured(1).trimmed(), sign * numberOf(m.captured(2)));
-    }
-}
-
-// The lines of a stock journal's JSON list; text that does not read as a list of objects has
-// none.
-struct JournalLine {
-    QString name;
-    QVariant qty;
-};
-
-std::vector<JournalLine> lenientStockLines(const QVariant& value) {
-    std::vector<JournalLine> lines;
-    const QString text = textOf(value);
-    if (text.trimmed().isEmpty()) return lines;
-    QJsonParseError error{};
-    const QJsonDocument doc = QJsonDocument::fromJson(text.toUtf8(), &error);
-    if (error.error != QJsonParseError::NoError || !doc.isArray()) return lines;
-    for (const QJsonValue& entry : doc.array()) {
-        if (!entry.isObject()) continue;
-        const QJsonObject obj = entry.toObject();
-        const QJsonValue qty = obj.value(QLatin1String("qty"));
-        lines.push_back({obj.value(QLatin1String("name")).toVariant().toString(),
-                         qty.isNull() || qty.isUndefined() ? QVariant() : qty.toVariant()});
-    }
-    return lines;
-}
-
-// Reverses one stored row of a voucher in memory. Ledgers are found by name through the ledger
-// index; a name that finds none skips its posting, as the save skipped it.
-class Reverser {
-public:
-    Reverser(Books& books, StockMoves& stock) : books_(books), stock_(stock) {}
-
-    void reverse(VoucherKind kind, const QVariantMap& row) {
-        switch (kind) {
-        case VoucherKind::Sales: return sale(row);
-        case VoucherKind::Purchase: return purchase(row);
-        case VoucherKind::DebitNote: return debitNote(row);
-        case VoucherKind::CreditNote: return creditNote(row);
-        case VoucherKind::Receipt:
-            return pair(row.value(QStringLiteral("deposit_to")),
-                        row.value(QStringLiteral("received_from")),
-                        row.value(QStringLiteral("amount")));
-        case VoucherKind::Payment:
-            return pair(row.value(QStringLiteral("pay_to")),
-                        row.value(QStringLiteral("payment_from")),
-                        row.value(QStringLiteral("amount")));
-        case VoucherKind::Journal:
-            return pair(row.value(QStringLiteral("debit_ledger")),
-                        row.value(QStringLiteral("credit_ledger")),
-                        row.value(QStringLiteral("amount")));
-        case VoucherKind::StockJournal: return stockJournal(row);
-        }
-    }
-
-private:
-    // The party, cash or bank side of a voucher by its mode; any other mode posts nothing. A
-    // Cash or Bank voucher is undone on the ledger that took it when the row names one (the cash
-    // rule weighs balances, so it may pick another counter by now); older rows, and a named
-    // ledger that no longer exists, fall back to the rule as it stands today.
-    LedgerPtr sideLedger(const QVariant& mode, const QVariant& party,
-                         const QVariant& settlement) const {
-        const QString m = textOf(mode);
-        if (m == QLatin1String("Credit")) return books_.find_ledger_by_name(party);
-        if (m != QLatin1String("Cash") && m != QLatin1String("Bank")) return nullptr;
-        if (!isBlank(settlement)) {
-            if (LedgerPtr named = books_.find_ledger_by_name(settlement)) return named;
-        }
-        if (m == QLatin1String("Cash")) return books_.get_default_cash_ledger();
-        return books_.find_ledger_by_group({QStringLiteral("Bank Accounts")});
-    }
-    static QVariant settlementOf(const QVariantMap& row) {
-        return row.value(QStringLiteral("settlement_ledger"));
-    }
-    LedgerPtr salesLedger() const {
-        if (LedgerPtr l = books_.find_ledger_by_name(QStringLiteral("SALES"))) return l;
-        return books_.find_ledger_by_group({QStringLiteral("Sales Accounts")});
-    }
-    LedgerPtr purchaseLedger() const {
-        if (LedgerPtr l = books_.find_ledger_by_name(QStringLiteral("PURCHASE"))) return l;
-        return books_.find_ledger_by_group({QStringLiteral("Purchase Accounts")});
-    }
-    static void post(const LedgerPtr& ledger, double amount, bool debit) {
-        adjust_ledger_balance(ledger, amount, debit);
-    }
-
-    // A receipt, payment or journal pair: the ledger that was debited is credited and the one
-    // that was credited is debited.
-    void pair(const QVariant& wasDebited, const QVariant& wasCredited, const QVariant& amount) {
-        const double value = numberOf(amount);
-        post(books_.find_ledger_by_name(wasDebited), value, false);
-        post(books_.find_ledger_by_name(wasCredited), value, true);
-    }
-
-    void sale(const QVariantMap& row) {
-        const QVariant customer = row.value(QStringLiteral("customer"));
-        const QVariant items = row.value(QStringLiteral("items"));
-        const double net = numberOf(row.value(QStringLiteral("total_amount")));
-        post(sideLedger(row.value(QStringLiteral("payment_mode")), customer, settlementOf(row)), net,
-             false);
-        const double itemTaxable =
-            item_taxable_excluding_ledger_lines(row.value(QStringLiteral("taxable_amount")), items);
-        if (itemTaxable != 0.0) post(salesLedger(), itemTaxable, true);
-        for (const LedgerVoucherLine& line : parse_ledger_voucher_lines(items)) {
-            post(books_.find_ledger_by_name(line.name), line.amount, true);
-        }
-        books_.post_gst_ledgers(customer, row.value(QStringLiteral("gst_amount")), true, true);
-        moveItemsStock(stock_, items, false, +1.0);
-    }
-
-    void purchase(const QVariantMap& row) {
-        const QVariant supplier = row.value(QStringLiteral("supplier"));
-        const QVariant items = row.value(QStringLiteral("items"));
-        const double net = numberOf(row.value(QStringLiteral("net_amount")));
-        post(sideLedger(row.value(QStringLiteral("payment_mode")), supplier, settlementOf(row)), net,
-             true);
-        const double itemTaxable =
-            item_taxable_excluding_ledger_lines(row.value(QStringLiteral("taxable_amount")), items);
-        if (itemTaxable != 0.0) post(purchaseLedger(), itemTaxable, false);
-        for (const LedgerVoucherLine& line : parse_ledger_voucher_lines(items)) {
-            post(books_.find_ledger_by_name(line.name), line.amount, false);
-        }
-        books_.post_gst_ledgers(supplier, row.value(QStringLiteral("gst_amount")), false, true);
-        moveItemsStock(stock_, items, true, -1.0);
-    }
-
-    // Notes of older files may keep their mode under the sales column name.
-    static QVariant noteMode(const QVariantMap& row) {
-        const QVariant mode = row.value(QStringLiteral("mode"));
-        if (!isBlank(mode) || !row.contains(QStringLiteral("payment_mode"))) return mode;
-        return row.value(QStringLiteral("payment_mode"));
-    }
-
-    // A purchase return gave goods and tax back to the supplier; undoing it takes them again.
-    void debitNote(const QVariantMap& row) {
-        const QVariant supplier = row.value(QStringLiteral("supplier"));
-        const double net = numberOf(row.value(QStringLiteral("net_amount")));
-        post(sideLedger(noteMode(row), supplier, settlementOf(row)), net, false);
-        post(purchaseLedger(), numberOf(row.value(QStringLiteral("taxable_amount"))), true);
-        books_.post_gst_ledgers(supplier, row.value(QStringLiteral("gst_amount")), false, false);
-        moveItemsStock(stock_, row.value(QStringLiteral("items")), false, +1.0);
-    }
-
-    // The net of a credit note, as the loader reads it: older files kept it as total_amount, or
-    // kept only the taxable value and the tax.
-    static double creditNoteNet(const QVariantMap& row) {
-        const QVariant net = row.value(QStringLiteral("net_amount"));
-        if (!isBlank(net)) return numberOf(net);
-        const QVariant total = row.value(QStringLiteral("total_amount"));
-        if (!isBlank(total)) return numberOf(total);
-        return numberOf(row.value(QStringLiteral("taxable_amount"))) +
-               numberOf(row.value(QStringLiteral("gst_amount")));
-    }
-
-    // A sales return took goods and tax back from the customer; undoing it gives them again.
-    void creditNote(const QVariantMap& row) {
-        const QVariant customer = row.value(QStringLiteral("customer"));
-        post(sideLedger(noteMode(row), customer, settlementOf(row)), creditNoteNet(row), true);
-        post(salesLedger(), numberOf(row.value(QStringLiteral("taxable_amount"))), false);
-        books_.post_gst_ledgers(customer, row.value(QStringLiteral("gst_amount")), true, false);
-        moveItemsStock(stock_, row.value(QStringLiteral("items")), false, -1.0);
-    }
-
-    void stockJournal(const QVariantMap& row) {
-        for (const JournalLine& line :
-             lenientStockLines(row.value(QStringLiteral("consumption_items")))) {
-            stock_.move(line.name, numberOf(line.qty));
-        }
-        for (const JournalLine& line :
-             lenientStockLines(row.value(QStringLiteral("production_items")))) {
-            stock_.move(line.name, -numberOf(line.qty));
-        }
-    }
-
-    Books& books_;
-    StockMoves& stock_;
-};
 
 // The records of the number leave the list. The list stands in ascending id order (a load reads
 // it so, and rows are only ever appended), so each stored row's record is found by its id with a
@@ -451,9 +261,14 @@ void reverseAndDrop(Books& books, VoucherKind kind, const QString& ref_no,
         if (books._deletion_fault_hook) books._deletion_fault_hook(step);
     };
     // Every stored row of the number is reversed, in stored order, before any is removed.
-    StockMoves stock(books.inventory_items);
-    Reverser reverser(books, stock);
-    for (const QVariantMap& row : stored.rows) reverser.reverse(kind, row);
+    for (const QVariantMap& row : stored.rows) {
+        const VoucherView view = view_of(kind, row);
+        if (books.replaced_mode.isEmpty()) {
+            books.replaced_mode = textOf(view.mode);
+            books.replaced_settlement = view.settlement;
+        }
+        books.reverse_entries(voucher_entries(books, view));
+    }
 
     // Read just before, on this thread, and nothing else writes voucher tables meanwhile.
     deleteRows(books.conn(), infoOf(kind), stored.rowids);

@@ -162,15 +162,21 @@ void Books::store_voucher(VoucherKind kind, const QString& number,
     try {
         TransactionGuard transaction(conn());
         const DeferredCommits deferred(*this);
+        replaced_mode.clear();
+        replaced_settlement = QVariant();
         remove_voucher(kind, number);
         if (post) post();
         write_voucher_changes(kind);
         transaction.commit();
     } catch (...) {
+        replaced_mode.clear();
+        replaced_settlement = QVariant();
         // Rolled back on the way out of the block; memory follows the file again.
         reload_after_failure(kind);
         throw;
     }
+    replaced_mode.clear();
+    replaced_settlement = QVariant();
 }
 
 }  // namespace zubo

@@ -65,6 +65,13 @@ std::optional<Refusal> check_cash_voucher(const Books& books, CashVoucherKind ki
     if (amount.isEmpty()) return Refusal{error, QStringLiteral("Please enter Amount.")};
     double value = 0.0;
     if (!parseNumber(amount, &value)) return Refusal{error, QStringLiteral("Amount must be a valid number.")};
+    // Both sides must be ledgers: a side that names none would leave the voucher one-sided.
+    for (const QString* text : {&draft.party_text, &draft.side_text}) {
+        if (!books.resolve_ledger_from_combo_text(text->trimmed())) {
+            return Refusal{error, QStringLiteral("'%1' is not a ledger. Please select a ledger from the list.")
+                                      .arg(text->trimmed())};
+        }
+    }
     return std::nullopt;
 }
 
@@ -79,7 +86,7 @@ CashVoucherOutcome save_cash_voucher(Books& books, CashVoucherKind kind, const C
     }
     double amount = 0.0;
     parseNumber(draft.amount_text.trimmed(), &amount);  // checked by check_cash_voucher
-    amount += 0.0;                                       // "-0" is stored as 0
+    amount = rupees_of(to_paise(amount));                // to the paisa the ledgers take; "-0" is 0
     const QString date = draft.date.toString(QStringLiteral("yyyy-MM-dd"));
 
     SavedCashVoucher saved;
@@ -87,10 +94,7 @@ CashVoucherOutcome save_cash_voucher(Books& books, CashVoucherKind kind, const C
     books.store_voucher(traits.voucherKind, number, [&] {
         const QString party = sideName(books, draft.party_text);
         const QString side = sideName(books, draft.side_text);
-        // Debit first, as the vouchers are read back.
         if (kind == CashVoucherKind::Receipt) {
-            adjust_ledger_balance(books.find_ledger_by_name(side), amount, true);
-            adjust_ledger_balance(books.find_ledger_by_name(party), amount, false);
             auto rec = std::make_shared<ReceiptRecord>();
             rec->voucher_no = number;
             rec->received_from = party;
@@ -98,11 +102,10 @@ CashVoucherOutcome save_cash_voucher(Books& books, CashVoucherKind kind, const C
             rec->deposit_to = side;
             rec->date = date;
             rec->narration = draft.narration.trimmed();
+            books.post_entries(voucher_entries(books, *rec));
             books.receipts.push_back(rec);
             saved.receipt = rec;
         } else {
-            adjust_ledger_balance(books.find_ledger_by_name(party), amount, true);
-            adjust_ledger_balance(books.find_ledger_by_name(side), amount, false);
             auto rec = std::make_shared<PaymentRecord>();
             rec->voucher_no = number;
             rec->pay_to = party;
@@ -110,6 +113,7 @@ CashVoucherOutcome save_cash_voucher(Books& books, CashVoucherKind kind, const C
             rec->payment_from = side;
             rec->date = date;
             rec->narration = draft.narration.trimmed();
+            books.post_entries(voucher_entries(books, *rec));
             books.payments.push_back(rec);
             saved.payment = rec;
         }

@@ -1,5 +1,6 @@
 #include "vouchers/journals.h"
 
+#include "common/errors.h"
 #include "common/numbers.h"
 #include "common/voucher_numbers.h"
 
@@ -46,24 +47,36 @@ std::optional<Refusal> check_journal(const std::vector<JournalLine>& lines) {
     return std::nullopt;
 }
 
+std::optional<Refusal> check_journal_ledgers(const Books& books, const std::vector<JournalLine>& lines) {
+    for (const JournalLine& line : lines) {
+        if (books.resolve_ledger_from_combo_text(line.ledger.trimmed())) continue;
+        return Refusal{QStringLiteral("Error"),
+                       QStringLiteral("The ledger '%1' does not exist. Please select a ledger from the list.")
+                           .arg(line.ledger.trimmed())};
+    }
+    return std::nullopt;
+}
+
 std::vector<JournalPair> pair_journal_lines(const std::vector<JournalLine>& lines) {
+    // Paired in whole paise, so every pair is exactly what both its ledgers receive.
     struct Remaining {
         QString ledger;
-        double amount;
+        Paise amount;
     };
     std::deque<Remaining> debits;
     std::deque<Remaining> credits;
-    for (const JournalLine& line : lines) (line.isDebit() ? debits : credits).push_back({line.ledger, line.amount});
+    for (const JournalLine& line : lines)
+        (line.isDebit() ? debits : credits).push_back({line.ledger, to_paise(line.amount)});
     std::vector<JournalPair> pairs;
     while (!debits.empty() && !credits.empty()) {
         Remaining& d = debits.front();
         Remaining& c = credits.front();
-        const double amount = std::min(d.amount, c.amount);
-        if (amount > 0.001) pairs.push_back({d.ledger, c.ledger, amount});
+        const Paise amount = std::min(d.amount, c.amount);
+        if (amount > 0) pairs.push_back({d.ledger, c.ledger, rupees_of(amount)});
         d.amount -= amount;
         c.amount -= amount;
-        const bool debitDone = d.amount < 0.001;
-        const bool creditDone = c.amount < 0.001;
+        const bool debitDone = d.amount <= 0;
+        const bool creditDone = c.amount <= 0;
         if (debitDone) debits.pop_front();
         if (creditDone) credits.pop_front();
     }
@@ -76,17 +89,22 @@ QString save_journal_voucher(Books& books, const JournalDraft& draft) {
     const std::vector<JournalPair> pairs = pair_journal_lines(draft.lines);
     const QString date = draft.date.toString(QStringLiteral("yyyy-MM-dd"));
     books.store_voucher(VoucherKind::Journal, number, [&] {
+        // Looked up now, after any replacement. A row keeps its ledgers' own names (a pick-list
+        // label would not find them again), so its reversal undoes exactly what it posted.
+        const auto ledgerName = [&books](const QString& text) {
+            const LedgerPtr ledger = books.resolve_ledger_from_combo_text(text.trimmed());
+            if (!ledger) throw ZuboError(QStringLiteral("The ledger '%1' does not exist.").arg(text.trimmed()));
+            return textOf(ledger->name);
+        };
         for (const JournalPair& pair : pairs) {
-            // Looked up now, after any replacement; a ledger deleted since posts nothing.
-            adjust_ledger_balance(books.resolve_ledger_from_combo_text(pair.debit_ledger), pair.amount, true);
-            adjust_ledger_balance(books.resolve_ledger_from_combo_text(pair.credit_ledger), pair.amount, false);
             auto row = std::make_shared<JournalEntryRecord>();
             row->voucher_no = number;
-            row->debit_ledger = pair.debit_ledger;
-            row->credit_ledger = pair.credit_ledger;
+            row->debit_ledger = ledgerName(pair.debit_ledger);
+            row->credit_ledger = ledgerName(pair.credit_ledger);
             row->amount = pair.amount;
             row->date = date;
             row->narration = draft.narration.trimmed();
+            books.post_entries(voucher_entries(books, *row));
             books.journal_entries.push_back(row);
         }
     });
@@ -170,15 +188,13 @@ QString save_stock_journal_voucher(Books& books, const StockJournalDraft& draft)
     QString number = draft.number.trimmed();
     if (draft.auto_number || number.isEmpty()) number = next_stock_journal_no(books);
     books.store_voucher(VoucherKind::StockJournal, number, [&] {
-        StockMoves stock(books.inventory_items);
-        for (const StockJournalLine& line : draft.consumption) stock.move(textOf(line.name), -numberOf(line.qty));
-        for (const StockJournalLine& line : draft.production) stock.move(textOf(line.name), numberOf(line.qty));
         auto rec = std::make_shared<StockJournalRecord>();
         rec->voucher_no = number;
         rec->date = draft.date.toString(QStringLiteral("yyyy-MM-dd"));
         rec->narration = draft.narration.trimmed();
         rec->consumption_items = draft.consumption;
         rec->production_items = draft.production;
+        books.post_entries(voucher_entries(books, *rec));
         books.stock_journals.push_back(rec);
     });
     return number;
@@ -227,7 +243,11 @@ std::optional<QString> save_journal_entry(Books& books, const JournalDraft& draf
                                           const SaveHooks& hooks) {
     return saveEntry(books, draft, confirm, hooks, QStringLiteral("journal"),
                      QStringLiteral("Journal Voucher saved successfully!"),
-                     [](const JournalDraft& d) { return check_journal(d.lines); }, save_journal_voucher);
+                     [&books](const JournalDraft& d) {
+                         if (auto refusal = check_journal(d.lines)) return refusal;
+                         return check_journal_ledgers(books, d.lines);
+                     },
+                     save_journal_voucher);
 }
 
 std::optional<QString> save_stock_journal_entry(Books& books, const StockJournalDraft& draft, bool confirm,

@@ -38,6 +38,8 @@ JournalTotals journal_totals(const std::vector<JournalLine>& lines);
 // The save's checks before the accept dialog: lines, balance (a difference of 0.01 or more
 // refuses, as the totals row calls it unbalanced), both sides present.
 std::optional<Refusal> check_journal(const std::vector<JournalLine>& lines);
+// Every line must name a ledger the books have: a line without one would post one side only.
+std::optional<Refusal> check_journal_ledgers(const Books& books, const std::vector<JournalLine>& lines);
 
 // A stored row: a debit ledger, a credit ledger and the amount they share.
 struct JournalPair {

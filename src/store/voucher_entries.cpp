@@ -1,0 +1,458 @@
+#include "store/voucher_entries.h"
+
+#include "common/errors.h"
+#include "common/numbers.h"
+#include "common/stock_journal_json.h"
+#include "store/books.h"
+
+#include <QRegularExpression>
+
+#include <algorithm>
+#include <cmath>
+
+namespace zubo {
+
+namespace {
+
+const QString kCredit = QStringLiteral("Credit");
+const QString kCash = QStringLiteral("Cash");
+const QString kBank = QStringLiteral("Bank");
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Paise
+
+Paise to_paise(double rupees) {
+    if (!std::isfinite(rupees) || std::fabs(rupees) >= 1e15) {
+        throw ZuboError(QStringLiteral("The amount %1 is too large for the books.")
+                            .arg(generalText(rupees)));
+    }
+    // Most amounts are already two-decimal values: their hundredfold lies next to a whole number
+    // and needs no exact rounding. Only one near a half-paisa is rounded from its exact value.
+    const double hundred = rupees * 100.0;
+    if (std::fabs(hundred) < 1e12) {
+        const double fraction = hundred - std::floor(hundred);
+        if (std::fabs(fraction - 0.5) > 1e-3) return static_cast<Paise>(std::llround(hundred));
+    }
+    return static_cast<Paise>(std::llround(round2(rupees) * 100.0));
+}
+
+Paise to_paise(const QVariant& rupees) { return to_paise(numberOf(rupees)); }
+
+double rupees_of(Paise paise) { return paise == 0 ? 0.0 : static_cast<double>(paise) / 100.0; }
+
+// ---------------------------------------------------------------------------------------------
+// The rounding rule
+
+VoucherFigures voucher_figures(double taxable, double gst, bool auto_round_off) {
+    VoucherFigures f;
+    f.taxable = to_paise(taxable);
+    f.gst = to_paise(gst);
+    const Paise gross = f.taxable + f.gst;
+    f.net = gross;
+    if (auto_round_off) {
+        // Whole rupees, an exact half to the even rupee; paise are exact, so this is too.
+        const Paise rupees = gross / 100;
+        const Paise rest = gross % 100;  // same sign as gross
+        Paise whole = rupees;
+        if (rest > 50 || (rest == 50 && rupees % 2 != 0)) whole = rupees + 1;
+        if (rest < -50 || (rest == -50 && rupees % 2 != 0)) whole = rupees - 1;
+        f.net = whole * 100;
+    }
+    f.round_off = f.net - gross;
+    return f;
+}
+
+GstParts split_gst(Paise gst, bool inter_state) {
+    GstParts parts;
+    if (inter_state) {
+        parts.igst = gst;
+        return parts;
+    }
+    Paise half = gst / 2;
+    // An odd number of paise leaves half a paisa: it goes to the even paisa.
+    if (gst % 2 != 0 && half % 2 != 0) half += gst > 0 ? 1 : -1;
+    parts.cgst = half;
+    parts.sgst = gst - half;
+    return parts;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Entries
+
+Paise VoucherEntries::balance() const {
+    Paise sum = 0;
+    for (const LedgerEntry& e : ledgers) sum += e.amount;
+    return sum;
+}
+
+Paise VoucherEntries::amountOf(const LedgerRecord* ledger) const {
+    Paise sum = 0;
+    for (const LedgerEntry& e : ledgers) {
+        if (ledger && e.ledger.get() == ledger) sum += e.amount;
+    }
+    return sum;
+}
+
+VoucherEntries VoucherEntries::mirrored() const {
+    VoucherEntries m = *this;
+    for (LedgerEntry& e : m.ledgers) e.amount = -e.amount;
+    for (StockEntry& s : m.stock) s.qty = -s.qty;
+    return m;
+}
+
+namespace {
+
+// Builds the entries of one voucher: same-ledger amounts are summed into one entry, in the order
+// each ledger first appears, and entries that come to nothing are left out.
+class EntryList {
+public:
+    explicit EntryList(const Books& books) : books_(books) {}
+
+    void add(const LedgerPtr& ledger, const QString& name, Paise amount) {
+        if (amount == 0) return;
+        const QString key = ledger ? QString() : _ledger_lookup_key(name);
+        for (LedgerEntry& e : out_.ledgers) {
+            if (ledger ? e.ledger == ledger : (!e.ledger && _ledger_lookup_key(e.name) == key)) {
+                e.amount += amount;
+                return;
+            }
+        }
+        out_.ledgers.push_back({ledger ? textOf(ledger->name) : name, ledger, amount});
+    }
+    void add(const QVariant& name, Paise amount) {
+        add(books_.find_ledger_by_name(name), textOf(name).trimmed(), amount);
+    }
+    void stock(const QString& name, double qty) {
+        if (qty != 0.0) out_.stock.push_back({name, nullptr, qty});
+    }
+
+    // The round-off is what is left when everything else has its share.
+    void balanceOnRoundOff() {
+        Paise sum = 0;
+        for (const LedgerEntry& e : out_.ledgers) sum += e.amount;
+        if (sum != 0) add(books_.find_ledger_by_name(kRoundOffLedger), kRoundOffLedger, -sum);
+    }
+
+    VoucherEntries take() {
+        out_.ledgers.erase(std::remove_if(out_.ledgers.begin(), out_.ledgers.end(),
+                                          [](const LedgerEntry& e) { return e.amount == 0; }),
+                           out_.ledgers.end());
+        return std::move(out_);
+    }
+
+private:
+    const Books& books_;
+    VoucherEntries out_;
+};
+
+LedgerPtr salesLedger(const Books& books) {
+    if (LedgerPtr l = books.find_ledger_by_name(QStringLiteral("SALES"))) return l;
+    return books.find_ledger_by_group({QStringLiteral("Sales Accounts")});
+}
+
+LedgerPtr purchaseLedger(const Books& books) {
+    if (LedgerPtr l = books.find_ledger_by_name(QStringLiteral("PURCHASE"))) return l;
+    return books.find_ledger_by_group({QStringLiteral("Purchase Accounts")});
+}
+
+// Item lines of an items text: the name (shortest), " x", the quantity, a blank and "@". The
+// purchase form allows any blank before the "x". "Ledger: " lines, serial lines and other text
+// move no stock.
+void addItemLines(EntryList& list, const QVariant& items, bool purchaseForm, double sign) {
+    static const QRegularExpression salesLine(QStringLiteral("^(.*?) x([0-9.]+)\\s@"),
+                                              QRegularExpression::UseUnicodePropertiesOption);
+    static const QRegularExpression purchaseLine(QStringLiteral("^(.*?)\\sx([0-9.]+)\\s@"),
+                                                 QRegularExpression::UseUnicodePropertiesOption);
+    if (!items.isValid()) return;
+    const QRegularExpression& pattern = purchaseForm ? purchaseLine : salesLine;
+    for (const QString& raw : splitLines(textOf(items))) {
+        const QString line = raw.trimmed();
+        if (line.startsWith(QLatin1String("Ledger:"))) continue;
+        const QRegularExpressionMatch m = pattern.match(line);
+        if (!m.hasMatch()) continue;
+        double qty = 0.0;
+        if (!parseNumber(m.captured(2), &qty)) continue;
+        list.stock(m.captured(1).trimmed(), sign * qty);
+    }
+}
+
+void addGst(EntryList& list, const Books& books, const QVariant& party, Paise gst, bool output,
+            Paise sign) {
+    const GstParts parts = split_gst(gst, is_inter_state(books, party));
+    const char* names[3][2] = {{"CGST OUTPUT", "CGST INPUT"},
+                               {"SGST OUTPUT", "SGST INPUT"},
+                               {"IGST OUTPUT", "IGST INPUT"}};
+    const Paise amounts[3] = {parts.cgst, parts.sgst, parts.igst};
+    for (int i = 0; i < 3; ++i)
+        list.add(QString::fromLatin1(names[i][output ? 0 : 1]), sign * amounts[i]);
+}
+
+// A stock journal line's quantity: a number as stored, or text that reads as one; anything else
+// (no value, JSON null, damaged text) moves nothing.
+double lineQty(const StockJournalLine& line) {
+    bool ok = false;
+    const QVariant& q = line.qty;
+    if (q.type() == QVariant::Double || q.type() == QVariant::Int || q.type() == QVariant::LongLong) {
+        const double value = q.toDouble(&ok);
+        return ok && std::isfinite(value) ? value : 0.0;
+    }
+    double value = 0.0;
+    return q.type() == QVariant::String && parseNumber(q.toString(), &value) ? value : 0.0;
+}
+
+// A sale, purchase or note: the party side, the income or cost side with its ledger lines, the
+// tax, and the round-off. `sign` is +1 where the party side is debited (sales, debit notes).
+void invoiceEntries(EntryList& list, const Books& books, const VoucherView& v,
+                    const LedgerPtr& account, bool output, Paise sign) {
+    const LedgerPtr side = side_ledger(books, v.mode, v.party, v.settlement);
+    const QString sideName = side ? QString() : textOf(v.party).trimmed();
+    list.add(side, sideName, sign * to_paise(v.net));
+    Paise rest = to_paise(v.taxable);
+    for (const LedgerVoucherLine& line : parse_ledger_voucher_lines(v.items)) {
+        const Paise share = to_paise(line.amount);
+        list.add(line.name, -sign * share);
+        rest -= share;
+    }
+    list.add(account, account ? QString() : QStringLiteral("SALES"), -sign * rest);
+    addGst(list, books, v.party, to_paise(v.gst), output, -sign);
+    list.balanceOnRoundOff();
+}
+
+}  // namespace
+
+LedgerPtr side_ledger(const Books& books, const QVariant& mode, const QVariant& party,
+                      const QVariant& settlement) {
+    const QString m = textOf(mode);
+    if (m != kCash && m != kBank) return books.find_ledger_by_name(party);
+    if (!isBlank(settlement)) {
+        if (LedgerPtr named = books.find_ledger_by_name(settlement)) return named;
+    }
+    if (m == kCash) return books.get_default_cash_ledger();
+    return books.find_ledger_by_group({QStringLiteral("Bank Accounts")});
+}
+
+bool is_inter_state(const Books& books, const QVariant& party_name) {
+    const LedgerPtr party = books.find_ledger_by_name(party_name);
+    if (!party) return false;
+    const QString code = stateCodeOf(party->gst_number, party->state);
+    return !code.isEmpty() && code != books.firmStateCode();
+}
+
+VoucherEntries voucher_entries(const Books& books, const VoucherView& v) {
+    EntryList list(books);
+    switch (v.kind) {
+    case VoucherKind::Sales: {
+        const LedgerPtr sales = salesLedger(books);
+        invoiceEntries(list, books, v, sales, true, +1);
+        addItemLines(list, v.items, false, -1.0);
+        break;
+    }
+    case VoucherKind::Purchase: {
+        const LedgerPtr purchase = purchaseLedger(books);
+        invoiceEntries(list, books, v, purchase, false, -1);
+        addItemLines(list, v.items, true, +1.0);
+        break;
+    }
+    case VoucherKind::DebitNote: {
+        const LedgerPtr purchase = purchaseLedger(books);
+        invoiceEntries(list, books, v, purchase, false, +1);
+        addItemLines(list, v.items, false, -1.0);
+        break;
+    }
+    case VoucherKind::CreditNote: {
+        const LedgerPtr sales = salesLedger(books);
+        invoiceEntries(list, books, v, sales, true, -1);
+        addItemLines(list, v.items, false, +1.0);
+        break;
+    }
+    case VoucherKind::Receipt:
+    case VoucherKind::Payment:
+    case VoucherKind::Journal: {
+        const Paise amount = to_paise(v.amount);
+        list.add(v.debit_ledger, amount);
+        list.add(v.credit_ledger, -amount);
+        break;
+    }
+    case VoucherKind::StockJournal:
+        for (const StockJournalLine& line : v.consumption) list.stock(textOf(line.name), -lineQty(line));
+        for (const StockJournalLine& line : v.production) list.stock(textOf(line.name), lineQty(line));
+        break;
+    }
+    return list.take();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Views
+
+VoucherView view_of(const SaleRecord& r) {
+    VoucherView v;
+    v.kind = VoucherKind::Sales;
+    v.number = r.invoice_no;
+    v.date = r.date;
+    v.party = r.customer;
+    v.mode = r.payment_mode;
+    v.settlement = r.settlement_ledger;
+    v.taxable = r.taxable_amount;
+    v.gst = r.gst_amount;
+    v.net = r.total_amount;
+    v.items = r.items;
+    return v;
+}
+
+VoucherView view_of(const PurchaseRecord& r) {
+    VoucherView v;
+    v.kind = VoucherKind::Purchase;
+    v.number = r.invoice_no;
+    v.date = r.date;
+    v.party = r.supplier;
+    v.mode = r.payment_mode;
+    v.settlement = r.settlement_ledger;
+    v.taxable = r.taxable_amount;
+    v.gst = r.gst_amount;
+    v.net = r.net_amount;
+    v.items = r.items;
+    return v;
+}
+
+namespace {
+
+template <class Note>
+VoucherView noteView(const Note& r, VoucherKind kind, const QVariant& party) {
+    VoucherView v;
+    v.kind = kind;
+    v.number = r.note_no;
+    v.date = r.date;
+    v.party = party;
+    v.mode = r.mode;
+    v.settlement = r.settlement_ledger;
+    v.taxable = r.taxable_amount;
+    v.gst = r.gst_amount;
+    v.net = r.net_amount;
+    v.items = r.items;
+    return v;
+}
+
+VoucherView pairView(VoucherKind kind, const QVariant& number, const QVariant& date,
+                     const QVariant& debit, const QVariant& credit, const QVariant& amount) {
+    VoucherView v;
+    v.kind = kind;
+    v.number = number;
+    v.date = date;
+    v.debit_ledger = debit;
+    v.credit_ledger = credit;
+    v.amount = amount;
+    return v;
+}
+
+// Notes of older files may keep their mode under the sales column name.
+QVariant noteMode(const QVariantMap& row) {
+    const QVariant mode = row.value(QStringLiteral("mode"));
+    if (!isBlank(mode) || !row.contains(QStringLiteral("payment_mode"))) return mode;
+    return row.value(QStringLiteral("payment_mode"));
+}
+
+// The net of a credit note, as the loader reads it: older files kept it as total_amount, or
+// kept only the taxable value and the tax.
+QVariant creditNoteNet(const QVariantMap& row) {
+    const QVariant net = row.value(QStringLiteral("net_amount"));
+    if (!isBlank(net)) return net;
+    const QVariant total = row.value(QStringLiteral("total_amount"));
+    if (!isBlank(total)) return total;
+    return numberOf(row.value(QStringLiteral("taxable_amount"))) +
+           numberOf(row.value(QStringLiteral("gst_amount")));
+}
+
+}  // namespace
+
+VoucherView view_of(const DebitNoteRecord& r) {
+    return noteView(r, VoucherKind::DebitNote, r.supplier);
+}
+
+VoucherView view_of(const CreditNoteRecord& r) {
+    return noteView(r, VoucherKind::CreditNote, r.customer);
+}
+
+VoucherView view_of(const ReceiptRecord& r) {
+    return pairView(VoucherKind::Receipt, r.voucher_no, r.date, r.deposit_to, r.received_from,
+                    r.amount);
+}
+
+VoucherView view_of(const PaymentRecord& r) {
+    return pairView(VoucherKind::Payment, r.voucher_no, r.date, r.pay_to, r.payment_from,
+                    r.amount);
+}
+
+VoucherView view_of(const JournalEntryRecord& r) {
+    return pairView(VoucherKind::Journal, r.voucher_no, r.date, r.debit_ledger, r.credit_ledger,
+                    r.amount);
+}
+
+VoucherView view_of(const StockJournalRecord& r) {
+    VoucherView v;
+    v.kind = VoucherKind::StockJournal;
+    v.number = r.voucher_no;
+    v.date = r.date;
+    v.consumption = r.consumption_items;
+    v.production = r.production_items;
+    return v;
+}
+
+VoucherView view_of(VoucherKind kind, const QVariantMap& row) {
+    const auto col = [&row](const char* name) { return row.value(QLatin1String(name)); };
+    VoucherView v;
+    v.kind = kind;
+    v.date = col("date");
+    v.settlement = col("settlement_ledger");
+    v.taxable = col("taxable_amount");
+    v.gst = col("gst_amount");
+    v.items = col("items");
+    switch (kind) {
+    case VoucherKind::Sales:
+        v.number = col("invoice_no");
+        v.party = col("customer");
+        v.mode = col("payment_mode");
+        v.net = col("total_amount");
+        break;
+    case VoucherKind::Purchase:
+        v.number = col("invoice_no");
+        v.party = col("supplier");
+        v.mode = col("payment_mode");
+        v.net = col("net_amount");
+        break;
+    case VoucherKind::DebitNote:
+        v.number = col("note_no");
+        v.party = col("supplier");
+        v.mode = noteMode(row);
+        v.net = col("net_amount");
+        break;
+    case VoucherKind::CreditNote:
+        v.number = col("note_no");
+        v.party = col("customer");
+        v.mode = noteMode(row);
+        v.net = creditNoteNet(row);
+        break;
+    case VoucherKind::Receipt:
+        return pairView(kind, col("voucher_no"), v.date, col("deposit_to"), col("received_from"),
+                        col("amount"));
+    case VoucherKind::Payment:
+        return pairView(kind, col("voucher_no"), v.date, col("pay_to"), col("payment_from"),
+                        col("amount"));
+    case VoucherKind::Journal:
+        return pairView(kind, col("voucher_no"), v.date, col("debit_ledger"),
+                        col("credit_ledger"), col("amount"));
+    case VoucherKind::StockJournal: {
+        VoucherView s;
+        s.kind = kind;
+        s.number = col("voucher_no");
+        s.date = v.date;
+        s.consumption = stock_journal_lines_from_json(col("consumption_items"));
+        s.production = stock_journal_lines_from_json(col("production_items"));
+        return s;
+    }
+    }
+    return v;
+}
+
+}  // namespace zubo

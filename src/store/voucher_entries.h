@@ -1,0 +1,148 @@
+// A voucher's entries: which ledgers it debits and credits, by how many paise, and which stock
+// items it moves, by how much. Every voucher kind has its entries worked out here and nowhere
+// else; the posting applies them, the reversal applies their mirror, and the reports read them,
+// so the books and what they show cannot drift apart.
+//
+// Money is whole paise. The figures of a voucher are rounded once (voucher_figures), the GST is
+// split once (split_gst), and the round-off is the entry that makes the voucher balance, so the
+// entries of every voucher sum to zero, those stored by older builds included.
+#pragma once
+
+#include "common/records.h"
+#include "store/reversal.h"
+
+#include <QString>
+#include <QVariant>
+
+#include <cstdint>
+#include <vector>
+
+namespace zubo {
+
+class Books;
+
+using Paise = std::int64_t;
+
+// A two-decimal amount as paise: the double rounded to the nearest hundredth (exact ties to
+// even), then counted. Throws ZuboError for a value too large for the books (1e15 and over).
+Paise to_paise(double rupees);
+// A stored amount (numberOf: no value and empty text are 0, other text throws).
+Paise to_paise(const QVariant& rupees);
+// The double nearest to the paise as rupees; zero has no sign.
+double rupees_of(Paise paise);
+
+// The one rounding rule of a voucher's figures. The taxable value and the GST are each rounded
+// to the paisa once, from the sums of the lines; the gross is their sum; with Auto Round Off the
+// net is the gross rounded to the whole rupee (an exact half goes to the even rupee) and the
+// round-off is the difference, else the net is the gross and there is no round-off.
+struct VoucherFigures {
+    Paise taxable = 0;
+    Paise gst = 0;
+    Paise round_off = 0;
+    Paise net = 0;
+};
+VoucherFigures voucher_figures(double taxable, double gst, bool auto_round_off);
+
+// The GST of a voucher in its parts: within the firm's state CGST is half the tax rounded to the
+// paisa (an exact half-paisa goes to the even paisa) and SGST the rest, so the halves always add
+// up; across states it is all IGST.
+struct GstParts {
+    Paise cgst = 0;
+    Paise sgst = 0;
+    Paise igst = 0;
+};
+GstParts split_gst(Paise gst, bool inter_state);
+
+// The ledger that takes a voucher's round-off, created in the books the first time one is
+// posted.
+inline const QString kRoundOffLedger = QStringLiteral("Round Off");
+inline const QString kRoundOffGroup = QStringLiteral("Indirect Expenses");
+
+// One ledger's share of a voucher: debits positive, credits negative. `ledger` is the ledger
+// record when the books have one by that name (a name that finds none keeps no record).
+struct LedgerEntry {
+    QString name;
+    LedgerPtr ledger;
+    Paise amount = 0;
+    bool debit() const { return amount > 0; }
+};
+
+// One stock item's movement: quantity in positive, out negative. `item` is the first stock item
+// of exactly that name, when there is one.
+struct StockEntry {
+    QString name;
+    InventoryItemPtr item;
+    double qty = 0.0;
+};
+
+struct VoucherEntries {
+    std::vector<LedgerEntry> ledgers;
+    std::vector<StockEntry> stock;
+    // The sum of the ledger entries: zero for every voucher.
+    Paise balance() const;
+    // The amount the voucher posts to the ledger (summed, signed; 0 when it posts none).
+    Paise amountOf(const LedgerRecord* ledger) const;
+    // Every entry on its other side: what undoing the voucher posts.
+    VoucherEntries mirrored() const;
+};
+
+// What the entries are worked out from: the stored columns of any voucher kind, in one shape.
+// Sales, purchases and notes use party, mode, settlement, the three amounts and the items text;
+// receipts, payments and journals the two ledgers and the amount; stock journals their lines.
+struct VoucherView {
+    VoucherKind kind = VoucherKind::Sales;
+    QVariant number;
+    QVariant date;
+    QVariant party;  // customer or supplier
+    QVariant mode;
+    QVariant settlement;
+    QVariant taxable;
+    QVariant gst;
+    QVariant net;
+    QVariant items;
+    QVariant debit_ledger;   // receipt: deposit_to; payment: pay_to; journal: debit_ledger
+    QVariant credit_ledger;  // receipt: received_from; payment: payment_from; journal: credit_ledger
+    QVariant amount;
+    std::vector<StockJournalLine> consumption;
+    std::vector<StockJournalLine> production;
+};
+
+VoucherView view_of(const SaleRecord& r);
+VoucherView view_of(const PurchaseRecord& r);
+VoucherView view_of(const DebitNoteRecord& r);
+VoucherView view_of(const CreditNoteRecord& r);
+VoucherView view_of(const ReceiptRecord& r);
+VoucherView view_of(const PaymentRecord& r);
+VoucherView view_of(const JournalEntryRecord& r);
+VoucherView view_of(const StockJournalRecord& r);
+// A stored row of the kind's table, as the reversal reads it (older column names included).
+VoucherView view_of(VoucherKind kind, const QVariantMap& row);
+
+// The entries of one stored voucher row:
+// - sales: the party side (the customer for Credit; the cash or bank ledger for Cash or Bank)
+//   debited with the net; each ledger line's ledger credited with its amount and SALES with the
+//   rest of the taxable value; the OUTPUT tax ledgers credited; items out;
+// - purchases: the same on the other sides, with PURCHASE and the INPUT ledgers; items in;
+// - debit notes (purchase returns): the supplier side debited, PURCHASE and INPUT credited;
+//   items out; credit notes (sales returns): the customer side credited, SALES and OUTPUT
+//   debited; items in;
+// - receipts, payments and journals: the first ledger debited and the second credited;
+// - stock journals: consumption out, production in.
+// Sales, purchases and notes then take "Round Off" for whatever makes them balance.
+VoucherEntries voucher_entries(const Books& books, const VoucherView& voucher);
+template <class R>
+VoucherEntries voucher_entries(const Books& books, const R& record) {
+    return voucher_entries(books, view_of(record));
+}
+
+// The ledger of a voucher's party side: the named party for Credit (and any mode that is not
+// Cash or Bank); for Cash or Bank the settlement ledger it names when that still exists, else
+// the default cash ledger or the first bank ledger.
+LedgerPtr side_ledger(const Books& books, const QVariant& mode, const QVariant& party,
+                      const QVariant& settlement);
+
+// Whether the party stands outside the firm's state: its GSTIN's (else its state name's) code
+// differs from the firm's. A party no ledger stands for, or without a code, is within it.
+bool is_inter_state(const Books& books, const QVariant& party_name);
+
+}  // namespace zubo
