@@ -53,28 +53,42 @@ void remove_ledger(zubo::Books& books, int index) {
 
 bool ledger_has_vouchers(zubo::Database& db, const QString& name) {
     namespace t = zubo::tables;
+    const QString key = zubo::_ledger_lookup_key(name);
+    if (key.isEmpty()) return false;
+    // The columns that name a ledger, in this order; the first hit decides. Names compare as the
+    // posting finds ledgers (trimmed, any case), so no spelling of a voucher's ledger lets the
+    // ledger go with its balance.
     struct Use {
         const char* table;
-        const char* first;
-        const char* second;  // nullptr: one column
+        const char* columns;
     };
-    // In this order; the first hit decides.
     static const Use kUses[] = {
-        {t::kReceipts, "received_from", "deposit_to"},
-        {t::kPayments, "pay_to", "payment_from"},
-        {t::kSales, "customer", nullptr},
-        {t::kPurchases, "supplier", nullptr},
+        {t::kReceipts, "received_from, deposit_to"},
+        {t::kPayments, "pay_to, payment_from"},
+        {t::kSales, "customer, settlement_ledger"},
+        {t::kPurchases, "supplier, settlement_ledger"},
+        {t::kJournalEntries, "debit_ledger, credit_ledger"},
+        {t::kDebitNotes, "supplier, settlement_ledger"},
+        {t::kCreditNotes, "customer, settlement_ledger"},
     };
     for (const Use& use : kUses) {
-        QString sql = QStringLiteral("SELECT 1 FROM %1 WHERE %2 = ?")
-                          .arg(QLatin1String(use.table), QLatin1String(use.first));
-        QVariantList params{name};
-        if (use.second) {
-            sql += QStringLiteral(" OR %1 = ?").arg(QLatin1String(use.second));
-            params << name;
+        zubo::Statement st = db.prepare(QStringLiteral("SELECT %1 FROM %2")
+                                            .arg(QLatin1String(use.columns), QLatin1String(use.table)));
+        while (st.step()) {
+            for (int c = 0; c < st.columnCount(); ++c) {
+                if (!st.isNull(c) && zubo::_ledger_lookup_key(st.text(c)) == key) return true;
+            }
         }
-        sql += QStringLiteral(" LIMIT 1");
-        if (db.scalar(sql, params).isValid()) return true;
+    }
+    // The ledger lines of sales and purchases.
+    for (const char* table : {t::kSales, t::kPurchases}) {
+        zubo::Statement st = db.prepare(
+            QStringLiteral("SELECT items FROM %1 WHERE items LIKE '%Ledger:%'").arg(QLatin1String(table)));
+        while (st.step()) {
+            for (const zubo::LedgerVoucherLine& line : zubo::parse_ledger_voucher_lines(st.text(0))) {
+                if (zubo::_ledger_lookup_key(line.name) == key) return true;
+            }
+        }
     }
     return false;
 }

@@ -22,10 +22,10 @@ void append_ledger(zubo::Books& books, zubo::LedgerPtr ledger);
 void replace_ledger(zubo::Books& books, int index, zubo::LedgerPtr ledger);
 void remove_ledger(zubo::Books& books, int index);
 
-// True when a stored receipt (received from, deposited to), payment (paid to, paid from), sale
-// (customer) or purchase (supplier) names the ledger, compared exactly as stored. Journal
-// entries, notes, stock journals and the ledger lines inside voucher items are not consulted:
-// they do not hold a ledger against deletion. Database errors pass on.
+// True when a stored voucher names the ledger: a receipt (received from, deposited to), payment
+// (paid to, paid from), sale, purchase or note (party, settlement ledger), journal row (either
+// ledger), or a sales or purchase ledger line. Names compare trimmed and in any case, as the
+// posting finds ledgers. Database errors pass on.
 bool ledger_has_vouchers(zubo::Database& db, const QString& name);
 
 }  // namespace masters

@@ -70,9 +70,8 @@ GstParts split_gst(Paise gst, bool inter_state) {
         parts.igst = gst;
         return parts;
     }
-    Paise half = gst / 2;
-    // An odd number of paise leaves half a paisa: it goes to the even paisa.
-    if (gst % 2 != 0 && half % 2 != 0) half += gst > 0 ? 1 : -1;
+    // Half of the rounded tax, rounded from the exact double as every two-decimal figure is.
+    const Paise half = to_paise(rupees_of(gst) / 2.0);
     parts.cgst = half;
     parts.sgst = gst - half;
     return parts;

@@ -44,8 +44,9 @@ struct VoucherFigures {
 VoucherFigures voucher_figures(double taxable, double gst, bool auto_round_off);
 
 // The GST of a voucher in its parts: within the firm's state CGST is half the tax rounded to the
-// paisa (an exact half-paisa goes to the even paisa) and SGST the rest, so the halves always add
-// up; across states it is all IGST.
+// paisa (the exact double of the half, ties to even: 0.25 gives 0.12, while 0.01 gives 0.01 as
+// the double 0.005 lies just above the tie) and SGST the rest, so the halves always add up;
+// across states it is all IGST.
 struct GstParts {
     Paise cgst = 0;
     Paise sgst = 0;

@@ -102,7 +102,7 @@ TEST_F(LedgerSavingTest, AFailedWriteLeavesTheListAndIndexesAsBefore) {
     EXPECT_EQ(storedNames(), names(books));
 }
 
-TEST_F(LedgerSavingTest, UsageTestLooksAtReceiptsPaymentsSalesAndPurchasesByExactName) {
+TEST_F(LedgerSavingTest, UsageTestFindsEveryVoucherThatNamesTheLedger) {
     zubo::Books& books = openBooks();
     zubo::Database& db = books.conn();
     db.execute(
@@ -122,7 +122,7 @@ TEST_F(LedgerSavingTest, UsageTestLooksAtReceiptsPaymentsSalesAndPurchasesByExac
         QStringLiteral("INSERT INTO credit_notes (note_no, customer) VALUES ('CN1', 'Note Only')"));
     db.execute(
         QStringLiteral("INSERT INTO sales (invoice_no, customer, items) "
-                       "VALUES ('INV-2', 'Customer', 'Ledger: Freight Out | 100')"));
+                       "VALUES ('INV-2', 'Customer', 'Pen x1.00 @₹5.00 (GST 0.0%)\nLedger: Freight Out @₹100.00 (GST 0.0%)')"));
     db.commit();
 
     struct {
@@ -135,14 +135,14 @@ TEST_F(LedgerSavingTest, UsageTestLooksAtReceiptsPaymentsSalesAndPurchasesByExac
         {"Paying Bank", true},
         {"Customer", true},
         {"Supplier", true},
-        // Not consulted: journals, notes, ledger lines inside items.
-        {"Journal Only", false},
-        {"Journal Only Too", false},
-        {"Note Only", false},
-        {"Freight Out", false},
-        // Exact text: case and blanks count.
-        {"customer", false},
-        {"Customer ", false},
+        // Journals, notes and ledger lines hold their ledgers too.
+        {"Journal Only", true},
+        {"Journal Only Too", true},
+        {"Note Only", true},
+        {"Freight Out", true},
+        // Names compare as the posting finds ledgers: trimmed, in any case.
+        {"customer", true},
+        {"Customer ", true},
         {"Nobody", false},
         // Text that would change the query if it were spliced in is only a name.
         {"x' OR '1'='1", false},

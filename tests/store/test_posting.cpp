@@ -2,6 +2,7 @@
 // the stock-item and ledger labels of the pick lists.
 #include "store/books_fixture.h"
 
+#include "common/numbers.h"
 #include "common/state_codes.h"
 
 #include <gtest/gtest.h>
@@ -42,12 +43,14 @@ TEST(RoundOff, TotalsAndLabels) {
         EXPECT_EQ(r.net, row.net) << row.what;
         EXPECT_FALSE(std::signbit(r.net) && r.net == 0.0) << row.what;
     }
-    // Every three-decimal total up to 2000 nets to a whole rupee.
+    // Every three-decimal total up to 2000 nets to a whole rupee within half a rupee of the total
+    // rounded to the paisa, and the net less the round-off is that rounded total exactly.
     for (int milli = 0; milli <= 2000000; milli += 7) {
         const double amount = milli / 1000.0;
         const RoundOff r = calculate_round_off(amount, true);
         ASSERT_EQ(r.net, std::nearbyint(r.net)) << amount;
-        ASSERT_EQ(std::fabs(r.net - amount) <= 0.5, true) << amount;
+        ASSERT_EQ(std::fabs(r.net - round2(amount)) <= 0.5, true) << amount;
+        ASSERT_EQ(to_paise(r.net) - to_paise(r.round_off), to_paise(amount)) << amount;
     }
     EXPECT_THROW(calculate_round_off(QVariant(QStringLiteral("abc"))), ZuboError);
 

@@ -478,14 +478,14 @@ TEST_F(ReversalTest, ReversalRulesOfTheOddCases) {
         std::map<std::string, QString> stock;        // item -> quantity after; others unchanged
     };
     const Row rows[] = {
-        {"ledger lines worth more than the taxable value: SALES is not debited",
+        {"ledger lines worth more than the taxable value: SALES gives the difference back",
          [](Books& b) {
              insertSale(b, "INV-010", "Credit", 150, 0, 150,
                         "Ledger: Freight @₹100.00 (GST 0.0%)\r\nLedger:Rent@ 80 (GST 0%)");
          },
          "Sales",
          "INV-010",
-         {{"Ravi Traders", -150}, {"Freight", 100}, {"Rent", 80}},
+         {{"Ravi Traders", -150}, {"Freight", 100}, {"Rent", 80}, {"SALES", -30}},
          {}},
         {"a ledger line less than the taxable value: SALES takes the rest",
          [](Books& b) {
@@ -519,11 +519,11 @@ TEST_F(ReversalTest, ReversalRulesOfTheOddCases) {
          "INV-014",
          {{"Counter Cash", -118}, {"SALES", 100}, {"CGST OUTPUT", 9}, {"SGST OUTPUT", 9}},
          {{"Pen", "52.00"}}},
-        {"an unknown mode posts no party side",
+        {"a mode other than Cash or Bank is undone on the party, as a credit sale",
          [](Books& b) { insertSale(b, "INV-015", "Cheque", 100, 0, 100, QVariant()); },
          "Sales",
          "INV-015",
-         {{"SALES", 100}},
+         {{"Ravi Traders", -100}, {"SALES", 100}},
          {}},
         {"a line for no stock item and a name that only begins like one",
          [](Books& b) {

@@ -215,14 +215,18 @@ TEST_F(CashVoucherPagesTest, LedgersSplitByGroupAndATypedTextSurvivesARefresh) {
     area->global_refresh();
     EXPECT_EQ(page->party_combo->currentText(), QStringLiteral("Walk-in customer"));
     EXPECT_EQ(page->side_combo->currentText(), QString());
-    // Saved as typed: the party side posts nothing, the cash side still does.
+    // A party that is no ledger would leave the receipt one-sided: refused, the form kept.
     page->side_combo->setEditText(QStringLiteral("cash"));
     page->amount->setText(QStringLiteral("-200"));
     page->save_button->click();
     settle(50);
-    EXPECT_EQ(rows(QStringLiteral("SELECT received_from, amount, deposit_to FROM receipts")),
-              QStringList{QStringLiteral("Walk-in customer|-200|CASH")});
-    EXPECT_EQ(balance(QStringLiteral("CASH")), QStringLiteral("200.0 CR"));
+    ASSERT_FALSE(prompts.boxes.empty());
+    EXPECT_EQ(prompts.boxes.back().text,
+              QStringLiteral("'Walk-in customer' is not a ledger. Please select a ledger from the list."));
+    EXPECT_EQ(rows(QStringLiteral("SELECT received_from, amount, deposit_to FROM receipts")), QStringList());
+    EXPECT_EQ(balance(QStringLiteral("CASH")), QStringLiteral("0.0 DR"));
+    EXPECT_EQ(page->party_combo->currentText(), QStringLiteral("Walk-in customer"));
+    EXPECT_EQ(page->amount->text(), QStringLiteral("-200"));
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // the refusal of a stored number, and the postings of both kinds in one transaction.
 #include "vouchers/cash_vouchers.h"
 
+#include "common/errors.h"
 #include "store/books_fixture.h"
 
 #include <gtest/gtest.h>
@@ -60,6 +61,8 @@ TEST_F(CashVoucherTest, AmountsAndSidesAreCheckedInOrder) {
         {"exponent", "Ravi Traders", "1e3", nullptr},
         {"zero", "Ravi Traders", "0", nullptr},
         {"negative", "Ravi Traders", "-200", nullptr},
+        {"a party that is no ledger would post one side only", "Walk-in", "100",
+         "'Walk-in' is not a ledger. Please select a ledger from the list."},
     };
     for (const Row& row : rows) {
         const auto refusal = check_cash_voucher(b, CashVoucherKind::Receipt, draft(row.party, "CASH", row.amount));
@@ -130,11 +133,19 @@ TEST_F(CashVoucherTest, BothKindsPostDebitFirstAndRefuseAStoredNumber) {
     again.number = QStringLiteral("rcpt-001");
     EXPECT_TRUE(std::holds_alternative<SavedCashVoucher>(save_cash_voucher(b, CashVoucherKind::Receipt, again)));
 
-    // Payment to a walk-in party: the text is stored, only the cash side posts.
-    out = save_cash_voucher(b, CashVoucherKind::Payment, draft("Walk-in", "cash", "100"));
+    // A payment to a party that is no ledger is never stored with one side only: the save
+    // itself refuses it too, and nothing changes.
+    EXPECT_THROW(save_cash_voucher(b, CashVoucherKind::Payment, draft("Walk-in", "cash", "100")),
+                 ZuboError);
+    EXPECT_TRUE(b.payments.empty());
+    EXPECT_EQ(balance(b, "CASH"), QStringLiteral("1399.00 DR"));
+
+    // Payment to a party, the amount to the paisa the ledgers take.
+    out = save_cash_voucher(b, CashVoucherKind::Payment, draft("Ravi Traders", "cash", "100.004"));
     ASSERT_TRUE(std::holds_alternative<SavedCashVoucher>(out));
-    EXPECT_EQ(textOf(b.payments[0]->pay_to), QStringLiteral("Walk-in"));
+    EXPECT_EQ(textOf(b.payments[0]->pay_to), QStringLiteral("Ravi Traders"));
     EXPECT_EQ(textOf(b.payments[0]->payment_from), QStringLiteral("CASH"));
+    EXPECT_EQ(b.payments[0]->amount.toDouble(), 100.0);
     EXPECT_EQ(balance(b, "CASH"), QStringLiteral("1299.00 DR"));
     b.load_ledgers();
     b.load_receipts();

@@ -85,9 +85,10 @@ TEST_F(JournalBooksTest, AJournalPostsItsRowsAndIsUndoneExactly) {
     d.lines = {dr("Rent", 100), cr("Salary", 99.995)};
     EXPECT_EQ(save_journal_voucher(b, d), QStringLiteral("JV-001"));
     ASSERT_EQ(b.journal_entries.size(), 1u);
-    EXPECT_EQ(b.journal_entries[0]->amount.toDouble(), 99.995);
+    // Paired in whole paise: the double 99.995 lies just above the tie, so 100.00 meets 100.00.
+    EXPECT_EQ(b.journal_entries[0]->amount.toDouble(), 100.0);
     // What is posted is what is stored, so nothing is left behind when it is undone.
-    EXPECT_EQ(b.find_ledger_by_name(QStringLiteral("Rent"))->closing_amount.toDouble(), 1099.995);
+    EXPECT_EQ(b.find_ledger_by_name(QStringLiteral("Rent"))->closing_amount.toDouble(), 1100.0);
     ASSERT_TRUE(b.delete_transaction(QStringLiteral("Journal"), QStringLiteral("JV-001")).ok());
     EXPECT_EQ(balance(b, "Rent"), QStringLiteral("1000.00 DR"));
     EXPECT_NEAR(b.find_ledger_by_name(QStringLiteral("Rent"))->closing_amount.toDouble(), 1000.0, 1e-9);
