@@ -35,14 +35,16 @@ QString balanceSide(const QVariant& closingType) {
 }
 
 // A balance is a magnitude and a side, kept in whole paise. Debits add and credits take away
-// from the signed balance (DR positive); the side is the sign of the result, and a result of
-// exactly zero keeps the side the ledger had, so undoing a voucher leaves "0.00 DR" as it was.
+// from the signed balance (DR positive); the side is the sign of the result. A result of exactly
+// zero stands on the ledger's own side (its opening side), so a voucher that took a ledger across
+// to the other side and is then undone leaves it exactly as it was, "0.00 DR" and not "0.00 CR".
 void adjust_ledger_paise(LedgerRecord* ledger, Paise amount) {
     if (!ledger) return;
     const bool wasDebit = balanceSide(ledger->closing_type) == QLatin1String("DR");
     const Paise current = to_paise(ledger->closing_amount);
     const Paise next = (wasDebit ? current : -current) + amount;
-    const bool debit = next > 0 || (next == 0 && wasDebit);
+    const bool ownSideDebit = balanceSide(ledger->opening_type) == QLatin1String("DR");
+    const bool debit = next > 0 || (next == 0 && ownSideDebit);
     ledger->closing_amount = rupees_of(next < 0 ? -next : next);
     ledger->closing_type = debit ? QStringLiteral("DR") : QStringLiteral("CR");
     ledger->touched = true;

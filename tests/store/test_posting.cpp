@@ -70,6 +70,7 @@ TEST(Balance, PostingMovesTheRunningBalanceAndFlipsItsSide) {
         bool debit;
         double newAmount;
         const char* newSide;
+        const char* opening = nullptr;  // the opening side; the balance's own when none
     };
     const Row rows[] = {
         {"debit on DR adds", 100, "DR", 50, true, 150, "DR"},
@@ -81,11 +82,16 @@ TEST(Balance, PostingMovesTheRunningBalanceAndFlipsItsSide) {
         {"negative debit past zero flips", 100, "DR", -300, true, 200, "CR"},
         {"no side counts as DR", 100, QVariant(), 40, true, 140, "DR"},
         {"empty side counts as DR", 100, QStringLiteral(""), 130, false, 30, "CR"},
+        // Zero stands on the ledger's own (opening) side, whichever side it came from, so an
+        // undone voucher leaves the ledger exactly as it was.
+        {"back to zero from the other side: the own side", 30, "CR", 30, true, 0, "DR", "DR"},
+        {"back to zero on a CR ledger from DR", 30, "DR", 30, false, 0, "CR", "CR"},
     };
     for (const Row& row : rows) {
         LedgerRecord l;
         l.closing_amount = row.amount;
         l.closing_type = row.side;
+        l.opening_type = row.opening ? QVariant(QString::fromLatin1(row.opening)) : row.side;
         adjust_ledger_balance(&l, row.post, row.debit);
         EXPECT_EQ(l.closing_amount.toDouble(), row.newAmount) << row.what;
         EXPECT_EQ(l.closing_type.toString(), QString::fromLatin1(row.newSide)) << row.what;

@@ -1,0 +1,464 @@
+// The books tally after anything the savers do: random vouchers of every kind are saved,
+// replaced and deleted on real encrypted books, and after every step the trial balance is zero
+// to the paisa, every ledger moved by exactly the entries of the vouchers it holds, every stock
+// item by theirs, and the file holds what memory holds.
+#include "purchases/notes.h"
+#include "purchases/purchase_voucher.h"
+#include "sales/sales_saving.h"
+#include "store/books_fixture.h"
+#include "store/voucher_entries.h"
+#include "vouchers/cash_vouchers.h"
+#include "vouchers/journals.h"
+
+#include "common/numbers.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <random>
+
+namespace zubo {
+namespace {
+
+const QVariantMap kFirm{{QStringLiteral("gstin"), QStringLiteral("08ABCDE1234F1Z5")},
+                        {QStringLiteral("state"), QStringLiteral("Rajasthan")}};
+
+Paise signedPaise(const QVariant& amount, const QVariant& side) {
+    const Paise p = to_paise(amount);
+    return balanceSide(side) == QLatin1String("DR") ? p : -p;
+}
+
+// Every stored voucher's entries, summed by ledger record and by stock item name.
+struct Moved {
+    std::map<const LedgerRecord*, Paise> ledgers;
+    std::map<QString, double> stock;
+    int unbalanced = 0;
+};
+
+template <class List>
+void addEntries(const Books& books, const List& list, Moved& moved) {
+    for (const auto& rec : list) {
+        const VoucherEntries e = voucher_entries(books, *rec);
+        if (e.balance() != 0) ++moved.unbalanced;
+        for (const LedgerEntry& l : e.ledgers) moved.ledgers[l.ledger.get()] += l.amount;
+        for (const StockEntry& s : e.stock) moved.stock[s.name] += s.qty;
+    }
+}
+
+Moved everythingMoved(const Books& books) {
+    Moved moved;
+    addEntries(books, books.sales, moved);
+    addEntries(books, books.purchases, moved);
+    addEntries(books, books.debit_notes, moved);
+    addEntries(books, books.credit_notes, moved);
+    addEntries(books, books.receipts, moved);
+    addEntries(books, books.payments, moved);
+    addEntries(books, books.journal_entries, moved);
+    addEntries(books, books.stock_journals, moved);
+    return moved;
+}
+
+double qtyOf(const InventoryItemPtr& item) {
+    double q = 0.0;
+    if (!isBlank(item->opening_qty)) parseNumber(textOf(item->opening_qty), &q);
+    return q;
+}
+
+template <class List>
+QList<QVariantMap> maps(const List& list) {
+    QList<QVariantMap> out;
+    for (const auto& rec : list) {
+        QVariantMap m = toMap(*rec);
+        m.remove(QStringLiteral("touched"));
+        out << m;
+    }
+    return out;
+}
+
+class TrialBalanceTest : public testing::BooksTest {
+protected:
+    Books& setUpBooks() {
+        Books& b = openBooks(kFirm);
+        const struct {
+            const char* name;
+            const char* group;
+            const char* side;
+            double opening;
+            const char* gstin;
+        } ledgers[] = {
+            {"Ravi Traders", "Sundry Debtors", "DR", 1500.0, "08AAACR1234A1Z5"},
+            {"Mumbai Stores", "Sundry Debtors", "DR", 0.0, "27AAACM1234A1Z5"},
+            {"Mehta Supplies", "Sundry Creditors", "CR", 700.0, "08AAACM9999A1Z5"},
+            {"Delhi Mills", "Sundry Creditors", "CR", 0.0, "07AAACD1234A1Z5"},
+            {"HDFC Bank", "Bank Accounts", "DR", 10000.0, ""},
+            {"Shop Cash", "Cash-in-Hand", "DR", 250.0, ""},
+            {"Freight", "Indirect Expenses", "DR", 0.0, ""},
+            {"Commission", "Indirect Incomes", "CR", 35.0, ""},
+        };
+        for (const auto& l : ledgers) {
+            auto rec = std::make_shared<LedgerRecord>();
+            rec->name = QString::fromLatin1(l.name);
+            rec->group = QString::fromLatin1(l.group);
+            rec->opening_type = rec->closing_type = QString::fromLatin1(l.side);
+            rec->opening_amount = rec->closing_amount = l.opening;
+            rec->gst_number = QString::fromLatin1(l.gstin);
+            b.ledgers.push_back(rec);
+        }
+        b.save_ledgers_to_file();
+        for (const char* name : {"Pen", "Bars Pen", "Ink"}) {
+            auto item = std::make_shared<InventoryItemRecord>();
+            item->name = QString::fromLatin1(name);
+            item->gst = QStringLiteral("18%");
+            item->opening_qty = QStringLiteral("500.00");
+            b.inventory_items.push_back(item);
+        }
+        b.save_inventory_to_file();
+        return b;
+    }
+
+    // Every check the books must pass after any step.
+    void expectTally(const Books& b, const std::string& step) {
+        Paise trial = 0;
+        const Moved moved = everythingMoved(b);
+        EXPECT_EQ(moved.unbalanced, 0) << step;
+        for (const LedgerPtr& l : b.ledgers) {
+            const Paise change = signedPaise(l->closing_amount, l->closing_type) -
+                                 signedPaise(l->opening_amount, l->opening_type);
+            trial += change;
+            const auto it = moved.ledgers.find(l.get());
+            EXPECT_EQ(change, it == moved.ledgers.end() ? 0 : it->second)
+                << step << ": " << textOf(l->name).toStdString();
+            // Balances are whole paise.
+            EXPECT_EQ(rupees_of(to_paise(l->closing_amount)), l->closing_amount.toDouble())
+                << step << ": " << textOf(l->name).toStdString();
+        }
+        EXPECT_EQ(trial, 0) << step;
+        EXPECT_EQ(moved.ledgers.count(nullptr), 0u) << step << ": an entry on no ledger";
+        for (const InventoryItemPtr& item : b.inventory_items) {
+            const auto it = moved.stock.find(textOf(item->name));
+            const double expected = 500.0 + (it == moved.stock.end() ? 0.0 : it->second);
+            EXPECT_NEAR(qtyOf(item), expected, 1e-6) << step << ": " << textOf(item->name).toStdString();
+        }
+    }
+
+    // The file holds what memory holds.
+    void expectFileEqualsMemory(const Books& b, const std::string& step) {
+        Books reopened(kFirm);
+        reopened.init_database();
+        reopened.loadAll();
+        EXPECT_EQ(maps(reopened.ledgers), maps(b.ledgers)) << step;
+        EXPECT_EQ(maps(reopened.inventory_items), maps(b.inventory_items)) << step;
+        EXPECT_EQ(maps(reopened.sales), maps(b.sales)) << step;
+        EXPECT_EQ(maps(reopened.purchases), maps(b.purchases)) << step;
+        EXPECT_EQ(maps(reopened.debit_notes), maps(b.debit_notes)) << step;
+        EXPECT_EQ(maps(reopened.credit_notes), maps(b.credit_notes)) << step;
+        EXPECT_EQ(maps(reopened.receipts), maps(b.receipts)) << step;
+        EXPECT_EQ(maps(reopened.payments), maps(b.payments)) << step;
+        EXPECT_EQ(maps(reopened.journal_entries), maps(b.journal_entries)) << step;
+        EXPECT_EQ(maps(reopened.stock_journals), maps(b.stock_journals)) << step;
+    }
+};
+
+// Awkward amounts that used to miss by a paisa or by a round-off.
+struct Amount {
+    double qty;
+    double rate;
+    double gst;
+};
+const Amount kAmounts[] = {
+    {1, 2.50, 5},  {0.5, 10.25, 0}, {1, 100.40, 0}, {3, 33.33, 18}, {2.5, 0.01, 28},
+    {7, 14.29, 12}, {1, 1023.63, 0}, {0.25, 3.33, 5}, {10, 99.99, 18}, {1, 0.05, 5},
+};
+
+class Generator {
+public:
+    explicit Generator(unsigned seed) : rng_(seed) {}
+    int pick(int n) { return std::uniform_int_distribution<int>(0, n - 1)(rng_); }
+    bool coin() { return pick(2) == 0; }
+    const Amount& amount() { return kAmounts[pick(static_cast<int>(std::size(kAmounts)))]; }
+    QString mode() {
+        static const char* modes[] = {"Credit", "Cash", "Bank"};
+        return QString::fromLatin1(modes[pick(3)]);
+    }
+    QString item() {
+        static const char* items[] = {"Pen", "Bars Pen", "Ink"};
+        return QString::fromLatin1(items[pick(3)]);
+    }
+    QString customer() {
+        static const char* names[] = {"Ravi Traders", "Mumbai Stores"};
+        return QString::fromLatin1(names[pick(2)]);
+    }
+    QString supplier() {
+        static const char* names[] = {"Mehta Supplies", "Delhi Mills"};
+        return QString::fromLatin1(names[pick(2)]);
+    }
+    QString ledger() {
+        static const char* names[] = {"Ravi Traders", "Mehta Supplies", "HDFC Bank", "Shop Cash",
+                                      "CASH", "Freight", "Commission"};
+        return QString::fromLatin1(names[pick(7)]);
+    }
+    QDate date() { return QDate(2026, 4, 1).addDays(pick(200)); }
+
+private:
+    std::mt19937 rng_;
+};
+
+SaleDraft randomSale(Books& b, Generator& g, const QString& number) {
+    SaleDraft d;
+    d.invoice_no = number;
+    d.payment_mode = g.mode();
+    d.customer_text = d.payment_mode == QLatin1String("Credit") || g.coin() ? g.customer() : QString();
+    d.date = g.date();
+    d.auto_round_off = g.coin();
+    const int lines = 1 + g.pick(3);
+    for (int i = 0; i < lines; ++i) {
+        const Amount& a = g.amount();
+        if (g.pick(3) == 0) {
+            d.lines.push_back(make_sale_ledger_line(g.coin() ? QStringLiteral("Freight")
+                                                             : QStringLiteral("Commission"),
+                                                    a.qty * a.rate, a.gst));
+        } else {
+            SaleLineRecord line = make_sale_item_line(*b.inventory_items[0], a.qty, a.rate);
+            line.name = g.item();
+            line.gst_rate = a.gst;
+            line.recompute();
+            d.lines.push_back(line);
+        }
+    }
+    return d;
+}
+
+PurchaseDraft randomPurchase(Books& b, Generator& g, const QString& number) {
+    PurchaseDraft d;
+    d.invoice_no = number;
+    d.payment_mode = g.mode();
+    d.supplier_text = g.supplier();
+    d.date = g.date();
+    d.auto_round_off = g.coin();
+    const int lines = 1 + g.pick(3);
+    for (int i = 0; i < lines; ++i) {
+        const Amount& a = g.amount();
+        std::optional<PurchaseLineRecord> line;
+        if (g.pick(3) == 0) {
+            line = make_purchase_ledger_line(b, QStringLiteral("Freight"), nullptr,
+                                             fixed(a.qty * a.rate), withFraction(a.gst));
+        } else {
+            line = make_purchase_item_line(b, g.item(), nullptr, fixed(a.qty), fixed(a.rate));
+        }
+        EXPECT_TRUE(line);
+        if (line) d.lines.push_back(*line);
+    }
+    return d;
+}
+
+NoteDraft randomNote(Generator& g, NoteKind kind, const QString& number) {
+    NoteDraft d;
+    d.note_no = number;
+    d.mode = g.mode();
+    d.party_text = kind == NoteKind::Debit ? g.supplier() : g.customer();
+    d.date = g.date();
+    d.auto_round_off = g.coin();
+    const int lines = 1 + g.pick(2);
+    for (int i = 0; i < lines; ++i) {
+        const Amount& a = g.amount();
+        d.lines.push_back(NoteLineRecord::make(g.item(), a.qty, a.rate, a.gst));
+    }
+    return d;
+}
+
+JournalDraft randomJournal(Generator& g, const QString& number) {
+    JournalDraft d;
+    d.number = number;
+    d.auto_number = number.isEmpty();
+    d.date = g.date();
+    const Amount& a = g.amount();
+    const double total = round2(a.qty * a.rate * 3);
+    const double part = round2(total / 3);
+    d.lines = {{QStringLiteral("Dr"), g.ledger(), total},
+               {QStringLiteral("Cr"), g.ledger(), part},
+               {QStringLiteral("Cr"), g.ledger(), round2(total - part)}};
+    return d;
+}
+
+StockJournalDraft randomStockJournal(Generator& g, const QString& number) {
+    StockJournalDraft d;
+    d.number = number;
+    d.auto_number = number.isEmpty();
+    d.date = g.date();
+    d.consumption = {{g.item(), 1.5 + g.pick(4), 10.0}};
+    d.production = {{g.item(), 0.25 + g.pick(3), 25.0}};
+    return d;
+}
+
+TEST_F(TrialBalanceTest, RandomVouchersSavedReplacedAndDeletedKeepTheBooksTallied) {
+    Books& b = setUpBooks();
+    expectTally(b, "opening");
+    Generator g(20261216);
+    const char* kKinds[] = {"Sales",   "Purchase", "Debit Note", "Credit Note",
+                            "Receipt", "Payment",  "Journal",    "Stock Journal"};
+    int saved = 0;
+    for (int step = 0; step < 400; ++step) {
+        const int kind = g.pick(8);
+        // Replace or delete a stored voucher of the kind now and then; else a new one.
+        const int action = g.pick(6);
+        QString number;
+        std::string what = "step " + std::to_string(step) + " " + kKinds[kind];
+        const auto storedNumber = [&](auto& list, auto field) -> QString {
+            if (list.empty()) return QString();
+            return textOf((*list[static_cast<std::size_t>(g.pick(static_cast<int>(list.size())))]).*field);
+        };
+        switch (kind) {
+        case 0: number = storedNumber(b.sales, &SaleRecord::invoice_no); break;
+        case 1: number = storedNumber(b.purchases, &PurchaseRecord::invoice_no); break;
+        case 2: number = storedNumber(b.debit_notes, &DebitNoteRecord::note_no); break;
+        case 3: number = storedNumber(b.credit_notes, &CreditNoteRecord::note_no); break;
+        case 4: number = storedNumber(b.receipts, &ReceiptRecord::voucher_no); break;
+        case 5: number = storedNumber(b.payments, &PaymentRecord::voucher_no); break;
+        case 6: number = storedNumber(b.journal_entries, &JournalEntryRecord::voucher_no); break;
+        case 7: number = storedNumber(b.stock_journals, &StockJournalRecord::voucher_no); break;
+        }
+        if (!number.isEmpty() && action == 0) {
+            what += " delete " + number.toStdString();
+            const DeletionResult r = b.delete_transaction(QString::fromLatin1(kKinds[kind]), number);
+            EXPECT_TRUE(r.ok()) << what << ": " << r.error.toStdString();
+        } else {
+            // Receipts and payments refuse a stored number, so they are always new.
+            if (action > 1 || kind == 4 || kind == 5) number.clear();
+            what += number.isEmpty() ? " new" : " replace " + number.toStdString();
+            const QString fresh = QStringLiteral("V-%1").arg(++saved);
+            const QString n = number.isEmpty() ? fresh : number;
+            switch (kind) {
+            case 0: store_sale(b, randomSale(b, g, n)); break;
+            case 1: save_purchase_voucher(b, randomPurchase(b, g, n)); break;
+            case 2: save_note(b, NoteKind::Debit, randomNote(g, NoteKind::Debit, n)); break;
+            case 3: save_note(b, NoteKind::Credit, randomNote(g, NoteKind::Credit, n)); break;
+            case 4:
+            case 5: {
+                CashVoucherDraft d;
+                d.party_text = kind == 4 ? g.customer() : g.supplier();
+                d.side_text = g.coin() ? QStringLiteral("HDFC Bank") : QStringLiteral("Shop Cash");
+                const Amount& a = g.amount();
+                d.amount_text = fixed(a.qty * a.rate);
+                d.date = g.date();
+                const auto out = save_cash_voucher(
+                    b, kind == 4 ? CashVoucherKind::Receipt : CashVoucherKind::Payment, d);
+                EXPECT_TRUE(std::holds_alternative<SavedCashVoucher>(out)) << what;
+                break;
+            }
+            case 6: {
+                JournalDraft d = randomJournal(g, number);
+                if (!check_journal(d.lines)) save_journal_voucher(b, d);
+                break;
+            }
+            case 7: save_stock_journal_voucher(b, randomStockJournal(g, number)); break;
+            }
+        }
+        expectTally(b, what);
+        if (step % 40 == 39) expectFileEqualsMemory(b, what);
+        if (HasFailure()) return;
+    }
+    expectFileEqualsMemory(b, "end");
+    // Deleting everything leaves every ledger at its opening and every item where it began.
+    const auto deleteAll = [&](const char* kind, auto& list, auto field) {
+        while (!list.empty()) {
+            const QString n = textOf((*list.back()).*field);
+            ASSERT_TRUE(b.delete_transaction(QString::fromLatin1(kind), n).ok()) << kind;
+        }
+    };
+    deleteAll("Sales", b.sales, &SaleRecord::invoice_no);
+    deleteAll("Purchase", b.purchases, &PurchaseRecord::invoice_no);
+    deleteAll("Debit Note", b.debit_notes, &DebitNoteRecord::note_no);
+    deleteAll("Credit Note", b.credit_notes, &CreditNoteRecord::note_no);
+    deleteAll("Receipt", b.receipts, &ReceiptRecord::voucher_no);
+    deleteAll("Payment", b.payments, &PaymentRecord::voucher_no);
+    deleteAll("Journal", b.journal_entries, &JournalEntryRecord::voucher_no);
+    deleteAll("Stock Journal", b.stock_journals, &StockJournalRecord::voucher_no);
+    for (const LedgerPtr& l : b.ledgers) {
+        EXPECT_EQ(signedPaise(l->closing_amount, l->closing_type),
+                  signedPaise(l->opening_amount, l->opening_type))
+            << textOf(l->name).toStdString();
+        EXPECT_EQ(textOf(l->closing_type), balanceSide(l->opening_type)) << textOf(l->name).toStdString();
+    }
+    expectTally(b, "all deleted");
+}
+
+// The figures of the awkward vouchers, by the one rule: the page's totals, the record and the
+// ledgers agree, and the round-off lands on "Round Off".
+TEST_F(TrialBalanceTest, AwkwardSalesPostTheirRoundedFiguresAndTheRoundOff) {
+    Books& b = setUpBooks();
+    struct Row {
+        const char* what;
+        SaleLineRecord line;
+        bool autoRound;
+        std::map<QString, Paise> entries;  // signed, debits positive
+    };
+    const Row rows[] = {
+        {"a ledger line of 100.40 at 0% with Auto Round Off",
+         make_sale_ledger_line(QStringLiteral("Commission"), 100.40, 0),
+         true,
+         {{"Ravi Traders", 10000}, {"Commission", -10040}, {"Round Off", 40}}},
+        {"2.50 at 5% without rounding: the GST halves add up",
+         make_sale_ledger_line(QStringLiteral("Commission"), 2.50, 5),
+         false,
+         {{"Ravi Traders", 262}, {"Commission", -250}, {"CGST OUTPUT", -6}, {"SGST OUTPUT", -6}}},
+        {"0.5 x 10.25 at 0%: the taxable value rounds once",
+         SaleLineRecord::item(QStringLiteral("Pen"), QStringLiteral("N/A"), 0.5, QStringLiteral("Pcs"),
+                              10.25, 0),
+         false,
+         {{"Ravi Traders", 512}, {"SALES", -512}}},
+    };
+    int n = 0;
+    for (const Row& row : rows) {
+        SaleDraft d;
+        d.invoice_no = QStringLiteral("A-%1").arg(++n);
+        d.customer_text = QStringLiteral("Ravi Traders");
+        d.date = QDate(2026, 6, 1);
+        d.auto_round_off = row.autoRound;
+        d.lines = {row.line};
+        const SaleTotals totals = sale_totals(d.lines, d.auto_round_off);
+        const SalePtr sale = store_sale(b, d);
+        EXPECT_EQ(sale->total_amount.toDouble(), totals.round.net) << row.what;
+        EXPECT_EQ(sale->round_off.toDouble(), totals.round.round_off) << row.what;
+        std::map<QString, Paise> got;
+        for (const LedgerEntry& e : voucher_entries(b, *sale).ledgers) got[e.name] = e.amount;
+        EXPECT_EQ(got, row.entries) << row.what;
+    }
+    const LedgerPtr roundOff = b.find_ledger_by_name(QStringLiteral("Round Off"));
+    ASSERT_TRUE(roundOff);
+    EXPECT_EQ(textOf(roundOff->group), QStringLiteral("Indirect Expenses"));
+    EXPECT_EQ(format_ledger_balance(roundOff), QStringLiteral("0.40 DR"));
+    expectTally(b, "awkward sales");
+    expectFileEqualsMemory(b, "awkward sales");
+}
+
+// Saving a stored Cash voucher again keeps the cash ledger it took, although the cash rule,
+// which weighs balances, would pick another one by now.
+TEST_F(TrialBalanceTest, ReplacingACashVoucherKeepsItsCashLedger) {
+    Books& b = setUpBooks();
+    auto big = std::make_shared<LedgerRecord>();
+    big->name = QStringLiteral("Counter Two");
+    big->group = QStringLiteral("Cash-in-Hand");
+    big->opening_type = big->closing_type = QStringLiteral("DR");
+    big->opening_amount = big->closing_amount = 100.0;
+    b.ledgers.push_back(big);
+    b.save_ledgers_to_file();
+    SaleDraft d;
+    d.invoice_no = QStringLiteral("C-1");
+    d.payment_mode = QStringLiteral("Cash");
+    d.date = QDate(2026, 6, 1);
+    d.lines = {make_sale_ledger_line(QStringLiteral("Commission"), 50.0, 0)};
+    const QString first = textOf(store_sale(b, d)->settlement_ledger);
+    EXPECT_EQ(first, QStringLiteral("Shop Cash"));
+    // Counter Two now carries the most money, so the rule would choose it for a new sale.
+    adjust_ledger_balance(big, 5000.0, true);
+    b.write_touched_ledgers();
+    b.conn().commit();
+    ASSERT_EQ(textOf(b.get_default_cash_ledger()->name), QStringLiteral("Counter Two"));
+    EXPECT_EQ(textOf(store_sale(b, d)->settlement_ledger), QStringLiteral("Shop Cash"));
+    EXPECT_EQ(format_ledger_balance(b.find_ledger_by_name(QStringLiteral("Shop Cash"))),
+              QStringLiteral("300.00 DR"));
+    EXPECT_EQ(format_ledger_balance(big), QStringLiteral("5100.00 DR"));
+}
+
+}  // namespace
+}  // namespace zubo
