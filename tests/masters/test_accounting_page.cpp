@@ -423,7 +423,7 @@ TEST_F(AccountingPageTest, AmendLoadsByKeyboardAltersTheOpeningAndKeepsTheRunnin
 }
 
 TEST_F(AccountingPageTest, DeletionIsRefusedWhileAVoucherNamesTheLedgerAndAskedOtherwise) {
-    for (const char* name : {"Arora Traders", "Journal Party"}) {
+    for (const char* name : {"Arora Traders", "Journal Party", "Unused Party"}) {
         page->ledger_name->setText(QString::fromUtf8(name));
         page->group_combo->setCurrentIndex(
             page->group_combo->findText(QStringLiteral("Sundry Debtors")));
@@ -447,18 +447,26 @@ TEST_F(AccountingPageTest, DeletionIsRefusedWhileAVoucherNamesTheLedgerAndAskedO
     EXPECT_TRUE(stored(QStringLiteral("Arora Traders")));
     EXPECT_TRUE(prompts.questions.isEmpty());
 
-    // Named only by a journal: asked, and No keeps it.
+    // Named only by a journal row: held as well, or the journal would lose a side.
     prompts.boxes.clear();
     page->on_ledger_selected_for_amend(amendRow(QStringLiteral("Journal Party")));
+    page->delete_btn->click();
+    ASSERT_EQ(boxTitles(), QStringList{"Cannot Delete Ledger"});
+    EXPECT_TRUE(stored(QStringLiteral("Journal Party")));
+    EXPECT_TRUE(prompts.questions.isEmpty());
+
+    // Named by no voucher: asked, and No keeps it.
+    prompts.boxes.clear();
+    page->on_ledger_selected_for_amend(amendRow(QStringLiteral("Unused Party")));
     prompts.questionAnswers = {false, true};
     page->delete_btn->click();
     EXPECT_EQ(prompts.questions, QStringList{"Confirm Deletion"});
-    EXPECT_TRUE(stored(QStringLiteral("Journal Party")));
+    EXPECT_TRUE(stored(QStringLiteral("Unused Party")));
     page->delete_btn->click();
-    EXPECT_FALSE(stored(QStringLiteral("Journal Party")));
+    EXPECT_FALSE(stored(QStringLiteral("Unused Party")));
     EXPECT_TRUE(prompts.boxes.empty());  // no message follows a deletion
     EXPECT_FALSE(page->delete_btn->isEnabled());
-    EXPECT_EQ(page->stats_label->text(), QStringLiteral("Total Ledgers: 10"));
+    EXPECT_EQ(page->stats_label->text(), QStringLiteral("Total Ledgers: 11"));
 
     // A deleted default ledger is back at once, last, with a zero balance.
     page->on_ledger_selected_for_amend(amendRow(QStringLiteral("CASH")));

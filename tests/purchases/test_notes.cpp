@@ -141,9 +141,9 @@ TEST_F(NoteTest, NotesPostTheOtherWayAndAReplacementLeavesOnlyTheNewEffect) {
     EXPECT_EQ(textOf(b.credit_notes[0]->customer), QStringLiteral("Walk-in"));
     EXPECT_EQ(textOf(b.credit_notes[0]->settlement_ledger), QStringLiteral("CASH"));
 
-    // Deleting it gives everything back exactly.
+    // Deleting it gives everything back exactly, the side of the empty cash ledger included.
     ASSERT_TRUE(b.delete_transaction(QStringLiteral("Credit Note"), QStringLiteral("CN-001")).ok());
-    EXPECT_EQ(balance(b, "CASH"), QStringLiteral("0.00 CR"));
+    EXPECT_EQ(balance(b, "CASH"), QStringLiteral("0.00 DR"));
     EXPECT_EQ(textOf(b.inventory_items[0]->opening_qty), QStringLiteral("49.00"));
 }
 
