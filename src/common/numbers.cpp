@@ -127,21 +127,40 @@ bool parseNumber(const QString& text, double* out) {
     return true;
 }
 
+bool within_amount_bound(double value) { return std::isfinite(value) && std::fabs(value) <= kMaxAmount; }
+
 std::optional<double> parse_line_number(const QString& text) {
     double value = 0.0;
     if (!parseNumber(text.trimmed(), &value)) return std::nullopt;
-    if (!std::isfinite(value) || value < 0.0) return std::nullopt;
+    if (!within_amount_bound(value) || value < 0.0) return std::nullopt;
     const double rounded = round2(value);
-    if (!std::isfinite(rounded)) return std::nullopt;
+    if (!within_amount_bound(rounded)) return std::nullopt;
     return rounded == 0.0 ? 0.0 : rounded;
 }
 
-double parse_gst_rate_text(const QString& text) {
+std::optional<double> parse_gst_rate(const QString& text) {
     QString t = text;
     t.remove(QLatin1Char('%'));
+    t = t.trimmed();
+    if (t.isEmpty()) return 0.0;
+    int digits = 0;
+    int decimals = -1;  // -1: no point yet
+    for (const QChar c : t) {
+        if (c == QLatin1Char('.')) {
+            if (decimals >= 0) return std::nullopt;
+            decimals = 0;
+        } else if (c >= QLatin1Char('0') && c <= QLatin1Char('9')) {
+            ++digits;
+            if (decimals >= 0 && ++decimals > 2) return std::nullopt;
+        } else {
+            return std::nullopt;
+        }
+    }
     double rate = 0.0;
-    if (!parseNumber(t.trimmed(), &rate)) return 0.0;
+    if (digits == 0 || !parseNumber(t, &rate) || rate > 100.0) return std::nullopt;
     return rate;
 }
+
+double parse_gst_rate_text(const QString& text) { return parse_gst_rate(text).value_or(-1.0); }
 
 }  // namespace zubo

@@ -47,14 +47,27 @@ QString withFraction(double value);
 // inner blanks, an empty text, and a value a double cannot hold (1e400). "-0" gives 0.
 bool parseNumber(const QString& text, double* out);
 
-// A quantity, rate or amount typed on a voucher line: a plain finite number, not below zero,
-// kept with the two decimals the stored items text holds; none for anything else (empty,
-// "abc", "nan", "-1"). The text carries no sign, so nothing could read a negative one back.
+// The largest quantity, rate, amount or balance the books take: one lakh crore
+// (1,00,00,00,00,000.00). Every figure below it, and every sum of a voucher's lines, stays a
+// plain two-decimal text that reads back exactly.
+inline constexpr double kMaxAmount = 1e12;
+// Whether a figure lies within the bound (its size at most kMaxAmount, and finite).
+bool within_amount_bound(double value);
+
+// A quantity, rate or amount typed on a voucher line: a plain finite number, not below zero and
+// not above kMaxAmount, kept with the two decimals the stored items text holds; none for
+// anything else (empty, "abc", "nan", "-1", "1e300"). The text carries no sign, so nothing
+// could read a negative one back.
 std::optional<double> parse_line_number(const QString& text);
 
-// A GST rate as typed or stored ("18%", " 12.5 ", "5"): every "%" removed, read as a number;
-// empty or unreadable is 0. A rate below zero comes back as read, for the caller to refuse (no
-// reader of the stored lines takes a sign).
+// A GST rate as typed or listed ("18%", " 12.5 ", "5"): every "%" removed, trimmed; empty is 0;
+// otherwise a plain decimal (digits with an optional point and at most two decimals, no sign,
+// no exponent) from 0 to 100. None for anything else ("abc", "0.00001", "1e16", "150", "-5"),
+// so every stored line text holds a rate its readers read back.
+std::optional<double> parse_gst_rate(const QString& text);
+
+// The same for a rate read from a stock item or a line: a rate parse_gst_rate refuses gives -1,
+// which every caller refuses.
 double parse_gst_rate_text(const QString& text);
 
 }  // namespace zubo

@@ -106,12 +106,16 @@ int details_column_count(int area_width, int fallback_width) {
     return width >= kTwoColumnWidth ? 2 : 1;
 }
 
-std::optional<double> parse_opening_amount(const QString& text) {
+std::optional<double> parse_opening_amount(const QString& text, bool plain) {
     const QString t = text.trimmed();
     if (t.isEmpty()) return 0.0;
+    if (plain && t.contains(QRegularExpression(QStringLiteral("[eE]")))) return std::nullopt;
     double value = 0.0;
     if (!zubo::parseNumber(t, &value)) return std::nullopt;
-    return value;
+    // A balance the books keep in paise and show in plain digits.
+    if (!zubo::within_amount_bound(value)) return std::nullopt;
+    const double paise = zubo::round2(value);
+    return paise == 0.0 ? 0.0 : paise;
 }
 
 LedgerFromForm build_new_ledger(const LedgerFormTexts& form) {
@@ -121,7 +125,7 @@ LedgerFromForm build_new_ledger(const LedgerFormTexts& form) {
         out.problem = LedgerFormProblem::EmptyName;
         return out;
     }
-    const std::optional<double> amount = parse_opening_amount(form.amount);
+    const std::optional<double> amount = parse_opening_amount(form.amount, form.plain_amount);
     if (!amount) {
         out.problem = LedgerFormProblem::UnreadableAmount;
         return out;
@@ -143,7 +147,7 @@ LedgerFromForm build_altered_ledger(const LedgerFormTexts& form,
         out.problem = LedgerFormProblem::EmptyName;
         return out;
     }
-    const std::optional<double> amount = parse_opening_amount(form.amount);
+    const std::optional<double> amount = parse_opening_amount(form.amount, form.plain_amount);
     if (!amount) {
         out.problem = LedgerFormProblem::UnreadableAmount;
         return out;

@@ -34,9 +34,10 @@ inline constexpr int kTwoColumnWidth = 760;
 int details_column_count(int area_width, int fallback_width);
 
 // The opening amount typed by the operator: empty (after trimming) is 0; otherwise a plain
-// decimal number (sign, digits, fraction, exponent; no thousands separators). nullopt when the
-// text is no number.
-std::optional<double> parse_opening_amount(const QString& text);
+// decimal number (sign, digits, fraction, and an exponent unless `plain` asks for a sign, digits
+// and a point only; no thousands separators) of at most one lakh crore in size, kept to the
+// paisa. nullopt when the text is no such number.
+std::optional<double> parse_opening_amount(const QString& text, bool plain = false);
 
 // The texts of a ledger form, as its fields hold them.
 struct LedgerFormTexts {
@@ -51,6 +52,8 @@ struct LedgerFormTexts {
     QString state;
     QString gst_number;
     QString gst_type;
+    // The quick ledger dialog takes only a sign, digits and a point for its amount.
+    bool plain_amount = false;
 };
 
 // Why a form gives no record.

@@ -210,6 +210,7 @@ void GenericLedgerCreationDialog::validate_and_accept() {
     form.group = group_combo->currentText();
     form.side = get_closing_balance(form.group);
     form.amount = opening_balance_input->text();
+    form.plain_amount = true;
     // Every field is taken, shown or not: what was typed before a group change stays.
     form.bank_account = bank_account_input->text();
     form.bank_branch = bank_branch_input->text();

@@ -13,11 +13,29 @@ namespace {
 const QString kNumbersRefused =
     QStringLiteral("Purchase Price and Opening Quantity must be valid numbers.");
 
-// Empty text passes; anything else must be a plain number.
+// Empty text passes; anything else must be a plain number within the books' bound.
 bool emptyOrNumber(const QString& text) {
-    double ignored = 0.0;
-    return text.isEmpty() || zubo::parseNumber(text, &ignored);
+    double value = 0.0;
+    return text.isEmpty() || (zubo::parseNumber(text, &value) && zubo::within_amount_bound(value));
 }
+
+// A price is a number and never below zero: a negative rate could not be written into a line.
+bool emptyOrPrice(const QString& text) {
+    double value = 0.0;
+    return text.isEmpty() || (zubo::parseNumber(text, &value) && zubo::within_amount_bound(value) &&
+                              value >= 0.0);
+}
+
+// The GST text as one of the list's entries ("18" is taken as "18%"); none for anything else.
+std::optional<QString> listedGst(const QString& text) {
+    const QString t = text.trimmed();
+    for (const QString& entry : gst_rate_options()) {
+        if (t == entry || t + QLatin1Char('%') == entry) return entry;
+    }
+    return std::nullopt;
+}
+
+const QString kGstRefused = QStringLiteral("GST Rate must be one of 0%, 5%, 12%, 18% and 28%.");
 
 StockItemFromForm refused(const QString& title, const QString& message) {
     StockItemFromForm out;
@@ -69,8 +87,10 @@ StockItemFromForm build_stock_item(const StockItemFormTexts& form) {
         }
         serials = *count;
     }
-    if (!emptyOrNumber(price) || !emptyOrNumber(qty))
+    if (!emptyOrPrice(price) || !emptyOrNumber(qty))
         return refused(QStringLiteral("Error"), kNumbersRefused);
+    const std::optional<QString> gst = listedGst(form.gst);
+    if (!gst) return refused(QStringLiteral("Error"), kGstRefused);
 
     auto rec = std::make_shared<zubo::InventoryItemRecord>();
     rec->name = form.name.trimmed();
@@ -78,7 +98,7 @@ StockItemFromForm build_stock_item(const StockItemFormTexts& form) {
     rec->purchase_price = price;
     rec->description = form.description.trimmed();
     rec->unit = form.unit;
-    rec->gst = form.gst;
+    rec->gst = *gst;
     rec->opening_qty = qty;
     rec->track_serials = form.track_serials ? QStringLiteral("1") : QStringLiteral("0");
     StockItemFromForm out;
@@ -106,7 +126,9 @@ StockItemFromForm build_quick_stock_item(const std::vector<zubo::InventoryItemPt
     qty.remove(QLatin1Char(','));
     double priceValue = 0.0;
     double qtyValue = 0.0;
-    if (!zubo::parseNumber(price, &priceValue) || !zubo::parseNumber(qty, &qtyValue))
+    if (!zubo::parseNumber(price, &priceValue) || !zubo::parseNumber(qty, &qtyValue) ||
+        !zubo::within_amount_bound(priceValue) || !zubo::within_amount_bound(qtyValue) ||
+        priceValue < 0.0)
         return refused(QStringLiteral("Error"), kNumbersRefused);
 
     long long serials = 0;
@@ -119,13 +141,15 @@ StockItemFromForm build_quick_stock_item(const std::vector<zubo::InventoryItemPt
         }
         serials = std::max(0LL, zubo::serialCountFor(qtyValue));
     }
+    const std::optional<QString> gst = listedGst(form.gst);
+    if (!gst) return refused(QStringLiteral("Error"), kGstRefused);
     auto rec = std::make_shared<zubo::InventoryItemRecord>();
     rec->name = name;
     rec->hsn_code = form.hsn_code.trimmed();
     rec->purchase_price = price;
     rec->description = QStringLiteral("");
     rec->unit = form.unit;
-    rec->gst = form.gst;
+    rec->gst = *gst;
     rec->opening_qty = qty;
     rec->track_serials = form.track_serials ? QStringLiteral("1") : QStringLiteral("0");
     StockItemFromForm out;

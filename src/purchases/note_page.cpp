@@ -551,6 +551,16 @@ void NotePage::load_for_edit(const QString& number) {
                                         QString::fromLatin1(traits.notFound).arg(number));
         return;
     }
+    // Reopened without a line it cannot read, the note would be saved again without it.
+    zubo::VoucherView view;
+    view.kind = kind_ == zubo::NoteKind::Debit ? zubo::VoucherKind::DebitNote : zubo::VoucherKind::CreditNote;
+    view.number = number;
+    view.items = items;
+    if (const std::optional<QString> line = zubo::unreadable_items_line(view)) {
+        ui::Prompts::instance().warning(this, QStringLiteral("Cannot Edit"),
+                                        zubo::unreadable_voucher_message(view, *line));
+        return;
+    }
     dashboard->switch_page(textsOf(kind_).page_index);
     clear_form();
 

@@ -80,8 +80,10 @@ std::optional<NoteLineRecord> make_note_line(const InventoryItemRecord& item, co
                                              const QString& rate_text) {
     const std::optional<double> qty = parse_line_number(qty_text);
     const std::optional<double> rate = parse_line_number(rate_text);
-    if (!qty || !rate) return std::nullopt;
-    return NoteLineRecord::make(textOf(item.name), *qty, *rate, item_gst_rate(item));
+    if (!qty || !rate || !within_amount_bound(*qty * *rate)) return std::nullopt;
+    const double gstRate = item_gst_rate(item);
+    if (gstRate < 0) return std::nullopt;
+    return NoteLineRecord::make(textOf(item.name), *qty, *rate, gstRate);
 }
 
 QString next_note_no(const Books& books, NoteKind kind) {

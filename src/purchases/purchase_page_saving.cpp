@@ -88,6 +88,13 @@ void PurchaseVoucherWidget::load_purchase_for_edit(const QString& invoice_no) {
             QStringLiteral("Purchase voucher ") + invoice_no + QStringLiteral(" not found."));
         return;
     }
+    // Reopened without a line it cannot read, the bill would be saved again without it.
+    const zubo::VoucherView view = zubo::view_of(*bill);
+    if (const std::optional<QString> line = zubo::unreadable_items_line(view)) {
+        ui::Prompts::instance().warning(this, QStringLiteral("Cannot Edit"),
+                                        zubo::unreadable_voucher_message(view, *line));
+        return;
+    }
     dashboard->switch_page(shell::PurchasePage);
     clear_purchase_form();
 

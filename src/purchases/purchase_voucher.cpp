@@ -76,10 +76,13 @@ std::optional<PurchaseLineRecord> make_purchase_item_line(const Books& books,
     }
     const std::optional<double> qty = parse_line_number(qty_text);
     const std::optional<double> rate = parse_line_number(rate_text);
-    if (!qty || !rate) return std::nullopt;
+    if (!qty || !rate || !within_amount_bound(*qty * *rate)) return std::nullopt;
     const InventoryItemPtr stock = item ? item : find_inventory_item_by_label(books, item_text);
     if (!stock) return std::nullopt;
-    return makeLine(QStringLiteral("item"), textOf(stock->name), *qty, *rate, item_gst_rate(*stock));
+    // An item whose stored rate no line could hold (an older master's "abc") is refused.
+    const double gstRate = item_gst_rate(*stock);
+    if (gstRate < 0) return std::nullopt;
+    return makeLine(QStringLiteral("item"), textOf(stock->name), *qty, *rate, gstRate);
 }
 
 std::optional<PurchaseLineRecord> make_purchase_ledger_line(const Books& books,

@@ -24,9 +24,10 @@ namespace zubo {
 // "serials" (a QStringList, set by the save for serial-tracked items). Nothing is rounded.
 using PurchaseLineRecord = QVariantMap;
 
-// A GST rate as typed on a ledger line: "%" removed, blanks trimmed; empty or unreadable is 0.
+// A GST rate as typed on a ledger line (parse_gst_rate_text): "%" removed, blanks trimmed; empty
+// is 0; a rate no line could hold (unreadable, over 100, more than two decimals) is -1.
 double _parse_gst_rate_text(const QString& text);
-// An item's GST rate from its `gst` text ("18%" gives 18, "" or unreadable gives 0).
+// An item's GST rate from its `gst` text ("18%" gives 18, "" gives 0, an unreadable one -1).
 double item_gst_rate(const InventoryItemRecord& item);
 
 // The stock item a line or a pick-list label names: the text before " | Stock:", compared

@@ -276,7 +276,8 @@ bool SalesVoucherWidget::_append_sale_item(const QString& item_text, const QVari
     if (!item || qty_txt.isEmpty() || rate_txt.isEmpty()) return false;
     const std::optional<double> qty = zubo::parse_line_number(qty_txt);
     const std::optional<double> rate = zubo::parse_line_number(rate_txt);
-    if (!qty || !rate) {
+    // A line worth more than the books take is refused like an unreadable number.
+    if (!qty || !rate || !zubo::within_amount_bound(*qty * *rate)) {
         if (warn)
             ui::Prompts::instance().warning(
                 this, QStringLiteral("Invalid Input"),
@@ -423,7 +424,7 @@ void SalesVoucherWidget::commit_inline_edit(int index, QPointer<QComboBox> combo
     }
     const std::optional<double> q = zubo::parse_line_number(qty->text());
     const std::optional<double> r = zubo::parse_line_number(rate->text());
-    if (!q || !r) {
+    if (!q || !r || !zubo::within_amount_bound(*q * *r)) {
         ui::Prompts::instance().warning(this, QStringLiteral("Invalid Input"),
                                         QStringLiteral("Quantity and Rate must be valid numbers."));
         return;

@@ -163,6 +163,13 @@ void SalesVoucherWidget::load_for_edit(const QString& number) {
             QStringLiteral("Sales voucher ") + number + QStringLiteral(" not found."));
         return;
     }
+    // Reopened without a line it cannot read, the invoice would be saved again without it.
+    const zubo::VoucherView view = zubo::view_of(*sale);
+    if (const std::optional<QString> line = zubo::unreadable_items_line(view)) {
+        ui::Prompts::instance().warning(this, QStringLiteral("Cannot Edit"),
+                                        zubo::unreadable_voucher_message(view, *line));
+        return;
+    }
     dashboard->switch_page(shell::SalesPage);
 
     if (invoice_auto_checkbox) invoice_auto_checkbox->setChecked(false);

@@ -260,6 +260,12 @@ void reverseAndDrop(Books& books, VoucherKind kind, const QString& ref_no,
     const auto reached = [&books](DeletionStep step) {
         if (books._deletion_fault_hook) books._deletion_fault_hook(step);
     };
+    // A row no reader can read whole is not undone in part: refused before anything moves.
+    for (const QVariantMap& row : stored.rows) {
+        const VoucherView view = view_of(kind, row);
+        if (const std::optional<QString> line = unreadable_items_line(view))
+            throw ZuboError(unreadable_voucher_message(view, *line));
+    }
     // Every stored row of the number is reversed, in stored order, before any is removed.
     for (const QVariantMap& row : stored.rows) {
         const VoucherView view = view_of(kind, row);

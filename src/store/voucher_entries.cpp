@@ -221,6 +221,58 @@ void invoiceEntries(EntryList& list, const Books& books, const VoucherView& v,
 
 }  // namespace
 
+std::optional<QString> unreadable_items_line(const VoucherView& v) {
+    const bool invoice = v.kind == VoucherKind::Sales || v.kind == VoucherKind::Purchase ||
+                         v.kind == VoucherKind::DebitNote || v.kind == VoucherKind::CreditNote;
+    if (!invoice || !v.items.isValid()) return std::nullopt;
+    // What the writers write: "Ledger: name @₹amount (GST rate%)", "name xqty @₹rate (GST rate%)"
+    // and, on a purchase, "name xqty @₹rate = ₹total (GST rate%)". Any line that begins like a
+    // ledger line, or has a quantity and "@", must read whole with plain numbers.
+    static const QRegularExpression ledgerLine(
+        QStringLiteral("^Ledger:\\s*(.*?)\\s*@₹?\\s*([0-9.]+)\\s*\\(GST\\s*([0-9.]+)%\\)$"),
+        QRegularExpression::UseUnicodePropertiesOption);
+    static const QRegularExpression itemShape(QStringLiteral("^(.*?)\\sx(\\S*)\\s*@"),
+                                              QRegularExpression::UseUnicodePropertiesOption);
+    static const QRegularExpression itemLine(
+        QStringLiteral("^(.*?)\\sx([0-9.]+)\\s*@₹?\\s*([0-9.]+)(?:\\s*=\\s*₹?\\s*([0-9.]+))?\\s*"
+                       "\\(GST\\s*([0-9.]+)%?\\)$"),
+        QRegularExpression::UseUnicodePropertiesOption);
+    const auto readable = [](const QRegularExpressionMatch& m, int from, int to) {
+        for (int i = from; i <= to; ++i) {
+            double value = 0.0;
+            if (m.captured(i).isEmpty() && i == 4) continue;  // no "= ₹total" part
+            if (!parseNumber(m.captured(i), &value)) return false;
+        }
+        return true;
+    };
+    for (const QString& raw : splitLines(textOf(v.items))) {
+        const QString line = raw.trimmed();
+        if (line.startsWith(QLatin1String("Ledger:"))) {
+            const QRegularExpressionMatch m = ledgerLine.match(line);
+            if (!m.hasMatch() || !readable(m, 2, 3)) return line;
+            continue;
+        }
+        if (line.startsWith(QLatin1String("Serial No:")) || !itemShape.match(line).hasMatch()) continue;
+        const QRegularExpressionMatch m = itemLine.match(line);
+        if (!m.hasMatch() || !readable(m, 2, 5)) return line;
+    }
+    return std::nullopt;
+}
+
+QString unreadable_voucher_message(const VoucherView& v, const QString& line) {
+    const char* kind = "Voucher";
+    switch (v.kind) {
+    case VoucherKind::Sales: kind = "Sales voucher"; break;
+    case VoucherKind::Purchase: kind = "Purchase voucher"; break;
+    case VoucherKind::DebitNote: kind = "Debit Note"; break;
+    case VoucherKind::CreditNote: kind = "Credit Note"; break;
+    default: break;
+    }
+    return QStringLiteral("%1 %2 holds a line this version cannot read: \"%3\". It is left as it "
+                          "is, so that it is not undone or changed in part.")
+        .arg(QLatin1String(kind), textOf(v.number), line);
+}
+
 LedgerPtr side_ledger(const Books& books, const QVariant& mode, const QVariant& party,
                       const QVariant& settlement) {
     const QString m = textOf(mode);

@@ -15,6 +15,7 @@
 #include <QVariant>
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 namespace zubo {
@@ -135,6 +136,14 @@ template <class R>
 VoucherEntries voucher_entries(const Books& books, const R& record) {
     return voucher_entries(books, view_of(record));
 }
+
+// The first line of a sale's, purchase's or note's items text that no reader of this build can
+// read back whole (an older build wrote "(GST 1e-05%)" or "@₹1e+16"); none when every line
+// reads. Lines of free text and serial lines are not voucher lines and always read. A voucher
+// with such a line is neither undone nor reopened: either would take only part of it.
+std::optional<QString> unreadable_items_line(const VoucherView& voucher);
+// "Sales voucher INV-010 holds a line that cannot be read: ..." for the refusal's message.
+QString unreadable_voucher_message(const VoucherView& voucher, const QString& line);
 
 // The ledger of a voucher's party side: the named party for Credit (and any mode that is not
 // Cash or Bank); for Cash or Bank the settlement ledger it names when that still exists, else

@@ -280,3 +280,53 @@ TEST(GeneralText, SixSignificantDigitsWithoutTrailingZeros) {
 }
 
 }  // namespace
+
+namespace {
+
+// The typed-number readers at and past their bounds: whatever they take reads back from a
+// stored text exactly, and whatever they refuse could not.
+TEST(BoundedReaders, LineNumbersAndGstRatesAtAndPastTheirBounds) {
+    const struct {
+        const char* text;
+        std::optional<double> line;  // parse_line_number
+        std::optional<double> gst;   // parse_gst_rate
+    } cases[] = {
+        {"0", 0.0, 0.0},
+        {"", std::nullopt, 0.0},
+        {"18%", std::nullopt, 18.0},
+        {"12.5", 12.5, 12.5},
+        {"0.25", 0.25, 0.25},
+        {"100", 100.0, 100.0},
+        {"100.01", 100.01, std::nullopt},
+        {"0.001", 0.0, std::nullopt},
+        {"0.00001", 0.0, std::nullopt},
+        {"1e16", std::nullopt, std::nullopt},
+        {"1e3", 1000.0, std::nullopt},
+        {"-5", std::nullopt, std::nullopt},
+        {"abc", std::nullopt, std::nullopt},
+        {"1.2.3", std::nullopt, std::nullopt},
+        {".", std::nullopt, std::nullopt},
+        {"1000000000000", 1e12, std::nullopt},
+        {"1000000000000.01", std::nullopt, std::nullopt},
+        {"1e300", std::nullopt, std::nullopt},
+        {"2.675", 2.67, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        const QString text = QString::fromLatin1(c.text);
+        EXPECT_EQ(zubo::parse_line_number(text), c.line) << c.text;
+        EXPECT_EQ(zubo::parse_gst_rate(text), c.gst) << c.text;
+        if (const auto rate = zubo::parse_gst_rate(text)) {
+            double back = 0.0;
+            EXPECT_TRUE(zubo::parseNumber(zubo::withFraction(*rate), &back)) << c.text;
+            EXPECT_EQ(back, *rate) << c.text;
+            EXPECT_FALSE(zubo::withFraction(*rate).contains(QLatin1Char('e'))) << c.text;
+        }
+        if (const auto value = zubo::parse_line_number(text)) {
+            double back = 0.0;
+            EXPECT_TRUE(zubo::parseNumber(zubo::fixed(*value), &back)) << c.text;
+            EXPECT_EQ(back, *value) << c.text;
+        }
+    }
+}
+
+}  // namespace

@@ -115,6 +115,9 @@ TEST(StockItemRules, TheMastersFormRefusesUnreadableNumbersAndFractionalTrackedS
         {"tracked fraction", "5", "2.5", true, "Serial Tracking", 0},
         {"tracked not a number", "5", "two", true, "Serial Tracking", 0},
         {"tracked, price unreadable", "x", "2", true, "Error", 0},
+        {"a negative price could not stand in a line", "-5", "3", false, "Error", 0},
+        {"a price beyond one lakh crore", "1e300", "3", false, "Error", 0},
+        {"a quantity beyond one lakh crore", "5", "1000000000001", false, "Error", 0},
     };
     for (const auto& c : cases) {
         masters::StockItemFormTexts form;
@@ -149,6 +152,34 @@ TEST(StockItemRules, TheMastersFormRefusesUnreadableNumbersAndFractionalTrackedS
     }
 }
 
+// The GST of an item is one of the list's rates: a typed text that is none of them would give
+// its lines a rate nothing can read back, or 0% without a word.
+TEST(StockItemRules, TheGstIsOneOfTheListsRates) {
+    const struct {
+        const char* typed;
+        const char* stored;  // nullptr: refused
+    } cases[] = {
+        {"18%", "18%"}, {" 5% ", "5%"}, {"12", "12%"}, {"0%", "0%"},
+        {"abc", nullptr}, {"0.00001", nullptr}, {"1e16", nullptr}, {"15%", nullptr}, {"", nullptr},
+    };
+    for (const auto& c : cases) {
+        masters::StockItemFormTexts form;
+        form.name = QStringLiteral("Pen");
+        form.purchase_price = QStringLiteral("5");
+        form.opening_qty = QStringLiteral("1");
+        form.gst = QString::fromUtf8(c.typed);
+        const masters::StockItemFromForm out = masters::build_stock_item(form);
+        if (!c.stored) {
+            ASSERT_TRUE(out.refusal) << c.typed;
+            EXPECT_EQ(out.refusal->message,
+                      QStringLiteral("GST Rate must be one of 0%, 5%, 12%, 18% and 28%."));
+            continue;
+        }
+        ASSERT_TRUE(out.record) << c.typed;
+        EXPECT_EQ(zubo::textOf(out.record->gst), QString::fromUtf8(c.stored));
+    }
+}
+
 TEST(StockItemRules, TheQuickDialogChecksInItsOrder) {
     auto stored = std::make_shared<zubo::InventoryItemRecord>();
     stored->name = QStringLiteral("Pen");
@@ -160,6 +191,7 @@ TEST(StockItemRules, TheQuickDialogChecksInItsOrder) {
         bool track;
         const char* title;
         const char* message;
+        const char* gst = "18%";
     } cases[] = {
         {"", "5", "1", false, "Error", "Name and Purchase Price are required"},
         {"Ink", "", "1", false, "Error", "Name and Purchase Price are required"},
@@ -172,12 +204,19 @@ TEST(StockItemRules, TheQuickDialogChecksInItsOrder) {
          "Purchase Price and Opening Quantity must be valid numbers."},
         {"Ink", "5", "1.5", true, "Error",
          "Opening Quantity must be a whole number for serial-tracked items."},
+        {"Ink", "-5", "1", false, "Error",
+         "Purchase Price and Opening Quantity must be valid numbers."},
+        {"Ink", "5", "1", false, "Error", "GST Rate must be one of 0%, 5%, 12%, 18% and 28%.",
+         "abc"},
+        {"Ink", "5", "1", false, "Error", "GST Rate must be one of 0%, 5%, 12%, 18% and 28%.",
+         "0.00001"},
     };
     for (const auto& c : cases) {
         masters::QuickItemTexts form;
         form.name = QString::fromUtf8(c.name);
         form.purchase_price = QString::fromUtf8(c.price);
         form.opening_qty = QString::fromUtf8(c.qty);
+        form.gst = QString::fromUtf8(c.gst);
         form.track_serials = c.track;
         const masters::StockItemFromForm out = masters::build_quick_stock_item(items, form);
         ASSERT_TRUE(out.refusal) << c.name << c.price << c.qty;

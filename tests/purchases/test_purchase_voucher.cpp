@@ -111,7 +111,7 @@ TEST_F(PurchaseTest, LinesAreRefusedForUnreadableOrNegativeValuesAndUnknownNames
     EXPECT_EQ(format_purchase_item_summary(*ledger), QStringLiteral("Ledger: Freight @₹500.00 (GST 5.0%)"));
     EXPECT_FALSE(make_purchase_ledger_line(b, QStringLiteral("Nobody"), nullptr, QStringLiteral("5"), {}));
     EXPECT_EQ(_parse_gst_rate_text(QStringLiteral("12.5%")), 12.5);
-    EXPECT_EQ(_parse_gst_rate_text(QStringLiteral("abc")), 0.0);
+    EXPECT_EQ(_parse_gst_rate_text(QStringLiteral("abc")), -1.0);
 }
 
 TEST_F(PurchaseTest, ItemsTextIsWrittenAndReadBack) {

@@ -191,8 +191,9 @@ TEST(SalesLines, TypedNumbersAreRefusedUnlessPlainFiniteAndNotBelowZero) {
         EXPECT_EQ(parse_line_number(QString::fromLatin1(row.text)), row.value) << row.text;
     EXPECT_EQ(parse_gst_rate_text(QStringLiteral(" 18% ")), 18.0);
     EXPECT_EQ(parse_gst_rate_text(QStringLiteral("")), 0.0);
-    EXPECT_EQ(parse_gst_rate_text(QStringLiteral("abc")), 0.0);
-    EXPECT_EQ(parse_gst_rate_text(QStringLiteral("-5%")), -5.0);
+    // What no line text could hold reads as -1, which every caller refuses.
+    EXPECT_EQ(parse_gst_rate_text(QStringLiteral("abc")), -1.0);
+    EXPECT_EQ(parse_gst_rate_text(QStringLiteral("-5%")), -1.0);
 }
 
 TEST(SalesTotals, SumsUnroundedAndRoundsTheTotalToTheRupee) {

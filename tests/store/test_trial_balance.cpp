@@ -11,8 +11,14 @@
 #include "vouchers/journals.h"
 
 #include "common/numbers.h"
+#include "common/stock_journal_json.h"
+#include "interchange/tally_items.h"
+
+#include "common/errors.h"
 
 #include <gtest/gtest.h>
+
+#include <QRegularExpression>
 
 #include <map>
 #include <random>
@@ -458,6 +464,106 @@ TEST_F(TrialBalanceTest, ReplacingACashVoucherKeepsItsCashLedger) {
     EXPECT_EQ(format_ledger_balance(b.find_ledger_by_name(QStringLiteral("Shop Cash"))),
               QStringLiteral("300.00 DR"));
     EXPECT_EQ(format_ledger_balance(big), QStringLiteral("5100.00 DR"));
+}
+
+// Whatever a saver writes into a line text, every reader of that text reads back the same
+// values, at the bounds of the typed numbers too (no exponent form can arise).
+TEST_F(TrialBalanceTest, EveryWrittenLineTextReadsBackAtTheBounds) {
+    Books& b = setUpBooks();
+    const struct {
+        double qty;
+        double rate;
+        double gst;
+    } values[] = {{1e12, 1.0, 100.0}, {0.01, 0.01, 0.01}, {1.0, 1e12, 0.0}, {2.5, 99.99, 12.5},
+                  {999999.99, 0.5, 28.0}};
+    const QRegularExpression exponent(QStringLiteral("[0-9][eE][-+]?[0-9]"));
+    for (const auto& v : values) {
+        SCOPED_TRACE((fixed(v.qty) + " x " + fixed(v.rate) + " @ " + withFraction(v.gst)).toStdString());
+        // A sale: one item line and one ledger line.
+        SaleLineRecord item = make_sale_item_line(*b.inventory_items[0], v.qty, v.rate);
+        item.gst_rate = v.gst;
+        item.recompute();
+        const SaleLineRecord ledger = make_sale_ledger_line(QStringLiteral("Freight"), v.rate, v.gst);
+        const QString saleText = sale_items_text({item, ledger});
+        EXPECT_FALSE(saleText.contains(exponent)) << saleText.toStdString();
+        const std::vector<SaleLineRecord> back = sale_lines_from_items_text(b, saleText);
+        ASSERT_EQ(back.size(), 2u);
+        EXPECT_EQ(back[0].qty, v.qty);
+        EXPECT_EQ(back[0].rate, v.rate);
+        EXPECT_EQ(back[0].gst_rate, v.gst);
+        EXPECT_EQ(back[1].rate, v.rate);
+        EXPECT_EQ(back[1].gst_rate, v.gst);
+        const std::vector<interchange::ParsedLine> tally = interchange::parse_sales_items(saleText);
+        ASSERT_EQ(tally.size(), 2u);
+        EXPECT_EQ(tally[0].qty, v.qty);
+        EXPECT_EQ(tally[1].rate, v.rate);
+        VoucherView view;
+        view.kind = VoucherKind::Sales;
+        view.items = saleText;
+        EXPECT_FALSE(unreadable_items_line(view));
+
+        // A purchase bill of the same two lines.
+        const auto pItem = make_purchase_item_line(b, QStringLiteral("Pen"), nullptr, fixed(v.qty),
+                                                   fixed(v.rate));
+        const auto pLedger = make_purchase_ledger_line(b, QStringLiteral("Freight"), nullptr,
+                                                       fixed(v.rate), withFraction(v.gst));
+        ASSERT_TRUE(pItem && pLedger);
+        const QString billText = purchase_items_text({*pItem, *pLedger});
+        EXPECT_FALSE(billText.contains(exponent)) << billText.toStdString();
+        const std::vector<PurchaseLineRecord> bill = parse_purchase_items_text(b, billText);
+        ASSERT_EQ(bill.size(), 2u);
+        EXPECT_EQ(bill[0].value(QStringLiteral("qty")).toDouble(), v.qty);
+        EXPECT_EQ(bill[0].value(QStringLiteral("rate")).toDouble(), v.rate);
+        EXPECT_EQ(bill[1].value(QStringLiteral("rate")).toDouble(), v.rate);
+        EXPECT_EQ(bill[1].value(QStringLiteral("gst_rate")).toDouble(), v.gst);
+        view.kind = VoucherKind::Purchase;
+        view.items = billText;
+        EXPECT_FALSE(unreadable_items_line(view));
+
+        // A note.
+        const QString noteText = _save_note_items_text({NoteLineRecord::make(QStringLiteral("Pen"), v.qty, v.rate, v.gst)});
+        const std::vector<NoteLineRecord> note = _parse_saved_note_items(noteText);
+        ASSERT_EQ(note.size(), 1u);
+        EXPECT_EQ(note[0].qty, v.qty);
+        EXPECT_EQ(note[0].rate, v.rate);
+        EXPECT_EQ(note[0].gst_rate, v.gst);
+
+        // A stock journal's JSON list.
+        const std::vector<StockJournalLine> lines{{QStringLiteral("Pen"), v.qty, v.rate}};
+        const std::vector<StockJournalLine> json =
+            stock_journal_lines_from_json(stock_journal_lines_json(lines));
+        ASSERT_EQ(json.size(), 1u);
+        EXPECT_EQ(json[0].qty.toDouble(), v.qty);
+        EXPECT_EQ(json[0].rate.toDouble(), v.rate);
+    }
+}
+
+// A voucher whose stored line an older build wrote in a form no reader takes is neither undone
+// nor replaced in part: both are refused with the voucher named, and nothing changes.
+TEST_F(TrialBalanceTest, AVoucherWithAnUnreadableLineIsRefusedWhole) {
+    Books& b = setUpBooks();
+    b.conn().execute(QStringLiteral(
+        "INSERT INTO sales (invoice_no, customer, taxable_amount, gst_amount, total_amount, items, "
+        "payment_mode) VALUES ('OLD-1', 'Ravi Traders', 100, 0, 100, ?, 'Credit')"),
+                     {QStringLiteral("Ledger: Freight @₹100.00 (GST 1e-05%)")});
+    b.conn().commit();
+    b.load_sales();
+    const QString before = format_ledger_balance(b.find_ledger_by_name(QStringLiteral("SALES")));
+    const DeletionResult r = b.delete_transaction(QStringLiteral("Sales"), QStringLiteral("OLD-1"));
+    EXPECT_EQ(r.outcome, DeletionResult::Outcome::Failed);
+    EXPECT_EQ(r.error, QStringLiteral("Sales voucher OLD-1 holds a line this version cannot read: "
+                                      "\"Ledger: Freight @₹100.00 (GST 1e-05%)\". It is left as "
+                                      "it is, so that it is not undone or changed in part."));
+    EXPECT_EQ(b.sales.size(), 1u);
+    EXPECT_EQ(format_ledger_balance(b.find_ledger_by_name(QStringLiteral("SALES"))), before);
+    SaleDraft d;
+    d.invoice_no = QStringLiteral("OLD-1");
+    d.customer_text = QStringLiteral("Ravi Traders");
+    d.date = QDate(2026, 6, 1);
+    d.lines = {make_sale_ledger_line(QStringLiteral("Freight"), 10, 0)};
+    EXPECT_THROW(store_sale(b, d), ZuboError);
+    EXPECT_EQ(b.sales.size(), 1u);
+    EXPECT_EQ(textOf(b.sales[0]->items), QStringLiteral("Ledger: Freight @₹100.00 (GST 1e-05%)"));
 }
 
 }  // namespace
