@@ -2,12 +2,15 @@
 // over a year from April to March: per twenty vouchers twelve sales (Credit, Cash and Bank in
 // turn, three item lines each), three purchases, two receipts into CASH, a payment from CASH, a
 // journal and a credit or debit note; a stock journal every hundredth voucher; 500 customers
-// and 200 stock items. The cash ledger's and one customer's Ledger Report over the year, the
-// Item Ledger of one item and the Stock Summary, each beside a raw read of the same rows through
-// the same prepared statements (the floor: the columns read, nothing built).
+// and 200 stock items. The Ledger Report over the year of the cash ledger, of one customer and
+// of SALES (which every sale reaches), and of the customer over the last month (its opening
+// worked from every earlier entry); the Item Ledger of one item and the Stock Summary; and,
+// beside them, the entries of every stored voucher worked out once, which is what the
+// statements would cost without first asking each voucher whether it can reach the ledger.
 #include "reports/voucher_reports.h"
 #include "store/books.h"
 #include "store/database.h"
+#include "store/voucher_entries.h"
 
 #include <QCoreApplication>
 #include <QDate>
@@ -25,8 +28,6 @@ namespace {
 
 const int kSizes[] = {1000, 10000, 100000};
 const R::Period kYear{QDate(2025, 4, 1), QDate(2026, 3, 31)};
-const QString kFrom = QStringLiteral("2025-04-01");
-const QString kTo = QStringLiteral("2026-03-31");
 const QString kParty = QStringLiteral("Customer 7");
 const QString kItem = QStringLiteral("Item 007");
 
@@ -140,61 +141,9 @@ Books& company(int size) {
         }
     }
     tx.commit();
+    // The reports read the lists, as the work area holds them after a load.
+    b.loadAll();
     return *companies.emplace(size, std::move(c)).first->second.books;
-}
-
-// Steps a statement to its end, reading every column as the report would.
-long readAll(Statement& st) {
-    long n = 0;
-    while (st.step()) {
-        for (int c = 0; c < st.columnCount(); ++c) n += st.text(c).size();
-    }
-    return n;
-}
-
-long rawRead(Books& b, const std::vector<std::pair<QString, QStringList>>& queries) {
-    long n = 0;
-    for (const auto& [sql, values] : queries) {
-        Statement st = b.conn().prepare(sql);
-        for (int i = 0; i < values.size(); ++i) st.bindText(i + 1, values[i]);
-        n += readAll(st);
-    }
-    return n;
-}
-
-// The reads of a Ledger Report: the three two-ledger tables, then the group's four.
-std::vector<std::pair<QString, QStringList>> ledgerQueries(const QString& ledger, bool cash) {
-    std::vector<std::pair<QString, QStringList>> q;
-    const QStringList pair{kFrom, kTo, ledger, ledger};
-    q.push_back({QStringLiteral("SELECT id, date, voucher_no, deposit_to, received_from, narration, amount FROM "
-                                "receipts WHERE date BETWEEN ? AND ? AND (received_from = ? OR deposit_to = ?)"), pair});
-    q.push_back({QStringLiteral("SELECT id, date, voucher_no, pay_to, payment_from, narration, amount FROM "
-                                "payments WHERE date BETWEEN ? AND ? AND (pay_to = ? OR payment_from = ?)"), pair});
-    q.push_back({QStringLiteral("SELECT id, date, voucher_no, debit_ledger, credit_ledger, narration, amount FROM "
-                                "journal_entries WHERE date BETWEEN ? AND ? AND (debit_ledger = ? OR credit_ledger = ?)"),
-                 pair});
-    const struct {
-        const char* table;
-        const char* number;
-        const char* party;
-        const char* amount;
-        const char* mode;
-    } sources[] = {{"sales", "invoice_no", "customer", "total_amount", "payment_mode"},
-                   {"credit_notes", "note_no", "customer", "net_amount", "mode"},
-                   {"purchases", "invoice_no", "supplier", "net_amount", "payment_mode"},
-                   {"debit_notes", "note_no", "supplier", "net_amount", "mode"}};
-    for (const auto& s : sources) {
-        QString sql = QStringLiteral("SELECT id, date, %1, %2, %3 FROM %4 WHERE date BETWEEN ? AND ? AND %5 = ?")
-                          .arg(QLatin1String(s.number), QLatin1String(s.party), QLatin1String(s.amount),
-                               QLatin1String(s.table), QLatin1String(s.mode));
-        QStringList values{kFrom, kTo, cash ? QStringLiteral("Cash") : QStringLiteral("Credit")};
-        if (!cash) {
-            sql += QStringLiteral(" AND %1 = ?").arg(QLatin1String(s.party));
-            values << ledger;
-        }
-        q.push_back({sql, values});
-    }
-    return q;
 }
 
 void BM_LedgerReportCash(benchmark::State& state) {
@@ -209,12 +158,6 @@ void BM_LedgerReportCash(benchmark::State& state) {
     state.SetLabel(std::to_string(rows) + " rows");
 }
 
-void BM_RawLedgerCash(benchmark::State& state) {
-    Books& b = company(static_cast<int>(state.range(0)));
-    const auto queries = ledgerQueries(QStringLiteral("CASH"), true);
-    for (auto _ : state) benchmark::DoNotOptimize(rawRead(b, queries));
-}
-
 void BM_LedgerReportParty(benchmark::State& state) {
     Books& b = company(static_cast<int>(state.range(0)));
     std::size_t rows = 0;
@@ -226,10 +169,28 @@ void BM_LedgerReportParty(benchmark::State& state) {
     state.SetLabel(std::to_string(rows) + " rows");
 }
 
-void BM_RawLedgerParty(benchmark::State& state) {
+void BM_LedgerReportSales(benchmark::State& state) {
     Books& b = company(static_cast<int>(state.range(0)));
-    const auto queries = ledgerQueries(kParty, false);
-    for (auto _ : state) benchmark::DoNotOptimize(rawRead(b, queries));
+    std::size_t rows = 0;
+    for (auto _ : state) {
+        R::ReportTable t = R::build_report(b, {QStringLiteral("Ledger Report"), kYear, std::nullopt,
+                                               QStringLiteral("SALES"), {}});
+        rows = t.rows.size();
+        benchmark::DoNotOptimize(rows);
+    }
+    state.SetLabel(std::to_string(rows) + " rows");
+}
+
+void BM_LedgerReportPartyLastMonth(benchmark::State& state) {
+    Books& b = company(static_cast<int>(state.range(0)));
+    const R::Period march{QDate(2026, 3, 1), QDate(2026, 3, 31)};
+    std::size_t rows = 0;
+    for (auto _ : state) {
+        R::ReportTable t = R::build_report(b, {QStringLiteral("Ledger Report"), march, std::nullopt, kParty, {}});
+        rows = t.rows.size();
+        benchmark::DoNotOptimize(rows);
+    }
+    state.SetLabel(std::to_string(rows) + " rows");
 }
 
 void BM_ItemLedger(benchmark::State& state) {
@@ -243,21 +204,6 @@ void BM_ItemLedger(benchmark::State& state) {
     state.SetLabel(std::to_string(rows) + " rows");
 }
 
-void BM_RawItemLedger(benchmark::State& state) {
-    Books& b = company(static_cast<int>(state.range(0)));
-    std::vector<std::pair<QString, QStringList>> q;
-    for (const char* sql : {"SELECT id, date, invoice_no, supplier, items FROM purchases",
-                            "SELECT id, date, note_no, supplier, items FROM debit_notes",
-                            "SELECT id, date, invoice_no, customer, items FROM sales",
-                            "SELECT id, date, note_no, customer, items FROM credit_notes"})
-        q.push_back({QLatin1String(sql) + QStringLiteral(" WHERE date BETWEEN ? AND ? AND instr(items, ?) > 0"),
-                     {kFrom, kTo, kItem}});
-    q.push_back({QStringLiteral("SELECT id, date, voucher_no, narration, consumption_items, production_items "
-                                "FROM stock_journals WHERE date BETWEEN ? AND ?"),
-                 {kFrom, kTo}});
-    for (auto _ : state) benchmark::DoNotOptimize(rawRead(b, q));
-}
-
 void BM_StockSummary(benchmark::State& state) {
     Books& b = company(static_cast<int>(state.range(0)));
     std::size_t rows = 0;
@@ -269,14 +215,25 @@ void BM_StockSummary(benchmark::State& state) {
     state.SetLabel(std::to_string(rows) + " rows");
 }
 
-void BM_RawStockSummary(benchmark::State& state) {
+// What the statements would cost if they worked out the entries of every stored voucher: the
+// reading they avoid by asking each voucher first whether it can reach the ledger or the item.
+void BM_EntriesOfEveryVoucher(benchmark::State& state) {
     Books& b = company(static_cast<int>(state.range(0)));
-    std::vector<std::pair<QString, QStringList>> q;
-    for (const char* table : {"purchases", "sales", "debit_notes", "credit_notes"})
-        q.push_back({QStringLiteral("SELECT date, items FROM ") + QLatin1String(table) +
-                         QStringLiteral(" WHERE date >= ?"),
-                     {kFrom}});
-    for (auto _ : state) benchmark::DoNotOptimize(rawRead(b, q));
+    for (auto _ : state) {
+        std::size_t n = 0;
+        const auto all = [&](const auto& list) {
+            for (const auto& r : list) n += voucher_entries(b, *r).ledgers.size();
+        };
+        all(b.receipts);
+        all(b.payments);
+        all(b.journal_entries);
+        all(b.sales);
+        all(b.purchases);
+        all(b.credit_notes);
+        all(b.debit_notes);
+        all(b.stock_journals);
+        benchmark::DoNotOptimize(n);
+    }
 }
 
 void sizes(benchmark::internal::Benchmark* b) {
@@ -285,13 +242,12 @@ void sizes(benchmark::internal::Benchmark* b) {
 }
 
 BENCHMARK(BM_LedgerReportCash)->Apply(sizes);
-BENCHMARK(BM_RawLedgerCash)->Apply(sizes);
 BENCHMARK(BM_LedgerReportParty)->Apply(sizes);
-BENCHMARK(BM_RawLedgerParty)->Apply(sizes);
+BENCHMARK(BM_LedgerReportSales)->Apply(sizes);
+BENCHMARK(BM_LedgerReportPartyLastMonth)->Apply(sizes);
 BENCHMARK(BM_ItemLedger)->Apply(sizes);
-BENCHMARK(BM_RawItemLedger)->Apply(sizes);
 BENCHMARK(BM_StockSummary)->Apply(sizes);
-BENCHMARK(BM_RawStockSummary)->Apply(sizes);
+BENCHMARK(BM_EntriesOfEveryVoucher)->Apply(sizes);
 
 }  // namespace
 

@@ -1,14 +1,18 @@
 #include "reports/balance_reports.h"
 
+#include "common/errors.h"
 #include "common/numbers.h"
 #include "common/records.h"
 #include "reports/voucher_reports.h"
 #include "store/books.h"
-#include "store/database.h"
+#include "store/voucher_entries.h"
+
+#include <QHash>
+#include <QSet>
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
+#include <vector>
 
 namespace zubo::reports {
 
@@ -38,57 +42,85 @@ QString sideOf(const QVariant& type) {
                                                                    : QStringLiteral("DR");
 }
 
-bool isDigitOrPoint(QChar c) {
-    return (c >= QLatin1Char('0') && c <= QLatin1Char('9')) || c == QLatin1Char('.');
-}
-
-// Whitespace inside one line of an items text.
-bool isLineBlank(QChar c) {
-    return c != QLatin1Char('\n') && c != QLatin1Char('\r') && c.isSpace();
-}
-
-// A run of digits and points as a number; false when it does not read as one ("1.2.3", ".").
-bool readQuantity(QStringView run, double* out) {
-    char buf[64];
-    if (run.isEmpty() || run.size() >= static_cast<qsizetype>(sizeof buf)) return false;
-    for (qsizetype i = 0; i < run.size(); ++i) buf[i] = static_cast<char>(run[i].unicode());
-    const char* end = buf + run.size();
-    const auto result = std::from_chars(buf, end, *out);
-    return result.ec == std::errc() && result.ptr == end;
-}
-
-// Movement of a statement: where it sorts, what it shows and which side it moves.
-struct Movement {
-    QString date;
-    qint64 id = 0;
-    QString type;
-    QString ref;
-    QString particulars;
-    double amount = 0.0;
-    bool debit = true;  // Ledger Report: a debit to the ledger; Item Ledger: inward
-    bool actionable = true;
-};
+// A storage id as the statements sort by it (a record not stored yet has none: 0).
+qint64 storageId(const QVariant& id) { return id.isValid() ? id.toLongLong() : 0; }
 
 // By date text, then storage id; equal pairs stay in the order they were collected.
-void sortMovements(std::vector<Movement>& moves) {
-    std::stable_sort(moves.begin(), moves.end(), [](const Movement& a, const Movement& b) {
+template <typename Move>
+void sortMoves(std::vector<Move>& moves) {
+    std::stable_sort(moves.begin(), moves.end(), [](const Move& a, const Move& b) {
         const int c = QString::compare(a.date, b.date);
         return c != 0 ? c < 0 : a.id < b.id;
     });
 }
 
-// "DR 1500.00"; CR while the running figure is below 0.
-QString sidedText(double running, const QString& between) {
-    return (running < 0 ? QStringLiteral("CR") : QStringLiteral("DR")) + between +
-           fixed(std::fabs(running));
+// The entries of a stored voucher. One whose stored amounts do not read as numbers has none that
+// can be worked out (its save and its reversal fail on it as well): the statements leave it out
+// rather than fail as a whole.
+template <class R>
+VoucherEntries entriesOf(const Books& books, const R& record) {
+    try {
+        return voucher_entries(books, record);
+    } catch (const ZuboError&) {
+        return {};
+    }
 }
 
-ReportRow statementRow(const Movement& m, const QString& debitText, const QString& creditText,
-                       const QString& closingText) {
-    ReportRow row = textRow({reportDateText(m.date), m.type, m.ref, m.particulars, debitText,
-                             creditText, closingText, QString()});
-    if (m.actionable && !m.ref.trimmed().isEmpty()) row.payload = voucherRowPayload(m.ref, m.type);
-    return row;
+// What sets the sales, purchases and notes apart in a statement: the row type, the account of
+// the party side and the party of a credit voucher ("To Sales A/c (Credit Sale)"), the tax
+// label, and the Item Ledger's party label.
+struct InvoiceKind {
+    VoucherKind kind;
+    const char* type;
+    const char* account;
+    const char* on_credit;
+    const char* tax;
+    const char* party_label;
+    bool sales_side;  // sales and credit notes; else purchases and debit notes
+};
+const InvoiceKind kSale{VoucherKind::Sales, "Sales", "Sales A/c", "Credit Sale", "Output Tax",
+                        "Customer: ", true};
+const InvoiceKind kCreditNote{VoucherKind::CreditNote, "Credit Note", "Sales Return A/c",
+                              "Sales Return", "Output Tax Reversal", "Customer: ", true};
+const InvoiceKind kPurchase{VoucherKind::Purchase, "Purchase", "Purchase A/c", "Credit Purchase",
+                            "Input Tax", "Supplier: ", false};
+const InvoiceKind kDebitNote{VoucherKind::DebitNote, "Debit Note", "Purchase Return A/c",
+                             "Purchase Return", "Input Tax Reversal", "Supplier: ", false};
+
+// The columns of a sale, purchase or note that the statements read, by one name for every kind.
+struct Invoice {
+    const InvoiceKind& kind;
+    const QVariant& id;
+    const QVariant& date;
+    const QVariant& number;
+    const QVariant& party;
+    const QVariant& mode;
+    const QVariant& settlement;
+    const QVariant& items;
+};
+Invoice invoiceOf(const SaleRecord& r) {
+    return {kSale, r.id, r.date, r.invoice_no, r.customer, r.payment_mode, r.settlement_ledger,
+            r.items};
+}
+Invoice invoiceOf(const PurchaseRecord& r) {
+    return {kPurchase, r.id, r.date, r.invoice_no, r.supplier, r.payment_mode,
+            r.settlement_ledger, r.items};
+}
+Invoice invoiceOf(const CreditNoteRecord& r) {
+    return {kCreditNote, r.id, r.date, r.note_no, r.customer, r.mode, r.settlement_ledger,
+            r.items};
+}
+Invoice invoiceOf(const DebitNoteRecord& r) {
+    return {kDebitNote, r.id, r.date, r.note_no, r.supplier, r.mode, r.settlement_ledger,
+            r.items};
+}
+
+// Calls `take(record, invoice)` for every stored record of the list.
+template <class List, typename Take>
+void forEachInvoice(const List& list, Take take) {
+    for (const auto& record : list) {
+        if (record) take(*record, invoiceOf(*record));
+    }
 }
 
 }  // namespace
@@ -158,102 +190,128 @@ ReportTable _show_party_balance_report(Books& books, const QString& report_type)
 
 namespace {
 
-// Receipts, payments and journals: two ledger columns, the ledger is debited when it stands in
-// the first.
-struct PairSource {
-    const char* sql;  // id, date, number, debited ledger, credited ledger, narration, amount
-    const char* type;
-    bool actionable;
+const QString kCashMode = QStringLiteral("Cash");
+const QString kBankMode = QStringLiteral("Bank");
+
+// One entry of the statement.
+struct LedgerMove {
+    QString date;
+    qint64 id = 0;
+    QString type;
+    QString ref;
+    QString particulars;
+    Paise amount = 0;  // debits positive
+    bool actionable = true;
 };
 
-const PairSource kPairSources[] = {
-    {"SELECT id, date, voucher_no, deposit_to, received_from, narration, amount FROM receipts "
-     "WHERE date BETWEEN ? AND ? AND (received_from = ? OR deposit_to = ?)",
-     "Receipt", true},
-    {"SELECT id, date, voucher_no, pay_to, payment_from, narration, amount FROM payments "
-     "WHERE date BETWEEN ? AND ? AND (pay_to = ? OR payment_from = ?)",
-     "Payment", true},
-    {"SELECT id, date, voucher_no, debit_ledger, credit_ledger, narration, amount FROM "
-     "journal_entries WHERE date BETWEEN ? AND ? AND (debit_ledger = ? OR credit_ledger = ?)",
-     "Journal", false},
-};
-
-// The vouchers a ledger's group sees: which table, what each row reads and which side it moves.
-enum class Take { All, GstAboveZero, Mode, PartyOnCredit };
-
-// The four voucher tables a group reads, with their number, party and mode columns.
-struct VoucherTable {
-    const char* table;
-    const char* type;
-    const char* number;
-    const char* party;
-    const char* mode;
-};
-const VoucherTable kSales{"sales", "Sales", "invoice_no", "customer", "payment_mode"};
-const VoucherTable kPurchases{"purchases", "Purchase", "invoice_no", "supplier", "payment_mode"};
-const VoucherTable kCreditNotes{"credit_notes", "Credit Note", "note_no", "customer", "mode"};
-const VoucherTable kDebitNotes{"debit_notes", "Debit Note", "note_no", "supplier", "mode"};
-
-struct GroupSource {
-    const VoucherTable* table;
-    const char* amount;
-    bool debit;
-    const char* prefix;  // particulars: prefix, party (or fixed_party), suffix
-    const char* suffix;
-    const char* fixed_party = nullptr;  // nullptr: the row's party
-};
-
-struct GroupRule {
-    const char* group;  // nullptr: every other group
-    Take take;
-    std::vector<GroupSource> sources;
-};
-
-const std::vector<GroupRule>& groupRules() {
-    static const char* const kTaxable = "taxable_amount";
-    static const char* const kGst = "gst_amount";
-    static const char* const kNet = "net_amount";
-    static const std::vector<GroupRule> kRules = {
-        {"Sales Accounts",
-         Take::All,
-         {{&kSales, kTaxable, false, "By ", ""}, {&kCreditNotes, kTaxable, true, "To ", ""}}},
-        {"Purchase Accounts",
-         Take::All,
-         {{&kPurchases, kTaxable, true, "To ", ""}, {&kDebitNotes, kTaxable, false, "By ", ""}}},
-        {"Duties & Taxes",
-         Take::GstAboveZero,
-         {{&kSales, kGst, false, "By ", " (Output Tax)"},
-          {&kPurchases, kGst, true, "To ", " (Input Tax)"},
-          {&kCreditNotes, kGst, true, "To ", " (Output Tax Reversal)"},
-          {&kDebitNotes, kGst, false, "By ", " (Input Tax Reversal)"}}},
-        {"Cash-in-Hand",
-         Take::Mode,
-         {{&kSales, "total_amount", true, "To Sales A/c (", ")"},
-          {&kCreditNotes, kNet, false, "By Sales Return A/c (", ")"},
-          {&kPurchases, kNet, false, "By Purchase A/c (", ")"},
-          {&kDebitNotes, kNet, true, "To Purchase Return A/c (", ")"}}},
-        {nullptr,
-         Take::PartyOnCredit,
-         {{&kSales, "total_amount", true, "To Sales A/c (", ")", "Credit Sale"},
-          {&kCreditNotes, kNet, false, "By Sales Return A/c (", ")", "Sales Return"},
-          {&kPurchases, kNet, false, "By Purchase A/c (", ")", "Credit Purchase"},
-          {&kDebitNotes, kNet, true, "To Purchase Return A/c (", ")", "Purchase Return"}}},
-    };
-    return kRules;
+bool isTaxLedgerKey(const QString& key) {
+    static const QSet<QString> keys = {
+        QStringLiteral("cgst output"), QStringLiteral("sgst output"), QStringLiteral("igst output"),
+        QStringLiteral("cgst input"),  QStringLiteral("sgst input"),  QStringLiteral("igst input")};
+    return keys.contains(key);
 }
 
-// The rule of a group; "Bank Accounts" reads as "Cash-in-Hand" with the mode "Bank".
-const GroupRule& ruleOf(const QString& group, QString* mode) {
-    const auto& rules = groupRules();
-    if (group == QLatin1String("Cash-in-Hand") || group == QLatin1String("Bank Accounts")) {
-        *mode = group == QLatin1String("Cash-in-Hand") ? QStringLiteral("Cash")
-                                                       : QStringLiteral("Bank");
-        return rules[3];
+// Working out a voucher's entries costs far more than a look at its columns, so each voucher is
+// first asked whether it can reach the ledger at all. A sale, purchase or note posts to its
+// party side (the party it names, the settlement ledger it names, or for Cash and Bank the
+// default cash or first bank ledger), to the ledgers of its "Ledger:" lines, to the sales or
+// purchase account, to the tax ledgers by name and to Round Off. The test only needs to keep
+// every voucher that can post to the ledger; the share itself comes from the entries, matched by
+// the ledger record, so a voucher kept needlessly adds nothing.
+struct Reach {
+    QString key;
+    bool sales = false;      // every sale and credit note may post to it
+    bool purchases = false;  // every purchase and debit note
+    bool cash = false;       // every Cash voucher (a cash ledger)
+    bool bank = false;       // every Bank voucher
+};
+
+Reach reachOf(const LedgerRecord& ledger) {
+    Reach r;
+    r.key = _ledger_lookup_key(ledger.name);
+    const QString group = textOf(ledger.group);
+    const bool roundOff = r.key == _ledger_lookup_key(kRoundOffLedger);
+    const bool tax = isTaxLedgerKey(r.key);
+    const bool output = tax && r.key.endsWith(QLatin1String("output"));
+    r.sales = roundOff || output || r.key == QLatin1String("sales") ||
+              group == QLatin1String("Sales Accounts");
+    r.purchases = roundOff || (tax && !output) || r.key == QLatin1String("purchase") ||
+                  group == QLatin1String("Purchase Accounts");
+    r.cash = group == QLatin1String("Cash-in-Hand");
+    r.bank = group == QLatin1String("Bank Accounts");
+    return r;
+}
+
+bool mayReach(const Reach& r, const Invoice& v) {
+    if (v.kind.sales_side ? r.sales : r.purchases) return true;
+    if (r.cash || r.bank) {
+        const QString mode = textOf(v.mode);
+        if ((r.cash && mode == kCashMode) || (r.bank && mode == kBankMode)) return true;
     }
-    *mode = QStringLiteral("Credit");
-    for (const GroupRule& r : rules)
-        if (r.group && group == QLatin1String(r.group)) return r;
-    return rules.back();
+    if (_ledger_lookup_key(v.party) == r.key) return true;
+    if (!isBlank(v.settlement) && _ledger_lookup_key(v.settlement) == r.key) return true;
+    return textOf(v.items).contains(QLatin1String("Ledger:"));
+}
+
+QString toOrBy(Paise amount) { return amount > 0 ? QStringLiteral("To ") : QStringLiteral("By "); }
+
+// What a sale, purchase or note row says, by the part the ledger plays in it: its party side
+// ("To Sales A/c (Mehta Traders)", or "(Credit Sale)" when the party itself is the side), a tax
+// ledger ("By Mehta Traders (Output Tax)"), Round Off ("By Mehta Traders (Round Off)"), or the
+// account or a ledger line ("By Mehta Traders").
+QString invoiceParticulars(const Books& books, const LedgerRecord* ledger, const QString& key,
+                           const Invoice& v, Paise amount) {
+    const QString party = textOf(v.party);
+    const QString mode = textOf(v.mode);
+    if (side_ledger(books, v.mode, v.party, v.settlement).get() == ledger) {
+        const bool settled = mode == kCashMode || mode == kBankMode;
+        return toOrBy(amount) + QLatin1String(v.kind.account) + QStringLiteral(" (") +
+               (settled ? party : QLatin1String(v.kind.on_credit)) + QLatin1Char(')');
+    }
+    if (isTaxLedgerKey(key))
+        return toOrBy(amount) + party + QStringLiteral(" (") + QLatin1String(v.kind.tax) +
+               QLatin1Char(')');
+    if (key == _ledger_lookup_key(kRoundOffLedger))
+        return toOrBy(amount) + party + QStringLiteral(" (Round Off)");
+    return toOrBy(amount) + party;
+}
+
+// Receipts, payments and journals: the ledger debited, the ledger credited.
+struct PairVoucher {
+    const QVariant& id;
+    const QVariant& date;
+    const QVariant& number;
+    const QVariant& debit;
+    const QVariant& credit;
+    const QVariant& narration;
+};
+PairVoucher pairOf(const ReceiptRecord& r) {
+    return {r.id, r.date, r.voucher_no, r.deposit_to, r.received_from, r.narration};
+}
+PairVoucher pairOf(const PaymentRecord& r) {
+    return {r.id, r.date, r.voucher_no, r.pay_to, r.payment_from, r.narration};
+}
+PairVoucher pairOf(const JournalEntryRecord& r) {
+    return {r.id, r.date, r.voucher_no, r.debit_ledger, r.credit_ledger, r.narration};
+}
+
+// "DR 1500.00": CR while the running figure is below 0, DR above; a balance of nothing stands on
+// the ledger's own side, as the posting leaves it ("CR 0.00" for SALES).
+QString sidedPaise(Paise running, const QString& ownSide, const QString& between) {
+    const QString side = running > 0 ? QStringLiteral("DR")
+                                     : (running < 0 ? QStringLiteral("CR") : ownSide);
+    return side + between + fixed(rupees_of(running < 0 ? -running : running));
+}
+
+QString rupeeText(Paise amount) { return kRupee + fixed(rupees_of(amount < 0 ? -amount : amount)); }
+
+// A master's amount as paise; one too large for the books counts as 0, like unreadable text.
+Paise masterPaise(const QVariant& value) {
+    try {
+        return to_paise(masterNumber(value));
+    } catch (const ZuboError&) {
+        return 0;
+    }
 }
 
 }  // namespace
@@ -264,83 +322,104 @@ ReportTable ledger_report(Books& books, const QString& ledger_name, const Period
                             "Debit", "Credit", "Balance", "Actions"};
     const LedgerRecord* ledger = nullptr;
     for (const LedgerPtr& l : books.ledgers) {
-        if (textOf(l->name) == ledger_name) {
+        if (l && textOf(l->name) == ledger_name) {
             ledger = l.get();
             break;
         }
     }
     if (!ledger) return t;
 
-    // The opening comes from the master alone; a side that is neither "DR" nor "CR" reads as DR
-    // for the cell and the running balance alike.
-    const QString openingSide = sideOf(ledger->opening_type);
-    const double openingAmount = masterNumber(ledger->opening_amount);
-    const bool openingDebit = openingSide == QLatin1String("DR");
-    t.rows.push_back(
-        textRow({QString(), QStringLiteral("Opening"), QString(), QStringLiteral("Opening Balance"),
-                 openingDebit ? kRupee + fixed(openingAmount) : QString(),
-                 openingDebit ? QString() : kRupee + fixed(openingAmount),
-                 openingSide + QLatin1Char(' ') + fixed(openingAmount), QString()}));
-    double running = openingDebit ? openingAmount : -openingAmount;
-
     const QString from = storedText(period.from);
     const QString to = storedText(period.to);
-    Database& db = books.conn();
-    std::vector<Movement> moves;
+    const Reach reach = reachOf(*ledger);
+    // The balance on the first day: the master's opening (a side other than "CR" reads as DR)
+    // and every entry dated before.
+    const QString masterSide = sideOf(ledger->opening_type);
+    const Paise masterOpening = masterPaise(ledger->opening_amount);
+    Paise opening = masterSide == QLatin1String("DR") ? masterOpening : -masterOpening;
+    std::vector<LedgerMove> moves;
 
-    for (const PairSource& src : kPairSources) {
-        Statement st = db.prepare(QLatin1String(src.sql));
-        st.bindText(1, from).bindText(2, to).bindText(3, ledger_name).bindText(4, ledger_name);
-        const QString type = QLatin1String(src.type);
-        while (st.step()) {
-            const bool debit = st.text(3) == ledger_name;
-            const QString narration = st.text(5);
-            QString particulars = debit ? st.text(4) : st.text(3);
-            if (!narration.isEmpty())
-                particulars += QStringLiteral(" (") + narration + QLatin1Char(')');
-            moves.push_back({st.text(1), st.integer(0), type, st.text(2), particulars, st.real(6),
-                             debit, src.actionable});
+    // Entries dated after the period change nothing here; those before go into the opening.
+    const auto place = [&](const QString& date, const VoucherEntries& entries,
+                           const auto& describe) {
+        const Paise amount = entries.amountOf(ledger);
+        if (amount == 0) return;
+        if (date < from) {
+            opening += amount;
+            return;
         }
-    }
+        moves.push_back(describe(amount));
+    };
 
-    QString mode;
-    const GroupRule& rule = ruleOf(textOf(ledger->group), &mode);
-    for (const GroupSource& src : rule.sources) {
-        const VoucherTable& vt = *src.table;
-        QString sql =
-            QStringLiteral("SELECT id, date, %1, %2, %3 FROM %4 WHERE date BETWEEN ? AND ?")
-                .arg(QLatin1String(vt.number), QLatin1String(vt.party), QLatin1String(src.amount),
-                     QLatin1String(vt.table));
-        if (rule.take == Take::Mode || rule.take == Take::PartyOnCredit)
-            sql += QStringLiteral(" AND %1 = ?").arg(QLatin1String(vt.mode));
-        if (rule.take == Take::PartyOnCredit)
-            sql += QStringLiteral(" AND %1 = ?").arg(QLatin1String(vt.party));
-        Statement st = db.prepare(sql);
-        st.bindText(1, from).bindText(2, to);
-        if (rule.take == Take::Mode || rule.take == Take::PartyOnCredit) st.bindText(3, mode);
-        if (rule.take == Take::PartyOnCredit) st.bindText(4, ledger_name);
-        const QString prefix = QLatin1String(src.prefix);
-        const QString suffix = QLatin1String(src.suffix);
-        const QString type = QLatin1String(vt.type);
-        while (st.step()) {
-            const double amount = st.real(4);
-            if (rule.take == Take::GstAboveZero && !(amount > 0)) continue;
-            const QString party = src.fixed_party ? QLatin1String(src.fixed_party) : st.text(3);
-            moves.push_back({st.text(1), st.integer(0), type, st.text(2), prefix + party + suffix,
-                             amount, src.debit, true});
+    // Collected in this order, which equal dates and ids keep: receipts, payments, journals,
+    // sales, credit notes, purchases, debit notes.
+    const auto pairs = [&](const auto& list, const QString& type, bool actionable) {
+        for (const auto& record : list) {
+            if (!record) continue;
+            const PairVoucher v = pairOf(*record);
+            const QString date = textOf(v.date);
+            if (date > to) continue;
+            if (_ledger_lookup_key(v.debit) != reach.key &&
+                _ledger_lookup_key(v.credit) != reach.key)
+                continue;
+            place(date, entriesOf(books, *record), [&](Paise amount) {
+                const bool debited = books.find_ledger_by_name(v.debit).get() == ledger;
+                QString particulars = textOf(debited ? v.credit : v.debit);
+                const QString narration = textOf(v.narration);
+                if (!narration.isEmpty())
+                    particulars += QStringLiteral(" (") + narration + QLatin1Char(')');
+                return LedgerMove{date, storageId(v.id), type, textOf(v.number), particulars,
+                                  amount, actionable};
+            });
         }
-    }
+    };
+    pairs(books.receipts, QStringLiteral("Receipt"), true);
+    pairs(books.payments, QStringLiteral("Payment"), true);
+    pairs(books.journal_entries, QStringLiteral("Journal"), false);
 
-    sortMovements(moves);
+    const auto invoices = [&](const auto& list) {
+        forEachInvoice(list, [&](const auto& record, const Invoice& v) {
+            const QString date = textOf(v.date);
+            if (date > to || !mayReach(reach, v)) return;
+            place(date, entriesOf(books, record), [&](Paise amount) {
+                return LedgerMove{date,
+                                  storageId(v.id),
+                                  QLatin1String(v.kind.type),
+                                  textOf(v.number),
+                                  invoiceParticulars(books, ledger, reach.key, v, amount),
+                                  amount,
+                                  true};
+            });
+        });
+    };
+    invoices(books.sales);
+    invoices(books.credit_notes);
+    invoices(books.purchases);
+    invoices(books.debit_notes);
+    sortMoves(moves);
+
+    const bool openingDebit = opening > 0 || (opening == 0 && masterSide == QLatin1String("DR"));
+    const QString openingAmount = rupeeText(opening);
     t.rows.reserve(moves.size() + 1);
-    for (const Movement& m : moves) {
-        running += m.debit ? m.amount : -m.amount;
-        const QString amount = kRupee + fixed(m.amount);
-        t.rows.push_back(statementRow(m, m.debit ? amount : QString(), m.debit ? QString() : amount,
-                                      sidedText(running, QStringLiteral(" "))));
+    t.rows.push_back(textRow({QString(), QStringLiteral("Opening"), QString(),
+                              QStringLiteral("Opening Balance"),
+                              openingDebit ? openingAmount : QString(),
+                              openingDebit ? QString() : openingAmount,
+                              sidedPaise(opening, masterSide, QStringLiteral(" ")), QString()}));
+    Paise running = opening;
+    for (const LedgerMove& m : moves) {
+        running += m.amount;
+        const QString amount = rupeeText(m.amount);
+        ReportRow row = textRow({reportDateText(m.date), m.type, m.ref, m.particulars,
+                                 m.amount > 0 ? amount : QString(),
+                                 m.amount > 0 ? QString() : amount,
+                                 sidedPaise(running, masterSide, QStringLiteral(" ")), QString()});
+        if (m.actionable && !m.ref.trimmed().isEmpty())
+            row.payload = voucherRowPayload(m.ref, m.type);
+        t.rows.push_back(std::move(row));
     }
-    t.total_text =
-        QStringLiteral("Closing Balance: ") + sidedText(running, QStringLiteral(" Rs. "));
+    t.total_text = QStringLiteral("Closing Balance: ") +
+                   sidedPaise(running, masterSide, QStringLiteral(" Rs. "));
     return t;
 }
 
@@ -349,61 +428,22 @@ ReportTable ledger_report(Books& books, const QString& ledger_name, const Period
 
 namespace {
 
-// The quantity of the first line of `items` in which `name` (literally, case counting) is
-// followed by one blank, "x", a run of digits and points, one blank and "@"; the name may stand
-// inside a longer one. Calls `take` once per such line with the quantity read from the run; a
-// run that does not read as a number drops its line.
-template <typename Take>
-void forEachNamedLine(const QString& items, const QString& name, Take take) {
-    const int n = items.size();
-    const int len = name.size();
-    int from = 0;
-    while (from < n) {
-        const int at = items.indexOf(name, from);
-        if (at < 0) return;
-        int p = at + len;
-        bool matched = false;
-        if (p + 1 < n && isLineBlank(items[p]) && items[p + 1] == QLatin1Char('x')) {
-            p += 2;
-            const int run = p;
-            while (p < n && isDigitOrPoint(items[p])) ++p;
-            if (p > run && p + 1 < n && isLineBlank(items[p]) && items[p + 1] == QLatin1Char('@')) {
-                matched = true;
-                double qty = 0.0;
-                if (readQuantity(QStringView(items).mid(run, p - run), &qty)) take(qty);
-            }
-        }
-        if (!matched) {
-            from = at + 1;
-            continue;
-        }
-        // One movement per line: go on at the next line.
-        const int eol = items.indexOf(QLatin1Char('\n'), p);
-        if (eol < 0) return;
-        from = eol + 1;
-    }
-}
-
-struct ItemSource {
-    const char* sql;  // id, date, number, party, items
-    const char* type;
-    const char* particulars;
-    bool inward;
-};
-
-// Only rows whose items text holds the name can move the item, and only the period's movements
-// change the statement (the opening is worked back from the current quantity), so both narrow
-// the read.
-const ItemSource kItemSources[] = {
-    {"SELECT id, date, invoice_no, supplier, items FROM purchases", "Purchase", "Supplier: ", true},
-    {"SELECT id, date, note_no, supplier, items FROM debit_notes", "Debit Note",
-     "Supplier: ", false},
-    {"SELECT id, date, invoice_no, customer, items FROM sales", "Sales", "Customer: ", false},
-    {"SELECT id, date, note_no, customer, items FROM credit_notes", "Credit Note",
-     "Customer: ", true},
+// One stock movement of the statement.
+struct StockMove {
+    QString date;
+    qint64 id = 0;
+    QString type;
+    QString ref;
+    QString particulars;
+    double qty = 0.0;  // in positive
 };
 
 QString quantityCell(double qty) { return qty == 0.0 ? QString() : fixed(qty); }
+
+bool namesLine(const std::vector<StockJournalLine>& lines, const QString& name) {
+    return std::any_of(lines.begin(), lines.end(),
+                       [&](const StockJournalLine& l) { return textOf(l.name) == name; });
+}
 
 }  // namespace
 
@@ -411,71 +451,82 @@ ReportTable item_ledger(Books& books, const QString& item_name, const Period& pe
     ReportTable t;
     t.headers = QStringList{"Date",    "Type",     "Ref No",  "Particulars",
                             "Inwards", "Outwards", "Closing", "Actions"};
+    // The item is found by its trimmed name; its movements are the stock entries of its exact
+    // name, the only ones the posting moved it by. A text that names no item still lists the
+    // entries of that name.
     const QString trimmed = item_name.trimmed();
+    QString name = trimmed;
     double current = 0.0;
     for (const InventoryItemPtr& item : books.inventory_items) {
-        if (textOf(item->name).trimmed() == trimmed) {
+        if (item && textOf(item->name).trimmed() == trimmed) {
             current = masterNumber(item->opening_qty);
+            name = textOf(item->name);
             break;
         }
     }
 
-    std::vector<Movement> moves;
-    // An empty name would stand in every line of every voucher: it names no item, so nothing
-    // moves.
+    std::vector<StockMove> moves;
+    // An empty name names no item, so nothing moves.
     if (!trimmed.isEmpty()) {
         const QString from = storedText(period.from);
         const QString to = storedText(period.to);
-        Database& db = books.conn();
-        for (const ItemSource& src : kItemSources) {
-            Statement st =
-                db.prepare(QLatin1String(src.sql) +
-                           QStringLiteral(" WHERE date BETWEEN ? AND ? AND instr(items, ?) > 0"));
-            st.bindText(1, from).bindText(2, to).bindText(3, item_name);
-            const QString type = QLatin1String(src.type);
-            const QString label = QLatin1String(src.particulars);
-            while (st.step()) {
-                const QString items = st.text(4);
-                forEachNamedLine(items, item_name, [&](double qty) {
-                    moves.push_back({st.text(1), st.integer(0), type, st.text(2),
-                                     label + st.text(3), qty, src.inward, true});
+        const auto take = [&](const VoucherEntries& entries, const auto& describe) {
+            for (const StockEntry& s : entries.stock) {
+                if (s.name == name) moves.push_back(describe(s.qty));
+            }
+        };
+        // An item line holds the item's name as it is, so a voucher whose items text lacks it
+        // cannot move the item.
+        const auto invoices = [&](const auto& list) {
+            forEachInvoice(list, [&](const auto& record, const Invoice& v) {
+                const QString date = textOf(v.date);
+                if (date < from || date > to || !textOf(v.items).contains(name)) return;
+                const QString particulars = QLatin1String(v.kind.party_label) + textOf(v.party);
+                take(entriesOf(books, record), [&](double qty) {
+                    return StockMove{date, storageId(v.id), QLatin1String(v.kind.type),
+                                     textOf(v.number), particulars, qty};
                 });
-            }
-        }
-        Statement st = db.prepare(QStringLiteral(
-            "SELECT id, date, voucher_no, narration, consumption_items, production_items FROM "
-            "stock_journals WHERE date BETWEEN ? AND ?"));
-        st.bindText(1, from).bindText(2, to);
+            });
+        };
+        // Collected in this order, which equal dates and ids keep.
+        invoices(books.purchases);
+        invoices(books.debit_notes);
+        invoices(books.sales);
+        invoices(books.credit_notes);
         const QString type = QStringLiteral("Stock Journal");
-        while (st.step()) {
-            const QString narration = st.text(3);
-            for (const bool inward : {false, true}) {
-                const QString what = inward ? QStringLiteral("Produced (Stock Journal)")
-                                            : QStringLiteral("Consumed (Stock Journal)");
-                const QString particulars =
-                    narration.isEmpty() ? what : what + QStringLiteral(": ") + narration;
-                for (const JournalLine& line : readStockJournalLines(st.text(inward ? 5 : 4))) {
-                    if (line.name.trimmed() != trimmed) continue;
-                    moves.push_back({st.text(1), st.integer(0), type, st.text(2), particulars,
-                                     line.qty, inward, true});
-                }
-            }
+        for (const StockJournalPtr& sj : books.stock_journals) {
+            if (!sj) continue;
+            const QString date = textOf(sj->date);
+            if (date < from || date > to) continue;
+            if (!namesLine(sj->consumption_items, name) && !namesLine(sj->production_items, name))
+                continue;
+            const QString narration = textOf(sj->narration);
+            take(entriesOf(books, *sj), [&](double qty) {
+                QString what = qty > 0 ? QStringLiteral("Produced (Stock Journal)")
+                                       : QStringLiteral("Consumed (Stock Journal)");
+                if (!narration.isEmpty()) what += QStringLiteral(": ") + narration;
+                return StockMove{date, storageId(sj->id), type, textOf(sj->voucher_no), what, qty};
+            });
         }
     }
-    sortMovements(moves);
+    sortMoves(moves);
 
     double inward = 0.0, outward = 0.0;
-    for (const Movement& m : moves) (m.debit ? inward : outward) += m.amount;
+    for (const StockMove& m : moves) (m.qty > 0 ? inward : outward) += std::fabs(m.qty);
     const double opening = current - (inward - outward);
     t.rows.reserve(moves.size() + 1);
     t.rows.push_back(
         textRow({QString(), QStringLiteral("Opening"), QString(), QStringLiteral("Opening Stock"),
                  QString(), QString(), fixed(opening), QString()}));
     double running = opening;
-    for (const Movement& m : moves) {
-        running += m.debit ? m.amount : -m.amount;
-        t.rows.push_back(statementRow(m, quantityCell(m.debit ? m.amount : 0.0),
-                                      quantityCell(m.debit ? 0.0 : m.amount), fixed(running)));
+    for (const StockMove& m : moves) {
+        running += m.qty;
+        ReportRow row =
+            textRow({reportDateText(m.date), m.type, m.ref, m.particulars,
+                     quantityCell(m.qty > 0 ? m.qty : 0.0), quantityCell(m.qty > 0 ? 0.0 : -m.qty),
+                     fixed(running), QString()});
+        if (!m.ref.trimmed().isEmpty()) row.payload = voucherRowPayload(m.ref, m.type);
+        t.rows.push_back(std::move(row));
     }
     t.total_text = QStringLiteral("Opening: ") + fixed(opening) +
                    QStringLiteral(" | Total Inwards: ") + fixed(inward) +
@@ -489,77 +540,16 @@ ReportTable item_ledger(Books& books, const QString& item_name, const Period& pe
 
 namespace {
 
-// One trimmed line: a name (the shortest that fits), blanks, "x", a run of digits and points,
-// blanks, an optional "@", an optional "₹" or "?", optional blanks and a number. False when the
-// line does not fit or its quantity does not read as a number.
-bool readItemLine(QStringView line, QStringView* name, double* qty) {
-    const qsizetype n = line.size();
-    const QChar rupee(0x20B9);
-    // The shortest name ends where the earliest "x" preceded by blanks starts a fitting rest.
-    for (qsizetype x = 2; x < n; ++x) {
-        if (line[x] != QLatin1Char('x') || !isLineBlank(line[x - 1])) continue;
-        qsizetype start = x - 1;
-        while (start > 0 && isLineBlank(line[start - 1])) --start;
-        if (start == 0) continue;  // no name before the blanks
-        qsizetype p = x + 1;
-        const qsizetype run = p;
-        while (p < n && isDigitOrPoint(line[p])) ++p;
-        if (p == run || p >= n || !isLineBlank(line[p])) continue;
-        const qsizetype runEnd = p;
-        while (p < n && isLineBlank(line[p])) ++p;
-        if (p < n && line[p] == QLatin1Char('@')) ++p;
-        if (p < n && (line[p] == rupee || line[p] == QLatin1Char('?'))) ++p;
-        while (p < n && isLineBlank(line[p])) ++p;
-        if (p >= n || !isDigitOrPoint(line[p])) continue;
-        *name = line.left(start).trimmed();
-        // The shortest name decides the line; its quantity reads or the line is dropped.
-        return readQuantity(line.mid(run, runEnd - run), qty);
-    }
-    return false;
-}
-
-// Calls `take(name, qty)` for each counted line of an items text.
-template <typename Take>
-void forEachItemLine(QStringView text, Take take) {
-    qsizetype from = 0;
-    const qsizetype n = text.size();
-    while (from <= n) {
-        qsizetype eol = from;
-        while (eol < n && text[eol] != QLatin1Char('\n')) ++eol;
-        const QStringView line = text.mid(from, eol - from).trimmed();
-        if (!line.isEmpty() && !line.startsWith(QLatin1String("Ledger:"))) {
-            QStringView name;
-            double qty = 0.0;
-            if (readItemLine(line, &name, &qty)) take(name, qty);
-        }
-        from = eol + 1;
-    }
-}
+// What the vouchers moved of one exact item name: inward and outward within the period (a
+// return counts against its own side: a debit note less inward, a credit note less outward),
+// and the net of the vouchers dated after it.
+struct ItemSums {
+    double inward = 0.0;
+    double outward = 0.0;
+    double after = 0.0;
+};
 
 }  // namespace
-
-std::vector<std::pair<QString, double>> parse_items(QStringView items_text) {
-    std::vector<std::pair<QString, double>> items;
-    forEachItemLine(items_text, [&](QStringView name, double qty) {
-        items.emplace_back(name.toString(), qty);
-    });
-    return items;
-}
-
-void accumulate_items(const QString& date, QStringView items_text, const QString& from,
-                      const QString& to, ItemQuantities& in_range, ItemQuantities& after) {
-    ItemQuantities* sums = nullptr;
-    if (date > to) {
-        sums = &after;
-    } else if (date >= from) {
-        sums = &in_range;
-    } else {
-        return;
-    }
-    forEachItemLine(items_text, [&](QStringView name, double qty) {
-        (*sums)[name.toString().toLower()] += qty;
-    });
-}
 
 ReportTable stock_summary(Books& books, const Period& period) {
     ReportTable t;
@@ -569,39 +559,70 @@ ReportTable stock_summary(Books& books, const Period& period) {
     const QString from = storedText(period.from);
     const QString to = storedText(period.to);
 
-    // Purchases, sales, debit notes, credit notes. Vouchers before the period add nothing, so
-    // they are not read.
-    enum { Purchases, Sales, DebitNotes, CreditNotes };
-    static const char* const kTables[] = {"purchases", "sales", "debit_notes", "credit_notes"};
-    ItemQuantities inRange[4], after[4];
-    Database& db = books.conn();
-    for (int k = 0; k < 4; ++k) {
-        Statement st = db.prepare(QStringLiteral("SELECT date, items FROM ") +
-                                  QLatin1String(kTables[k]) + QStringLiteral(" WHERE date >= ?"));
-        st.bindText(1, from);
-        while (st.step()) accumulate_items(st.text(0), st.text(1), from, to, inRange[k], after[k]);
+    // Every figure is worked back from the running quantity, so vouchers before the period are
+    // not read.
+    QHash<QString, ItemSums> sums;
+    const auto add = [&](const QString& date, VoucherKind kind, const VoucherEntries& entries) {
+        const bool after = date > to;
+        for (const StockEntry& s : entries.stock) {
+            ItemSums& sum = sums[s.name];
+            if (after) {
+                sum.after += s.qty;
+            } else if (kind == VoucherKind::Purchase || kind == VoucherKind::DebitNote ||
+                       (kind == VoucherKind::StockJournal && s.qty > 0)) {
+                sum.inward += s.qty;
+            } else {
+                sum.outward -= s.qty;
+            }
+        }
+    };
+    // A voucher's stock entries come from its kind and its items text alone, and this list reads
+    // every voucher of the period: each is handed over without its party, mode and amounts,
+    // which spares the ledger side's look-ups and tax split (about a third of the time).
+    const auto invoices = [&](const auto& list) {
+        forEachInvoice(list, [&](const auto&, const Invoice& v) {
+            const QString date = textOf(v.date);
+            if (date < from || isBlank(v.items)) return;
+            VoucherView items;
+            items.kind = v.kind.kind;
+            items.items = v.items;
+            add(date, v.kind.kind, entriesOf(books, items));
+        });
+    };
+    invoices(books.purchases);
+    invoices(books.sales);
+    invoices(books.debit_notes);
+    invoices(books.credit_notes);
+    for (const StockJournalPtr& sj : books.stock_journals) {
+        if (!sj) continue;
+        const QString date = textOf(sj->date);
+        if (date >= from) add(date, VoucherKind::StockJournal, entriesOf(books, *sj));
     }
 
+    // A stock entry moves the first item of exactly its name; a later item of the same name is
+    // never moved.
+    QSet<QString> seen;
     double inventoryValue = 0.0;
     for (const InventoryItemPtr& item : books.inventory_items) {
-        const QString name = textOf(item->name).trimmed();
-        const QString key = name.toLower();
+        if (!item) continue;
+        const QString exact = textOf(item->name);
+        ItemSums sum;
+        if (!seen.contains(exact)) {
+            seen.insert(exact);
+            sum = sums.value(exact);
+        }
         const double current = masterNumber(item->opening_qty);
         const double price = masterNumber(item->purchase_price);
-        const double closing = current - after[Purchases].value(key) +
-                               after[DebitNotes].value(key) + after[Sales].value(key) -
-                               after[CreditNotes].value(key);
-        const double inward = inRange[Purchases].value(key) - inRange[DebitNotes].value(key);
-        const double outward = inRange[Sales].value(key) - inRange[CreditNotes].value(key);
-        const double opening = closing - inward + outward;
+        const double closing = current - sum.after;
+        const double opening = closing - sum.inward + sum.outward;
         const double kTiny = 0.00001;
-        if (std::fabs(opening) < kTiny && std::fabs(inward) < kTiny && std::fabs(outward) < kTiny &&
-            std::fabs(closing) < kTiny)
+        if (std::fabs(opening) < kTiny && std::fabs(sum.inward) < kTiny &&
+            std::fabs(sum.outward) < kTiny && std::fabs(closing) < kTiny)
             continue;
-        t.rows.push_back(textRow({name, fixed(opening), kRupee + fixed(opening * price),
-                                  fixed(inward), kRupee + fixed(inward * price), fixed(outward),
-                                  kRupee + fixed(outward * price), fixed(closing),
-                                  kRupee + fixed(closing * price)}));
+        t.rows.push_back(textRow({exact.trimmed(), fixed(opening), kRupee + fixed(opening * price),
+                                  fixed(sum.inward), kRupee + fixed(sum.inward * price),
+                                  fixed(sum.outward), kRupee + fixed(sum.outward * price),
+                                  fixed(closing), kRupee + fixed(closing * price)}));
         inventoryValue += closing * price;
     }
     t.total_text = QStringLiteral("Inventory Value: Rs. ") + fixed(inventoryValue);

@@ -89,6 +89,13 @@ double safe_amount(const QVariant& value) {
     return std::isfinite(number) ? number : 0.0;
 }
 
+double debit_balance(const zubo::LedgerRecord& ledger) {
+    const double amount = safe_amount(ledger.closing_amount);
+    const bool credit =
+        zubo::textOf(ledger.closing_type).trimmed().toUpper() == QLatin1String("CR");
+    return credit ? -amount : amount;
+}
+
 QDate parse_entry_date(const QVariant& value) {
     if (!value.isValid()) return {};
     const QString text = zubo::textOf(value);
@@ -143,17 +150,18 @@ HomeSummary home_financial_summary(const HomeLists& lists, const QDate& today) {
         if (int row = monthRow(s.months, last, payment->date); row >= 0)
             s.months[row].expense += amount;
     }
-    // Balances count as magnitudes: the side is not consulted.
+    // A balance counts on its side: an overdrawn bank takes from the money in hand, a debtor's
+    // advance from what is receivable, and a supplier owing us from what is payable.
     for (const zubo::LedgerPtr& ledger : lists.ledgers) {
         if (!ledger) continue;
         const QString group = zubo::textOf(ledger->group);
-        const double balance = safe_amount(ledger->closing_amount);
+        const double debit = debit_balance(*ledger);
         if (group == QStringLiteral("Cash-in-Hand") || group == QStringLiteral("Bank Accounts"))
-            s.cash_bank += balance;
+            s.cash_bank += debit;
         else if (group == QStringLiteral("Sundry Debtors"))
-            s.receivables += balance;
+            s.receivables += debit;
         else if (group == QStringLiteral("Sundry Creditors"))
-            s.payables += balance;
+            s.payables -= debit;
     }
     s.income = s.sales + s.extra_income;
     s.net_profit = s.income - s.purchase - s.expense;

@@ -21,6 +21,11 @@ namespace reports {
 // every card into nonsense.
 double safe_amount(const QVariant& value);
 
+// A ledger's closing balance with its side as a sign: DR positive, CR negative. A side other
+// than "CR" (trimmed, any case) reads as DR, as the party lists read it; the amount is read as
+// safe_amount reads it, so a negative DR amount is a credit.
+double debit_balance(const zubo::LedgerRecord& ledger);
+
 // A voucher date in any of the forms the books have held ("yyyy-MM-dd", "dd-MM-yyyy",
 // "dd/MM/yyyy", "d-M-yyyy", "d/M/yyyy", tried in this order); an invalid date when none reads.
 QDate parse_entry_date(const QVariant& value);
@@ -42,9 +47,9 @@ struct HomeSummary {
     double extra_income = 0.0;
     double income = 0.0;
     double net_profit = 0.0;
-    double cash_bank = 0.0;
-    double receivables = 0.0;
-    double payables = 0.0;
+    double cash_bank = 0.0;    // the cash and bank balances, DR positive
+    double receivables = 0.0;  // the debtors' balances, DR positive
+    double payables = 0.0;     // the creditors' balances, CR positive
     std::vector<HomeMonth> months;  // six rows, oldest first, ending with today's month
 };
 
@@ -56,8 +61,10 @@ struct HomeLists {
     const std::vector<zubo::LedgerPtr>& ledgers;
 };
 
-// The figures of the cards, rings and bars. Balances add as magnitudes whatever their side;
-// parties are matched to ledgers by trimmed lower-case name (the later of two equal names wins).
+// The figures of the cards, rings and bars. Balances add on their own side: cash and bank and
+// the debtors as debits (a CR balance takes away), the creditors as credits (a DR balance takes
+// away). Parties are matched to ledgers by trimmed lower-case name (the later of two equal names
+// wins).
 HomeSummary home_financial_summary(const HomeLists& lists, const QDate& today);
 
 // Card, ring and legend money: "Rs. 1.25 L", "Rs. 2.10 Cr", "Rs. 12,345", "-Rs. 500".

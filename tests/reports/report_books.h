@@ -1,5 +1,7 @@
-// Small books for the report tests: vouchers written straight into their tables (the reports
-// read the tables, not the lists) and party ledgers put into the in-memory list.
+// Small books for the report tests: vouchers written straight into their tables and party
+// ledgers put into the in-memory list. The month lists read the tables; the statements and the
+// stock list read the in-memory lists, so a test that writes rows reads them back with
+// loadVouchers before it builds one of those.
 #pragma once
 
 #include "store/books.h"
@@ -72,6 +74,20 @@ inline zubo::LedgerPtr addParty(zubo::Books& books, const QString& name, const Q
     ledger->state = state;
     books.ledgers.push_back(ledger);
     return ledger;
+}
+
+// Reads every voucher list back from its table and rebuilds the ledger look-ups over the ledgers
+// in memory (those added by addParty included), as a load of the books would.
+inline void loadVouchers(zubo::Books& books) {
+    books.load_receipts();
+    books.load_payments();
+    books.load_journal_entries();
+    books.load_stock_journals();
+    books.load_purchases();
+    books.load_sales();
+    books.load_debit_notes();
+    books.load_credit_notes();
+    books._rebuild_ledger_indexes();
 }
 
 }  // namespace report_testing

@@ -54,6 +54,7 @@ protected:
         addSale(db, "INV-001", "Local Party", "2026-05-03", 1000, 180, 1180);
         addSale(db, "INV-000", "CASH SALE", "2026-04-15", 200, 36, 236);
         db.commit();
+        loadVouchers(area.books());
     }
 
     void TearDown() override {

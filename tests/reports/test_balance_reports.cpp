@@ -1,15 +1,20 @@
 // The balance, statement and stock reports without a window: the party balances (order,
-// colours, total line, zero and negative balances), the Ledger Report of one ledger of each
-// group over one voucher of every kind, the opening side, and the Item Ledger beside the Stock
-// Summary on one stock fixture (a name inside a longer name, letter case, later sales, stock
-// journals, unreadable quantities, names holding "(" or "\", an empty item).
+// colours, total line, zero and negative balances); the Ledger Report of one ledger of each
+// group over one voucher of every kind, the opening side and the entries before the period; the
+// Item Ledger beside the Stock Summary on one stock fixture (a name inside a longer name, letter
+// case, later sales, stock journals, unreadable quantities, names holding "(" or "\", an empty
+// item); and posted books, where every statement must end at the balance or quantity the
+// posting left.
+#include "common/numbers.h"
 #include "reports/balance_reports.h"
 #include "reports/report_books.h"
 #include "reports/voucher_reports.h"
 #include "store/books_fixture.h"
+#include "store/voucher_entries.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <ostream>
 
 QT_BEGIN_NAMESPACE
@@ -163,6 +168,7 @@ protected:
         addReceipt(db, "payments", "PMT-001", "Gupta Supplies", "CASH", "2025-04-13", 300);
         addJournal(db, "JV-001", "Mehta Traders", "SALES", "2025-04-05", 50);
         db.commit();
+        loadVouchers(b);
     }
 };
 
@@ -203,19 +209,26 @@ TEST_F(LedgerReportTest, EachGroupSeesItsOwnVouchersInDateThenStorageOrder) {
                {"08-04-2025", "Sales", "INV-004", "By Mehta Traders", "", rs("100.00"), "CR 1850.00", ""},
                {"10-04-2025", "Credit Note", "CN-001", "To Mehta Traders", rs("100.00"), "", "CR 1750.00", ""}}),
          "Closing Balance: CR Rs. 1750.00"},
-        // The whole GST of every voucher above zero.
+        // A tax ledger holds its own half of the tax (every party is within the state): the
+        // output ledger the sales and credit notes, the input ledger the purchases and debit notes.
         {"CGST OUTPUT",
          rows(opening0Cr,
-              {{"03-04-2025", "Purchase", "PB-1", "To Gupta Supplies (Input Tax)", rs("144.00"), "", "DR 144.00", ""},
-               {"05-04-2025", "Sales", "INV-001", "By Mehta Traders (Output Tax)", "", rs("180.00"), "CR 36.00", ""},
-               {"06-04-2025", "Sales", "INV-002", "By CASH SALE (Output Tax)", "", rs("90.00"), "CR 126.00", ""},
-               {"08-04-2025", "Sales", "INV-004", "By Mehta Traders (Output Tax)", "", rs("18.00"), "CR 144.00", ""},
-               {"09-04-2025", "Purchase", "PB-2", "To Gupta Supplies (Input Tax)", rs("18.00"), "", "CR 126.00", ""},
-               {"10-04-2025", "Credit Note", "CN-001", "To Mehta Traders (Output Tax Reversal)", rs("18.00"), "", "CR 108.00", ""},
-               {"11-04-2025", "Debit Note", "DN-001", "By Gupta Supplies (Input Tax Reversal)", "", rs("9.00"), "CR 117.00", ""},
-               {"14-04-2025", "Debit Note", "DN-002", "By Gupta Supplies (Input Tax Reversal)", "", rs("3.60"), "CR 120.60", ""}}),
-         "Closing Balance: CR Rs. 120.60"},
-        // Every cash voucher, whatever cash ledger it was posted to, and the cash receipt and payment.
+              {{"05-04-2025", "Sales", "INV-001", "By Mehta Traders (Output Tax)", "", rs("90.00"), "CR 90.00", ""},
+               {"06-04-2025", "Sales", "INV-002", "By CASH SALE (Output Tax)", "", rs("45.00"), "CR 135.00", ""},
+               {"08-04-2025", "Sales", "INV-004", "By Mehta Traders (Output Tax)", "", rs("9.00"), "CR 144.00", ""},
+               {"10-04-2025", "Credit Note", "CN-001", "To Mehta Traders (Output Tax Reversal)", rs("9.00"), "", "CR 135.00", ""}}),
+         "Closing Balance: CR Rs. 135.00"},
+        {"CGST INPUT",
+         rows(opening0,
+              {{"03-04-2025", "Purchase", "PB-1", "To Gupta Supplies (Input Tax)", rs("72.00"), "", "DR 72.00", ""},
+               {"09-04-2025", "Purchase", "PB-2", "To Gupta Supplies (Input Tax)", rs("9.00"), "", "DR 81.00", ""},
+               {"11-04-2025", "Debit Note", "DN-001", "By Gupta Supplies (Input Tax Reversal)", "", rs("4.50"), "DR 76.50", ""},
+               {"14-04-2025", "Debit Note", "DN-002", "By Gupta Supplies (Input Tax Reversal)", "", rs("1.80"), "DR 74.70", ""}}),
+         "Closing Balance: DR Rs. 74.70"},
+        // Nothing in the period: the balance of nothing stands on the ledger's own side.
+        {"IGST OUTPUT", opening0Cr, "Closing Balance: CR Rs. 0.00"},
+        // The cash vouchers, all posted to CASH (the only cash ledger), and the cash receipt and
+        // payment.
         {"CASH",
          rows(opening0,
               {{"06-04-2025", "Sales", "INV-002", "To Sales A/c (CASH SALE)", rs("590.00"), "", "DR 590.00", ""},
@@ -261,8 +274,9 @@ TEST_F(BalanceReportTest, OpeningSideReadsDrUnlessCrForTheCellAndTheBalance) {
     zubo::Books& b = books();
     zubo::LedgerPtr l = ledger(b, "Office Rent", "Indirect Expenses");
     addJournal(b.conn(), "JV-001", "Office Rent", "CASH", "2025-04-02", 1500);
-    addJournal(b.conn(), "JV-000", "Office Rent", "CASH", "2025-03-31", 999);  // before the period
+    addJournal(b.conn(), "JV-000", "Office Rent", "CASH", "2025-03-31", 999);  // before: in the opening
     b.conn().commit();
+    loadVouchers(b);
     const struct {
         QVariant type;
         const char* debit;
@@ -270,12 +284,13 @@ TEST_F(BalanceReportTest, OpeningSideReadsDrUnlessCrForTheCellAndTheBalance) {
         const char* balance;
         const char* closing;
     } cases[] = {
-        {"CR", "", "1000.00", "CR 1000.00", "Closing Balance: DR Rs. 500.00"},
-        {" cr ", "", "1000.00", "CR 1000.00", "Closing Balance: DR Rs. 500.00"},
-        {"DR", "1000.00", "", "DR 1000.00", "Closing Balance: DR Rs. 2500.00"},
-        {"", "1000.00", "", "DR 1000.00", "Closing Balance: DR Rs. 2500.00"},
-        {"Credit", "1000.00", "", "DR 1000.00", "Closing Balance: DR Rs. 2500.00"},
-        {QVariant(), "1000.00", "", "DR 1000.00", "Closing Balance: DR Rs. 2500.00"},
+        // CR 1000 less the 999 debited before the period opens the period at CR 1.00.
+        {"CR", "", "1.00", "CR 1.00", "Closing Balance: DR Rs. 1499.00"},
+        {" cr ", "", "1.00", "CR 1.00", "Closing Balance: DR Rs. 1499.00"},
+        {"DR", "1999.00", "", "DR 1999.00", "Closing Balance: DR Rs. 3499.00"},
+        {"", "1999.00", "", "DR 1999.00", "Closing Balance: DR Rs. 3499.00"},
+        {"Credit", "1999.00", "", "DR 1999.00", "Closing Balance: DR Rs. 3499.00"},
+        {QVariant(), "1999.00", "", "DR 1999.00", "Closing Balance: DR Rs. 3499.00"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.type.toString().toStdString());
@@ -292,49 +307,10 @@ TEST_F(BalanceReportTest, OpeningSideReadsDrUnlessCrForTheCellAndTheBalance) {
 // ---------------------------------------------------------------------------------------------
 // Item Ledger and Stock Summary
 
-TEST(ParseItems, CountsLinesThatBeginWithANameAQuantityAndARate) {
-    const struct {
-        const char* line;
-        const char* name;  // nullptr: the line counts nothing
-        double qty;
-    } cases[] = {
-        {"Pen x2.00 @\xE2\x82\xB9" "10.00 (GST 18.0%)", "Pen", 2},
-        {"  Blue Pen   x3 @ 5", "Blue Pen", 3},
-        {"Pen x2.00 @\xE2\x82\xB9" "10.00 = \xE2\x82\xB9" "20.00 (GST 18.0%)", "Pen", 2},
-        {"Pen x2.00 ?10", "Pen", 2},
-        {"Pen x2.00 10", "Pen", 2},
-        {"Box x2 x3.00 @4", "Box x2", 3},  // the shortest name that fits
-        {"Pad (A4)\tx1.50 @\xE2\x82\xB9" "2", "Pad (A4)", 1.5},
-        {"C:\\Ink x2.00 @\xE2\x82\xB9" "3.00", "C:\\Ink", 2},
-        {"Pen x1.2.3 @\xE2\x82\xB9" "10.00", nullptr, 0},  // the quantity does not read
-        {"Ledger: Freight x1 @\xE2\x82\xB9" "50.00 (GST 18.0%)", nullptr, 0},
-        {"Serial No: A1, A2", nullptr, 0},
-        {"Imported from Tally", nullptr, 0},
-        {"Pen x2.00", nullptr, 0},          // no rate
-        {"Pen x 2.00 @1", nullptr, 0},      // no quantity after the x
-        {"x2.00 @1", nullptr, 0},           // no name
-        {"", nullptr, 0},
-    };
-    for (const auto& c : cases) {
-        const QString line = QString::fromUtf8(c.line);
-        const auto items = parse_items(line);
-        if (!c.name) {
-            EXPECT_TRUE(items.empty()) << c.line;
-            continue;
-        }
-        ASSERT_EQ(items.size(), 1u) << c.line;
-        EXPECT_EQ(items[0].first, QString::fromUtf8(c.name));
-        EXPECT_EQ(items[0].second, c.qty) << c.line;
-    }
-    const QString text = QString::fromUtf8("Pen x1.00 @\xE2\x82\xB9" "1\n  Serial No: S1\n\nInk x2.00 @\xE2\x82\xB9" "1\r\n");
-    const auto both = parse_items(text);
-    ASSERT_EQ(both.size(), 2u);
-    EXPECT_EQ(both[1], (std::pair<QString, double>{"Ink", 2.0}));
-}
-
 // One stock fixture for both statements: a name inside a longer name (Pen, Blue Pen), a voucher
-// line in another letter case (pen), a sale after and one before the period, a stock journal,
-// an unreadable quantity, and names holding "(" and "\".
+// line in another letter case (pen), a sale after and one before the period, a stock journal
+// (with a line whose name is padded, which names no item), an unreadable quantity, and names
+// holding "(" and "\".
 class StockReportTest : public BalanceReportTest {
 protected:
     void SetUp() override {
@@ -361,32 +337,37 @@ protected:
         voucher(db, "debit_notes", "DN-001", "Gupta", "2025-04-09", 0, 0, 0, "Credit",
                 items("Pen x2.00 @₹5.00 (GST 18.0%)"));
         addStockJournal(db, "SJ-001", "2025-04-10", R"([{"name": "Pen", "qty": 3.0, "rate": 5.0}])",
-                        R"([{"name": " Pad (A4) ", "qty": 2.0, "rate": 20.0}])", "kit");
+                        R"j([{"name": "Pad (A4)", "qty": 2.0, "rate": 20.0}, {"name": " Pad (A4) ", "qty": 7.0, "rate": 20.0}])j",
+                        "kit");
         sale(db, "INV-005", "Mehta", "2025-04-11", 0, 0, 0, "Credit",
              items("Pen x1.2.3 @₹10.00 (GST 18.0%)\nPad (A4) x1.00 @₹25.00 (GST 18.0%)"));
         sale(db, "INV-006", "Mehta", "2025-04-12", 0, 0, 0, "Credit", items("C:\\Ink x2.00 @₹3.00 (GST 5.0%)"));
         sale(db, "INV-007", "Mehta", "2025-05-03", 0, 0, 0, "Credit", items("Pen x6.00 @₹10.00 (GST 18.0%)"));
         db.commit();
+        loadVouchers(b);
     }
 };
 
-TEST_F(StockReportTest, ItemLedgerFindsTheNameLiterallyAndClosesAtTheCurrentQuantity) {
+TEST_F(StockReportTest, ItemLedgerFindsTheExactNameAndClosesAtTheCurrentQuantity) {
     using Rows = std::vector<QStringList>;
     const struct {
         const char* item;
         Rows rows;  // after the opening row: type, ref, particulars, in, out, running
         const char* total;
     } cases[] = {
-        // Blue Pen's lines count for Pen; pen's do not; the unreadable line and the May sale are out.
+        // Only lines of exactly Pen: not Blue Pen's, not pen's; the unreadable line and the May
+        // sale are out.
         {"Pen",
-         {{"Purchase", "PB-1", "Supplier: Gupta", "20.00", "", "15.00"},
-          {"Purchase", "PB-1", "Supplier: Gupta", "5.00", "", "20.00"},
-          {"Sales", "INV-001", "Customer: Mehta", "", "4.00", "16.00"},
-          {"Sales", "INV-002", "Customer: Mehta", "", "2.00", "14.00"},
+         {{"Purchase", "PB-1", "Supplier: Gupta", "20.00", "", "18.00"},
+          {"Sales", "INV-001", "Customer: Mehta", "", "4.00", "14.00"},
           {"Credit Note", "CN-001", "Customer: Mehta", "1.00", "", "15.00"},
           {"Debit Note", "DN-001", "Supplier: Gupta", "", "2.00", "13.00"},
           {"Stock Journal", "SJ-001", "Consumed (Stock Journal): kit", "", "3.00", "10.00"}},
-         "Opening: -5.00 | Total Inwards: 26.00 | Total Outwards: 11.00 | Closing: 10.00"},
+         "Opening: -2.00 | Total Inwards: 21.00 | Total Outwards: 9.00 | Closing: 10.00"},
+        {"Blue Pen",
+         {{"Purchase", "PB-1", "Supplier: Gupta", "5.00", "", "5.00"},
+          {"Sales", "INV-002", "Customer: Mehta", "", "2.00", "3.00"}},
+         "Opening: 0.00 | Total Inwards: 5.00 | Total Outwards: 2.00 | Closing: 3.00"},
         {"pen", {{"Sales", "INV-003", "Customer: Mehta", "", "1.00", "0.00"}},
          "Opening: 1.00 | Total Inwards: 0.00 | Total Outwards: 1.00 | Closing: 0.00"},
         {"Pad (A4)",
@@ -417,16 +398,17 @@ TEST_F(StockReportTest, ItemLedgerFindsTheNameLiterallyAndClosesAtTheCurrentQuan
     }
 }
 
-TEST_F(StockReportTest, StockSummaryMatchesWholeNamesIgnoringCaseAndBacksOutLaterVouchers) {
+TEST_F(StockReportTest, StockSummaryMatchesExactNamesCountsStockJournalsAndBacksOutLaterVouchers) {
     const ReportTable t = build(QStringLiteral("Stock Summary"));
     EXPECT_EQ(t.headers, (QStringList{"Item Name", "Opening Qty", "Opening Value", "Inward Qty", "Inward Value",
                                       "Outward Qty", "Outward Value", "Closing Qty", "Closing Value"}));
     const QStringList expected[] = {
-        // pen's sale counts for Pen; Blue Pen's lines, the stock journal and the unreadable line
-        // do not; the May sale of 6 lifts the closing above the current 10.
-        {"Pen", "2.00", rs("10.00"), "18.00", rs("90.00"), "4.00", rs("20.00"), "16.00", rs("80.00")},
+        // The stock journal's 3 consumed count out; pen's sale, Blue Pen's lines and the
+        // unreadable line do not count; the May sale of 6 lifts the closing above the current 10.
+        {"Pen", "4.00", rs("20.00"), "18.00", rs("90.00"), "6.00", rs("30.00"), "16.00", rs("80.00")},
         {"Blue Pen", "0.00", rs("0.00"), "5.00", rs("40.00"), "2.00", rs("16.00"), "3.00", rs("24.00")},
-        {"Pad (A4)", "5.00", rs("100.00"), "0.00", rs("0.00"), "1.00", rs("20.00"), "4.00", rs("80.00")},
+        // The 2 produced count in; the padded line's 7 do not.
+        {"Pad (A4)", "3.00", rs("60.00"), "2.00", rs("40.00"), "1.00", rs("20.00"), "4.00", rs("80.00")},
         {"C:\\Ink", "2.00", rs("4.00"), "0.00", rs("0.00"), "2.00", rs("4.00"), "0.00", rs("0.00")},
         {"Stocked", "5.00", rs("5.00"), "0.00", rs("0.00"), "0.00", rs("0.00"), "5.00", rs("5.00")},
     };
@@ -444,6 +426,163 @@ TEST_F(StockReportTest, StockSummaryMatchesWholeNamesIgnoringCaseAndBacksOutLate
     ASSERT_EQ(later.rows.size(), 4u);
     EXPECT_EQ(rowTexts(later, 0), (QStringList{"Pen", "10.00", rs("50.00"), "0.00", rs("0.00"), "0.00", rs("0.00"),
                                                "10.00", rs("50.00")}));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Posted books: every statement ends where the posting left the books
+
+// Vouchers that go through the posting as a save does (each record joins its list and its
+// entries move the ledgers and the stock), around 20 May 2026: in April a credit sale of 2 Pen to
+// Mehta Traders and his receipt of 500; in May a credit sale of 1 Bars Pen for 100.40 rounded to
+// 100.00, a purchase of 4 Pen from Gupta Supplies with a freight ledger line of 50, his second
+// receipt, and a stock journal turning 3 Pen into 2 Bars Pen.
+class PostedBooksTest : public BalanceReportTest {
+protected:
+    const QDate today{2026, 5, 20};
+    const Period thisMonth = *preset_period(QStringLiteral("this_month"), today);
+
+    void SetUp() override {
+        BalanceReportTest::SetUp();
+        zubo::Books& b = books();
+        zubo::LedgerPtr mehta = ledger(b, "Mehta Traders", "Sundry Debtors");
+        mehta->opening_type = mehta->closing_type = QStringLiteral("DR");
+        mehta->opening_amount = mehta->closing_amount = 1000.0;
+        ledger(b, "Gupta Supplies", "Sundry Creditors")->opening_type = QStringLiteral("CR");
+        ledger(b, "Freight", "Indirect Expenses");
+        b._rebuild_ledger_indexes();
+        stockItem(b, "Pen", "10.00", "5");
+        stockItem(b, "Bars Pen", "5.00", "8");
+
+        sale("INV-1", "2026-04-10", 1000, 180, 1180, QStringLiteral("Pen x2.00 @₹500.00 (GST 18.0%)"));
+        receipt("RCPT-1", "2026-04-20", 500, "");
+        sale("INV-2", "2026-05-05", 100.40, 0, 100.00, QStringLiteral("Bars Pen x1.00 @₹100.40 (GST 0.0%)"));
+        auto p = std::make_shared<zubo::PurchaseRecord>();
+        p->invoice_no = QStringLiteral("PB-1");
+        p->supplier = QStringLiteral("Gupta Supplies");
+        p->payment_mode = QStringLiteral("Credit");
+        p->date = QStringLiteral("2026-05-08");
+        p->taxable_amount = 150.0;
+        p->gst_amount = 27.0;
+        p->net_amount = 177.0;
+        p->items = QStringLiteral("Pen x4.00 @₹25.00 = ₹100.00 (GST 18.0%)\nLedger: Freight @₹50.00 (GST 18.0%)");
+        post(b.purchases, p);
+        receipt("RCPT-2", "2026-05-12", 200, "cheque");
+        auto sj = std::make_shared<zubo::StockJournalRecord>();
+        sj->voucher_no = QStringLiteral("SJ-1");
+        sj->date = QStringLiteral("2026-05-15");
+        sj->narration = QStringLiteral("assembly");
+        sj->consumption_items = {{QStringLiteral("Pen"), 3.0, 25.0}};
+        sj->production_items = {{QStringLiteral("Bars Pen"), 2.0, 37.5}};
+        post(b.stock_journals, sj);
+    }
+
+    template <class R>
+    void post(std::vector<std::shared_ptr<R>>& list, const std::shared_ptr<R>& record) {
+        list.push_back(record);
+        books_->post_entries(zubo::voucher_entries(*books_, *record));
+    }
+    void sale(const char* no, const char* date, double taxable, double gst, double total, const QString& items) {
+        auto s = std::make_shared<zubo::SaleRecord>();
+        s->invoice_no = QLatin1String(no);
+        s->customer = QStringLiteral("Mehta Traders");
+        s->payment_mode = QStringLiteral("Credit");
+        s->date = QLatin1String(date);
+        s->taxable_amount = taxable;
+        s->gst_amount = gst;
+        s->total_amount = total;
+        s->items = items;
+        post(books_->sales, s);
+    }
+    void receipt(const char* no, const char* date, double amount, const char* narration) {
+        auto r = std::make_shared<zubo::ReceiptRecord>();
+        r->voucher_no = QLatin1String(no);
+        r->received_from = QStringLiteral("Mehta Traders");
+        r->deposit_to = QStringLiteral("CASH");
+        r->date = QLatin1String(date);
+        r->amount = amount;
+        r->narration = QLatin1String(narration);
+        post(books_->receipts, r);
+    }
+};
+
+TEST_F(PostedBooksTest, LedgerReportOfThisMonthOpensAfterEarlierEntriesAndClosesAtTheBalance) {
+    using Rows = std::vector<QStringList>;
+    const struct {
+        const char* ledger;
+        Rows rows;
+    } cases[] = {
+        // April's sale and receipt are in the opening: 1000 + 1180 - 500.
+        {"Mehta Traders",
+         {{"", "Opening", "", "Opening Balance", rs("1680.00"), "", "DR 1680.00", ""},
+          {"05-05-2026", "Sales", "INV-2", "To Sales A/c (Credit Sale)", rs("100.00"), "", "DR 1780.00", ""},
+          {"12-05-2026", "Receipt", "RCPT-2", "CASH (cheque)", "", rs("200.00"), "DR 1580.00", ""}}},
+        // The round-off that made 100.40 a whole 100.00.
+        {"Round Off",
+         {{"", "Opening", "", "Opening Balance", rs("0.00"), "", "DR 0.00", ""},
+          {"05-05-2026", "Sales", "INV-2", "To Mehta Traders (Round Off)", rs("0.40"), "", "DR 0.40", ""}}},
+        // SALES takes the taxable value, unrounded; April's sale is in its opening.
+        {"SALES",
+         {{"", "Opening", "", "Opening Balance", "", rs("1000.00"), "CR 1000.00", ""},
+          {"05-05-2026", "Sales", "INV-2", "By Mehta Traders", "", rs("100.40"), "CR 1100.40", ""}}},
+        // The freight line is the freight ledger's, and PURCHASE has the rest of the taxable value.
+        {"Freight",
+         {{"", "Opening", "", "Opening Balance", rs("0.00"), "", "DR 0.00", ""},
+          {"08-05-2026", "Purchase", "PB-1", "To Gupta Supplies", rs("50.00"), "", "DR 50.00", ""}}},
+        {"PURCHASE",
+         {{"", "Opening", "", "Opening Balance", rs("0.00"), "", "DR 0.00", ""},
+          {"08-05-2026", "Purchase", "PB-1", "To Gupta Supplies", rs("100.00"), "", "DR 100.00", ""}}},
+        {"Gupta Supplies",
+         {{"", "Opening", "", "Opening Balance", "", rs("0.00"), "CR 0.00", ""},
+          {"08-05-2026", "Purchase", "PB-1", "By Purchase A/c (Credit Purchase)", "", rs("177.00"), "CR 177.00", ""}}},
+        {"SGST INPUT",
+         {{"", "Opening", "", "Opening Balance", rs("0.00"), "", "DR 0.00", ""},
+          {"08-05-2026", "Purchase", "PB-1", "To Gupta Supplies (Input Tax)", rs("13.50"), "", "DR 13.50", ""}}},
+        // Nothing posted to it: its own side, as the ledger keeps it.
+        {"IGST OUTPUT", {{"", "Opening", "", "Opening Balance", "", rs("0.00"), "CR 0.00", ""}}},
+        {"CASH",
+         {{"", "Opening", "", "Opening Balance", rs("500.00"), "", "DR 500.00", ""},
+          {"12-05-2026", "Receipt", "RCPT-2", "Mehta Traders (cheque)", rs("200.00"), "", "DR 700.00", ""}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.ledger);
+        const zubo::LedgerPtr l = books_->find_ledger_by_name(QLatin1String(c.ledger));
+        ASSERT_TRUE(l);
+        const ReportTable t = build(QStringLiteral("Ledger Report"), thisMonth, QLatin1String(c.ledger));
+        ASSERT_EQ(t.rows.size(), c.rows.size());
+        for (std::size_t i = 0; i < t.rows.size(); ++i) EXPECT_EQ(rowTexts(t, i), c.rows[i]) << i;
+        // The month runs to today: the statement ends at the ledger's balance.
+        EXPECT_EQ(t.total_text, QStringLiteral("Closing Balance: ") + l->closing_type.toString() +
+                                    QStringLiteral(" Rs. ") + zubo::fixed(l->closing_amount.toDouble()));
+    }
+}
+
+TEST_F(PostedBooksTest, StockStatementsCountTheStockJournalAndExactNamesAndCloseAtTheStock) {
+    // Bars Pen's lines are not Pen's; the stock journal moves both.
+    const ReportTable pen = build(QStringLiteral("Item Ledger"), thisMonth, {}, QStringLiteral("Pen"));
+    ASSERT_EQ(pen.rows.size(), 3u);
+    EXPECT_EQ(rowTexts(pen, 1), (QStringList{"08-05-2026", "Purchase", "PB-1", "Supplier: Gupta Supplies", "4.00", "",
+                                             "12.00", ""}));
+    EXPECT_EQ(rowTexts(pen, 2), (QStringList{"15-05-2026", "Stock Journal", "SJ-1", "Consumed (Stock Journal): assembly",
+                                             "", "3.00", "9.00", ""}));
+    EXPECT_EQ(pen.total_text, QStringLiteral("Opening: 8.00 | Total Inwards: 4.00 | Total Outwards: 3.00 | Closing: 9.00"));
+
+    const ReportTable summary = build(QStringLiteral("Stock Summary"), thisMonth);
+    const QStringList expected[] = {
+        {"Pen", "8.00", rs("40.00"), "4.00", rs("20.00"), "3.00", rs("15.00"), "9.00", rs("45.00")},
+        {"Bars Pen", "5.00", rs("40.00"), "2.00", rs("16.00"), "1.00", rs("8.00"), "6.00", rs("48.00")},
+    };
+    ASSERT_EQ(summary.rows.size(), std::size(expected));
+    for (std::size_t i = 0; i < summary.rows.size(); ++i) EXPECT_EQ(rowTexts(summary, i), expected[i]) << i;
+    // Both close at the quantity the posting left on each item.
+    for (const zubo::InventoryItemPtr& item : books_->inventory_items) {
+        const QString stock = item->opening_qty.toString();
+        const auto row = std::find_if(summary.rows.begin(), summary.rows.end(),
+                                      [&](const ReportRow& r) { return r.cells[0].text == item->name.toString(); });
+        ASSERT_NE(row, summary.rows.end());
+        EXPECT_EQ(row->cells[7].text, stock) << item->name.toString().toStdString();
+        const ReportTable statement = build(QStringLiteral("Item Ledger"), thisMonth, {}, item->name.toString());
+        EXPECT_TRUE(statement.total_text.endsWith(QStringLiteral("Closing: ") + stock)) << statement.total_text.toStdString();
+    }
 }
 
 }  // namespace

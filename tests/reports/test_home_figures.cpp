@@ -161,10 +161,10 @@ struct SmallBooks {
 
 TEST(HomeSummaryTest, FiguresOfSmallBooks) {
     SmallBooks b;
-    b.ledger("CASH", "Cash-in-Hand", 500, "CR");  // a CR balance adds like a DR one
+    b.ledger("CASH", "Cash-in-Hand", 500, "CR");  // a CR balance takes away
     b.ledger("HDFC", "Bank Accounts", 1000);
     b.ledger("  Ravi Traders ", "Sundry Debtors", 300);
-    b.ledger("Mehta Supplies", "Sundry Creditors", 200);
+    b.ledger("Mehta Supplies", "Sundry Creditors", 200, "CR");
     b.ledger("Staff Salary", "Sundry Creditors", 0);
     b.ledger("staff salary", "Payroll Expenses", 0);  // the later of two equal names counts
     b.ledger("Consulting", "Service Accounts", 0);
@@ -191,7 +191,7 @@ TEST(HomeSummaryTest, FiguresOfSmallBooks) {
     EXPECT_EQ(s.extra_income, 1000);
     EXPECT_EQ(s.income, s.sales + 1000);
     EXPECT_EQ(s.net_profit, s.income - 500 - 350);
-    EXPECT_EQ(s.cash_bank, 1500);
+    EXPECT_EQ(s.cash_bank, 500);
     EXPECT_EQ(s.receivables, 300);
     EXPECT_EQ(s.payables, 200);
 
@@ -205,6 +205,39 @@ TEST(HomeSummaryTest, FiguresOfSmallBooks) {
     EXPECT_EQ(s.months[4].purchase, 500);
     EXPECT_EQ(s.months[0].expense, 300);
     for (int i = 0; i < 5; ++i) EXPECT_EQ(s.months[i].sales, 0) << i;
+}
+
+TEST(HomeSummaryTest, BalancesCountOnTheirOwnSide) {
+    const struct {
+        const char* what;
+        const char* group;
+        const char* side;
+        double amount;
+        double cash_bank, receivables, payables;
+    } cases[] = {
+        {"cash in hand", "Cash-in-Hand", "DR", 650, 650, 0, 0},
+        {"an overdrawn bank", "Bank Accounts", "CR", 650, -650, 0, 0},
+        {"a side in other letters and blanks", "Cash-in-Hand", " cr ", 100, -100, 0, 0},
+        {"a negative DR amount is a credit", "Bank Accounts", "DR", -200, -200, 0, 0},
+        {"no side reads DR", "Bank Accounts", "", 200, 200, 0, 0},
+        {"a debtor's due", "Sundry Debtors", "DR", 300, 0, 300, 0},
+        {"a debtor's advance", "Sundry Debtors", "CR", 300, 0, -300, 0},
+        {"a supplier's due", "Sundry Creditors", "CR", 200, 0, 0, 200},
+        {"a supplier's advance", "Sundry Creditors", "DR", 200, 0, 0, -200},
+        {"another group", "Indirect Expenses", "DR", 900, 0, 0, 0},
+    };
+    for (const auto& c : cases) {
+        SmallBooks b;
+        b.ledger("Ledger", c.group, c.amount, c.side);
+        b.ledger("HDFC", "Bank Accounts", 1000);  // and one more, so the sums add
+        const HomeSummary s = b.summary(QDate(2026, 6, 15));
+        EXPECT_EQ(s.cash_bank, 1000 + c.cash_bank) << c.what;
+        EXPECT_EQ(s.receivables, c.receivables) << c.what;
+        EXPECT_EQ(s.payables, c.payables) << c.what;
+    }
+    SmallBooks overdrawn;
+    overdrawn.ledger("HDFC", "Bank Accounts", 650, "CR");
+    EXPECT_EQ(str(money_short(overdrawn.summary(QDate(2026, 6, 15)).cash_bank)), "-Rs. 650");
 }
 
 TEST(HomeSummaryTest, EmptyBooksAndANetLoss) {

@@ -119,9 +119,9 @@ TEST_F(HomePageTest, DashboardShowsTheFiguresOfTheBooks) {
     ASSERT_EQ(area->home_page_stack->count(), 2);
     EXPECT_EQ(area->home_page_stack->currentIndex(), 0);
 
-    // Cards: sales, purchase, net profit (a loss), cash / bank (a CR cash balance counts).
+    // Cards: sales, purchase, net profit (a loss), cash / bank (a CR cash balance takes away).
     EXPECT_EQ(labelTexts(view(1), "homeCardValue"),
-              QStringList({"Rs. 1.51 L", "Rs. 2.00 L", "-Rs. 48,820", "Rs. 2,500"}));
+              QStringList({"Rs. 1.51 L", "Rs. 2.00 L", "-Rs. 48,820", "-Rs. 2,500"}));
     // Legends in ring order: Income vs Outflow, Profit Health, Cash Flow, Receivable / Payable.
     EXPECT_EQ(labelTexts(view(1), "homeLegendValue"),
               QStringList({"Rs. 1.51 L", "Rs. 0", "Rs. 2.00 L", "Rs. 0", "Rs. 0", "Rs. 2.00 L",
