@@ -220,33 +220,26 @@ QString month_label(const QString& key) {
 // The GST split of the reports
 
 ReportContext::ReportContext(Books& books)
-    : db_(books.conn()), books_(books), firm_code_(books.firmStateCode()) {}
+    : db_(books.conn()), books_(books) {}
 
+// The firm-state rule of the posting (the party's ledger found as the posting finds it), cached by
+// party text for the length of one report.
 bool ReportContext::is_intrastate_with_party(const QString& party_name) {
     const auto cached = intrastate_.constFind(party_name);
     if (cached != intrastate_.constEnd()) return *cached;
-    if (!ledgers_indexed_) {
-        // The first ledger of each exact trimmed name; case counts, unlike the posting rule.
-        for (const LedgerPtr& l : books_.ledgers) {
-            const QString name = textOf(l->name).trimmed();
-            if (!party_codes_.contains(name)) party_codes_.insert(name, stateCodeOf(l->gst_number, l->state));
-        }
-        ledgers_indexed_ = true;
-    }
-    const auto it = party_codes_.constFind(party_name.trimmed());
-    const bool intra = it == party_codes_.constEnd() || it->isEmpty() || *it == firm_code_;
+    const bool intra = !is_inter_state(books_, party_name);
     intrastate_.insert(party_name, intra);
     return intra;
 }
 
+// The tax ledgers' shares as the posting gives them, so each column adds up to what its ledger
+// holds: CGST half the paise-rounded tax, SGST the rest.
 ReportGst ReportContext::split(const QString& party_name, double gst_amount) {
+    const GstParts parts = split_gst(to_paise(gst_amount), !is_intrastate_with_party(party_name));
     ReportGst g;
-    if (is_intrastate_with_party(party_name)) {
-        g.cgst = gst_amount / 2.0;
-        g.sgst = gst_amount / 2.0;
-    } else {
-        g.igst = gst_amount;
-    }
+    g.cgst = rupees_of(parts.cgst);
+    g.sgst = rupees_of(parts.sgst);
+    g.igst = rupees_of(parts.igst);
     return g;
 }
 

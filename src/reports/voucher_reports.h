@@ -48,24 +48,22 @@ struct ReportGst {
     double igst = 0.0;
 };
 
-// What one rebuild needs of the books: the connection, the firm's state code and the party
-// ledgers by exact trimmed name (the first of each name), found once per rebuild.
+// What one rebuild needs of the books: the connection and each party's side of the firm-state
+// rule, found once per rebuild.
 class ReportContext {
 public:
     explicit ReportContext(Books& books);
 
     Database& db() { return db_; }
     // True when a voucher of the party is split into CGST and SGST: the party has no ledger,
-    // its ledger gives no state code, or the code is the firm's.
+    // its ledger gives no state code, or the code is the firm's (is_inter_state).
     bool is_intrastate_with_party(const QString& party_name);
+    // The GST by the posting's split (split_gst), in rupees.
     ReportGst split(const QString& party_name, double gst_amount);
 
 private:
     Database& db_;
     Books& books_;
-    QString firm_code_;
-    bool ledgers_indexed_ = false;
-    QHash<QString, QString> party_codes_;  // trimmed name -> its code ("" for none)
     QHash<QString, bool> intrastate_;
 };
 

@@ -73,6 +73,7 @@ inline zubo::LedgerPtr addParty(zubo::Books& books, const QString& name, const Q
     ledger->gst_number = gstin;
     ledger->state = state;
     books.ledgers.push_back(ledger);
+    books._rebuild_ledger_indexes();
     return ledger;
 }
 

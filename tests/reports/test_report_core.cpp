@@ -135,20 +135,21 @@ TEST_F(VoucherReportTest, DrilledMonthListsTheMonthByDateThenStorageOrderAfterTh
     EXPECT_EQ(normalized_payload(t.rows[0].payload), backRowPayload());
     EXPECT_EQ(column(t, 0).mid(1), (QStringList{"INV-001", "INV-003", "INV-002"}));
     EXPECT_EQ(rowTexts(t, 1), (QStringList{"INV-001", "CASH SALE", "05-04-2025", rs("500.00"), rs("0.03"),
-                                           rs("0.03"), rs("0.00"), rs("500.05"), ""}));
+                                           rs("0.02"), rs("0.00"), rs("500.05"), ""}));
     // Inter-state: all of it IGST.
     EXPECT_EQ(rowTexts(t, 2).mid(4, 3), (QStringList{rs("0.00"), rs("0.00"), rs("180.00")}));
-    // Halves of 0.05 are 0.025 each: shown rounded (0.03), summed unrounded (0.05, not 0.06).
-    EXPECT_EQ(rowTexts(t, 3).mid(4, 2), (QStringList{rs("0.03"), rs("0.03")}));
+    // The tax ledgers' split of 0.05: CGST 0.03 (the double 0.025 lies above the tie), SGST the
+    // rest, so each column adds up to what its ledger holds.
+    EXPECT_EQ(rowTexts(t, 3).mid(4, 2), (QStringList{rs("0.03"), rs("0.02")}));
     EXPECT_EQ(normalized_payload(t.rows[1].payload),
               voucherRowPayload(QStringLiteral("INV-001"), QStringLiteral("Sales")));
-    EXPECT_EQ(t.total_text, QStringLiteral("Total Sales: Rs. 1690.10 | CGST: Rs. 0.05 | SGST: Rs. 0.05 | "
+    EXPECT_EQ(t.total_text, QStringLiteral("Total Sales: Rs. 1690.10 | CGST: Rs. 0.06 | SGST: Rs. 0.04 | "
                                            "IGST: Rs. 180.00"));
     EXPECT_EQ(t.sizing.width_of(7), 120);
     EXPECT_TRUE(t.sizing.stretches(0) && t.sizing.stretches(1) && !t.sizing.stretches(2));
 }
 
-TEST_F(VoucherReportTest, TheReportsSplitFindsThePartyByExactNameAndComparesStateCodes) {
+TEST_F(VoucherReportTest, TheReportsSplitIsThePostingsSplit) {
     const struct {
         const char* what;
         QVariantMap session;
@@ -161,7 +162,7 @@ TEST_F(VoucherReportTest, TheReportsSplitFindsThePartyByExactNameAndComparesStat
         {"no ledger (CASH SALE)", {{"gstin", "08AAAAA0000A1Z5"}}, nullptr, "", "", "CASH SALE", true},
         {"GSTIN of another state", {{"gstin", "08AAAAA0000A1Z5"}}, "Mehta", "27ABCDE1234F1Z5", "", "Mehta", false},
         {"GSTIN of the firm's state", {{"gstin", "08AAAAA0000A1Z5"}}, "Mehta", "08ABCDE1234F1Z5", "", "Mehta", true},
-        {"ledger name differs in case", {{"gstin", "08AAAAA0000A1Z5"}}, "Mehta", "27ABCDE1234F1Z5", "", "mehta", true},
+        {"ledger name differs in case", {{"gstin", "08AAAAA0000A1Z5"}}, "Mehta", "27ABCDE1234F1Z5", "", "mehta", false},
         {"stored party has blanks around it", {{"gstin", "08AAAAA0000A1Z5"}}, "Mehta", "27ABCDE1234F1Z5", "", " Mehta ", false},
         {"neither GSTIN digits nor a known state", {{"gstin", "08AAAAA0000A1Z5"}}, "Mehta", "URP", "Atlantis", "Mehta", true},
         {"state names, lower-case party state", {{"state", "Maharashtra"}}, "Mehta", "", "maharashtra", "Mehta", true},
@@ -175,16 +176,18 @@ TEST_F(VoucherReportTest, TheReportsSplitFindsThePartyByExactNameAndComparesStat
         ReportContext ctx(b);
         EXPECT_EQ(ctx.is_intrastate_with_party(QLatin1String(c.party)), c.intra) << c.what;
         const ReportGst g = ctx.split(QLatin1String(c.party), 0.05);
-        EXPECT_DOUBLE_EQ(c.intra ? g.cgst : g.igst, c.intra ? 0.025 : 0.05) << c.what;
+        EXPECT_EQ(c.intra ? g.cgst + g.sgst : g.igst, 0.05) << c.what;
+        EXPECT_EQ(c.intra ? g.cgst : g.igst, c.intra ? 0.03 : 0.05) << c.what;
     }
 }
 
-TEST_F(VoucherReportTest, TheFirstLedgerOfANameDecides) {
+// Of two ledgers of one name, the report splits by the one the posting finds (the later).
+TEST_F(VoucherReportTest, TheLedgerThePostingFindsDecides) {
     zubo::Books& b = books();
     addParty(b, QStringLiteral("Mehta"), QStringLiteral("27ABCDE1234F1Z5"));
     addParty(b, QStringLiteral("Mehta"), QStringLiteral("08ABCDE1234F1Z5"));
     ReportContext ctx(b);
-    EXPECT_FALSE(ctx.is_intrastate_with_party(QStringLiteral("Mehta")));
+    EXPECT_TRUE(ctx.is_intrastate_with_party(QStringLiteral("Mehta")));
 }
 
 TEST_F(VoucherReportTest, EachDrilledListHasItsColumnsMoneyRowTypeAndTotalLine) {
