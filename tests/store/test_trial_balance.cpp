@@ -13,6 +13,7 @@
 #include "common/numbers.h"
 #include "common/stock_journal_json.h"
 #include "interchange/tally_items.h"
+#include "reports/balance_reports.h"
 
 #include "common/errors.h"
 
@@ -144,6 +145,28 @@ protected:
             const auto it = moved.stock.find(textOf(item->name));
             const double expected = 500.0 + (it == moved.stock.end() ? 0.0 : it->second);
             EXPECT_NEAR(qtyOf(item), expected, 1e-6) << step << ": " << textOf(item->name).toStdString();
+        }
+    }
+
+    // Every ledger's statement from the start of the year to today closes at its balance, and
+    // the Stock Summary closes every item at its stock.
+    void expectReportsAgree(Books& b, const std::string& step) {
+        const reports::Period year{QDate(2026, 4, 1), QDate::currentDate()};
+        for (const LedgerPtr& l : b.ledgers) {
+            const reports::ReportTable t = reports::ledger_report(b, textOf(l->name), year);
+            EXPECT_EQ(t.total_text, QStringLiteral("Closing Balance: %1 Rs. %2")
+                                        .arg(balanceSide(l->closing_type), fixed(numberOf(l->closing_amount))))
+                << step << ": " << textOf(l->name).toStdString();
+        }
+        const reports::ReportTable stock = reports::stock_summary(b, year);
+        for (const InventoryItemPtr& item : b.inventory_items) {
+            bool found = false;
+            for (std::size_t r = 0; r < stock.rows.size(); ++r) {
+                if (stock.text(r, 0) != textOf(item->name)) continue;
+                found = true;
+                EXPECT_EQ(stock.text(r, 7), fixed(qtyOf(item))) << step << ": " << textOf(item->name).toStdString();
+            }
+            EXPECT_TRUE(found || qtyOf(item) == 0.0) << step << ": " << textOf(item->name).toStdString();
         }
     }
 
@@ -360,10 +383,14 @@ TEST_F(TrialBalanceTest, RandomVouchersSavedReplacedAndDeletedKeepTheBooksTallie
             }
         }
         expectTally(b, what);
-        if (step % 40 == 39) expectFileEqualsMemory(b, what);
+        if (step % 40 == 39) {
+            expectFileEqualsMemory(b, what);
+            expectReportsAgree(b, what);
+        }
         if (HasFailure()) return;
     }
     expectFileEqualsMemory(b, "end");
+    expectReportsAgree(b, "end");
     // Deleting everything leaves every ledger at its opening and every item where it began.
     const auto deleteAll = [&](const char* kind, auto& list, auto field) {
         while (!list.empty()) {
@@ -435,6 +462,7 @@ TEST_F(TrialBalanceTest, AwkwardSalesPostTheirRoundedFiguresAndTheRoundOff) {
     EXPECT_EQ(format_ledger_balance(roundOff), QStringLiteral("0.40 DR"));
     expectTally(b, "awkward sales");
     expectFileEqualsMemory(b, "awkward sales");
+    expectReportsAgree(b, "awkward sales");
 }
 
 // Saving a stored Cash voucher again keeps the cash ledger it took, although the cash rule,
