@@ -1,7 +1,6 @@
 #include "interchange/tally_entries.h"
 
 #include "interchange/tally_common.h"
-#include "store/books.h"
 
 namespace zubo::interchange {
 
@@ -20,23 +19,6 @@ QString gstLedgerDutyHead(const QString& ledger) {
         return QStringLiteral("IGST");
     return QString();
 }
-
-std::int64_t addGstParts(XmlElement& voucher, const Books& books, const QString& party,
-                         const QVariant& gstAmount, const char* const names[3], bool debit) {
-    const GstSplit split = books.get_gst_split(party, gstAmount);
-    const double parts[3] = {split.cgst, split.sgst, split.igst};
-    std::int64_t written = 0;
-    for (int i = 0; i < 3; ++i) {
-        if (!(parts[i] > 0)) continue;
-        const std::int64_t paise = money(parts[i]);
-        add_ledger_entry(voucher, QString::fromLatin1(names[i]), paise, debit);
-        written += paise;
-    }
-    return written;
-}
-
-const char* const kOutput[3] = {"CGST OUTPUT", "SGST OUTPUT", "IGST OUTPUT"};
-const char* const kInput[3] = {"CGST INPUT", "SGST INPUT", "IGST INPUT"};
 
 }  // namespace
 
@@ -138,27 +120,33 @@ void add_stock_journal_inventory_entry(XmlElement& voucher, const QString& item,
     batch.add("BILLEDQTY", quantity);
 }
 
-std::int64_t add_gst_ledger_entries(XmlElement& voucher, const Books& books, const QString& party,
-                                    const QVariant& gstAmount, bool saleSide) {
-    return addGstParts(voucher, books, party, gstAmount, saleSide ? kOutput : kInput, !saleSide);
-}
-
-std::int64_t add_gst_return_entries(XmlElement& voucher, const Books& books, const QString& party,
-                                    const QVariant& gstAmount, bool debitNote) {
-    return addGstParts(voucher, books, party, gstAmount, debitNote ? kInput : kOutput, !debitNote);
-}
-
-std::int64_t round_off_of(std::int64_t partyTotal, const std::vector<ParsedLine>& lines,
-                          std::int64_t gstWritten) {
-    std::int64_t roundOff = partyTotal - gstWritten;
-    for (const ParsedLine& line : lines) roundOff -= money(line.taxable);
-    return roundOff;
-}
-
-void add_round_off_entry(XmlElement& voucher, std::int64_t roundOff, bool saleSide) {
-    if (roundOff == 0) return;
-    const bool debit = saleSide ? roundOff < 0 : roundOff > 0;
-    add_ledger_entry(voucher, QStringLiteral("Round Off"), roundOff, debit);
+std::vector<std::int64_t> share_paise(std::int64_t total, const std::vector<std::int64_t>& own) {
+    if (own.empty()) return {};
+    std::int64_t sum = 0;
+    std::size_t largest = 0;
+    for (std::size_t i = 0; i < own.size(); ++i) {
+        sum += own[i];
+        if (magnitude(own[i]) > magnitude(own[largest])) largest = i;
+    }
+    if (sum == total) return own;
+    std::vector<std::int64_t> shares(own.size(), 0);
+    std::int64_t given = 0;
+    if (sum != 0) {
+        for (std::size_t i = 0; i < own.size(); ++i) {
+            // total x own / sum, half away from zero; the product can pass 64 bits.
+            const __int128 product = static_cast<__int128>(total) * own[i];
+            const __int128 divisor = sum;
+            __int128 q = product / divisor;
+            const __int128 r = product % divisor;
+            const __int128 twice = r < 0 ? -2 * r : 2 * r;
+            const __int128 d = divisor < 0 ? -divisor : divisor;
+            if (twice >= d) q += (product < 0) == (divisor < 0) ? 1 : -1;
+            shares[i] = static_cast<std::int64_t>(q);
+            given += shares[i];
+        }
+    }
+    shares[largest] += total - given;
+    return shares;
 }
 
 }  // namespace zubo::interchange

@@ -1,24 +1,19 @@
 // The entries inside a Tally voucher: ledger, journal, invoice-inventory and stock-journal
-// entries, the GST entries split by state, and the "Round Off" entry that balances each sale,
-// purchase and note to the paisa.
+// entries, and the sharing of one ledger's amount over the several places a voucher writes it.
+// What each ledger gets is the books' own entries (voucher_entries), so nothing here splits GST
+// or works out a round-off.
 //
 // Tally's sign rule: a debit is the negative magnitude with ISDEEMEDPOSITIVE "Yes", a credit the
-// positive magnitude with "No". The magnitude is that of the amount rounded to paise, so only the
-// side decides the sign. Amounts come in as whole paise (see money()).
+// positive magnitude with "No". Amounts come in as whole paise; the magnitude is written, so only
+// the side decides the sign.
 #pragma once
 
-#include "interchange/tally_items.h"
 #include "interchange/xml_writer.h"
 
 #include <QString>
-#include <QVariant>
 
 #include <cstdint>
 #include <vector>
-
-namespace zubo {
-class Books;
-}
 
 namespace zubo::interchange {
 
@@ -38,19 +33,12 @@ void add_stock_journal_inventory_entry(XmlElement& voucher, const QString& item,
                                        double rate, std::int64_t paise, bool outward,
                                        const QString& unit);
 
-// GST of sales (OUTPUT credited) and purchases (INPUT debited), split by the party's state;
-// returns the sum of the amounts written, in paise.
-std::int64_t add_gst_ledger_entries(XmlElement& voucher, const Books& books, const QString& party,
-                                    const QVariant& gstAmount, bool saleSide);
-// GST of notes: a debit note credits INPUT, a credit note debits OUTPUT.
-std::int64_t add_gst_return_entries(XmlElement& voucher, const Books& books, const QString& party,
-                                    const QVariant& gstAmount, bool debitNote);
-
-// Round-off = the party total less every line's taxable value and the GST written, each
-// rounded to paise. On the sale side (sales, debit notes) a positive round-off is a credit; on
-// the purchase side (purchases, credit notes) a debit. Nothing at 0.00. Returns the round-off.
-std::int64_t round_off_of(std::int64_t partyTotal, const std::vector<ParsedLine>& lines,
-                          std::int64_t gstWritten);
-void add_round_off_entry(XmlElement& voucher, std::int64_t roundOff, bool saleSide);
+// One ledger's amount shared out over the places a voucher writes it (the lines of an invoice
+// that all go to the sales ledger): each place keeps its own amount when they add up to the
+// total, as they do for every voucher the books save; otherwise each gets its proportional
+// share, rounded, and the place of the largest own amount (the first of equals) takes what is
+// left, so the shares always add up to the total exactly. Places whose own amounts are all 0
+// leave the whole total to the first.
+std::vector<std::int64_t> share_paise(std::int64_t total, const std::vector<std::int64_t>& own);
 
 }  // namespace zubo::interchange

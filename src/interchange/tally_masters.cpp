@@ -5,6 +5,7 @@
 #include "interchange/tally_common.h"
 #include "interchange/tally_export.h"
 #include "store/books.h"
+#include "store/voucher_entries.h"
 
 #include <QSet>
 
@@ -162,15 +163,18 @@ void writeMasters(const Books& books, QIODevice& device, const TallyFirm& firm,
         out.writeMessage(unitMaster(unit, firm));
     }
 
-    // Ledgers: the first of each trimmed name (any case), then "Round Off" when none has it.
+    // Ledgers: the first of each name as the books look names up (trimmed, any case), then the
+    // ledger that takes the round-off when the books do not hold it yet: they create it at the
+    // first round-off they post, and once they have, theirs is the one written.
     std::vector<LedgerPtr> source = books.ledgers;
-    const bool hasRoundOff = std::any_of(source.begin(), source.end(), [](const LedgerPtr& l) {
-        return textOf(l->name).trimmed().compare(QLatin1String("round off"), Qt::CaseInsensitive) == 0;
+    const QString roundOffKey = _ledger_lookup_key(kRoundOffLedger);
+    const bool hasRoundOff = std::any_of(source.begin(), source.end(), [&](const LedgerPtr& l) {
+        return _ledger_lookup_key(l->name) == roundOffKey;
     });
     if (!hasRoundOff) {
         auto roundOff = std::make_shared<LedgerRecord>();
-        roundOff->name = QStringLiteral("Round Off");
-        roundOff->group = QStringLiteral("Indirect Expenses");
+        roundOff->name = kRoundOffLedger;
+        roundOff->group = kRoundOffGroup;
         roundOff->opening_amount = 0.0;
         roundOff->opening_type = QStringLiteral("DR");
         source.push_back(roundOff);
@@ -178,8 +182,9 @@ void writeMasters(const Books& books, QIODevice& device, const TallyFirm& firm,
     QSet<QString> written;
     for (const LedgerPtr& ledger : source) {
         const QString name = textOf(ledger->name).trimmed();
-        if (name.isEmpty() || written.contains(name.toLower())) continue;
-        written.insert(name.toLower());
+        const QString key = _ledger_lookup_key(name);
+        if (key.isEmpty() || written.contains(key)) continue;
+        written.insert(key);
         out.writeMessage(ledgerMaster(*ledger, name, firm));
     }
 

@@ -1,4 +1,6 @@
-// The vouchers file: every voucher with its header and entries, written one at a time.
+// The vouchers file: every voucher with its header and entries, written one at a time. Every
+// ledger amount in it is the books' own (voucher_entries), shared out over the places Tally
+// wants it in, so Tally's ledgers end where the books' ledgers end.
 #include "common/errors.h"
 #include "common/records.h"
 #include "interchange/tally_common.h"
@@ -7,6 +9,7 @@
 #include "interchange/tally_items.h"
 #include "store/books.h"
 #include "store/reversal.h"
+#include "store/voucher_entries.h"
 
 #include <QCryptographicHash>
 
@@ -37,16 +40,73 @@ struct PartyContext {
     QString state;
 };
 
+// A ledger as the books' entries name it: the record when the books have one by that name,
+// else the name in its lookup form (trimmed, lower case).
+struct LedgerKey {
+    LedgerPtr ledger;
+    QString name;
+    bool matches(const LedgerEntry& e) const {
+        if (ledger || e.ledger) return ledger == e.ledger;
+        return name == _ledger_lookup_key(e.name);
+    }
+    bool operator==(const LedgerKey& other) const {
+        if (ledger || other.ledger) return ledger == other.ledger;
+        return name == other.name;
+    }
+};
+
+// One place of a Tally voucher that carries a ledger's amount: a ledger entry, or an invoice
+// line, whose accounting allocation names the sales or purchase ledger.
+struct Place {
+    QString name;  // the ledger name written
+    LedgerKey key;
+    Paise own = 0;                     // what the place would carry alone, signed as the books
+    const ParsedLine* line = nullptr;  // an inventory entry of this line
+    bool party = false;                // the party's entry, with its bill reference
+    Paise amount = 0;                  // its share of the books' entry: debit positive
+};
+
+// Each entry of the books goes to the places that stand for its ledger, shared by their own
+// amounts; an entry that no place stands for becomes a ledger entry of its own. So each ledger
+// adds up in the Tally voucher to exactly what the books post to it. Returns those extra
+// places, in the order of the entries.
+std::vector<Place> shareOut(const VoucherEntries& entries, std::vector<Place>& places) {
+    std::vector<Place> extra;
+    for (const LedgerEntry& entry : entries.ledgers) {
+        std::vector<std::size_t> at;
+        std::vector<Paise> own;
+        for (std::size_t i = 0; i < places.size(); ++i) {
+            if (!places[i].key.matches(entry)) continue;
+            at.push_back(i);
+            own.push_back(places[i].own);
+        }
+        if (at.empty()) {
+            Place p;
+            p.name = entry.ledger ? textOf(entry.ledger->name).trimmed() : entry.name;
+            p.key = {entry.ledger, _ledger_lookup_key(entry.name)};
+            p.amount = entry.amount;
+            extra.push_back(p);
+            continue;
+        }
+        const std::vector<Paise> shares = share_paise(entry.amount, own);
+        for (std::size_t k = 0; k < at.size(); ++k) places[at[k]].amount = shares[k];
+    }
+    return extra;
+}
+
+// The ledger that takes an invoice's taxable value, and the name Tally is given for it.
+struct PostingAccount {
+    QString name;
+    LedgerKey key;
+};
+
 class VoucherExport {
 public:
     VoucherExport(const Books& books, EnvelopeWriter& out, const TallyFirm& firm)
         : books_(books), out_(out), items_(books.inventory_items), firm_(firm) {
         taxUnit_ = firm_.state + QStringLiteral(" Registration");
-        salesLedger_ = postingLedger({QStringLiteral("SALES"), QStringLiteral("SALES ACCC")},
-                                     QStringLiteral("Sales Accounts"), QStringLiteral("SALES"));
-        purchaseLedger_ = postingLedger({QStringLiteral("PURCHASE")},
-                                        QStringLiteral("Purchase Accounts"),
-                                        QStringLiteral("PURCHASE"));
+        sales_ = postingAccount(VoucherKind::Sales, QStringLiteral("SALES"));
+        purchase_ = postingAccount(VoucherKind::Purchase, QStringLiteral("PURCHASE"));
     }
 
     void sale(const SaleRecord& s);
@@ -59,12 +119,9 @@ public:
     void stockJournal(const StockJournalRecord& s);
 
 private:
-    QString postingLedger(const QStringList& names, const QString& group, const QString& fallback) {
-        for (const QString& name : names) {
-            if (const LedgerPtr ledger = books_.find_ledger_by_name(name)) return textOf(ledger->name);
-        }
-        if (const LedgerPtr ledger = books_.find_ledger_by_group({group})) return textOf(ledger->name);
-        return fallback;
+    PostingAccount postingAccount(VoucherKind kind, const QString& fallback) const;
+    LedgerKey keyOf(const QString& name) const {
+        return {books_.find_ledger_by_name(name), _ledger_lookup_key(name)};
     }
 
     std::unique_ptr<XmlElement> voucher(const QString& type, const QVariant& number,
@@ -78,21 +135,43 @@ private:
                                               const QVariant& date);
     static void add_journal_voucher_header(XmlElement& voucher, const QVariant& date);
     static void addNarrationFromItems(XmlElement& voucher, const QVariant& items);
-    void addInventoryLine(XmlElement& voucher, const ParsedLine& line, bool debit,
+    void addInventoryLine(XmlElement& voucher, const ParsedLine& line, Paise paise, bool debit,
                           const QString& ledger);
+    // The lines, the party and the rest of an invoice's entries; the party's amount.
+    Paise invoiceEntries(XmlElement& voucher, const VoucherView& view,
+                         const std::vector<ParsedLine>& lines, const PostingAccount& account,
+                         bool linesDebit, const QString& party, const QString& bill);
+    // A receipt's, payment's or journal row's two ledgers.
+    void pairEntries(XmlElement& voucher, const VoucherView& view, const QString& debitLedger,
+                     const QString& creditLedger, bool journal);
     // Cash or Bank settlement: the receipt or payment voucher that goes with an invoice.
-    void automatic(const QVariant& mode, const QString& type, const QString& number,
-                   const QString& narration, const QVariant& date, const QString& party,
-                   bool partyPays, const QVariant& amount);
+    void automatic(const VoucherView& view, const QString& type, const QString& number,
+                   const QString& narration, const QString& party, Paise partyAmount);
 
     const Books& books_;
     EnvelopeWriter& out_;
     StockItemResolver items_;
     TallyFirm firm_;
     QString taxUnit_;
-    QString salesLedger_;
-    QString purchaseLedger_;
+    PostingAccount sales_;
+    PostingAccount purchase_;
 };
+
+// Which ledger the books give an invoice's taxable value is the posting's own rule; it is asked
+// of voucher_entries with a voucher of one paisa and nothing else (its entries are that ledger
+// and "Round Off"), so the export can never name another ledger than the books post to.
+PostingAccount VoucherExport::postingAccount(VoucherKind kind, const QString& fallback) const {
+    VoucherView probe;
+    probe.kind = kind;
+    probe.taxable = 0.01;
+    const LedgerKey roundOff = keyOf(kRoundOffLedger);
+    for (const LedgerEntry& e : voucher_entries(books_, probe).ledgers) {
+        if (roundOff.matches(e)) continue;
+        return {e.ledger ? textOf(e.ledger->name).trimmed() : fallback,
+                {e.ledger, _ledger_lookup_key(e.name)}};
+    }
+    return {fallback, keyOf(fallback)};
+}
 
 std::unique_ptr<XmlElement> VoucherExport::voucher(const QString& type, const QVariant& number,
                                                    const QVariant& date) {
@@ -200,8 +279,8 @@ void VoucherExport::addNarrationFromItems(XmlElement& voucher, const QVariant& i
     voucher.add("NARRATION", QStringLiteral("Items: ") + splitLines(text).join(QStringLiteral(" | ")));
 }
 
-void VoucherExport::addInventoryLine(XmlElement& voucher, const ParsedLine& line, bool debit,
-                                     const QString& ledger) {
+void VoucherExport::addInventoryLine(XmlElement& voucher, const ParsedLine& line, Paise paise,
+                                     bool debit, const QString& ledger) {
     ResolvedItem item;
     if (const auto found = items_.remember_stock_item(line.name)) {
         item = *found;
@@ -209,21 +288,65 @@ void VoucherExport::addInventoryLine(XmlElement& voucher, const ParsedLine& line
         item.name = line.name;
         item.unit = QStringLiteral("PCS");
     }
-    add_inventory_entry(voucher, item.name, line.qty, line.rate, money(line.taxable), debit,
-                        ledger, item.hsn, item.unit, line.gst_rate);
+    add_inventory_entry(voucher, item.name, line.qty, line.rate, paise, debit, ledger, item.hsn,
+                        item.unit, line.gst_rate);
 }
 
-// A voucher taken from Tally holds no lines ("Imported from Tally"): its taxable value goes to
-// the posting ledger as one line, so revenue or cost does not land on "Round Off".
-std::vector<ParsedLine> withStoredTaxable(std::vector<ParsedLine> lines, const QVariant& taxable,
-                                          const QString& ledger) {
-    if (!lines.empty()) return lines;
-    ParsedLine line;
-    line.name = ledger;
-    line.ledger = true;
-    line.taxable = line.rate = numberOf(taxable);
-    lines.push_back(line);
-    return lines;
+// In text order the lines (a ledger line its ledger entry, an item line its inventory entry
+// allocated to the posting account), the party, then whatever else the books post: GST, "Round
+// Off", and anything the lines do not stand for. A voucher without lines ("Imported from Tally")
+// carries its taxable value on the posting account in the lines' place, so revenue or cost does
+// not land on "Round Off". `linesDebit`: the lines are debits (purchases, credit notes).
+Paise VoucherExport::invoiceEntries(XmlElement& v, const VoucherView& view,
+                                    const std::vector<ParsedLine>& lines,
+                                    const PostingAccount& account, bool linesDebit,
+                                    const QString& party, const QString& bill) {
+    const VoucherEntries entries = voucher_entries(books_, view);
+    const Paise lineSign = linesDebit ? 1 : -1;
+    std::vector<Place> places;
+    places.reserve(lines.size() + 1);
+    for (const ParsedLine& line : lines) {
+        Place p;
+        p.own = lineSign * to_paise(line.taxable);
+        if (line.ledger) {
+            p.name = line.name;
+            p.key = keyOf(line.name);
+        } else {
+            p.name = account.name;
+            p.key = account.key;
+            p.line = &line;
+        }
+        places.push_back(p);
+    }
+    // The party side as the books have it: the party, or for Cash and Bank the settlement
+    // ledger, which the automatic voucher then reaches from the party.
+    Place partyPlace;
+    partyPlace.name = party;
+    const LedgerPtr side = side_ledger(books_, view.mode, view.party, view.settlement);
+    partyPlace.key = side ? LedgerKey{side, QString()}
+                          : LedgerKey{nullptr, _ledger_lookup_key(textOf(view.party).trimmed())};
+    partyPlace.own = -lineSign * to_paise(view.net);
+    partyPlace.party = true;
+    places.push_back(partyPlace);
+
+    const std::vector<Place> extra = shareOut(entries, places);
+    const auto write = [&](const Place& p, bool naturalDebit) {
+        const bool debit = p.amount != 0 ? p.amount > 0 : naturalDebit;
+        if (p.line) {
+            addInventoryLine(v, *p.line, p.amount, debit, p.name);
+        } else {
+            add_ledger_entry(v, p.name, p.amount, debit, p.party, p.party ? bill : QString());
+        }
+    };
+    for (std::size_t i = 0; i < lines.size(); ++i) write(places[i], linesDebit);
+    for (const Place& p : extra) {
+        if (p.key == account.key) write(p, false);
+    }
+    write(places.back(), !linesDebit);
+    for (const Place& p : extra) {
+        if (!(p.key == account.key)) write(p, false);
+    }
+    return places.back().amount;
 }
 
 void VoucherExport::sale(const SaleRecord& s) {
@@ -233,23 +356,12 @@ void VoucherExport::sale(const SaleRecord& s) {
     v->add("PARTYLEDGERNAME", party);
     add_voucher_party_details(*v, party, true, s.date);
     addNarrationFromItems(*v, s.items);
-    const std::vector<ParsedLine> lines =
-        withStoredTaxable(parse_sales_items(s.items), s.taxable_amount, salesLedger_);
-    for (const ParsedLine& line : lines) {
-        if (line.ledger) {
-            add_ledger_entry(*v, line.name, money(line.taxable), false);
-        } else {
-            addInventoryLine(*v, line, false, salesLedger_);
-        }
-    }
-    const std::int64_t total = money(s.total_amount);
-    add_ledger_entry(*v, party, total, true, true, textOf(s.invoice_no));
-    const std::int64_t gst = add_gst_ledger_entries(*v, books_, party, s.gst_amount, true);
-    add_round_off_entry(*v, round_off_of(total, lines, gst), true);
+    const VoucherView view = view_of(s);
+    const Paise partyAmount = invoiceEntries(*v, view, parse_sales_items(s.items), sales_, false,
+                                             party, textOf(s.invoice_no));
     out_.writeMessage(std::move(v));
-    automatic(s.payment_mode, QStringLiteral("Receipt"), QStringLiteral("R-") + textOf(s.invoice_no),
-              QStringLiteral("Auto Receipt for Sales ") + textOf(s.invoice_no), s.date, party, true,
-              s.total_amount);
+    automatic(view, QStringLiteral("Receipt"), QStringLiteral("R-") + textOf(s.invoice_no),
+              QStringLiteral("Auto Receipt for Sales ") + textOf(s.invoice_no), party, partyAmount);
 }
 
 void VoucherExport::purchase(const PurchaseRecord& p) {
@@ -265,23 +377,13 @@ void VoucherExport::purchase(const PurchaseRecord& p) {
         v->add("REFERENCEDATE", noHyphens(p.date));
         v->add("BASICBUYERSSALESTAXNO", bill);
     }
-    const std::vector<ParsedLine> lines =
-        withStoredTaxable(parse_purchase_items(p.items), p.taxable_amount, purchaseLedger_);
-    for (const ParsedLine& line : lines) {
-        if (line.ledger) {
-            add_ledger_entry(*v, line.name, money(line.taxable), true);
-        } else {
-            addInventoryLine(*v, line, true, purchaseLedger_);
-        }
-    }
-    const std::int64_t net = money(p.net_amount);
-    add_ledger_entry(*v, party, net, false, true, bill);
-    const std::int64_t gst = add_gst_ledger_entries(*v, books_, party, p.gst_amount, false);
-    add_round_off_entry(*v, round_off_of(net, lines, gst), false);
+    const VoucherView view = view_of(p);
+    const Paise partyAmount =
+        invoiceEntries(*v, view, parse_purchase_items(p.items), purchase_, true, party, bill);
     out_.writeMessage(std::move(v));
-    automatic(p.payment_mode, QStringLiteral("Payment"), QStringLiteral("P-") + textOf(p.invoice_no),
-              QStringLiteral("Auto Payment for Purchase ") + textOf(p.invoice_no), p.date, party,
-              false, p.net_amount);
+    automatic(view, QStringLiteral("Payment"), QStringLiteral("P-") + textOf(p.invoice_no),
+              QStringLiteral("Auto Payment for Purchase ") + textOf(p.invoice_no), party,
+              partyAmount);
 }
 
 void VoucherExport::debitNote(const DebitNoteRecord& n) {
@@ -292,16 +394,13 @@ void VoucherExport::debitNote(const DebitNoteRecord& n) {
     addNarrationFromItems(*v, n.items);
     v->add("PARTYLEDGERNAME", party);
     add_voucher_party_details(*v, party, false, n.date);
-    const std::vector<ParsedLine> lines = parse_sales_items(n.items);
-    for (const ParsedLine& line : lines) addInventoryLine(*v, line, false, purchaseLedger_);
-    const std::int64_t net = money(n.net_amount);
-    add_ledger_entry(*v, party, net, true, true, textOf(n.note_no));
-    const std::int64_t gst = add_gst_return_entries(*v, books_, party, n.gst_amount, true);
-    add_round_off_entry(*v, round_off_of(net, lines, gst), true);
+    const VoucherView view = view_of(n);
+    const Paise partyAmount = invoiceEntries(*v, view, parse_sales_items(n.items), purchase_, false,
+                                             party, textOf(n.note_no));
     out_.writeMessage(std::move(v));
-    automatic(n.mode, QStringLiteral("Receipt"), QStringLiteral("R-") + textOf(n.note_no),
-              QStringLiteral("Auto Receipt for Debit Note ") + textOf(n.note_no), n.date, party,
-              true, n.net_amount);
+    automatic(view, QStringLiteral("Receipt"), QStringLiteral("R-") + textOf(n.note_no),
+              QStringLiteral("Auto Receipt for Debit Note ") + textOf(n.note_no), party,
+              partyAmount);
 }
 
 void VoucherExport::creditNote(const CreditNoteRecord& n) {
@@ -312,41 +411,60 @@ void VoucherExport::creditNote(const CreditNoteRecord& n) {
     addNarrationFromItems(*v, n.items);
     v->add("PARTYLEDGERNAME", party);
     add_voucher_party_details(*v, party, true, n.date);
-    const std::vector<ParsedLine> lines = parse_sales_items(n.items);
-    for (const ParsedLine& line : lines) addInventoryLine(*v, line, true, salesLedger_);
-    const std::int64_t net = money(n.net_amount);
-    add_ledger_entry(*v, party, net, false, true, textOf(n.note_no));
-    const std::int64_t gst = add_gst_return_entries(*v, books_, party, n.gst_amount, false);
-    add_round_off_entry(*v, round_off_of(net, lines, gst), false);
+    const VoucherView view = view_of(n);
+    const Paise partyAmount = invoiceEntries(*v, view, parse_sales_items(n.items), sales_, true,
+                                             party, textOf(n.note_no));
     out_.writeMessage(std::move(v));
-    automatic(n.mode, QStringLiteral("Payment"), QStringLiteral("P-") + textOf(n.note_no),
-              QStringLiteral("Auto Payment for Credit Note ") + textOf(n.note_no), n.date, party,
-              false, n.net_amount);
+    automatic(view, QStringLiteral("Payment"), QStringLiteral("P-") + textOf(n.note_no),
+              QStringLiteral("Auto Payment for Credit Note ") + textOf(n.note_no), party,
+              partyAmount);
 }
 
-// partyPays: a receipt that debits cash or bank and credits the party; else a payment that
-// debits the party and credits cash or bank.
-void VoucherExport::automatic(const QVariant& mode, const QString& type, const QString& number,
-                              const QString& narration, const QVariant& date, const QString& party,
-                              bool partyPays, const QVariant& amount) {
-    const QString how = textOf(mode).trimmed();
-    QString settlement;
-    if (how == QLatin1String("Cash")) {
-        const LedgerPtr cash = books_.find_ledger_by_group({QStringLiteral("Cash-in-Hand")});
-        settlement = cash ? textOf(cash->name) : QStringLiteral("Cash");
-    } else if (how == QLatin1String("Bank")) {
-        const LedgerPtr bank = books_.find_ledger_by_group({QStringLiteral("Bank Accounts")});
-        settlement = bank ? textOf(bank->name) : QStringLiteral("Bank");
-    } else {
-        return;
-    }
-    auto v = voucher(type, number, date);
+// The books post a Cash or Bank invoice's party side straight to the cash or bank ledger (the
+// one the voucher names, else the default); Tally gets the invoice on the party and this voucher
+// moving the same amount on to that ledger, debit first. Books without such a ledger keep the
+// amount on the party, and so does the file: no voucher then.
+void VoucherExport::automatic(const VoucherView& view, const QString& type, const QString& number,
+                              const QString& narration, const QString& party, Paise partyAmount) {
+    const QString how = textOf(view.mode);
+    if (how != QLatin1String("Cash") && how != QLatin1String("Bank")) return;
+    const LedgerPtr ledger = side_ledger(books_, view.mode, view.party, view.settlement);
+    if (!ledger) return;
+    const QString settlement = textOf(ledger->name).trimmed();
+    auto v = voucher(type, number, view.date);
     v->add("NARRATION", narration);
-    add_accounting_voucher_header(*v, party, date);
-    const std::int64_t paise = money(amount);
-    add_ledger_entry(*v, partyPays ? settlement : party, paise, true);
-    add_ledger_entry(*v, partyPays ? party : settlement, paise, false);
+    add_accounting_voucher_header(*v, party, view.date);
+    if (partyAmount >= 0) {
+        add_ledger_entry(*v, settlement, partyAmount, true);
+        add_ledger_entry(*v, party, partyAmount, false);
+    } else {
+        add_ledger_entry(*v, party, -partyAmount, true);
+        add_ledger_entry(*v, settlement, -partyAmount, false);
+    }
     out_.writeMessage(std::move(v));
+}
+
+// The first ledger debited and the second credited, each with the books' amount: a stored
+// negative amount is posted the other way round, and written so.
+void VoucherExport::pairEntries(XmlElement& v, const VoucherView& view, const QString& debitLedger,
+                                const QString& creditLedger, bool journal) {
+    const Paise amount = to_paise(view.amount);
+    std::vector<Place> places(2);
+    places[0].name = debitLedger;
+    places[0].key = keyOf(debitLedger);
+    places[0].own = amount;
+    places[1].name = creditLedger;
+    places[1].key = keyOf(creditLedger);
+    places[1].own = -amount;
+    const std::vector<Place> extra = shareOut(voucher_entries(books_, view), places);
+    places.insert(places.end(), extra.begin(), extra.end());
+    for (const Place& p : places) {
+        if (journal) {
+            add_journal_ledger_entry(v, p.name, p.amount, p.amount > 0);
+        } else {
+            add_ledger_entry(v, p.name, p.amount, p.amount > 0);
+        }
+    }
 }
 
 void VoucherExport::receipt(const ReceiptRecord& r) {
@@ -356,9 +474,7 @@ void VoucherExport::receipt(const ReceiptRecord& r) {
     if (party.isEmpty()) party = textOf(r.deposit_to);
     if (party.isEmpty()) party = QStringLiteral("Cash");
     add_accounting_voucher_header(*v, party, r.date);
-    const std::int64_t paise = money(r.amount);
-    add_ledger_entry(*v, textOf(r.deposit_to), paise, true);
-    add_ledger_entry(*v, textOf(r.received_from), paise, false);
+    pairEntries(*v, view_of(r), textOf(r.deposit_to), textOf(r.received_from), false);
     out_.writeMessage(std::move(v));
 }
 
@@ -369,9 +485,7 @@ void VoucherExport::payment(const PaymentRecord& p) {
     if (party.isEmpty()) party = textOf(p.payment_from);
     if (party.isEmpty()) party = QStringLiteral("Cash");
     add_accounting_voucher_header(*v, party, p.date);
-    const std::int64_t paise = money(p.amount);
-    add_ledger_entry(*v, textOf(p.pay_to), paise, true);
-    add_ledger_entry(*v, textOf(p.payment_from), paise, false);
+    pairEntries(*v, view_of(p), textOf(p.pay_to), textOf(p.payment_from), false);
     out_.writeMessage(std::move(v));
 }
 
@@ -379,9 +493,7 @@ void VoucherExport::journal(const JournalEntryRecord& j) {
     auto v = voucher(QStringLiteral("Journal"), j.voucher_no, j.date);
     if (!textOf(j.narration).isEmpty()) v->add("NARRATION", textOf(j.narration));
     add_journal_voucher_header(*v, j.date);
-    const std::int64_t paise = money(j.amount);
-    add_journal_ledger_entry(*v, textOf(j.debit_ledger), paise, true);
-    add_journal_ledger_entry(*v, textOf(j.credit_ledger), paise, false);
+    pairEntries(*v, view_of(j), textOf(j.debit_ledger), textOf(j.credit_ledger), true);
     out_.writeMessage(std::move(v));
 }
 

@@ -7,6 +7,7 @@
 #include "common/numbers.h"
 #include "common/records.h"
 #include "pdf/text_wrap.h"
+#include "store/voucher_entries.h"
 
 namespace zubo::pdf {
 namespace {
@@ -197,19 +198,23 @@ double GstBlocks::analysisHead(double g) {
     return g - 13;
 }
 
+// A group's tax is rounded to the paisa once and split by the books' rule, so its CGST and SGST
+// add up to its total tax as the postings' halves do.
 void GstBlocks::analysisRow(double g, const GstAnalysisRow& row) {
+    const Paise tax = to_paise(row.gst);
+    const GstParts parts = split_gst(tax, !d_.intraState);
     c_.setFont(kHelvetica, 7);
     c_.drawString(12, g, row.hsn);
     c_.drawString(35, g, fixed(row.taxable));
     if (d_.intraState) {
-        const QString half = fixed(row.rate / 2, 1) + QStringLiteral("%: ") + fixed(row.gst / 2);
-        c_.drawString(60, g, half);
-        c_.drawString(85, g, half);
+        const QString rate = fixed(row.rate / 2, 1) + QStringLiteral("%: ");
+        c_.drawString(60, g, rate + fixed(rupees_of(parts.cgst)));
+        c_.drawString(85, g, rate + fixed(rupees_of(parts.sgst)));
     } else {
         const QString rate = d_.shortestInterRate ? withFraction(row.rate) : fixed(row.rate, 1);
-        c_.drawString(75, g, rate + QStringLiteral("%: ") + fixed(row.gst));
+        c_.drawString(75, g, rate + QStringLiteral("%: ") + fixed(rupees_of(parts.igst)));
     }
-    c_.drawString(110, g, fixed(row.gst));
+    c_.drawString(110, g, fixed(rupees_of(tax)));
 }
 
 void GstBlocks::footer() {

@@ -52,10 +52,13 @@ struct GstDocument {
     QString partyLabel;                           // "Recipient:" / "Supplier:" / "Customer:"
     QString partyName, partyAddress, partyGstin;  // "N/A" already put in for what is missing
 
+    // Within the firm's state, as the books decide it for the party (is_inter_state): the
+    // labels, the analysis columns and how each group's tax is split.
     bool intraState = true;
     std::vector<GstDocumentRow> rows;
 
-    // The summary beside the words.
+    // The summary beside the words: the voucher's figures as the books store them, the split as
+    // they post it (Books::get_gst_split).
     double taxable = 0.0, cgst = 0.0, sgst = 0.0, igst = 0.0, totalTax = 0.0, net = 0.0;
     double summaryX = 125.0;
     double wordsWidthMm = 105.0;
@@ -132,6 +135,8 @@ public:
     // "GST Tax Analysis Summary:" at g, its rule 5 mm lower and the column heads 9 mm lower;
     // the baseline of the first row (13 mm under g).
     double analysisHead(double g);
+    // One group: its tax rounded to the paisa and split by split_gst, CGST and SGST within the
+    // state (they may differ by a paisa), IGST across.
     void analysisRow(double g, const GstAnalysisRow& row);
 
     // Terms, bank details and signature, from the rule at 35 mm down.

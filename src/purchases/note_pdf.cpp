@@ -8,6 +8,7 @@
 #include "pdf/document_files.h"
 #include "pdf/gst_document.h"
 #include "pdf/haru_canvas.h"
+#include "store/voucher_entries.h"
 
 namespace zubo {
 namespace {
@@ -72,13 +73,7 @@ pdf::GstDocument document(const NoteDocument& in) {
     d.partyGstin = orNA(d.partyGstin);
     d.placeOfSupply = partyState.isEmpty() ? d.firmState : partyState;
 
-    // The state codes as the GST split reads them, so the labels agree with the postings.
-    QString firmCode =
-        stateCodeOf(in.firm.value(QStringLiteral("gstin")), in.firm.value(QStringLiteral("state")));
-    if (firmCode.isEmpty()) firmCode = QStringLiteral("08");
-    const QString partyCode =
-        in.party ? stateCodeOf(in.party->gst_number, in.party->state) : QString();
-    d.intraState = partyCode.isEmpty() || partyCode == firmCode;
+    d.intraState = !in.inter_state;
 
     const QString mode = textOf(in.mode).toUpper();
     const QString origNo = textOf(in.original_invoice_no);
@@ -253,6 +248,7 @@ NoteDocument fromBooks(const Books& books, NoteKind kind, const Record& note,
         if (const LedgerPtr ledger = books.find_ledger_by_name(partyName)) in.party = *ledger;
     }
     in.split = books.get_gst_split(partyName, printedAmount(note.gst_amount));
+    in.inter_state = is_inter_state(books, partyName);
     if (const LedgerPtr bank = books.find_ledger_by_group({QStringLiteral("Bank Accounts")})) {
         in.bank = *bank;
     }

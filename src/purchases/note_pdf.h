@@ -38,6 +38,9 @@ struct NoteDocument {
     std::vector<NoteDocumentLine> lines;
     // The stored GST as the books posted it (Books::get_gst_split for the party).
     GstSplit split;
+    // Whether the party stands outside the firm's state (is_inter_state): "18.0%" labels and an
+    // IGST analysis instead of "9.0% + 9.0%" and CGST and SGST.
+    bool inter_state = false;
     // The first "Bank Accounts" ledger; no value when there is none.
     std::optional<LedgerRecord> bank;
 };

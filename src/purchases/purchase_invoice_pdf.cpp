@@ -8,6 +8,7 @@
 #include "pdf/gst_document.h"
 #include "pdf/haru_canvas.h"
 #include "store/reversal.h"
+#include "store/voucher_entries.h"
 
 namespace zubo {
 namespace {
@@ -103,13 +104,7 @@ pdf::GstDocument document(const PurchaseInvoice& in) {
     d.partyGstin = orNA(d.partyGstin);
     d.placeOfSupply = supplierState.isEmpty() ? d.firmState : supplierState;
 
-    // The state codes as the GST split reads them, so the row labels agree with the postings.
-    QString firmCode =
-        stateCodeOf(in.firm.value(QStringLiteral("gstin")), in.firm.value(QStringLiteral("state")));
-    if (firmCode.isEmpty()) firmCode = QStringLiteral("08");
-    const QString supplierCode =
-        in.supplier ? stateCodeOf(in.supplier->gst_number, in.supplier->state) : QString();
-    d.intraState = supplierCode.isEmpty() || supplierCode == firmCode;
+    d.intraState = !in.inter_state;
 
     const QString mode = textOf(r.payment_mode).toUpper();
     d.details = {
@@ -206,6 +201,7 @@ PurchaseInvoice purchase_invoice_from_books(const Books& books, const PurchaseRe
         }
     }
     in.split = books.get_gst_split(supplierName, printedAmount(purchase.gst_amount));
+    in.inter_state = is_inter_state(books, supplierName);
     if (const LedgerPtr bank = books.find_ledger_by_group({QStringLiteral("Bank Accounts")})) {
         in.bank = *bank;
     }

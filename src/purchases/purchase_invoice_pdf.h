@@ -44,6 +44,9 @@ struct PurchaseInvoice {
     // The record's GST as the books posted it (Books::get_gst_split for the supplier), so the
     // printed CGST, SGST and IGST are the amounts in the INPUT ledgers.
     GstSplit split;
+    // Whether the supplier stands outside the firm's state (is_inter_state): "18.0%" labels and
+    // an IGST analysis instead of "9.0% + 9.0%" and CGST and SGST.
+    bool inter_state = false;
     // The first "Bank Accounts" ledger; no value when there is none.
     std::optional<LedgerRecord> bank;
 };

@@ -5,6 +5,7 @@
 #include "pdf/document_files.h"
 #include "pdf/gst_document.h"
 #include "pdf/haru_canvas.h"
+#include "store/voucher_entries.h"
 
 namespace zubo {
 namespace {
@@ -41,14 +42,7 @@ pdf::GstDocument document(const TaxInvoice& in) {
     };
     d.ownLabel = QStringLiteral("Supplier:");
     d.partyLabel = QStringLiteral("Recipient:");
-    // The state codes are read exactly as the GST split reads them for the postings, so a row's
-    // tax label always agrees with the ledgers the sale was posted to.
-    QString firmCode =
-        stateCodeOf(in.firm.value(QStringLiteral("gstin")), in.firm.value(QStringLiteral("state")));
-    if (firmCode.isEmpty()) firmCode = QStringLiteral("08");
-    const QString customerCode =
-        in.customer ? stateCodeOf(in.customer->gst_number, in.customer->state) : QString();
-    d.intraState = customerCode.isEmpty() || customerCode == firmCode;
+    d.intraState = !in.inter_state;
 
     for (const SaleLineRecord& line : in.lines) {
         pdf::GstDocumentRow row;
@@ -65,9 +59,9 @@ pdf::GstDocument document(const TaxInvoice& in) {
         row.gst = line.gst_amt;
         if (line.serials) row.serials = *line.serials;
         d.rows.push_back(row);
-        d.taxable += line.taxable;
-        d.totalTax += line.gst_amt;
     }
+    d.taxable = in.taxable;
+    d.totalTax = in.gst;
     d.cgst = in.split.cgst;
     d.sgst = in.split.sgst;
     d.igst = in.split.igst;
@@ -110,16 +104,32 @@ QString write_tax_invoice(const TaxInvoice& invoice) {
 TaxInvoice tax_invoice_from_books(const Books& books, const QString& invoice_no,
                                   const LedgerPtr& customer, double net,
                                   const std::vector<SaleLineRecord>& lines, const QDate& date) {
+    double taxable = 0.0;
+    double gst = 0.0;
+    for (const SaleLineRecord& line : lines) {
+        taxable += line.taxable;
+        gst += line.gst_amt;
+    }
+    const VoucherFigures f = voucher_figures(taxable, gst, false);
+    return tax_invoice_from_books(books, invoice_no, customer, rupees_of(f.taxable),
+                                  rupees_of(f.gst), net, lines, date);
+}
+
+TaxInvoice tax_invoice_from_books(const Books& books, const QString& invoice_no,
+                                  const LedgerPtr& customer, double taxable, double gst, double net,
+                                  const std::vector<SaleLineRecord>& lines, const QDate& date) {
     TaxInvoice invoice;
     invoice.firm = books.user;
     if (customer) invoice.customer = *customer;
     invoice.invoice_no = invoice_no;
     invoice.date = date;
     invoice.lines = lines;
+    const QVariant party = customer ? customer->name : QVariant();
+    invoice.taxable = rupees_of(to_paise(taxable));
+    invoice.gst = rupees_of(to_paise(gst));
     invoice.net = net;
-    double tax = 0.0;
-    for (const SaleLineRecord& line : lines) tax += line.gst_amt;
-    invoice.split = books.get_gst_split(customer ? customer->name : QVariant(), tax);
+    invoice.split = books.get_gst_split(party, invoice.gst);
+    invoice.inter_state = is_inter_state(books, party);
     if (const LedgerPtr bank = books.find_ledger_by_group({QStringLiteral("Bank Accounts")})) {
         invoice.bank = *bank;
     }

@@ -26,11 +26,17 @@ struct TaxInvoice {
     QString invoice_no;
     QDate date;
     std::vector<SaleLineRecord> lines;
-    // The invoice's net (after round-off): the words and the Grand Total.
+    // The invoice's taxable value and GST as the books store them (each rounded to the paisa
+    // once), its net after round-off (the words and the Grand Total), and the CGST, SGST and IGST
+    // of that GST as the books post it (Books::get_gst_split): the summary prints these, so it
+    // always equals the stored sale and its postings.
+    double taxable = 0.0;
+    double gst = 0.0;
     double net = 0.0;
-    // The CGST, SGST and IGST of the lines' tax as the books post it (Books::get_gst_split), so
-    // the printed summary always equals the postings.
     GstSplit split;
+    // Whether the customer stands outside the firm's state (is_inter_state): "18.0%" labels and
+    // an IGST analysis instead of "9.0% + 9.0%" and CGST and SGST.
+    bool inter_state = false;
     // The first "Bank Accounts" ledger, for the bank details; no value when there is none.
     std::optional<LedgerRecord> bank;
 };
@@ -48,10 +54,17 @@ QString tax_invoice_path(const QString& invoice_no);
 QString write_tax_invoice(const TaxInvoice& invoice);
 
 // The invoice of the sales page's values: the firm from the books' session record, the bank
-// from the first "Bank Accounts" ledger, the split of the lines' tax by get_gst_split for the
-// customer. The customer may be null.
+// from the first "Bank Accounts" ledger, the taxable value and GST of the lines rounded as the
+// sales save rounds them (voucher_figures), their split by get_gst_split and the state by
+// is_inter_state, both for the customer. The customer may be null.
 TaxInvoice tax_invoice_from_books(const Books& books, const QString& invoice_no,
                                   const LedgerPtr& customer, double net,
+                                  const std::vector<SaleLineRecord>& lines, const QDate& date);
+// The same with the stored sale's taxable value and GST, for a reprint: what was posted is
+// printed even where the lines rebuilt from the items text say less (a sale taken from Tally
+// has none).
+TaxInvoice tax_invoice_from_books(const Books& books, const QString& invoice_no,
+                                  const LedgerPtr& customer, double taxable, double gst, double net,
                                   const std::vector<SaleLineRecord>& lines, const QDate& date);
 
 }  // namespace zubo

@@ -1,7 +1,10 @@
 // The two Tally exports over small books: golden files compared byte for byte, the balance of
-// every voucher, the round-off cases, period selection and the failures that must leave no file.
+// every voucher, every ledger's amount against the books' own entries, the round-off cases,
+// period selection and the failures that must leave no file.
 #include "interchange/tally_export.h"
+#include "interchange/xml_reading.h"
 #include "store/books_fixture.h"
+#include "store/voucher_entries.h"
 
 #include <QDir>
 #include <QFile>
@@ -101,6 +104,9 @@ protected:
 };
 
 void addEveryKind(Books& b) {
+    b.ledgers.push_back(ledger("HDFC Bank", "Bank Accounts"));
+    b._rebuild_ledger_indexes();
+
     auto sale = std::make_shared<SaleRecord>();
     sale->invoice_no = QStringLiteral("INV-001");
     sale->customer = QStringLiteral("Ravi Stores");
@@ -139,6 +145,7 @@ void addEveryKind(Books& b) {
     debit->supplier = QStringLiteral("Mumbai Supplies");
     debit->date = QStringLiteral("2024-05-04");
     debit->items = QStringLiteral("Rice x0.50 @₹100.00 (GST 5.0%)");
+    debit->taxable_amount = 50.0;
     debit->gst_amount = 2.5;
     debit->net_amount = 52.5;
     debit->mode = QStringLiteral("Bank");
@@ -149,6 +156,7 @@ void addEveryKind(Books& b) {
     credit->customer = QStringLiteral("Walk-in Buyer");
     credit->date = QStringLiteral("2024-05-05");
     credit->items = QStringLiteral("Blue Pen x1.00 @₹10.00 (GST 18.0%)");
+    credit->taxable_amount = 10.0;
     credit->gst_amount = 1.8;
     credit->net_amount = 12.0;
     credit->mode = QStringLiteral("Credit");
@@ -311,25 +319,27 @@ struct RoundOffCase {
     const char* what;
     const char* party;
     const char* items;
+    double taxable;
     double gst;
     double total;
     std::vector<std::pair<const char*, const char*>> entries;
 };
 
 TEST_F(TallyExportTest, SaleEntriesAndRoundOff) {
+    // Each with its stored taxable value, GST and total, as the sales save stores them.
     const RoundOffCase cases[] = {
-        {"exact sale", "Ravi Stores", "Blue Pen x2.00 @₹10.00 (GST 18.0%)", 3.6, 23.6,
+        {"exact sale", "Ravi Stores", "Blue Pen x2.00 @₹10.00 (GST 18.0%)", 20, 3.6, 23.6,
          {{"Blue Pen", "20.00"}, {"Ravi Stores", "-23.60"}, {"CGST OUTPUT", "1.80"}, {"SGST OUTPUT", "1.80"}}},
-        {"rounded to the rupee", "Ravi Stores", "Blue Pen x1.00 @₹21.10 (GST 18.0%)", 3.798, 25.0,
+        {"rounded to the rupee", "Ravi Stores", "Blue Pen x1.00 @₹21.10 (GST 18.0%)", 21.1, 3.798, 25.0,
          {{"Blue Pen", "21.10"}, {"Ravi Stores", "-25.00"}, {"CGST OUTPUT", "1.90"},
           {"SGST OUTPUT", "1.90"}, {"Round Off", "0.10"}}},
         {"rounded down: round-off on the debit side", "Ravi Stores", "Blue Pen x1.00 @₹21.60 (GST 0.0%)",
-         0, 21.0, {{"Blue Pen", "21.60"}, {"Ravi Stores", "-21.00"}, {"Round Off", "-0.60"}}},
-        {"inter-state: one IGST entry", "Mumbai Supplies", "Rice x1.00 @₹100.00 (GST 5.0%)", 5, 105,
+         21.6, 0, 21.0, {{"Blue Pen", "21.60"}, {"Ravi Stores", "-21.00"}, {"Round Off", "-0.60"}}},
+        {"inter-state: one IGST entry", "Mumbai Supplies", "Rice x1.00 @₹100.00 (GST 5.0%)", 100, 5, 105,
          {{"Rice", "100.00"}, {"Mumbai Supplies", "-105.00"}, {"IGST OUTPUT", "5.00"}}},
-        {"line that no form reads lands on Round Off", "Ravi Stores", "Pen x-1 @₹5.00 (GST 0%)", 0, 5,
+        {"line that no form reads lands on Round Off", "Ravi Stores", "Pen x-1 @₹5.00 (GST 0%)", 0, 0, 5,
          {{"Ravi Stores", "-5.00"}, {"Round Off", "5.00"}}},
-        {"no customer is Cash", "", "Notebook x1.00 @₹5.00 (GST 0.0%)", 0, 5,
+        {"no customer is Cash", "", "Notebook x1.00 @₹5.00 (GST 0.0%)", 5, 0, 5,
          {{"Notebook", "5.00"}, {"Cash", "-5.00"}}},
     };
     for (const RoundOffCase& c : cases) {
@@ -339,6 +349,7 @@ TEST_F(TallyExportTest, SaleEntriesAndRoundOff) {
         sale->customer = QString::fromLatin1(c.party);
         sale->date = QStringLiteral("2024-05-01");
         sale->items = QString::fromUtf8(c.items);
+        sale->taxable_amount = c.taxable;
         sale->gst_amount = c.gst;
         sale->total_amount = c.total;
         b.sales.push_back(sale);
@@ -372,6 +383,7 @@ TEST_F(TallyExportTest, NotesSplitTheirGstByTheParty) {
             n->note_no = QStringLiteral("DN-1");
             n->supplier = QString::fromLatin1(c.party);
             n->items = QStringLiteral("Rice x1.00 @₹100.00 (GST 5.0%)");
+            n->taxable_amount = 100.0;
             n->gst_amount = 5.0;
             n->net_amount = 105.0;
             b.debit_notes.push_back(n);
@@ -380,6 +392,7 @@ TEST_F(TallyExportTest, NotesSplitTheirGstByTheParty) {
             n->note_no = QStringLiteral("CN-1");
             n->customer = QString::fromLatin1(c.party);
             n->items = QStringLiteral("Rice x1.00 @₹100.00 (GST 5.0%)");
+            n->taxable_amount = 100.0;
             n->gst_amount = 5.0;
             n->net_amount = 105.0;
             b.credit_notes.push_back(n);
@@ -506,6 +519,367 @@ TEST_F(TallyExportTest, ZeroAmountsGiveVouchersWithoutEntries) {
     ASSERT_EQ(vouchers.size(), 2u);
     EXPECT_TRUE(vouchers[0].entries.empty());
     EXPECT_TRUE(vouchers[1].entries.empty());
+}
+
+}  // namespace
+
+namespace {
+
+// What a Tally voucher posts, read back from the file: per ledger (in the books' lookup form of
+// its name) the amount with Tally's sign turned back (debit positive), from its ledger entries
+// and from its inventory lines' accounting allocations.
+struct PostedVoucher {
+    QString type;
+    QString number;
+    std::map<QString, long long> ledgers;
+    long long sum = 0;
+};
+
+// "-12.34" as paise, exactly.
+long long paiseOfText(const QString& text) {
+    QString digits = text;
+    EXPECT_EQ(digits.indexOf(QLatin1Char('.')), digits.size() - 3) << text.toStdString();
+    digits.remove(QLatin1Char('.'));
+    bool ok = false;
+    const long long paise = digits.toLongLong(&ok);
+    EXPECT_TRUE(ok) << text.toStdString();
+    return paise;
+}
+
+// One entry's ledger, amount and side; the side must agree with the sign (a debit is negative
+// with "Yes").
+void post(PostedVoucher& v, const XmlNode& entry) {
+    const QString name = entry.childText(QStringLiteral("LEDGERNAME")).value_or(QString());
+    const long long tally =
+        paiseOfText(entry.childText(QStringLiteral("AMOUNT")).value_or(QString()));
+    const QString side = entry.childText(QStringLiteral("ISDEEMEDPOSITIVE")).value_or(QString());
+    if (tally != 0) {
+        EXPECT_EQ(side, tally < 0 ? QStringLiteral("Yes") : QStringLiteral("No"))
+            << v.number.toStdString() << " " << name.toStdString();
+    }
+    v.ledgers[_ledger_lookup_key(name)] -= tally;
+    v.sum += tally;
+}
+
+std::vector<PostedVoucher> postedVouchers(const QString& path) {
+    std::vector<PostedVoucher> out;
+    const auto error =
+        readXmlFileElements(path, {QStringLiteral("VOUCHER")}, [&](const XmlNode& node) {
+            PostedVoucher v;
+            v.type = node.attribute(QStringLiteral("VCHTYPE"));
+            v.number = node.childText(QStringLiteral("VOUCHERNUMBER")).value_or(QString());
+            for (const auto& child : node.children) {
+                if (child->name == QLatin1String("LEDGERENTRIES.LIST") ||
+                    child->name == QLatin1String("ALLLEDGERENTRIES.LIST")) {
+                    post(v, *child);
+                } else if (child->name == QLatin1String("ALLINVENTORYENTRIES.LIST") &&
+                           v.type != QLatin1String("Stock Journal")) {
+                    // The line, its batch and its allocation carry one amount.
+                    const XmlNode* allocation =
+                        child->child(QStringLiteral("ACCOUNTINGALLOCATIONS.LIST"));
+                    const XmlNode* batch = child->child(QStringLiteral("BATCHALLOCATIONS.LIST"));
+                    EXPECT_TRUE(allocation && batch) << v.number.toStdString();
+                    if (!allocation || !batch) continue;
+                    EXPECT_EQ(child->childText(QStringLiteral("AMOUNT")),
+                              allocation->childText(QStringLiteral("AMOUNT")));
+                    EXPECT_EQ(child->childText(QStringLiteral("AMOUNT")),
+                              batch->childText(QStringLiteral("AMOUNT")));
+                    EXPECT_EQ(child->childText(QStringLiteral("ISDEEMEDPOSITIVE")),
+                              allocation->childText(QStringLiteral("ISDEEMEDPOSITIVE")));
+                    post(v, *allocation);
+                }
+            }
+            out.push_back(v);
+        });
+    EXPECT_FALSE(error.has_value()) << (error ? error->text().toStdString() : std::string());
+    return out;
+}
+
+// The figures a saver stores: taxable and GST rounded once, the net rounded with Auto Round Off.
+VoucherFigures stored(double taxable, double gst, bool autoRoundOff) {
+    return voucher_figures(taxable, gst, autoRoundOff);
+}
+
+class TallyEntriesTest : public TallyExportTest {
+protected:
+    // Awkward vouchers of every kind, stored as the savers store them: a half-paisa of GST
+    // within the state, half-paisa lines, Auto Round Off up and down, inter-state parties, Cash
+    // and Bank settlement (a second bank named by the voucher), a Tally import, a receipt of
+    // 2.675 and one of -5.00, and the books' own "Round Off" ledger under a name of other case.
+    Books& sampleBooks() {
+        Books& b = books();
+        for (const auto& [name, group] :
+             {std::make_pair("HDFC Bank", "Bank Accounts"), std::make_pair("SBI", "Bank Accounts"),
+              std::make_pair("Packing", "Indirect Incomes"),
+              std::make_pair("Freight", "Direct Expenses"),
+              std::make_pair(" round OFF ", "Indirect Expenses")}) {
+            b.ledgers.push_back(ledger(name, group));
+        }
+        b._rebuild_ledger_indexes();
+
+        const auto sale = [&](const char* no, const char* customer, const char* mode,
+                              const char* settlement, const char* items, double taxable, double gst,
+                              bool autoRound) {
+            auto s = std::make_shared<SaleRecord>();
+            s->invoice_no = QString::fromLatin1(no);
+            s->customer = QString::fromLatin1(customer);
+            s->payment_mode = QString::fromLatin1(mode);
+            if (*settlement) s->settlement_ledger = QString::fromLatin1(settlement);
+            s->date = QStringLiteral("2024-06-01");
+            s->items = QString::fromUtf8(items);
+            const VoucherFigures f = stored(taxable, gst, autoRound);
+            s->taxable_amount = rupees_of(f.taxable);
+            s->gst_amount = rupees_of(f.gst);
+            s->round_off = rupees_of(f.round_off);
+            s->total_amount = rupees_of(f.net);
+            b.sales.push_back(s);
+        };
+        sale("S-1", "Ravi Stores", "Credit", "", "Ledger: Packing @₹2.50 (GST 5.0%)", 2.5, 0.125,
+             false);
+        sale("S-2", "Walk-in Buyer", "Cash", "",
+             "Notebook x0.50 @₹10.25 (GST 0.0%)\nNotebook x0.50 @₹10.25 (GST 0.0%)\n"
+             "Blue Pen x1.00 @₹0.99 (GST 18.0%)",
+             11.24, 0.1782, true);
+        sale("S-3", "Mumbai Supplies", "Bank", "SBI",
+             "Rice x0.50 @₹10.25 (GST 5.0%)\nLedger: Packing @₹100.40 (GST 0.0%)", 105.525, 0.25625,
+             true);
+        sale("S-4", "Ravi Stores", "Credit", "", "Imported from Tally", 1000, 180, false);
+
+        const auto purchase = [&](const char* no, const char* supplier, const char* mode,
+                                  const char* settlement, const char* items, double taxable,
+                                  double gst, bool autoRound) {
+            auto p = std::make_shared<PurchaseRecord>();
+            p->invoice_no = QString::fromLatin1(no);
+            p->supplier = QString::fromLatin1(supplier);
+            p->payment_mode = QString::fromLatin1(mode);
+            if (*settlement) p->settlement_ledger = QString::fromLatin1(settlement);
+            p->date = QStringLiteral("2024-06-02");
+            p->items = QString::fromUtf8(items);
+            const VoucherFigures f = stored(taxable, gst, autoRound);
+            p->taxable_amount = rupees_of(f.taxable);
+            p->gst_amount = rupees_of(f.gst);
+            p->round_off = rupees_of(f.round_off);
+            p->net_amount = rupees_of(f.net);
+            b.purchases.push_back(p);
+        };
+        purchase("P-1", "Ravi Stores", "Bank", "SBI", "Ledger: Freight @₹100.40 (GST 0.0%)", 100.4,
+                 0, true);
+        purchase("P-2", "Mumbai Supplies", "Credit", "", "Rice x3.00 @₹33.33 = ₹99.99 (GST 5.0%)",
+                 99.99, 4.9995, false);
+        purchase("P-3", "Ravi Stores", "Cash", "", "Ledger: Freight @₹2.50 (GST 5.0%)", 2.5, 0.125,
+                 true);
+
+        auto debit = std::make_shared<DebitNoteRecord>();
+        debit->note_no = QStringLiteral("DN-1");
+        debit->supplier = QStringLiteral("Mumbai Supplies");
+        debit->mode = QStringLiteral("Cash");
+        debit->date = QStringLiteral("2024-06-03");
+        debit->items = QStringLiteral("Rice x0.50 @₹10.25 (GST 5.0%)");
+        VoucherFigures f = stored(5.125, 0.25625, true);
+        debit->taxable_amount = rupees_of(f.taxable);
+        debit->gst_amount = rupees_of(f.gst);
+        debit->round_off = rupees_of(f.round_off);
+        debit->net_amount = rupees_of(f.net);
+        b.debit_notes.push_back(debit);
+
+        auto credit = std::make_shared<CreditNoteRecord>();
+        credit->note_no = QStringLiteral("CN-1");
+        credit->customer = QStringLiteral("Ravi Stores");
+        credit->mode = QStringLiteral("Bank");
+        credit->date = QStringLiteral("2024-06-04");
+        credit->items = QStringLiteral("Blue Pen x1.00 @₹2.50 (GST 5.0%)");
+        f = stored(2.5, 0.125, false);
+        credit->taxable_amount = rupees_of(f.taxable);
+        credit->gst_amount = rupees_of(f.gst);
+        credit->round_off = rupees_of(f.round_off);
+        credit->net_amount = rupees_of(f.net);
+        b.credit_notes.push_back(credit);
+
+        auto receipt = std::make_shared<ReceiptRecord>();
+        receipt->voucher_no = QStringLiteral("RC-1");
+        receipt->received_from = QStringLiteral("Ravi Stores");
+        receipt->deposit_to = QStringLiteral("HDFC Bank");
+        receipt->amount = 2.675;
+        receipt->date = QStringLiteral("2024-06-05");
+        b.receipts.push_back(receipt);
+        auto refund = std::make_shared<ReceiptRecord>(*receipt);
+        refund->voucher_no = QStringLiteral("RC-2");
+        refund->deposit_to = QStringLiteral("CASH");
+        refund->amount = -5.0;
+        b.receipts.push_back(refund);
+
+        auto payment = std::make_shared<PaymentRecord>();
+        payment->voucher_no = QStringLiteral("PM-1");
+        payment->pay_to = QStringLiteral("Mumbai Supplies");
+        payment->payment_from = QStringLiteral("CASH");
+        payment->amount = 100.0;
+        payment->date = QStringLiteral("2024-06-06");
+        b.payments.push_back(payment);
+
+        auto journal = std::make_shared<JournalEntryRecord>();
+        journal->voucher_no = QStringLiteral("JV-1");
+        journal->debit_ledger = QStringLiteral("Freight");
+        journal->credit_ledger = QStringLiteral("CASH");
+        journal->amount = 0.125;
+        journal->date = QStringLiteral("2024-06-07");
+        b.journal_entries.push_back(journal);
+        return b;
+    }
+};
+
+// Tally's ledgers must end where the books' do: every ledger of every voucher (an invoice with
+// its automatic receipt or payment) carries in the file exactly the books' entry for it, and
+// every voucher in the file balances.
+TEST_F(TallyEntriesTest, EveryLedgerCarriesTheBooksAmount) {
+    Books& b = sampleBooks();
+    ASSERT_TRUE(write_tally_transactions(b, path(), std::nullopt, kLf).ok());
+    const std::vector<PostedVoucher> file = postedVouchers(path());
+
+    // The books' entries, in the order of the file.
+    std::vector<std::pair<QString, VoucherEntries>> books;
+    for (const auto& r : b.sales) books.emplace_back(textOf(r->invoice_no), voucher_entries(b, *r));
+    for (const auto& r : b.purchases)
+        books.emplace_back(textOf(r->invoice_no), voucher_entries(b, *r));
+    for (const auto& r : b.debit_notes)
+        books.emplace_back(textOf(r->note_no), voucher_entries(b, *r));
+    for (const auto& r : b.credit_notes)
+        books.emplace_back(textOf(r->note_no), voucher_entries(b, *r));
+    for (const auto& r : b.receipts)
+        books.emplace_back(textOf(r->voucher_no), voucher_entries(b, *r));
+    for (const auto& r : b.payments)
+        books.emplace_back(textOf(r->voucher_no), voucher_entries(b, *r));
+    for (const auto& r : b.journal_entries)
+        books.emplace_back(textOf(r->voucher_no), voucher_entries(b, *r));
+
+    // An automatic receipt or payment joins the invoice it follows.
+    std::vector<std::map<QString, long long>> posted;
+    std::vector<QString> numbers;
+    for (const PostedVoucher& v : file) {
+        EXPECT_EQ(v.sum, 0) << v.type.toStdString() << " " << v.number.toStdString();
+        const bool automatic =
+            !numbers.empty() && (v.number == QStringLiteral("R-") + numbers.back() ||
+                                 v.number == QStringLiteral("P-") + numbers.back());
+        if (automatic) {
+            for (const auto& [ledger, amount] : v.ledgers) posted.back()[ledger] += amount;
+            continue;
+        }
+        posted.push_back(v.ledgers);
+        numbers.push_back(v.number);
+    }
+    ASSERT_EQ(posted.size(), books.size());
+    for (std::size_t i = 0; i < books.size(); ++i) {
+        SCOPED_TRACE(books[i].first.toStdString());
+        EXPECT_EQ(numbers[i], books[i].first);
+        ASSERT_EQ(books[i].second.balance(), 0);
+        std::map<std::string, long long> expected;
+        for (const LedgerEntry& e : books[i].second.ledgers) {
+            expected[_ledger_lookup_key(e.name).toStdString()] += e.amount;
+        }
+        std::map<std::string, long long> got;
+        for (const auto& [ledger, amount] : posted[i]) {
+            if (amount != 0) got[ledger.toStdString()] = amount;
+        }
+        EXPECT_EQ(got, expected);
+    }
+}
+
+// The figures themselves, where the old export rounded each line on its own: the lines of one
+// voucher share the books' sales amount (the paisa left over goes to the largest line), the
+// receipt of 2.675 is the books' 2.67, the GST of 0.125 splits 0.06 and 0.06, Auto Round Off
+// goes to the books' own "Round Off" ledger by its stored name, and a Bank sale settles in the
+// bank the voucher names.
+TEST_F(TallyEntriesTest, SharesAndNamesOfTheAwkwardVouchers) {
+    Books& b = sampleBooks();
+    const std::vector<Voucher> vouchers = vouchersOf(exportVouchers(b));
+    std::map<QString, QStringList> entries;
+    for (const Voucher& v : vouchers) {
+        QStringList& list = entries[v.number];
+        for (const Entry& e : v.entries) list << e.name + QLatin1Char('=') + e.amount;
+    }
+    const struct {
+        const char* number;
+        const char* entries;
+    } cases[] = {
+        {"S-1", "Packing=2.50, Ravi Stores=-2.62, CGST OUTPUT=0.06, SGST OUTPUT=0.06"},
+        {"S-2",
+         "Notebook=5.13, Notebook=5.12, Blue Pen=0.99, Walk-in Buyer=-11.00, "
+         "CGST OUTPUT=0.09, SGST OUTPUT=0.09, round OFF=-0.42"},
+        {"R-S-2", "CASH=-11.00, Walk-in Buyer=11.00"},
+        // 5.125 + 100.40 is stored as 105.53: the one item line carries the books' sales share,
+        // 5.13, though alone it would round to 5.12.
+        {"S-3",
+         "Rice=5.13, Packing=100.40, Mumbai Supplies=-106.00, IGST OUTPUT=0.26, "
+         "round OFF=0.21"},
+        {"R-S-3", "SBI=-106.00, Mumbai Supplies=106.00"},
+        {"P-1", "Freight=-100.40, Ravi Stores=100.00, round OFF=0.40"},
+        {"RC-1", "HDFC Bank=-2.67, Ravi Stores=2.67"},
+        // A stored negative receipt credits the cash as the books post it.
+        {"RC-2", "CASH=5.00, Ravi Stores=-5.00"},
+        {"JV-1", "Freight=-0.12, CASH=0.12"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(entries[QString::fromUtf8(c.number)].join(QStringLiteral(", ")).toStdString(),
+                  c.entries)
+            << c.number;
+    }
+}
+
+// Books without a bank ledger keep a Bank sale on the customer, as the posting does; the file
+// then makes up no receipt to a bank ledger that neither the books nor Tally hold.
+TEST_F(TallyExportTest, ABankSaleWithoutABankLedgerStaysOnTheCustomer) {
+    Books& b = books();
+    auto sale = std::make_shared<SaleRecord>();
+    sale->invoice_no = QStringLiteral("INV-5");
+    sale->customer = QStringLiteral("Ravi Stores");
+    sale->payment_mode = QStringLiteral("Bank");
+    sale->date = QStringLiteral("2024-05-01");
+    sale->items = QStringLiteral("Notebook x1.00 @₹5.00 (GST 0.0%)");
+    sale->taxable_amount = 5.0;
+    sale->gst_amount = 0.0;
+    sale->total_amount = 5.0;
+    b.sales.push_back(sale);
+    const std::vector<Voucher> vouchers = vouchersOf(exportVouchers(b));
+    ASSERT_EQ(vouchers.size(), 1u);
+    QStringList got;
+    for (const Entry& e : vouchers[0].entries) got << e.name + QLatin1Char('=') + e.amount;
+    EXPECT_EQ(got.join(QStringLiteral(", ")), QStringLiteral("Notebook=5.00, Ravi Stores=-5.00"));
+    const VoucherEntries posted = voucher_entries(b, *sale);
+    ASSERT_EQ(posted.ledgers.size(), 2u);
+    EXPECT_EQ(posted.ledgers[0].name, QStringLiteral("Ravi Stores"));
+    EXPECT_EQ(posted.ledgers[0].amount, 500);
+}
+
+// Masters: the ledger that takes the round-off is written once, the books' own when they hold
+// one (by any case and blanks), else the one the export adds.
+TEST_F(TallyExportTest, MastersWriteTheRoundOffLedgerOnce) {
+    const struct {
+        const char* what;
+        const char* booksName;  // null: the books hold none
+        const char* written;
+        const char* group;
+    } cases[] = {
+        {"none in the books: the export adds it", nullptr, "Round Off", "Indirect Expenses"},
+        {"as the books create it", "Round Off", "Round Off", "Indirect Expenses"},
+        {"other case and blanks, other group", " round OFF ", "round OFF", "Indirect Incomes"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Books& b = books();
+        if (c.booksName) b.ledgers.push_back(ledger(c.booksName, c.group));
+        b._rebuild_ledger_indexes();
+        ASSERT_TRUE(write_tally_masters(b, path(), QDate(2025, 1, 15), kLf).ok());
+        std::vector<std::pair<QString, QString>> roundOff;  // name, parent
+        readXmlFileElements(path(), {QStringLiteral("LEDGER")}, [&](const XmlNode& node) {
+            const QString name = node.attribute(QStringLiteral("NAME"));
+            if (_ledger_lookup_key(name) == QLatin1String("round off")) {
+                roundOff.emplace_back(name,
+                                      node.childText(QStringLiteral("PARENT")).value_or(QString()));
+            }
+        });
+        ASSERT_EQ(roundOff.size(), 1u);
+        EXPECT_EQ(roundOff[0].first, QString::fromLatin1(c.written));
+        EXPECT_EQ(roundOff[0].second, QString::fromLatin1(c.group));
+    }
 }
 
 }  // namespace

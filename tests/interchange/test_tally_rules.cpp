@@ -1,6 +1,8 @@
-// The shared rules of the Tally files: number texts, units, rates, the firm's state and tags.
+// The shared rules of the Tally files: number texts, units, rates, the firm's state and tags,
+// and the sharing of one ledger's amount over the lines that carry it.
 #include "common/errors.h"
 #include "interchange/tally_common.h"
+#include "interchange/tally_entries.h"
 
 #include <QDate>
 
@@ -46,6 +48,29 @@ TEST(TallyNumbers, MoneyRefusesWhatIsNoAmount) {
     EXPECT_THROW(money(std::numeric_limits<double>::infinity()), zubo::ZuboError);
     EXPECT_THROW(money(std::nan("")), zubo::ZuboError);
     EXPECT_THROW(money(1e300), zubo::ZuboError);  // beyond whole paise
+}
+
+// One ledger's amount over the lines that carry it: always exactly the total.
+TEST(TallyShares, LinesShareALedgersAmountExactly) {
+    const struct {
+        const char* what;
+        std::int64_t total;
+        std::vector<std::int64_t> own;
+        std::vector<std::int64_t> shares;
+    } cases[] = {
+        {"own amounts that add up are kept", -300, {-100, -200}, {-100, -200}},
+        {"a paisa over goes to the largest line", -1124, {-512, -99, -512}, {-513, -99, -512}},
+        {"a paisa short likewise", 1122, {512, 512, 99}, {511, 512, 99}},
+        {"a total far from the lines is shared by their sizes", 1000, {100, 300}, {250, 750}},
+        {"the rest goes to the first of equal lines", -1000, {-1, -1, -1}, {-334, -333, -333}},
+        {"halves round away from zero before the rest", 5, {2, 2}, {2, 3}},
+        {"nothing to share leaves every line at nothing", 0, {512, 99}, {0, 0}},
+        {"lines of nothing leave the total to the first", 500, {0, 0}, {500, 0}},
+        {"no lines", 500, {}, {}},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(share_paise(c.total, c.own), c.shares) << c.what;
+    }
 }
 
 TEST(TallyNumbers, GeneralNumberHasSixDigitsNoExponentNoSignedZero) {

@@ -280,10 +280,11 @@ TEST(NoteLayout, ManyGroupsStayClearOfTheFooter) {
 }
 
 TEST(NoteLayout, InterStateSameGroupsAndPlaceholder) {
-    // Firm 08, party 27: the whole GST as IGST.
+    // A party of another state (firm 08, party 27): the whole GST as IGST.
     NoteDocument in = note(0);
     in.party->gst_number = QStringLiteral("27AAAPL1234C1Z5");
     in.party->state = QString();
+    in.inter_state = true;
     in.lines.push_back({NoteLineRecord::make(QStringLiteral("Steel Rod"), 1, 500, 18), steelRod()});
     in.lines.push_back({NoteLineRecord::make(QStringLiteral("Steel Rod"), 2, 100, 18), steelRod()});
     in.lines.push_back({NoteLineRecord::make(QStringLiteral("Steel Rod"), 1, 100, 5), steelRod()});
@@ -392,6 +393,7 @@ TEST_F(NoteFromBooks, TakesTheLedgersItemsAndPostedSplit) {
     ASSERT_EQ(in.lines.size(), 1u);
     ASSERT_TRUE(in.lines[0].item.has_value()) << "item names match trimmed, in any case";
     EXPECT_EQ(in.split.cgst, 45.0);
+    EXPECT_FALSE(in.inter_state);
     RecordingCanvas c = draw(in);
     EXPECT_EQ(textAtOrNothing(c, 1, 82, 184), QStringLiteral("7214"));
     EXPECT_EQ(textAtOrNothing(c, 1, 95, 26), QStringLiteral("Acc Name: HDFC Bank"));
@@ -403,7 +405,9 @@ TEST_F(NoteFromBooks, TakesTheLedgersItemsAndPostedSplit) {
     cn.gst_amount = 90.0;
     cn.net_amount = 590.0;
     cn.items = QStringLiteral("Steel Rod x1.00 @₹500.00 (GST 18.0%)");
-    c = draw(note_document_from_books(b, cn));
+    const NoteDocument away = note_document_from_books(b, cn);
+    EXPECT_TRUE(away.inter_state) << "a customer named in Maharashtra";
+    c = draw(away);
     EXPECT_EQ(textAtOrNothing(c, 1, 105, 277), QStringLiteral("CREDIT NOTE"));
     EXPECT_EQ(textAtOrNothing(c, 1, 125, 158 - 10), QStringLiteral("IGST: 90.00"));
     EXPECT_EQ(textAtOrNothing(c, 1, 140, 245), QStringLiteral(": MAHARASHTRA"));

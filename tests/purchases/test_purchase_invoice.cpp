@@ -226,55 +226,6 @@ TEST(PurchaseInvoiceLayout, TwentyRowsGoFourteenAndSix) {
     expectInsideBorder(c);
 }
 
-TEST(PurchaseInvoiceLayout, TheSuppliersStateDecidesTheTax) {
-    struct Row {
-        const char* what;
-        bool hasLedger;
-        const char* gstin;
-        const char* state;
-        bool intra;
-        const char* address;
-        const char* gstinLine;
-        const char* place;
-    } rows[] = {
-        {"no ledger is local", false, "", "", true, "N/A", "GSTIN/UIN: N/A", ": RAJASTHAN"},
-        {"another state's GSTIN", true, "27AAAPL1234C1Z5", "", false, "7 TONK ROAD",
-         "GSTIN/UIN: 27AAAPL1234C1Z5", ": RAJASTHAN"},
-        {"state name without GSTIN", true, "", "Gujarat", false, "7 TONK ROAD", "GSTIN/UIN: N/A",
-         ": GUJARAT"},
-        {"a GSTIN in lower case prints upper", true, "08bbbbb1111b1z5", "", true, "7 TONK ROAD",
-         "GSTIN/UIN: 08BBBBB1111B1Z5", ": RAJASTHAN"},
-    };
-    for (const Row& row : rows) {
-        SCOPED_TRACE(row.what);
-        PurchaseInvoice in = bill(1);
-        if (row.hasLedger) {
-            in.supplier->gst_number = QString::fromLatin1(row.gstin);
-            in.supplier->state = QString::fromLatin1(row.state);
-        } else {
-            in.supplier.reset();
-        }
-        in.split = row.intra ? GstSplit{27, 27, 0} : GstSplit{0, 0, 54};
-        const RecordingCanvas c = draw(in);
-        EXPECT_EQ(textAtOrNothing(c, 1, 110, 215), QString::fromLatin1(row.address));
-        EXPECT_EQ(textAtOrNothing(c, 1, 110, 210), QString::fromLatin1(row.gstinLine));
-        EXPECT_EQ(textAtOrNothing(c, 1, 140, 245), QString::fromLatin1(row.place));
-        EXPECT_EQ(textAtOrNothing(c, 1, 22, 185), row.intra ? QStringLiteral("(GST: 9.0% + 9.0%)")
-                                                            : QStringLiteral("(GST: 18.0%)"));
-        EXPECT_EQ(textAtOrNothing(c, 1, 125, 163),
-                  row.intra ? QStringLiteral("CGST: 27.00") : QStringLiteral("CGST: 0.00"));
-        EXPECT_EQ(textAtOrNothing(c, 1, 125, 153),
-                  row.intra ? QStringLiteral("IGST: 0.00") : QStringLiteral("IGST: 54.00"));
-        if (row.intra) {
-            EXPECT_EQ(textAtOrNothing(c, 1, 85, 124), QStringLiteral("9.0%: 27.00"));
-        } else {
-            EXPECT_EQ(textAtOrNothing(c, 1, 75, 128), QStringLiteral("IGST"));
-            EXPECT_EQ(textAtOrNothing(c, 1, 75, 124), QStringLiteral("18.0%: 54.00"));
-            EXPECT_EQ(textAt(c, 1, 60, 128), nullptr);
-        }
-    }
-}
-
 // A ledger row prints SAC and no quantity or unit; an item that no longer exists prints N/A
 // and Pcs; a word wider than 56 mm is cut into pieces that fit; serials grow the row.
 TEST(PurchaseInvoiceLayout, LedgerRowsMissingItemsAndLongWords) {
@@ -357,6 +308,61 @@ TEST(PurchaseInvoiceLayout, NoRowsAndDefaults) {
 // stock items by exact trimmed name and the first bank ledger.
 class PurchaseInvoiceFromBooks : public zubo::testing::BooksTest {};
 
+// The supplier's state decides the tax as it decides the postings (is_inter_state, with the
+// split of get_gst_split), and prints the supplier's details.
+TEST_F(PurchaseInvoiceFromBooks, TheSuppliersStateDecidesTheTax) {
+    struct Row {
+        const char* what;
+        bool hasLedger;
+        const char* gstin;
+        const char* state;
+        bool intra;
+        const char* address;
+        const char* gstinLine;
+        const char* place;
+    } rows[] = {
+        {"no ledger is local", false, "", "", true, "N/A", "GSTIN/UIN: N/A", ": RAJASTHAN"},
+        {"another state's GSTIN", true, "27AAAPL1234C1Z5", "", false, "7 TONK ROAD",
+         "GSTIN/UIN: 27AAAPL1234C1Z5", ": RAJASTHAN"},
+        {"state name without GSTIN", true, "", "Gujarat", false, "7 TONK ROAD", "GSTIN/UIN: N/A",
+         ": GUJARAT"},
+        {"a GSTIN in lower case prints upper", true, "08bbbbb1111b1z5", "", true, "7 TONK ROAD",
+         "GSTIN/UIN: 08BBBBB1111B1Z5", ": RAJASTHAN"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        Books& books = newBooks(firm());
+        if (row.hasLedger) {
+            books.ledgers.push_back(std::make_shared<LedgerRecord>(
+                ledger(QStringLiteral("Sharma Traders"), QStringLiteral("Sundry Creditors"),
+                       QString::fromLatin1(row.gstin), QString::fromLatin1(row.state),
+                       QStringLiteral("7 Tonk Road"))));
+        }
+        books._rebuild_ledger_indexes();
+        books.inventory_items.push_back(std::make_shared<InventoryItemRecord>(
+            stockItem(QStringLiteral("Steel Rod"), QStringLiteral("7214"), QStringLiteral("Kg"))));
+        const PurchaseInvoice in = purchase_invoice_from_books(books, bill(1).record);
+        EXPECT_EQ(in.inter_state, !row.intra);
+        const RecordingCanvas c = draw(in);
+        EXPECT_EQ(textAtOrNothing(c, 1, 110, 215), QString::fromLatin1(row.address));
+        EXPECT_EQ(textAtOrNothing(c, 1, 110, 210), QString::fromLatin1(row.gstinLine));
+        EXPECT_EQ(textAtOrNothing(c, 1, 140, 245), QString::fromLatin1(row.place));
+        EXPECT_EQ(textAtOrNothing(c, 1, 22, 185), row.intra ? QStringLiteral("(GST: 9.0% + 9.0%)")
+                                                            : QStringLiteral("(GST: 18.0%)"));
+        EXPECT_EQ(textAtOrNothing(c, 1, 125, 163),
+                  row.intra ? QStringLiteral("CGST: 27.00") : QStringLiteral("CGST: 0.00"));
+        EXPECT_EQ(textAtOrNothing(c, 1, 125, 153),
+                  row.intra ? QStringLiteral("IGST: 0.00") : QStringLiteral("IGST: 54.00"));
+        if (row.intra) {
+            EXPECT_EQ(textAtOrNothing(c, 1, 85, 124), QStringLiteral("9.0%: 27.00"));
+        } else {
+            EXPECT_EQ(textAtOrNothing(c, 1, 75, 128), QStringLiteral("IGST"));
+            EXPECT_EQ(textAtOrNothing(c, 1, 75, 124), QStringLiteral("18.0%: 54.00"));
+            EXPECT_EQ(textAt(c, 1, 60, 128), nullptr);
+        }
+    }
+}
+
 TEST_F(PurchaseInvoiceFromBooks, TakesThePostedSplitAndTheStockItems) {
     Books& books = openBooks(firm());
     auto addLedger = [&](const LedgerRecord& l) {
@@ -396,6 +402,9 @@ TEST_F(PurchaseInvoiceFromBooks, TakesThePostedSplitAndTheStockItems) {
     // 0.05 of tax: CGST 0.03 and SGST 0.02 as posted, not two halves of 0.03.
     EXPECT_EQ(textAtOrNothing(c, 1, 125, 163), QStringLiteral("CGST: 0.03"));
     EXPECT_EQ(textAtOrNothing(c, 1, 125, 158), QStringLiteral("SGST: 0.02"));
+    // The analysis splits its group by the same rule, not into two halves of 0.025 each.
+    EXPECT_EQ(textAtOrNothing(c, 1, 60, 124), QStringLiteral("10.0%: 0.03"));
+    EXPECT_EQ(textAtOrNothing(c, 1, 85, 124), QStringLiteral("10.0%: 0.02"));
     EXPECT_EQ(textAtOrNothing(c, 1, 95, 26), QStringLiteral("Acc Name: HDFC Bank"));
     EXPECT_EQ(textAtOrNothing(c, 1, 95, 18), QStringLiteral("IFSC: HDFC0001"));
     EXPECT_EQ(textAtOrNothing(c, 1, 117, 189), QStringLiteral("Kg"));

@@ -68,6 +68,8 @@ TaxInvoice invoice(int lines = 1) {
     in.invoice_no = QStringLiteral("INV-001");
     in.date = QDate(2026, 4, 5);
     for (int i = 0; i < lines; ++i) in.lines.push_back(laptop());
+    in.taxable = 1000.0 * lines;
+    in.gst = 180.0 * lines;
     in.net = 1180.0 * lines;
     in.split = {90.0 * lines, 90.0 * lines, 0.0};
     in.bank = bank();
@@ -326,6 +328,8 @@ TEST(TaxInvoiceLayout, AnalysisContinuesOnAGstSummaryPage) {
                                                 QStringLiteral("%1").arg(8400 + i), 1,
                                                 QStringLiteral("Nos"), 100, 12));
     }
+    in.taxable = 3000;
+    in.gst = 360;
     in.net = 30 * 112.0;
     in.split = {180, 180, 0};
     const RecordingCanvas c = draw(in);
@@ -353,59 +357,6 @@ TEST(TaxInvoiceLayout, AnalysisContinuesOnAGstSummaryPage) {
     EXPECT_EQ(c.findTexts(QStringLiteral("Taxable Val")).size(), 1u);
     EXPECT_EQ(c.findTexts(QStringLiteral("Authorised Signatory")).at(0).page, 5);
     expectInsideBorder(c);
-}
-
-// Intra- or inter-state by the same state-code rule as the GST split: the GSTIN's two digits
-// (trimmed) before the state name, "08" for a firm with neither, and a customer without a code
-// is local.
-TEST(TaxInvoiceLayout, TaxLabelsFollowTheStateCodes) {
-    struct Row {
-        const char* what;
-        const char* firmGstin;  // null: the session has no such key
-        const char* firmState;
-        const char* gstin;
-        const char* state;
-        bool intra;
-    } rows[] = {
-        {"same GSTIN state", "08ABCDE1234F1Z5", "Rajasthan", "08AAAAA0000A1Z5", "", true},
-        {"other GSTIN state", "08ABCDE1234F1Z5", "Rajasthan", "27AAAPL1234C1Z5", "", false},
-        {"the GSTIN wins over the state name", "08ABCDE1234F1Z5", "Rajasthan", "08AAAAA0000A1Z5",
-         "Maharashtra", true},
-        {"state name when no GSTIN", "08ABCDE1234F1Z5", "Rajasthan", "", "Maharashtra", false},
-        {"state name in any case", "08ABCDE1234F1Z5", "Rajasthan", "", " rajasthan ", true},
-        {"a GSTIN stored with blanks reads as the split reads it", "08ABCDE1234F1Z5", "Rajasthan",
-         "  27AAAPL1234C1Z5", "", false},
-        {"no code for the customer is local", "08ABCDE1234F1Z5", "Rajasthan", "", "", true},
-        {"firm by state name", "", "Maharashtra", "27AAAPL1234C1Z5", "", true},
-        {"firm with neither is 08", nullptr, nullptr, "08AAAAA0000A1Z5", "", true},
-        {"firm with neither is 08, other state", nullptr, nullptr, "27AAAPL1234C1Z5", "", false},
-    };
-    for (const Row& row : rows) {
-        SCOPED_TRACE(row.what);
-        TaxInvoice in = invoice(1);
-        in.firm.remove(QStringLiteral("gstin"));
-        in.firm.remove(QStringLiteral("state"));
-        if (row.firmGstin) in.firm[QStringLiteral("gstin")] = QString::fromLatin1(row.firmGstin);
-        if (row.firmState) in.firm[QStringLiteral("state")] = QString::fromLatin1(row.firmState);
-        in.customer->gst_number = QString::fromLatin1(row.gstin);
-        in.customer->state = QString::fromLatin1(row.state);
-        in.split = row.intra ? GstSplit{90, 90, 0} : GstSplit{0, 0, 180};
-        const RecordingCanvas c = draw(in);
-        EXPECT_EQ(textAt(c, 1, 22, 185)->text, row.intra ? QStringLiteral("(GST: 9.0% + 9.0%)")
-                                                         : QStringLiteral("(GST: 18.0%)"));
-        if (row.intra) {
-            EXPECT_EQ(textAt(c, 1, 60, 128)->text, QStringLiteral("CGST"));
-            EXPECT_EQ(textAt(c, 1, 85, 128)->text, QStringLiteral("SGST"));
-            EXPECT_EQ(textAt(c, 1, 85, 124)->text, QStringLiteral("9.0%: 90.00"));
-            EXPECT_EQ(textAt(c, 1, 75, 128), nullptr);
-        } else {
-            EXPECT_EQ(textAt(c, 1, 75, 128)->text, QStringLiteral("IGST"));
-            EXPECT_EQ(textAt(c, 1, 75, 124)->text, QStringLiteral("18.0%: 180.00"));
-            EXPECT_EQ(textAt(c, 1, 60, 128), nullptr);
-            EXPECT_EQ(textAt(c, 1, 115, 163)->text, QStringLiteral("CGST: 0.00"));
-            EXPECT_EQ(textAt(c, 1, 115, 153)->text, QStringLiteral("IGST: 180.00"));
-        }
-    }
 }
 
 // A cash sale without a customer, and a session without firm details.
@@ -602,6 +553,65 @@ TEST(TaxInvoiceLayout, AmountInWords) {
 // get_gst_split posts it, so a tax whose halves do not round alike still adds up.
 class TaxInvoiceFromBooks : public zubo::testing::BooksTest {};
 
+// Intra- or inter-state as the books decide it for the postings (is_inter_state): the GSTIN's
+// two digits (trimmed) before the state name, "08" for a firm with neither, and a customer
+// without a code is local.
+TEST_F(TaxInvoiceFromBooks, TaxLabelsFollowTheStateCodes) {
+    struct Row {
+        const char* what;
+        const char* firmGstin;  // null: the session has no such key
+        const char* firmState;
+        const char* gstin;
+        const char* state;
+        bool intra;
+    } rows[] = {
+        {"same GSTIN state", "08ABCDE1234F1Z5", "Rajasthan", "08AAAAA0000A1Z5", "", true},
+        {"other GSTIN state", "08ABCDE1234F1Z5", "Rajasthan", "27AAAPL1234C1Z5", "", false},
+        {"the GSTIN wins over the state name", "08ABCDE1234F1Z5", "Rajasthan", "08AAAAA0000A1Z5",
+         "Maharashtra", true},
+        {"state name when no GSTIN", "08ABCDE1234F1Z5", "Rajasthan", "", "Maharashtra", false},
+        {"state name in any case", "08ABCDE1234F1Z5", "Rajasthan", "", " rajasthan ", true},
+        {"a GSTIN stored with blanks reads as the split reads it", "08ABCDE1234F1Z5", "Rajasthan",
+         "  27AAAPL1234C1Z5", "", false},
+        {"no code for the customer is local", "08ABCDE1234F1Z5", "Rajasthan", "", "", true},
+        {"firm by state name", "", "Maharashtra", "27AAAPL1234C1Z5", "", true},
+        {"firm with neither is 08", nullptr, nullptr, "08AAAAA0000A1Z5", "", true},
+        {"firm with neither is 08, other state", nullptr, nullptr, "27AAAPL1234C1Z5", "", false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        QVariantMap session = firm();
+        session.remove(QStringLiteral("gstin"));
+        session.remove(QStringLiteral("state"));
+        if (row.firmGstin) session[QStringLiteral("gstin")] = QString::fromLatin1(row.firmGstin);
+        if (row.firmState) session[QStringLiteral("state")] = QString::fromLatin1(row.firmState);
+        Books& books = newBooks(session);
+        const auto customer = std::make_shared<LedgerRecord>(
+            ledger(QStringLiteral("Ram & Co"), QStringLiteral("Sundry Debtors"),
+                   QString::fromLatin1(row.gstin), QString::fromLatin1(row.state)));
+        books.ledgers.push_back(customer);
+        books._rebuild_ledger_indexes();
+        const TaxInvoice in = tax_invoice_from_books(books, QStringLiteral("INV-001"), customer,
+                                                     1180, {laptop()}, QDate(2026, 4, 5));
+        EXPECT_EQ(in.inter_state, !row.intra);
+        const RecordingCanvas c = draw(in);
+        EXPECT_EQ(textAt(c, 1, 22, 185)->text, row.intra ? QStringLiteral("(GST: 9.0% + 9.0%)")
+                                                         : QStringLiteral("(GST: 18.0%)"));
+        if (row.intra) {
+            EXPECT_EQ(textAt(c, 1, 60, 128)->text, QStringLiteral("CGST"));
+            EXPECT_EQ(textAt(c, 1, 85, 128)->text, QStringLiteral("SGST"));
+            EXPECT_EQ(textAt(c, 1, 85, 124)->text, QStringLiteral("9.0%: 90.00"));
+            EXPECT_EQ(textAt(c, 1, 75, 128), nullptr);
+        } else {
+            EXPECT_EQ(textAt(c, 1, 75, 128)->text, QStringLiteral("IGST"));
+            EXPECT_EQ(textAt(c, 1, 75, 124)->text, QStringLiteral("18.0%: 180.00"));
+            EXPECT_EQ(textAt(c, 1, 60, 128), nullptr);
+            EXPECT_EQ(textAt(c, 1, 115, 163)->text, QStringLiteral("CGST: 0.00"));
+            EXPECT_EQ(textAt(c, 1, 115, 153)->text, QStringLiteral("IGST: 180.00"));
+        }
+    }
+}
+
 TEST_F(TaxInvoiceFromBooks, TakesTheSessionTheBankAndThePostedSplit) {
     Books& books = openBooks(firm());
     auto add = [&](const LedgerRecord& l) {
@@ -630,6 +640,9 @@ TEST_F(TaxInvoiceFromBooks, TakesTheSessionTheBankAndThePostedSplit) {
     const GstSplit posted = books.get_gst_split(local->name, 0.05);
     EXPECT_EQ(in.split.cgst, posted.cgst);
     EXPECT_EQ(in.split.sgst, posted.sgst);
+    EXPECT_EQ(in.taxable, 0.25);
+    EXPECT_EQ(in.gst, 0.05);
+    EXPECT_FALSE(in.inter_state);
     RecordingCanvas c = draw(in);
     EXPECT_EQ(textAt(c, 1, 115, 163)->text, QStringLiteral("CGST: 0.03"));
     EXPECT_EQ(textAt(c, 1, 115, 158)->text, QStringLiteral("SGST: 0.02"));
@@ -638,6 +651,7 @@ TEST_F(TaxInvoiceFromBooks, TakesTheSessionTheBankAndThePostedSplit) {
 
     in = tax_invoice_from_books(books, QStringLiteral("INV-8"), away, 0.30, lines,
                                 QDate(2026, 4, 1));
+    EXPECT_TRUE(in.inter_state);
     c = draw(in);
     EXPECT_EQ(textAt(c, 1, 115, 153)->text, QStringLiteral("IGST: 0.05"));
     EXPECT_EQ(textAt(c, 1, 22, 185)->text, QStringLiteral("(GST: 20.0%)"));
@@ -649,6 +663,96 @@ TEST_F(TaxInvoiceFromBooks, TakesTheSessionTheBankAndThePostedSplit) {
     EXPECT_EQ(in.split.sgst, 0.02);
 }
 
+// The summary's line that far below its "Summary" head; empty text when there is none.
+QString summaryLine(const RecordingCanvas& c, double below) {
+    const PdfOp* head = c.findText(QStringLiteral("Summary"));
+    if (!head) return QString();
+    const PdfOp* op = textAt(c, head->page, 115, head->y - below);
+    return op ? op->text : QString();
+}
+
+// Each group of the analysis has its tax rounded once and split by the books' rule, so its
+// CGST and SGST are the halves the postings would make and add up to its total tax (180.09
+// gives 90.05 and 90.04, 0.15 gives 0.07 and 0.08), while the summary splits the whole GST.
+TEST_F(TaxInvoiceFromBooks, EachAnalysisGroupIsSplitByTheBooksRule) {
+    Books& books = newBooks(firm());
+    const auto local = std::make_shared<LedgerRecord>(ledger(QStringLiteral("Ram & Co"),
+                                                             QStringLiteral("Sundry Debtors"),
+                                                             QStringLiteral("08AAAAA0000A1Z5")));
+    const auto away = std::make_shared<LedgerRecord>(ledger(QStringLiteral("Mumbai Traders"),
+                                                            QStringLiteral("Sundry Debtors"),
+                                                            QStringLiteral("27AAAPL1234C1Z5")));
+    books.ledgers = {local, away};
+    books._rebuild_ledger_indexes();
+    const std::vector<SaleLineRecord> lines{
+        SaleLineRecord::item(QStringLiteral("Dell Laptop"), QStringLiteral("8471"), 1,
+                             QStringLiteral("Pcs"), 1000.5, 18),
+        SaleLineRecord::item(QStringLiteral("Pen"), QStringLiteral("9608"), 1,
+                             QStringLiteral("Pcs"), 1.25, 12)};
+    const struct {
+        const char* what;
+        LedgerPtr customer;
+        std::vector<std::pair<double, std::vector<QString>>> columns;  // x, the rows' texts
+        std::vector<QString> summary;                                  // CGST, SGST, IGST
+    } cases[] = {
+        {"within the state",
+         local,
+         {{60, {QStringLiteral("9.0%: 90.05"), QStringLiteral("6.0%: 0.07")}},
+          {85, {QStringLiteral("9.0%: 90.04"), QStringLiteral("6.0%: 0.08")}},
+          {110, {QStringLiteral("180.09"), QStringLiteral("0.15")}}},
+         {QStringLiteral("CGST: 90.12"), QStringLiteral("SGST: 90.12"),
+          QStringLiteral("IGST: 0.00")}},
+        {"across states",
+         away,
+         {{75, {QStringLiteral("18.0%: 180.09"), QStringLiteral("12.0%: 0.15")}},
+          {110, {QStringLiteral("180.09"), QStringLiteral("0.15")}}},
+         {QStringLiteral("CGST: 0.00"), QStringLiteral("SGST: 0.00"),
+          QStringLiteral("IGST: 180.24")}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const RecordingCanvas canvas = draw(tax_invoice_from_books(
+            books, QStringLiteral("INV-1"), c.customer, 1182, lines, QDate(2026, 4, 1)));
+        const PdfOp* head = canvas.findText(QStringLiteral("Taxable Val"));
+        ASSERT_NE(head, nullptr);
+        for (const auto& [x, texts] : c.columns) {
+            std::vector<QString> got;
+            for (const PdfOp& op : canvas.texts(head->page)) {
+                if (near(op.x, x) && op.y < head->y && op.size == 7 && op.font == kHelvetica)
+                    got.push_back(op.text);
+            }
+            EXPECT_EQ(
+                QStringList(got.begin(), got.end()).join(QStringLiteral(" | ")).toStdString(),
+                QStringList(texts.begin(), texts.end()).join(QStringLiteral(" | ")).toStdString())
+                << x;
+        }
+        EXPECT_EQ(summaryLine(canvas, 5), QStringLiteral("Taxable Value: 1001.75"));
+        EXPECT_EQ(summaryLine(canvas, 10), c.summary[0]);
+        EXPECT_EQ(summaryLine(canvas, 15), c.summary[1]);
+        EXPECT_EQ(summaryLine(canvas, 20), c.summary[2]);
+        EXPECT_EQ(summaryLine(canvas, 25), QStringLiteral("Total Tax: 180.24"));
+    }
+}
+
+// A reprint prints the stored sale's figures: a sale taken from Tally has no lines to sum, and
+// its summary still shows what was posted.
+TEST_F(TaxInvoiceFromBooks, AReprintPrintsTheStoredFigures) {
+    Books& books = newBooks(firm());
+    const auto local = std::make_shared<LedgerRecord>(ledger(QStringLiteral("Ram & Co"),
+                                                             QStringLiteral("Sundry Debtors"),
+                                                             QStringLiteral("08AAAAA0000A1Z5")));
+    books.ledgers = {local};
+    books._rebuild_ledger_indexes();
+    const TaxInvoice in = tax_invoice_from_books(books, QStringLiteral("T-9"), local, 1000.0,
+                                                 180.05, 1180.05, {}, QDate(2026, 4, 1));
+    const RecordingCanvas c = draw(in);
+    EXPECT_EQ(summaryLine(c, 5), QStringLiteral("Taxable Value: 1000.00"));
+    EXPECT_EQ(summaryLine(c, 10), QStringLiteral("CGST: 90.03"));
+    EXPECT_EQ(summaryLine(c, 15), QStringLiteral("SGST: 90.02"));
+    EXPECT_EQ(summaryLine(c, 25), QStringLiteral("Total Tax: 180.05"));
+    EXPECT_EQ(summaryLine(c, 30), QStringLiteral("Grand Total: INR 1180.05"));
+}
+
 // The written file, read back as a person's viewer would: texts, fonts, the file name.
 TEST(TaxInvoiceFile, WritesDocumentsNumberPdfWithStandardFonts) {
     if (!zubo::testing::havePdfTools()) GTEST_SKIP() << "poppler-utils not installed";
@@ -658,6 +762,8 @@ TEST(TaxInvoiceFile, WritesDocumentsNumberPdfWithStandardFonts) {
     TaxInvoice in = invoice(2);
     in.invoice_no = QStringLiteral("INV/24/001");
     in.lines[1] = SaleLineRecord::ledger(QStringLiteral("Freight Charges"), 100, 18);
+    in.taxable = 1100.0;
+    in.gst = 198.0;
     in.net = 1298.0;
     in.split = {99, 99, 0};
 
