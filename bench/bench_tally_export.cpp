@@ -65,6 +65,7 @@ void fill(Books& b, int count) {
                 s->customer = party;
                 s->date = date;
                 s->items = items;
+                s->taxable_amount = 115.0;
                 s->gst_amount = 18.75;
                 s->total_amount = 134.0;
                 s->payment_mode = i % 3 ? QStringLiteral("Credit") : QStringLiteral("Cash");
@@ -77,6 +78,7 @@ void fill(Books& b, int count) {
                 p->supplier = party;
                 p->date = date;
                 p->items = QStringLiteral("Item %1 x2.00 @₹50.00 = ₹100.00 (GST 18.0%)").arg(i % 200);
+                p->taxable_amount = 100.0;
                 p->gst_amount = 18.0;
                 p->net_amount = 118.0;
                 b.purchases.push_back(p);

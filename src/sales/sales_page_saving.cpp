@@ -54,13 +54,11 @@ void SalesVoucherWidget::generate_pdf(const QString& invoice_no_text,
         generate_pdf_hook(*this, invoice_no_text, customer, taxable, gst, net, open_file);
         return;
     }
-    // The invoice of the page's lines and date; the stored totals decide only the net printed,
-    // the tax split is worked out from the lines as it was posted.
-    Q_UNUSED(taxable);
-    Q_UNUSED(gst);
+    // The invoice of the page's lines and date with the stored figures: what was posted is what
+    // is printed.
     const QDate date = sales_date ? sales_date->date() : QDate::currentDate();
     const QString path = zubo::write_tax_invoice(zubo::tax_invoice_from_books(
-        dashboard->books(), invoice_no_text, customer, net, sales_items, date));
+        dashboard->books(), invoice_no_text, customer, taxable, gst, net, sales_items, date));
     if (!open_file) return;
     // Failing to open the written file is no error: the box names where it is.
     if (!ui::FileOpener::instance().openFile(path)) {

@@ -214,7 +214,9 @@ void invoiceEntries(EntryList& list, const Books& books, const VoucherView& v,
         list.add(line.name, -sign * share);
         rest -= share;
     }
-    list.add(account, account ? QString() : QStringLiteral("SALES"), -sign * rest);
+    const bool salesSide = v.kind == VoucherKind::Sales || v.kind == VoucherKind::CreditNote;
+    list.add(account, account ? QString() : (salesSide ? QStringLiteral("SALES") : QStringLiteral("PURCHASE")),
+             -sign * rest);
     addGst(list, books, v.party, to_paise(v.gst), output, -sign);
     list.balanceOnRoundOff();
 }
