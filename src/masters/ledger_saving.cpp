@@ -12,14 +12,15 @@ namespace masters {
 
 namespace {
 
-// Runs the whole-table write; on failure puts the earlier list back (the same record objects)
-// and rebuilds the indexes from it before passing the error on.
-void writeOrRestore(zubo::Books& books, std::vector<zubo::LedgerPtr> before) {
+// Runs the whole-table write; on failure puts memory back as the snapshot taken before the
+// change kept it (the same record objects with their earlier values: the ids a failed rewrite
+// gave them included, so the next save still finds every row) and passes the error on.
+void writeOrRestore(zubo::Books& books, zubo::Books::MemorySnapshot& before) {
     try {
+        books.require_in_step();
         books.save_ledgers_to_file();
     } catch (...) {
-        books.ledgers = std::move(before);
-        books._rebuild_ledger_indexes();
+        books.recover_after_failure(before);
         throw;
     }
 }
@@ -32,23 +33,23 @@ void requirePosition(const zubo::Books& books, int index) {
 }  // namespace
 
 void append_ledger(zubo::Books& books, zubo::LedgerPtr ledger) {
-    std::vector<zubo::LedgerPtr> before = books.ledgers;
+    zubo::Books::MemorySnapshot before(books, std::nullopt);
     books.ledgers.push_back(std::move(ledger));
-    writeOrRestore(books, std::move(before));
+    writeOrRestore(books, before);
 }
 
 void replace_ledger(zubo::Books& books, int index, zubo::LedgerPtr ledger) {
     requirePosition(books, index);
-    std::vector<zubo::LedgerPtr> before = books.ledgers;
+    zubo::Books::MemorySnapshot before(books, std::nullopt);
     books.ledgers[static_cast<std::size_t>(index)] = std::move(ledger);
-    writeOrRestore(books, std::move(before));
+    writeOrRestore(books, before);
 }
 
 void remove_ledger(zubo::Books& books, int index) {
     requirePosition(books, index);
-    std::vector<zubo::LedgerPtr> before = books.ledgers;
+    zubo::Books::MemorySnapshot before(books, std::nullopt);
     books.ledgers.erase(books.ledgers.begin() + index);
-    writeOrRestore(books, std::move(before));
+    writeOrRestore(books, before);
 }
 
 bool ledger_has_vouchers(zubo::Database& db, const QString& name) {

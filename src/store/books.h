@@ -274,9 +274,36 @@ public:
     // adjust_ledger_balance, stock through StockMoves) and appends its record(s) to the kind's
     // list, its serial writes joining the transaction; then the changed rows are written and
     // committed. On any failure everything is rolled back, the ledgers, stock items and the
-    // kind's list are read again from the database, and the error passes on. The caller runs the
+    // kind's list are put back as they were before (MemorySnapshot, without reading the file),
+    // and the error passes on. Refused while the books are out of step. The caller runs the
     // global refresh after success.
     void store_voucher(VoucherKind kind, const QString& number, const std::function<void()>& post);
+
+    // What a save or deletion may change in memory, kept as it was before the change began: the
+    // ledger and stock-item lists with every record's values, and the kind's voucher list. A
+    // failed change puts it all back, so memory follows the rolled-back file without reading it
+    // (a disk that failed the writes may fail the reads too).
+    class MemorySnapshot {
+    public:
+        MemorySnapshot(Books& books, std::optional<VoucherKind> kind);
+        void restore();
+
+    private:
+        Books& books_;
+        std::vector<LedgerPtr> ledgers_;
+        std::vector<LedgerRecord> ledgerValues_;
+        std::vector<InventoryItemPtr> items_;
+        std::vector<InventoryItemRecord> itemValues_;
+        std::function<void()> restoreList_;
+    };
+    // After a failed save or deletion: memory back as the snapshot kept it, the connection's
+    // transaction ended. When the file cannot be known to equal memory any more (the rollback
+    // itself failed), further changes are refused until the books are opened again.
+    void recover_after_failure(MemorySnapshot& snapshot);
+    // True after a failure left memory and the file possibly apart; every save refuses then.
+    bool out_of_step() const { return out_of_step_; }
+    // Throws the refusal when the books are out of step.
+    void require_in_step() const;
 
     // --- deletion and reversal (reversal.cpp) ---
     // Reverses every stored voucher row of the kind with the number in memory, deletes its rows
@@ -291,7 +318,7 @@ public:
     // journal) and ledger tables commit together. `confirm`, when given, is asked once the
     // voucher is found; false refuses. On success the lists equal the tables (the same record
     // objects, moved); the caller runs the global refresh. On any error everything is rolled
-    // back and the ledgers, stock items and the kind's list are reloaded from the database, so
+    // back and the ledgers, stock items and the kind's list are put back as they were before, so
     // memory and disk stay equal. A transaction already open on the connection is taken in
     // (committed or rolled back with the deletion). It commits by itself, so it is not meant to
     // run under a DeferredCommits of its caller. Nothing here shows a box.
@@ -317,6 +344,7 @@ public:
 private:
     std::unique_ptr<Database> conn_;
     int commitHolds_ = 0;
+    bool out_of_step_ = false;
 };
 
 // The names, groups and sides of the nine ledgers every company has.

@@ -335,6 +335,16 @@ DeletionResult Books::delete_transaction(const QString& row_type, const QString&
         return result;
     }
 
+    if (out_of_step()) {
+        result.outcome = DeletionResult::Outcome::Failed;
+        try {
+            require_in_step();
+        } catch (const ZuboError& e) {
+            result.error = e.message();
+        }
+        return result;
+    }
+    MemorySnapshot before(*this, *kind);
     try {
         TransactionGuard transaction(conn());
         const DeferredCommits deferred(*this);
@@ -345,13 +355,13 @@ DeletionResult Books::delete_transaction(const QString& row_type, const QString&
         // The transaction has been rolled back on the way out of the block above.
         log().error(QStringLiteral("Deleting %1 %2 failed: %3")
                         .arg(row_type, ref_no, describeException(e)));
-        reloadAfterFailure(*this, *kind);
+        recover_after_failure(before);
         result.outcome = DeletionResult::Outcome::Failed;
         result.error = errorMessage(e);
         return result;
     } catch (...) {
         log().error(QStringLiteral("Deleting %1 %2 failed").arg(row_type, ref_no));
-        reloadAfterFailure(*this, *kind);
+        recover_after_failure(before);
         result.outcome = DeletionResult::Outcome::Failed;
         result.error = QStringLiteral("unknown error");
         return result;

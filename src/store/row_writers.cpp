@@ -157,8 +157,74 @@ void Books::write_voucher_changes(VoucherKind kind) {
     reached(DeletionStep::LedgersRewritten);
 }
 
+namespace {
+
+template <class R>
+std::function<void()> listRestorer(std::vector<std::shared_ptr<R>>& list) {
+    return [&list, kept = list] { list = kept; };
+}
+
+}  // namespace
+
+Books::MemorySnapshot::MemorySnapshot(Books& books, std::optional<VoucherKind> kind)
+    : books_(books), ledgers_(books.ledgers), items_(books.inventory_items) {
+    ledgerValues_.reserve(ledgers_.size());
+    for (const LedgerPtr& l : ledgers_) ledgerValues_.push_back(l ? *l : LedgerRecord());
+    itemValues_.reserve(items_.size());
+    for (const InventoryItemPtr& i : items_) itemValues_.push_back(i ? *i : InventoryItemRecord());
+    if (!kind) return;
+    switch (*kind) {
+    case VoucherKind::Sales: restoreList_ = listRestorer(books.sales); break;
+    case VoucherKind::Purchase: restoreList_ = listRestorer(books.purchases); break;
+    case VoucherKind::DebitNote: restoreList_ = listRestorer(books.debit_notes); break;
+    case VoucherKind::CreditNote: restoreList_ = listRestorer(books.credit_notes); break;
+    case VoucherKind::Receipt: restoreList_ = listRestorer(books.receipts); break;
+    case VoucherKind::Payment: restoreList_ = listRestorer(books.payments); break;
+    case VoucherKind::Journal: restoreList_ = listRestorer(books.journal_entries); break;
+    case VoucherKind::StockJournal: restoreList_ = listRestorer(books.stock_journals); break;
+    }
+}
+
+// The same record objects come back, with the values they held: pages and pick lists that hold
+// a record keep a valid one, and ids a failed rewrite gave them are undone too.
+void Books::MemorySnapshot::restore() {
+    for (std::size_t i = 0; i < ledgers_.size(); ++i) {
+        if (ledgers_[i]) *ledgers_[i] = ledgerValues_[i];
+    }
+    for (std::size_t i = 0; i < items_.size(); ++i) {
+        if (items_[i]) *items_[i] = itemValues_[i];
+    }
+    books_.ledgers = ledgers_;
+    books_.inventory_items = items_;
+    books_._rebuild_ledger_indexes();
+    if (restoreList_) restoreList_();
+}
+
+void Books::recover_after_failure(MemorySnapshot& snapshot) {
+    snapshot.restore();
+    if (!conn_ || !conn_->isOpen()) return;
+    // A transaction the guard could not end would carry the failed writes into the next commit.
+    if (conn_->inTransaction()) {
+        try {
+            conn_->rollback();
+        } catch (const std::exception&) {
+        }
+    }
+    if (conn_->inTransaction()) out_of_step_ = true;
+}
+
+void Books::require_in_step() const {
+    if (out_of_step_) {
+        throw ZuboError(QStringLiteral(
+            "The books could not be put back after a failed change, so nothing more is saved "
+            "until they are opened again. Please sign out and sign in again."));
+    }
+}
+
 void Books::store_voucher(VoucherKind kind, const QString& number,
                           const std::function<void()>& post) {
+    require_in_step();
+    MemorySnapshot before(*this, kind);
     try {
         TransactionGuard transaction(conn());
         const DeferredCommits deferred(*this);
@@ -171,8 +237,8 @@ void Books::store_voucher(VoucherKind kind, const QString& number,
     } catch (...) {
         replaced_mode.clear();
         replaced_settlement = QVariant();
-        // Rolled back on the way out of the block; memory follows the file again.
-        reload_after_failure(kind);
+        // Rolled back on the way out of the block; memory goes back to what it was.
+        recover_after_failure(before);
         throw;
     }
     replaced_mode.clear();

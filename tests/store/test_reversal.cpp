@@ -727,8 +727,8 @@ TEST_F(ReversalTest, ADeletionThatFailsPartWayLeavesMemoryAndDiskAsBefore) {
         EXPECT_FALSE(books.conn().inTransaction()) << row.what;
         EXPECT_EQ(memoryState(books), saved) << row.what;
         EXPECT_EQ(diskState(*rawKeyed()), saved) << row.what;
-        // The lists were read again: records taken before are no longer theirs.
-        EXPECT_NE(books.find_ledger_by_name(QStringLiteral("CASH")), heldBefore) << row.what;
+        // Memory was put back without reading the file: the same records, with their values.
+        EXPECT_EQ(books.find_ledger_by_name(QStringLiteral("CASH")), heldBefore) << row.what;
 
         // Nothing is left half done: the same deletion goes through once the fault is gone.
         if (row.failAt) {

@@ -594,5 +594,48 @@ TEST_F(TrialBalanceTest, AVoucherWithAnUnreadableLineIsRefusedWhole) {
     EXPECT_EQ(textOf(b.sales[0]->items), QStringLiteral("Ledger: Freight @₹100.00 (GST 1e-05%)"));
 }
 
+// A save that fails part way (its rows written, the commit not reached) leaves memory exactly
+// as it was without reading the file back, so the next good save stores only its own voucher.
+TEST_F(TrialBalanceTest, AFailedSaveLeavesNothingBehindForTheNextSave) {
+    Books& b = setUpBooks();
+    const auto sale = [](const char* number, double qty) {
+        SaleDraft d;
+        d.invoice_no = QString::fromLatin1(number);
+        d.customer_text = QStringLiteral("Ravi Traders");
+        d.date = QDate(2026, 6, 1);
+        d.auto_round_off = true;
+        SaleLineRecord line = SaleLineRecord::item(QStringLiteral("Pen"), QStringLiteral("N/A"), qty,
+                                                   QStringLiteral("Pcs"), 10.40, 5);
+        d.lines = {line, make_sale_ledger_line(QStringLiteral("Commission"), 100.40, 0)};
+        return d;
+    };
+    store_sale(b, sale("S-1", 1));
+    const LedgerPtr ravi = b.find_ledger_by_name(QStringLiteral("Ravi Traders"));
+    const QString raviBefore = format_ledger_balance(ravi);
+    const std::size_t ledgersBefore = b.ledgers.size();
+    for (const DeletionStep failAt : {DeletionStep::TableRewritten, DeletionStep::LedgersRewritten}) {
+        b._deletion_fault_hook = [failAt](DeletionStep step) {
+            if (step == failAt) throw ZuboError(QStringLiteral("disk I/O error"));
+        };
+        EXPECT_THROW(store_sale(b, sale("S-2", 3)), ZuboError);
+        EXPECT_FALSE(b.delete_transaction(QStringLiteral("Sales"), QStringLiteral("S-1")).ok());
+        b._deletion_fault_hook = {};
+        // The same ledger object, with the value it had; the Round Off ledger the failed save made
+        // is gone again only if it was new.
+        EXPECT_EQ(b.find_ledger_by_name(QStringLiteral("Ravi Traders")), ravi);
+        EXPECT_EQ(format_ledger_balance(ravi), raviBefore);
+        EXPECT_EQ(b.ledgers.size(), ledgersBefore);
+        EXPECT_EQ(b.sales.size(), 1u);
+        EXPECT_FALSE(ravi->touched);
+        expectTally(b, "after the failure");
+        expectFileEqualsMemory(b, "after the failure");
+    }
+    EXPECT_FALSE(b.out_of_step());
+    store_sale(b, sale("S-3", 2));
+    expectTally(b, "the next save");
+    expectFileEqualsMemory(b, "the next save");
+    EXPECT_EQ(b.sales.size(), 2u);
+}
+
 }  // namespace
 }  // namespace zubo
