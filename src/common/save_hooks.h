@@ -17,6 +17,8 @@ struct SaveHooks {
     std::function<void(const QString& title, const QString& text)> critical;
     std::function<void(const QString& title, const QString& text)> information;
     std::function<void()> refresh;                                      // the global refresh
+    // A Yes/No question; without one the answer is No.
+    std::function<bool(const QString& title, const QString& text)> ask;
 
     bool accepted() const { return !accept || accept(); }
     void warning(const Refusal& r) const {
@@ -28,6 +30,7 @@ struct SaveHooks {
     void info(const QString& title, const QString& text) const {
         if (information) information(title, text);
     }
+    bool asked(const QString& title, const QString& text) const { return ask && ask(title, text); }
 };
 
 }  // namespace zubo

@@ -506,6 +506,9 @@ void NotePage::save(bool print_pdf, bool confirm) {
     hooks.information = [this, &prompts](const QString& title, const QString& message) {
         prompts.information(this, title, message);
     };
+    hooks.ask = [this, &prompts](const QString& title, const QString& message) {
+        return prompts.question(this, title, message);
+    };
     hooks.refresh = [this] { dashboard->global_refresh(); };
     if (generate_pdf) {
         hooks.generatePdf = generate_pdf;

@@ -54,6 +54,9 @@ void PurchaseVoucherWidget::save_purchase(bool print_pdf, bool confirm) {
     hooks.information = [self](const QString& title, const QString& text) {
         ui::Prompts::instance().information(self, title, text);
     };
+    hooks.ask = [self](const QString& title, const QString& text) {
+        return ui::Prompts::instance().question(self, title, text);
+    };
     hooks.refresh = [self] {
         if (self) self->dashboard->global_refresh();
     };

@@ -64,6 +64,11 @@ Statement::~Statement() {
     if (stmt_) sqlite3_finalize(stmt_);
 }
 
+bool is_books_busy(const std::exception& e) {
+    const auto* db = dynamic_cast<const DatabaseError*>(&e);
+    return db && (db->code() == SQLITE_BUSY || db->code() == SQLITE_LOCKED);
+}
+
 void Statement::check(int rc) const {
     if (rc == SQLITE_OK) return;
     if (db_ && db_->handle()) db_->check(rc);

@@ -26,6 +26,14 @@ struct sqlite3_stmt;
 namespace zubo {
 
 // A failure reported by SQLite, with its message ("database is locked", "no such table: x").
+// True when the error is another program holding the books (SQLite's busy or locked): waiting
+// has already run its time-out, and the operator may try again once the other program is done.
+bool is_books_busy(const std::exception& e);
+// The question a save asks then; nothing was changed.
+inline const QString kBooksInUseTitle = QStringLiteral("Books In Use");
+inline const QString kBooksInUseText = QStringLiteral(
+    "The books are in use by another program, so nothing was saved. Try again?");
+
 class DatabaseError : public ZuboError {
 public:
     DatabaseError(const QString& message, int code);

@@ -40,6 +40,9 @@ zubo::SaveHooks page_save_hooks(DashboardWidget& area, QWidget* page) {
     hooks.information = [parent](const QString& title, const QString& text) {
         ui::Prompts::instance().information(parent, title, text);
     };
+    hooks.ask = [parent](const QString& title, const QString& text) {
+        return ui::Prompts::instance().question(parent, title, text);
+    };
     hooks.refresh = [self] {
         if (self) self->global_refresh();
     };

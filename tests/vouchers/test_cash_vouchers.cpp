@@ -156,3 +156,56 @@ TEST_F(CashVoucherTest, BothKindsPostDebitFirstAndRefuseAStoredNumber) {
 }
 
 }  // namespace
+
+namespace zubo {
+namespace {
+
+class BusyBooksTest : public testing::BooksTest {};
+
+// Another program holding the books: the save waits the busy time-out once, names the cause,
+// stores nothing, and on the operator's "try again" saves once the other program is done.
+TEST_F(BusyBooksTest, ASaveUnderAHeldLockIsNamedAndTriedAgain) {
+    Books& b = openBooks();
+    auto ravi = std::make_shared<LedgerRecord>();
+    ravi->name = QStringLiteral("Ravi Traders");
+    ravi->group = QStringLiteral("Sundry Debtors");
+    b.ledgers.push_back(ravi);
+    b.save_ledgers_to_file();
+    auto other = b.connect_db(0.2);
+    other->execute(QStringLiteral("BEGIN EXCLUSIVE"));
+
+    CashVoucherDraft d;
+    d.party_text = QStringLiteral("Ravi Traders");
+    d.side_text = QStringLiteral("CASH");
+    d.amount_text = QStringLiteral("250");
+    d.date = QDate(2026, 6, 1);
+    QStringList asked;
+    QStringList errors;
+    CashVoucherSaveHooks hooks;
+    hooks.ask = [&](const QString& title, const QString& text) {
+        asked << title + QStringLiteral(": ") + text;
+        // The first time the operator gives up; the second time the other program is done.
+        if (asked.size() == 1) return false;
+        other->rollback();
+        return true;
+    };
+    hooks.critical = [&](const QString& title, const QString&) { errors << title; };
+
+    EXPECT_FALSE(save_cash_voucher_entry(b, CashVoucherKind::Receipt, d, false, false, hooks));
+    ASSERT_EQ(asked.size(), 1);
+    EXPECT_EQ(asked[0], QStringLiteral("Books In Use: The books are in use by another program, so "
+                                       "nothing was saved. Try again?"));
+    EXPECT_EQ(errors, QStringList{QStringLiteral("Database Error")});
+    EXPECT_TRUE(b.receipts.empty());
+    EXPECT_EQ(format_ledger_balance(b.find_ledger_by_name(QStringLiteral("CASH"))),
+              QStringLiteral("0.00 DR"));
+
+    EXPECT_TRUE(save_cash_voucher_entry(b, CashVoucherKind::Receipt, d, false, false, hooks));
+    EXPECT_EQ(asked.size(), 2);
+    EXPECT_EQ(b.receipts.size(), 1u);
+    EXPECT_EQ(format_ledger_balance(b.find_ledger_by_name(QStringLiteral("CASH"))),
+              QStringLiteral("250.00 DR"));
+}
+
+}  // namespace
+}  // namespace zubo
