@@ -11,6 +11,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
+#include <QStringList>
 
 #include <cstdio>
 #include <exception>
@@ -124,7 +126,20 @@ void commitPending(Database& db) {
     if (db.inTransaction()) db.commit();
 }
 
-// The attached file must be a sound database that holds ledgers before anything is dropped.
+QSet<QString> attachedColumns(Database& db, const char* table) {
+    QSet<QString> columns;
+    Statement info = db.prepare(QStringLiteral("PRAGMA backup_db.table_info(") +
+                                quoted(QString::fromLatin1(table)) + QStringLiteral(")"));
+    const int nameColumn = info.columnIndex(QStringLiteral("name"));
+    while (info.step()) columns.insert(info.text(nameColumn));
+    return columns;
+}
+
+// The attached file must be a sound database that holds every table of these books with every
+// column, before anything is dropped: a table or column the file lacks would come back empty
+// from the schema step, and the books would lose those rows for good under a "Success". Only the
+// columns the upgrade adds may be missing (older versions' files), since the restore runs the
+// upgrade on what it copied.
 void checkAttachedFile(Database& db) {
     Statement check = db.prepare(QStringLiteral("PRAGMA backup_db.quick_check"));
     QStringList problems;
@@ -135,14 +150,40 @@ void checkAttachedFile(Database& db) {
     if (!problems.isEmpty()) {
         throw ZuboError(QStringLiteral("The file is damaged: %1").arg(problems.first()));
     }
-    const QVariant ledgers = db.scalar(
-        QStringLiteral("SELECT count(*) FROM backup_db.sqlite_master WHERE type = 'table' AND "
-                       "name = ?"),
-        {QString::fromLatin1(tables::kLedgers)});
-    if (ledgers.toLongLong() == 0) {
-        throw ZuboError(QStringLiteral("The file holds no ledgers table, so it is no backup of "
-                                       "these books. Nothing was changed."));
+    for (const char* table : tables::kAll) {
+        const QString name = QString::fromLatin1(table);
+        const QVariant present = db.scalar(
+            QStringLiteral("SELECT count(*) FROM backup_db.sqlite_master WHERE type = 'table' AND "
+                           "name = ?"),
+            {name});
+        if (present.toLongLong() == 0) {
+            throw ZuboError(QStringLiteral("The file holds no %1 table, so it is no backup of "
+                                           "these books.")
+                                .arg(name));
+        }
+        const QSet<QString> has = attachedColumns(db, table);
+        QSet<QString> missing = currentColumns(table) - has - upgradeAddedColumns(table);
+        // Older stock items keep their purchase price as sale_price; the upgrade copies it over.
+        if (name == QLatin1String(tables::kInventory) && has.contains(QStringLiteral("sale_price"))) {
+            missing.remove(QStringLiteral("purchase_price"));
+        }
+        if (!missing.isEmpty()) {
+            QStringList names = missing.values();
+            names.sort();
+            throw ZuboError(QStringLiteral("The file's %1 table has no column %2, so it is no "
+                                           "backup of these books.")
+                                .arg(name, names.join(QStringLiteral(", "))));
+        }
     }
+}
+
+// Every refusal before the first change says so, whatever refused.
+QString refusal(const QString& why) {
+    const QString nothing = QStringLiteral("Nothing was changed.");
+    if (why.endsWith(nothing)) return why;
+    QString text = why.trimmed();
+    if (!text.isEmpty() && !text.endsWith(QLatin1Char('.'))) text += QLatin1Char('.');
+    return text + QLatin1Char(' ') + nothing;
 }
 
 struct SchemaEntry {
@@ -353,7 +394,7 @@ RestoreOutcome restore_from_file(Books& books, const QString& path, const QByteA
                                  const QByteArray& safety_passphrase) {
     RestoreOutcome outcome;
     if (sameFile(path, books.db_path)) {
-        outcome.error = QStringLiteral("The company database cannot be restored from itself.");
+        outcome.error = refusal(QStringLiteral("The company database cannot be restored from itself."));
         return outcome;
     }
     Database& db = books.conn();
@@ -364,7 +405,7 @@ RestoreOutcome restore_from_file(Books& books, const QString& path, const QByteA
         checkAttachedFile(db);
         schema = backupSchema(db);
     } catch (const std::exception& e) {
-        outcome.error = errorMessage(e);
+        outcome.error = refusal(errorMessage(e));
         kLog.error(QStringLiteral("Restore from %1 refused: %2").arg(path, outcome.error));
         return outcome;
     }
@@ -373,8 +414,8 @@ RestoreOutcome restore_from_file(Books& books, const QString& path, const QByteA
     const QString safety = safetyCopyPath(books);
     const BackupOutcome kept = write_backup(books, safety, safety_passphrase);
     if (!kept.ok) {
-        outcome.error = QStringLiteral("The current books could not be kept before the restore: ") +
-                        kept.error;
+        outcome.error = refusal(
+            QStringLiteral("The current books could not be kept before the restore: ") + kept.error);
         return outcome;
     }
     outcome.safety_copy = safety;
@@ -387,6 +428,7 @@ RestoreOutcome restore_from_file(Books& books, const QString& path, const QByteA
         dropEverything(db);
         copyEverything(db, schema);
         createTables(db, false);
+        bringOverPurchasePrice(db, false);
         step("schema");
         trialRead(db);
         {

@@ -2,9 +2,10 @@
 // window. Paths and keys are always bound into the SQL, never spliced into it.
 //
 // A backup is written beside its target and moved over it only when complete, so a failure
-// keeps the older backup. A restore checks the file (quick_check, a `ledgers` table) before it
-// touches anything, keeps a copy of the current books in the data folder as the way back, and
-// then drops and copies everything in one transaction that commits once or not at all.
+// keeps the older backup. A restore checks the file (quick_check, every table of the books with
+// its columns, bar those the upgrade adds) before it touches anything, keeps a copy of the
+// current books in the data folder as the way back, and then drops and copies everything in one
+// transaction that commits once or not at all.
 #pragma once
 
 #include <QByteArray>
@@ -44,7 +45,8 @@ struct RestoreOutcome {
 
 // Replaces every table of the company database by those of the file (opened with `key`, empty
 // for a plain file) and reloads all ten lists. `safety_passphrase` encrypts the copy of the
-// current books taken first. On failure the database and the lists are as they were.
+// current books taken first. On failure the database and the lists are as they were; a file
+// refused before any change gets an error ending "Nothing was changed."
 RestoreOutcome restore_from_file(Books& books, const QString& path, const QByteArray& key,
                                  const QByteArray& safety_passphrase);
 

@@ -12,6 +12,7 @@
 #include "ui/scaling.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -319,8 +320,11 @@ void perform_restore(DashboardWidget& area, QWidget* parent) {
                             QStringLiteral("Restore failed:\n") + failure, QString());
         return;
     }
+    // The operator should know the way back exists and where: the copy restores like any backup.
     prompts.information(parent, QStringLiteral("Success"),
-                        QStringLiteral("Data has been restored successfully."));
+                        QStringLiteral("Data has been restored successfully.\n\n"
+                                       "The books as they were before the restore are kept in:\n") +
+                            QDir::toNativeSeparators(outcome.safety_copy));
 }
 
 }  // namespace interchange

@@ -358,19 +358,46 @@ bool XmlNode::hasAttribute(const QString& attributeName) const {
     return false;
 }
 
+// Both searches walk the tree in document order on a stack of their own, children pushed last
+// first so that the first child comes off next.
 void XmlNode::descendants(const QString& elementName, std::vector<const XmlNode*>* out) const {
-    for (const auto& c : children) {
-        if (c->name == elementName) out->push_back(c.get());
-        c->descendants(elementName, out);
+    std::vector<const XmlNode*> pending;
+    for (auto c = children.rbegin(); c != children.rend(); ++c) pending.push_back(c->get());
+    while (!pending.empty()) {
+        const XmlNode* node = pending.back();
+        pending.pop_back();
+        if (node->name == elementName) out->push_back(node);
+        for (auto c = node->children.rbegin(); c != node->children.rend(); ++c) {
+            pending.push_back(c->get());
+        }
     }
 }
 
 const XmlNode* XmlNode::firstDescendant(const QString& elementName) const {
-    for (const auto& c : children) {
-        if (c->name == elementName) return c.get();
-        if (const XmlNode* found = c->firstDescendant(elementName)) return found;
+    std::vector<const XmlNode*> pending;
+    for (auto c = children.rbegin(); c != children.rend(); ++c) pending.push_back(c->get());
+    while (!pending.empty()) {
+        const XmlNode* node = pending.back();
+        pending.pop_back();
+        if (node->name == elementName) return node;
+        for (auto c = node->children.rbegin(); c != node->children.rend(); ++c) {
+            pending.push_back(c->get());
+        }
     }
     return nullptr;
+}
+
+// The children are taken over before they die, so each node dies without any below it and the
+// destructor never calls itself more than one level deep.
+XmlNode::~XmlNode() {
+    std::vector<std::unique_ptr<XmlNode>> pending = std::move(children);
+    children.clear();
+    while (!pending.empty()) {
+        std::unique_ptr<XmlNode> node = std::move(pending.back());
+        pending.pop_back();
+        for (auto& c : node->children) pending.push_back(std::move(c));
+        node->children.clear();
+    }
 }
 
 void XmlNode::clear() {
@@ -441,6 +468,15 @@ std::optional<XmlReadError> readXmlElements(CleanXMLStream& stream, const QSet<Q
             case QXmlStreamReader::StartElement: {
                 const QString name = reader.qualifiedName().toString();
                 if (open.empty() && !targets.contains(name)) break;
+                // open.front() is the target element itself, so open.size() levels lie below it
+                // once this one is added.
+                if (static_cast<int>(open.size()) >= kMaxXmlDepth + 1) {
+                    return XmlReadError{QStringLiteral("Elements are nested more than %1 levels "
+                                                       "deep inside %2.")
+                                            .arg(kMaxXmlDepth)
+                                            .arg(open.front()->name),
+                                        reader.lineNumber()};
+                }
                 auto node = std::make_unique<XmlNode>();
                 node->name = name;
                 node->attributes = reader.attributes();

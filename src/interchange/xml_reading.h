@@ -98,11 +98,20 @@ private:
 
 // One element as the reader built it: its name as written (a prefix is part of the name), its
 // attributes, the text before its first child (the whole text of a leaf) and its children.
+//
+// Nothing here recurses on the depth of the tree: the reader refuses a tree deeper than
+// kMaxXmlDepth anyway, but searching and destroying walk an explicit stack, so that no file can
+// run the process out of stack whatever it holds.
 struct XmlNode {
     QString name;
     QXmlStreamAttributes attributes;
     QString text;
     std::vector<std::unique_ptr<XmlNode>> children;
+
+    XmlNode() = default;
+    ~XmlNode();
+    XmlNode(XmlNode&&) = default;
+    XmlNode& operator=(XmlNode&&) = default;
 
     const XmlNode* child(const QString& childName) const;
     // The text of the first child of that name; nullopt without one.
@@ -115,6 +124,10 @@ struct XmlNode {
     void clear();
 };
 
+// How many levels of elements a tree of interest may hold below its own element. Tally's
+// deepest records nest about a dozen; a file past this is refused as malformed.
+inline constexpr int kMaxXmlDepth = 256;
+
 // Why a file could not be read: the reader's message and where.
 struct XmlReadError {
     QString message;
@@ -124,7 +137,8 @@ struct XmlReadError {
 
 // Parses the cleaned stream without namespace processing and calls `onElement` at the end of
 // every element named in `targets` (wherever it stands), then empties that element. Only
-// target elements and what they hold are kept. `pause` runs after every 2000th element end.
+// target elements and what they hold are kept; a tree nested deeper than kMaxXmlDepth below
+// its target element stops the reading with an error at that line. `pause` runs after every 2000th element end.
 // Returns the error that stopped it (a DOCTYPE, XML that is not well formed, a cut-off file,
 // an error thrown by `onElement` or by decoding), or nullopt when the whole file was read.
 std::optional<XmlReadError> readXmlElements(CleanXMLStream& stream, const QSet<QString>& targets,

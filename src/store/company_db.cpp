@@ -9,7 +9,9 @@
 #include <QHash>
 
 #include <cmath>
+#include <map>
 #include <optional>
+#include <string>
 
 namespace zubo {
 
@@ -471,21 +473,68 @@ void createTables(Database& db, bool commit) {
     if (guard) guard->commit();
 }
 
-void bringOverPurchasePrice(Database& db) {
-    try {
+void bringOverPurchasePrice(Database& db, bool commit) {
+    auto bringOver = [&db] {
         const QSet<QString> columns = tableColumns(db, tables::kInventory);
         if (!columns.contains(QStringLiteral("sale_price")) ||
             columns.contains(QStringLiteral("purchase_price"))) {
             return;
         }
-        TransactionGuard guard(db);
         db.execute(QStringLiteral("ALTER TABLE inventory ADD COLUMN purchase_price TEXT"));
         db.execute(QStringLiteral("UPDATE inventory SET purchase_price = sale_price"));
+    };
+    if (!commit) {
+        bringOver();
+        return;
+    }
+    try {
+        TransactionGuard guard(db);
+        bringOver();
         guard.commit();
     } catch (const std::exception& e) {
         log().warning(QStringLiteral("Could not bring sale_price over to purchase_price: %1")
                           .arg(QString::fromUtf8(e.what())));
     }
+}
+
+const QSet<QString>& currentColumns(const char* table) {
+    // Read off a schema made afresh rather than written out a second time, so that a column
+    // added to createTables is required here without anyone remembering to.
+    static const std::map<std::string, QSet<QString>> columns = [] {
+        std::map<std::string, QSet<QString>> out;
+        Database fresh(QStringLiteral(":memory:"));
+        createTables(fresh);
+        for (const char* t : tables::kAll) out[t] = tableColumns(fresh, t);
+        return out;
+    }();
+    const auto found = columns.find(table);
+    if (found == columns.end()) {
+        throw ZuboError(QStringLiteral("No such table of the books: %1").arg(QLatin1String(table)));
+    }
+    return found->second;
+}
+
+// Every column that createTables adds to an existing table (addColumn, addIfMissing, the
+// opening columns, the note columns). Keep this beside those steps: a restore accepts a file
+// lacking exactly these, because the upgrade it runs after the copy puts them in.
+QSet<QString> upgradeAddedColumns(const char* table) {
+    const std::string t = table;
+    if (t == tables::kLedgers) {
+        return {QStringLiteral("state"), QStringLiteral("opening_type"),
+                QStringLiteral("opening_amount")};
+    }
+    if (t == tables::kInventory) return {QStringLiteral("track_serials")};
+    if (t == tables::kSales || t == tables::kPurchases) {
+        return {QStringLiteral("round_off"), QStringLiteral("narration"),
+                QStringLiteral("settlement_ledger")};
+    }
+    if (t == tables::kDebitNotes || t == tables::kCreditNotes) {
+        return {QStringLiteral("note_no"),           QStringLiteral("mode"),
+                QStringLiteral("net_amount"),        QStringLiteral("round_off"),
+                QStringLiteral("narration"),         QStringLiteral("original_invoice_no"),
+                QStringLiteral("original_invoice_date"), QStringLiteral("settlement_ledger")};
+    }
+    return {};
 }
 
 }  // namespace zubo

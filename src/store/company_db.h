@@ -66,7 +66,16 @@ QSet<QString> tableColumns(Database& db, const char* table);
 void createTables(Database& db, bool commit = true);
 
 // Older files call the purchase price `sale_price`: add `purchase_price` and copy the values
-// over (the old column stays). Errors are logged and ignored; nothing is half done.
-void bringOverPurchasePrice(Database& db);
+// over (the old column stays). Errors are logged and ignored; nothing is half done. With
+// `commit` false it joins the caller's open transaction and errors are thrown to the caller.
+void bringOverPurchasePrice(Database& db, bool commit = true);
+
+// The columns of each table as createTables makes it in a new file (the name must be one of
+// tables::kAll).
+const QSet<QString>& currentColumns(const char* table);
+// Those of them that a file written by an older version may lack, because createTables adds
+// them. `purchase_price` is not among them: bringOverPurchasePrice adds it only where the
+// older `sale_price` stands.
+QSet<QString> upgradeAddedColumns(const char* table);
 
 }  // namespace zubo

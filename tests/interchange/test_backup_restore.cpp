@@ -5,12 +5,17 @@
 
 #include "interchange/import_fixture.h"
 #include "interchange/tally_import.h"
+#include "store/company_db.h"
 
 #include "build_settings.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMap>
+
+#include <map>
+#include <string>
 
 #include <gtest/gtest.h>
 
@@ -46,6 +51,16 @@ protected:
         const QString p = path(name);
         Database db(p);
         if (!key.isEmpty()) db.key(key);
+        for (const QString& sql : statements) db.execute(sql);
+        db.commit();
+        return p;
+    }
+
+    // A plain copy of the books, changed by `statements` run on it.
+    QString plainCopy(Books& b, const char* name, const QStringList& statements = {}) {
+        const QString p = path(name);
+        EXPECT_TRUE(write_backup(b, p, QByteArray()).ok);
+        Database db(p);
         for (const QString& sql : statements) db.execute(sql);
         db.commit();
         return p;
@@ -110,6 +125,31 @@ TEST_F(BackupRestoreTest, RefusedOrFailedRestoresLeaveTheBooksUnchanged) {
         {QStringLiteral("CREATE TABLE ledgers (id INTEGER)"),
          QStringLiteral("CREATE TABLE \"x\"\"; DROP TABLE sales; --\" (a)"),
          QStringLiteral("CREATE TRIGGER t AFTER INSERT ON ledgers BEGIN DELETE FROM ledgers; END")});
+    // What once restored as a "Success" and emptied every other table.
+    const QString oneLedger = makeDb(
+        "one_ledger.db", QByteArray(),
+        {QStringLiteral("CREATE TABLE ledgers (id INTEGER PRIMARY KEY, name TEXT)"),
+         QStringLiteral("INSERT INTO ledgers (name) VALUES ('Lonely')"),
+         QStringLiteral("CREATE VIEW v AS SELECT name FROM ledgers"),
+         QStringLiteral("CREATE TRIGGER t AFTER INSERT ON ledgers BEGIN SELECT 1; END")});
+    const QString noTable = plainCopy(b, "no_table.db", {QStringLiteral("DROP TABLE stock_journals")});
+    // receipts without deposit_to, a column every version of the books has had.
+    const QString noColumn = plainCopy(
+        b, "no_column.db",
+        {QStringLiteral("CREATE TABLE r (id INTEGER PRIMARY KEY AUTOINCREMENT, voucher_no TEXT, "
+                        "received_from TEXT, amount REAL, date TEXT, narration TEXT)"),
+         QStringLiteral("INSERT INTO r SELECT id, voucher_no, received_from, amount, date, "
+                        "narration FROM receipts"),
+         QStringLiteral("DROP TABLE receipts"), QStringLiteral("ALTER TABLE r RENAME TO receipts")});
+    // Stock items with neither purchase_price nor the older sale_price it is filled from.
+    const QString noPrice = plainCopy(
+        b, "no_price.db",
+        {QStringLiteral("CREATE TABLE i (id INTEGER PRIMARY KEY AUTOINCREMENT, name TEXT, "
+                        "hsn_code TEXT, description TEXT, unit TEXT, gst TEXT, opening_qty TEXT, "
+                        "track_serials TEXT)"),
+         QStringLiteral("INSERT INTO i SELECT id, name, hsn_code, description, unit, gst, "
+                        "opening_qty, track_serials FROM inventory"),
+         QStringLiteral("DROP TABLE inventory"), QStringLiteral("ALTER TABLE i RENAME TO inventory")});
     alterSomething(b);
 
     struct Row {
@@ -123,6 +163,10 @@ TEST_F(BackupRestoreTest, RefusedOrFailedRestoresLeaveTheBooksUnchanged) {
         {"a foreign SQLite file", foreign, QByteArray()},
         {"a wrong password", good, QByteArray("not it")},
         {"the live database as source", b.db_path, QByteArray()},
+        {"one ledger row, a view and a trigger", oneLedger, QByteArray()},
+        {"a file lacking a table", noTable, QByteArray()},
+        {"a file lacking a column of a current table", noColumn, QByteArray()},
+        {"stock items lacking the purchase price and its older name", noPrice, QByteArray()},
         {"a failure after the first DROP", good, kPassphrase, "drop"},
         {"a failure after the copy", good, kPassphrase, "copy"},
         {"a failure at the reload", good, kPassphrase, "load"},
@@ -142,6 +186,10 @@ TEST_F(BackupRestoreTest, RefusedOrFailedRestoresLeaveTheBooksUnchanged) {
         setRestoreFaultHook({});
         EXPECT_FALSE(r.ok) << row.why;
         EXPECT_FALSE(r.error.isEmpty()) << row.why;
+        if (!row.failAt) {
+            EXPECT_TRUE(r.error.endsWith(QLatin1String("Nothing was changed.")))
+                << row.why << ": " << r.error.toStdString();
+        }
         EXPECT_EQ(tablesText(b.conn()), tables) << row.why;
         EXPECT_EQ(listsText(b), lists) << row.why;
         EXPECT_EQ(b.conn()
@@ -158,6 +206,100 @@ TEST_F(BackupRestoreTest, RefusedOrFailedRestoresLeaveTheBooksUnchanged) {
     const RestoreOutcome trapped = restore_from_file(b, trap, QByteArray(), kPassphrase);
     EXPECT_FALSE(trapped.ok);
     EXPECT_TRUE(b.conn().scalar(QStringLiteral("SELECT count(*) FROM sales")).toLongLong() > 0);
+}
+
+TEST_F(BackupRestoreTest, SchemaCheckNamesWhatTheFileLacks) {
+    Books& b = openFilled();
+    struct Row {
+        const char* why;
+        QStringList statements;
+        const char* named;
+    } rows[] = {
+        {"a missing table", {QStringLiteral("DROP TABLE announcements")}, "no announcements table"},
+        {"a missing column",
+         {QStringLiteral("CREATE TABLE p (id INTEGER PRIMARY KEY, pay_to TEXT)"),
+          QStringLiteral("DROP TABLE payments"), QStringLiteral("ALTER TABLE p RENAME TO payments")},
+         "payments table has no column amount, date, narration, payment_from, voucher_no"},
+    };
+    int n = 0;
+    for (const Row& row : rows) {
+        const QString file = plainCopy(b, qPrintable(QStringLiteral("lacking%1.db").arg(++n)), row.statements);
+        const RestoreOutcome r = restore_from_file(b, file, QByteArray(), kPassphrase);
+        EXPECT_FALSE(r.ok) << row.why;
+        EXPECT_TRUE(r.error.contains(QLatin1String(row.named))) << row.why << ": " << r.error.toStdString();
+    }
+}
+
+namespace {
+
+// Rebuilds a table of `db` as an older version wrote it: without `drop`, and with `renamed`
+// columns under their older names.
+void asOlderTable(Database& db, const char* table, const QSet<QString>& drop,
+                  const QMap<QString, QString>& renamed = {}) {
+    QStringList definitions;
+    QStringList from;
+    QStringList to;
+    Statement info = db.prepare(QStringLiteral("PRAGMA table_info(") + QLatin1String(table) +
+                                QStringLiteral(")"));
+    while (info.step()) {
+        const QString name = info.text(1);
+        if (drop.contains(name)) continue;
+        const QString older = renamed.value(name, name);
+        definitions << (name == QLatin1String("id") ? QStringLiteral("id INTEGER PRIMARY KEY AUTOINCREMENT")
+                                                    : older + QLatin1Char(' ') + info.text(2));
+        from << name;
+        to << older;
+    }
+    const QString t = QString::fromLatin1(table);
+    db.execute(QStringLiteral("CREATE TABLE older (") + definitions.join(QStringLiteral(", ")) +
+               QLatin1Char(')'));
+    db.execute(QStringLiteral("INSERT INTO older (") + to.join(QStringLiteral(", ")) +
+               QStringLiteral(") SELECT ") + from.join(QStringLiteral(", ")) +
+               QStringLiteral(" FROM ") + t);
+    db.execute(QStringLiteral("DROP TABLE ") + t);
+    db.execute(QStringLiteral("ALTER TABLE older RENAME TO ") + t);
+}
+
+}  // namespace
+
+TEST_F(BackupRestoreTest, OlderFileLackingOnlyTheUpgradesColumnsRestoresUpgraded) {
+    Books& b = openFilled();
+    const QString older = path("older.db");
+    ASSERT_TRUE(write_backup(b, older, QByteArray()).ok);
+    std::map<std::string, qint64> rowCounts;
+    {
+        Database db(older);
+        for (const char* table : tables::kAll) {
+            rowCounts[table] = db.scalar(QStringLiteral("SELECT count(*) FROM ") + QLatin1String(table)).toLongLong();
+            QMap<QString, QString> renamed;
+            if (std::string(table) == tables::kInventory) {
+                renamed.insert(QStringLiteral("purchase_price"), QStringLiteral("sale_price"));
+            }
+            asOlderTable(db, table, upgradeAddedColumns(table), renamed);
+        }
+        db.commit();
+        ASSERT_FALSE(tableColumns(db, tables::kInventory).contains(QStringLiteral("purchase_price")));
+        ASSERT_FALSE(tableColumns(db, tables::kDebitNotes).contains(QStringLiteral("net_amount")));
+    }
+    QStringList prices;
+    for (const InventoryItemPtr& i : b.inventory_items) prices << textOf(i->name) + QLatin1Char('=') + textOf(i->purchase_price);
+    alterSomething(b);
+
+    const RestoreOutcome r = restore_from_file(b, older, QByteArray(), kPassphrase);
+    ASSERT_TRUE(r.ok) << r.error.toStdString();
+    for (const char* table : tables::kAll) {
+        const QSet<QString> columns = tableColumns(b.conn(), table);
+        EXPECT_TRUE(columns.contains(currentColumns(table))) << table << ": the upgrade ran";
+        EXPECT_EQ(b.conn().scalar(QStringLiteral("SELECT count(*) FROM ") + QLatin1String(table)).toLongLong(),
+                  rowCounts[table])
+            << table;
+    }
+    QStringList restoredPrices;
+    for (const InventoryItemPtr& i : b.inventory_items) {
+        restoredPrices << textOf(i->name) + QLatin1Char('=') + textOf(i->purchase_price);
+    }
+    EXPECT_EQ(restoredPrices, prices) << "purchase_price is filled from sale_price";
+    EXPECT_EQ(b.sales.size(), 2u);
 }
 
 TEST_F(BackupRestoreTest, KeysPlainFilesAndOtherInstallations) {

@@ -374,6 +374,46 @@ TEST_F(TallyImportTest, ErrorsNameTheLineAndTheVoucher) {
     EXPECT_TRUE(date.error.contains(QLatin1String("S-9"))) << date.error.toStdString();
 }
 
+TEST_F(TallyImportTest, AMillionLevelsDeepInARecordFailsAtItsLineAndChangesNothing) {
+    Books& b = open();
+    ASSERT_TRUE(import_tally_masters_file(b, goldenTallyFile("masters_small_books.xml")).ok());
+    ASSERT_TRUE(import_tally_vouchers_file(b, goldenTallyFile("vouchers_every_kind.xml")).ok());
+    struct Row {
+        const char* why;
+        bool vouchers;
+        QByteArray open;  // ends on line 3
+        QByteArray close;
+        int line;  // where the first level too many stands: the Nth D is on line N + 3
+    } rows[] = {
+        {"in a ledger", false, "<LEDGER NAME=\"Deep\">", "</LEDGER>", 260},
+        {"in a stock item", false, "<STOCKITEM NAME=\"Deep\">", "</STOCKITEM>", 260},
+        // The entry list is the first level below the voucher, so one D fewer fits.
+        {"in a voucher's entry", true,
+         "<VOUCHER VCHTYPE=\"Sales\"><VOUCHERNUMBER>DEEP-1</VOUCHERNUMBER><LEDGERENTRIES.LIST>",
+         "</LEDGERENTRIES.LIST></VOUCHER>", 259},
+    };
+    constexpr int kDepth = 1000000;
+    for (const Row& row : rows) {
+        QByteArray bytes = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<ENVELOPE><BODY>\n";
+        bytes += row.open + "\n";
+        bytes.reserve(bytes.size() + kDepth * 8 + 64);
+        for (int i = 0; i < kDepth; ++i) bytes += "<D>\n";
+        for (int i = 0; i < kDepth; ++i) bytes += "</D>";
+        bytes += row.close + "</BODY></ENVELOPE>\n";
+        const QString path = file("deep.xml", bytes);
+        const QString tables = tablesText(b.conn());
+        const QString lists = listsText(b);
+        const ImportResult r = row.vouchers ? import_tally_vouchers_file(b, path)
+                                            : import_tally_masters_file(b, path);
+        EXPECT_EQ(r.outcome, ImportResult::Outcome::Failed) << row.why;
+        EXPECT_TRUE(r.error.contains(QStringLiteral("line %1").arg(row.line)))
+            << row.why << ": " << r.error.toStdString();
+        EXPECT_EQ(tablesText(b.conn()), tables) << row.why;
+        EXPECT_EQ(listsText(b), lists) << row.why;
+        EXPECT_FALSE(b.conn().inTransaction()) << row.why;
+    }
+}
+
 TEST(TallyImportRules, AmountsAndKeys) {
     EXPECT_EQ(safe_amount(QStringLiteral("-1180.50")), 1180.5);
     EXPECT_EQ(safe_amount(QStringLiteral("abc")), 0.0);

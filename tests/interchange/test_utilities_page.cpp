@@ -1,8 +1,10 @@
 // The Utilities page on a real work area: its cards and buttons, the keyboard road to the two
 // exports, their dialogs and messages, and the period dialog.
+#include "interchange/backup_restore.h"
 #include "interchange/export_range_dialog.h"
 #include "interchange/utilities_page.h"
 
+#include "build_settings.h"
 #include "common/timing.h"
 #include "shell/dashboard_widget.h"
 #include "shell/main_shell.h"
@@ -16,6 +18,7 @@
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QPushButton>
 #include <QStackedWidget>
@@ -129,6 +132,21 @@ TEST_F(UtilitiesPageTest, ImportsReportAndRefresh) {
     EXPECT_TRUE(prompts.boxes[0].text.startsWith(
         QStringLiteral("Failed to parse the XML file.\nError: Premature end of document.")))
         << prompts.boxes[0].text.toStdString();
+
+    // A record nested too deep is refused through the same box, at its line.
+    prompts.boxes.clear();
+    const QString deep = path("deep.xml");
+    QFile d(deep);
+    ASSERT_TRUE(d.open(QIODevice::WriteOnly));
+    d.write("<ENVELOPE>\n<LEDGER NAME=\"X\">\n" + QByteArray("<D>\n").repeated(300) +
+            QByteArray("</D>").repeated(300) + "</LEDGER></ENVELOPE>");
+    d.close();
+    prompts.openAnswers.push_back(deep);
+    button(QStringLiteral("📥 Import Masters"))->click();
+    ASSERT_EQ(prompts.boxes.size(), 1u);
+    EXPECT_EQ(prompts.boxes[0].title, QStringLiteral("Import Error"));
+    EXPECT_TRUE(prompts.boxes[0].text.contains(QLatin1String("(line 259)")))
+        << prompts.boxes[0].text.toStdString();
 }
 
 TEST_F(UtilitiesPageTest, BackupThenRestoreAskingForAPasswordOnlyWhenNeeded) {
@@ -155,7 +173,15 @@ TEST_F(UtilitiesPageTest, BackupThenRestoreAskingForAPasswordOnlyWhenNeeded) {
     EXPECT_TRUE(prompts.passwordPrompts.isEmpty());
     ASSERT_EQ(prompts.boxes.size(), 1u);
     EXPECT_EQ(prompts.boxes[0].title, QStringLiteral("Success"));
-    EXPECT_EQ(prompts.boxes[0].text, QStringLiteral("Data has been restored successfully."));
+    // The box names the copy of the books taken before the restore, a file that is there.
+    const QString lead = QStringLiteral(
+        "Data has been restored successfully.\n\nThe books as they were before the restore are "
+        "kept in:\n");
+    ASSERT_TRUE(prompts.boxes[0].text.startsWith(lead)) << prompts.boxes[0].text.toStdString();
+    const QString kept = QDir::fromNativeSeparators(prompts.boxes[0].text.mid(lead.size()));
+    EXPECT_EQ(QFileInfo(kept).absolutePath(), QFileInfo(area->books().data_dir).absoluteFilePath());
+    EXPECT_TRUE(QFileInfo(kept).fileName().startsWith(QLatin1String("before_restore_"))) << kept.toStdString();
+    EXPECT_TRUE(zubo::interchange::probe_key(kept, QByteArray(zubo::settings::kBackupPassphrase)));
     EXPECT_EQ(zubo::numberOf(area->ledgers.front()->closing_amount), 0.0);
 
     // A file under another password: cancelled or blank does nothing, wrong is refused.
@@ -186,6 +212,10 @@ TEST_F(UtilitiesPageTest, BackupThenRestoreAskingForAPasswordOnlyWhenNeeded) {
         ASSERT_EQ(prompts.boxes.size(), 1u);
         EXPECT_EQ(prompts.boxes[0].title, QStringLiteral("Restore Error"));
         EXPECT_TRUE(prompts.boxes[0].text.startsWith(QString::fromUtf8(row.box)));
+        if (row.typed == QStringLiteral("x'y")) {
+            EXPECT_TRUE(prompts.boxes[0].text.endsWith(QLatin1String("Nothing was changed.")))
+                << prompts.boxes[0].text.toStdString();
+        }
     }
     // The right password opens a file without ledgers, which is refused: the books stay.
     EXPECT_TRUE(area->books().find_ledger_by_name(QStringLiteral("CASH")));

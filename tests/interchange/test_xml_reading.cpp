@@ -186,11 +186,12 @@ TEST(XmlDecoding, Utf8ValidityIsStrict) {
 namespace {
 
 std::optional<XmlReadError> readText(const QString& text, QStringList* names,
-                                     const QSet<QString>& targets = {QStringLiteral("ITEM")}) {
+                                     const QSet<QString>& targets = {QStringLiteral("ITEM")},
+                                     int pieceSize = 7) {
     int at = 0;
     CleanXMLStream stream([&](int) {
-        const QString piece = text.mid(at, 7);
-        at += 7;
+        const QString piece = text.mid(at, pieceSize);
+        at += pieceSize;
         return piece;
     });
     return readXmlElements(stream, targets, [&](const XmlNode& node) {
@@ -233,4 +234,85 @@ TEST(XmlReader, RefusesWhatIsNoPlainTallyFile) {
         QStringList seen;
         EXPECT_TRUE(readText(row.text, &seen).has_value()) << row.why;
     }
+}
+
+namespace {
+
+// `depth` elements D, one per line, nested inside `open` ... `close`.
+QString nested(const QString& open, int depth, const QString& close) {
+    QString text = open;
+    text.reserve(open.size() + depth * 8 + close.size());
+    for (int i = 0; i < depth; ++i) text += QStringLiteral("<D>\n");
+    for (int i = 0; i < depth; ++i) text += QStringLiteral("</D>");
+    return text + close;
+}
+
+}  // namespace
+
+TEST(XmlReader, DepthInsideATargetIsBoundedAndNamesTheLine) {
+    struct Row {
+        const char* why;
+        int depth;
+        bool refused;
+    } rows[] = {
+        {"the deepest tree taken", kMaxXmlDepth, false},
+        {"one level more", kMaxXmlDepth + 1, true},
+        {"a million levels", 1000000, true},
+    };
+    for (const Row& row : rows) {
+        QStringList seen;
+        const auto error = readText(
+            nested(QStringLiteral("<R>\n<ITEM NAME=\"deep\">\n"), row.depth, QStringLiteral("</ITEM></R>")),
+            &seen);
+        EXPECT_EQ(error.has_value(), row.refused) << row.why;
+        if (!error) {
+            EXPECT_EQ(seen.size(), 1) << row.why;
+            continue;
+        }
+        EXPECT_TRUE(seen.isEmpty()) << row.why;
+        // ITEM stands on line 2 and the Nth D on line N + 2: the first D too many is on 259.
+        EXPECT_EQ(error->line, kMaxXmlDepth + 3) << row.why;
+        EXPECT_TRUE(error->text().contains(QLatin1String("ITEM"))) << error->text().toStdString();
+    }
+}
+
+TEST(XmlReader, DepthOutsideAnyTargetKeepsNothingAndIsRead) {
+    QStringList seen;
+    const auto error = readText(
+        nested(QStringLiteral("<R>"), 1000000, QStringLiteral("<ITEM NAME=\"after\"/></R>")), &seen,
+        {QStringLiteral("ITEM")}, 64 * 1024);
+    ASSERT_FALSE(error) << error->text().toStdString();
+    EXPECT_EQ(seen, QStringList{QStringLiteral("ITEM|after|")});
+}
+
+TEST(XmlNodeTree, SearchAndDestructionWalkAMillionLevels) {
+    // Built by hand, past what the reader would ever build, so that a recursive search or
+    // destructor would run out of stack here.
+    auto root = std::make_unique<XmlNode>();
+    root->name = QStringLiteral("ROOT");
+    XmlNode* at = root.get();
+    for (int i = 1; i <= 1000000; ++i) {
+        auto child = std::make_unique<XmlNode>();
+        child->name = i % 250000 == 0 ? QStringLiteral("MARK") : QStringLiteral("D");
+        child->text = QString::number(i);
+        // A sibling after each chain link checks document order: it comes after the chain below.
+        at->children.push_back(std::move(child));
+        if (i % 250000 == 0) {
+            auto sibling = std::make_unique<XmlNode>();
+            sibling->name = QStringLiteral("MARK");
+            sibling->text = QStringLiteral("sibling of ") + QString::number(i);
+            at->children.push_back(std::move(sibling));
+        }
+        at = at->children.front().get();
+    }
+    std::vector<const XmlNode*> marks;
+    root->descendants(QStringLiteral("MARK"), &marks);
+    QStringList texts;
+    for (const XmlNode* m : marks) texts << m->text;
+    EXPECT_EQ(texts, (QStringList{"250000", "500000", "750000", "1000000", "sibling of 1000000",
+                                  "sibling of 750000", "sibling of 500000", "sibling of 250000"}));
+    ASSERT_TRUE(root->firstDescendant(QStringLiteral("MARK")));
+    EXPECT_EQ(root->firstDescendant(QStringLiteral("MARK"))->text, QStringLiteral("250000"));
+    EXPECT_EQ(root->firstDescendant(QStringLiteral("NONE")), nullptr);
+    root.reset();
 }
