@@ -11,6 +11,7 @@
 #include "ui/prompts.h"
 #include "ui/scaling.h"
 
+#include <QApplication>
 #include <QFrame>
 #include <QGraphicsDropShadowEffect>
 #include <QGraphicsOpacityEffect>
@@ -24,8 +25,12 @@
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QStyleOption>
+#include <QThread>
 #include <QUrl>
 #include <QVBoxLayout>
+
+#include <exception>
+#include <memory>
 
 namespace {
 
@@ -501,11 +506,74 @@ bool LoginRegisterWidget::eventFilter(QObject* watched, QEvent* event) {
     return QWidget::eventFilter(watched, event);
 }
 
+LoginRegisterWidget::~LoginRegisterWidget() {
+    // A call still in flight goes on by itself and finds nobody to report to; only the
+    // application-wide cursor is ours to put back.
+    if (busyCursor_) QApplication::restoreOverrideCursor();
+}
+
+void LoginRegisterWidget::setCallPending(bool pending) {
+    if (pending) {
+        // Disabling the card takes the focus away; it goes back where it was afterwards, so a
+        // refused sign-in leaves the operator in the field they pressed Enter in.
+        focusBeforeCall_ = QApplication::focusWidget();
+        card_->setEnabled(false);
+        if (!busyCursor_) QApplication::setOverrideCursor(Qt::BusyCursor);
+        busyCursor_ = true;
+        return;
+    }
+    card_->setEnabled(true);
+    if (busyCursor_) QApplication::restoreOverrideCursor();
+    busyCursor_ = false;
+    if (focusBeforeCall_ && focusBeforeCall_->isVisible() && isAncestorOf(focusBeforeCall_)) {
+        focusBeforeCall_->setFocus(Qt::OtherFocusReason);
+    }
+    focusBeforeCall_ = nullptr;
+}
+
+void LoginRegisterWidget::runAccountCall(std::function<zubo::AccountReply()> call,
+                                         std::function<void(const zubo::AccountReply&)> onReply) {
+    // The service may take its full time-outs to answer (or not answer at all); the window must
+    // keep painting meanwhile, so the blocking call runs elsewhere. Nothing of this widget is
+    // touched on that thread: the call gets copies of the fields it sends.
+    auto reply = std::make_shared<zubo::AccountReply>();
+    QThread* thread = QThread::create([reply, call = std::move(call)] {
+        try {
+            *reply = call();
+        } catch (const std::exception& e) {
+            *reply = zubo::AccountReply{};
+            reply->error = QString::fromUtf8(e.what());
+        } catch (...) {
+            *reply = zubo::AccountReply{};
+            reply->error = QStringLiteral("The account call failed");
+        }
+    });
+    pendingCall_ = thread;
+    setCallPending(true);
+    // finished is emitted on the worker thread; with this widget as the context the slot runs
+    // queued on the UI thread, and not at all once the widget is gone.
+    connect(thread, &QThread::finished, this, [this, reply, onReply = std::move(onReply)] {
+        pendingCall_ = nullptr;
+        setCallPending(false);
+        onReply(*reply);
+    });
+    connect(thread, &QThread::finished, thread, &QObject::deleteLater);
+    thread->start();
+}
+
 void LoginRegisterWidget::login() {
+    if (callPending()) return;
     const QString email = email_field->text().trimmed();
     const QString password = password_field->text().trimmed();
-    zubo::AccountService service;
-    const zubo::AccountReply reply = service.login(email, password, zubo::device_id());
+    const QString deviceId = zubo::device_id();
+    runAccountCall(
+        [service = zubo::AccountService(), email, password, deviceId]() mutable {
+            return service.login(email, password, deviceId);
+        },
+        [this, email](const zubo::AccountReply& reply) { onLoginReply(reply, email); });
+}
+
+void LoginRegisterWidget::onLoginReply(const zubo::AccountReply& reply, const QString& email) {
     auto& prompts = ui::Prompts::instance();
     if (reply.kind == zubo::AccountReply::Kind::NoReply) {
         prompts.critical(this, QStringLiteral("Connection Error"),
@@ -534,13 +602,21 @@ void LoginRegisterWidget::login() {
 }
 
 void LoginRegisterWidget::forgot_password() {
+    if (callPending()) return;
     auto& prompts = ui::Prompts::instance();
     const auto entry = prompts.getText(this, QStringLiteral("Forgot Password"),
                                        QStringLiteral("Enter your registered email address:"),
                                        email_field->text().trimmed());
     if (!entry || entry->trimmed().isEmpty()) return;
-    zubo::AccountService service;
-    const zubo::AccountReply reply = service.forgotPassword(entry->trimmed());
+    runAccountCall(
+        [service = zubo::AccountService(), email = entry->trimmed()]() mutable {
+            return service.forgotPassword(email);
+        },
+        [this](const zubo::AccountReply& reply) { onResetReply(reply); });
+}
+
+void LoginRegisterWidget::onResetReply(const zubo::AccountReply& reply) {
+    auto& prompts = ui::Prompts::instance();
     if (reply.kind == zubo::AccountReply::Kind::NoReply) {
         zubo::show_safe_error(
             this, QStringLiteral("Connection Error"),
@@ -569,6 +645,7 @@ void LoginRegisterWidget::forgot_password() {
 }
 
 void LoginRegisterWidget::register_() {
+    if (callPending()) return;
     zubo::RegistrationForm form;
     form.firm_name = register_fields[0]->text().trimmed();
     form.email = register_fields[1]->text().trimmed();
@@ -577,8 +654,15 @@ void LoginRegisterWidget::register_() {
     form.gstin = register_fields[4]->text().trimmed();
     form.referral_code = register_fields[5]->text().trimmed();
     form.address = register_fields[6]->text().trimmed();
-    zubo::AccountService service;
-    const zubo::AccountReply reply = service.registerAccount(form, zubo::device_id());
+    const QString deviceId = zubo::device_id();
+    runAccountCall(
+        [service = zubo::AccountService(), form, deviceId]() mutable {
+            return service.registerAccount(form, deviceId);
+        },
+        [this](const zubo::AccountReply& reply) { onRegisterReply(reply); });
+}
+
+void LoginRegisterWidget::onRegisterReply(const zubo::AccountReply& reply) {
     auto& prompts = ui::Prompts::instance();
     // The registration's HTTP status is not looked at: only the reply's own "status" counts.
     if (reply.kind != zubo::AccountReply::Kind::Object) {

@@ -1,15 +1,21 @@
 // The sign-in screen: signs the operator in against the account service, registers a new
 // account, asks for a password-reset link. A successful sign-in hands the reply to the main
-// window through login_success.
+// window through login_success. The account calls block for as long as the service takes, so
+// they run on a thread of their own while the form waits, disabled, under a busy cursor.
 #pragma once
 
 #include "common/timing.h"
+
+#include <QPointer>
+#include <QThread>
 
 #include <QList>
 #include <QPixmap>
 #include <QStringList>
 #include <QVariantMap>
 #include <QWidget>
+
+#include <functional>
 
 class QFrame;
 class QGraphicsOpacityEffect;
@@ -22,6 +28,10 @@ class QVBoxLayout;
 class QGridLayout;
 class QHBoxLayout;
 class QKeyEvent;
+
+namespace zubo {
+struct AccountReply;
+}
 
 // The look of the screen in one of its two sizes.
 struct LoginMetrics {
@@ -50,6 +60,7 @@ class LoginRegisterWidget : public QWidget {
     Q_OBJECT
 public:
     explicit LoginRegisterWidget(QWidget* parent = nullptr);
+    ~LoginRegisterWidget() override;
 
     QString mode = QStringLiteral("login");
     double ui_scale = 1.0;
@@ -87,6 +98,11 @@ public:
     void next_slide();
     bool is_compact() const { return metrics_.compact; }
 
+    // True from the moment an account call is sent until its reply (or time-out) is handled.
+    bool callPending() const { return pendingCall_ != nullptr; }
+    // The thread of the call in flight, for tests that wait for it to end; null when none.
+    QThread* pendingCall() const { return pendingCall_; }
+
 signals:
     void login_success(const QVariantMap& user_data);
 
@@ -103,6 +119,16 @@ private:
     void apply_slide_text();
     void scheduleSlide();
     QList<QWidget*> currentOrder() const;
+    // Sends an account call on a thread of its own, with the form disabled and a busy cursor,
+    // and runs onReply here on the UI thread once it is back. A widget destroyed meanwhile
+    // gets nothing: the queued delivery dies with it.
+    void runAccountCall(std::function<zubo::AccountReply()> call,
+                        std::function<void(const zubo::AccountReply&)> onReply);
+    void setCallPending(bool pending);
+    // What each reply shows, on the UI thread, in the order the screen has always shown it.
+    void onLoginReply(const zubo::AccountReply& reply, const QString& email);
+    void onRegisterReply(const zubo::AccountReply& reply);
+    void onResetReply(const zubo::AccountReply& reply);
 
     LoginMetrics metrics_{};
     bool styled_ = false;
@@ -126,4 +152,7 @@ private:
     QGraphicsOpacityEffect* slideOpacity_ = nullptr;
     QPropertyAnimation* slideFade_ = nullptr;
     QPixmap logoPixmap_;
+    QPointer<QThread> pendingCall_;
+    QPointer<QWidget> focusBeforeCall_;
+    bool busyCursor_ = false;
 };

@@ -5,6 +5,8 @@
 #include "startup/app_setup.h"
 #include "startup/error_boxes.h"
 #include "startup/login_register_widget.h"
+#include "store/data_folder.h"
+#include "store/open_failure.h"
 
 #include <QGuiApplication>
 #include <QIcon>
@@ -81,8 +83,10 @@ void MainWindow::open_dashboard(const QVariantMap& user_data) {
         stack->setCurrentWidget(dashboard_page);
     } catch (const std::exception& e) {
         dashboard_page = nullptr;
+        // The work area failed inside its constructor, so the path is worked out again here: the
+        // box must name the file that would not open.
         zubo::show_safe_error(this, QStringLiteral("Dashboard Error"),
-                              QStringLiteral("Failed to load dashboard. Please restart the app."),
+                              zubo::booksFailureMessage(zubo::resolveDataPaths().db_path, e),
                               zubo::describeException(e));
     }
 }

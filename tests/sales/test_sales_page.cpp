@@ -655,7 +655,11 @@ TEST_F(SalesRoadTest, SignInEnterATwoLineInvoiceWithTheKeyboardAndFindItInTheBoo
     window.login_page->password_field->setFocus();
     type(QStringLiteral("secret"));
     key(Qt::Key_Return);
-    if (!window.dashboard_page) window.login_page->login_action->click();
+    if (!window.dashboard_page && !window.login_page->callPending()) {
+        window.login_page->login_action->click();
+    }
+    // The sign-in call runs off the UI thread; the work area opens when its reply is back.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window.dashboard_page != nullptr; }, 30000));
     settle(400);
     DashboardWidget* area = window.dashboard_page;
     ASSERT_NE(area, nullptr);

@@ -13,6 +13,12 @@
 #include <QSignalSpy>
 #include <QStackedWidget>
 #include <QTest>
+#include <QThread>
+#include <QTimer>
+
+#include <condition_variable>
+#include <mutex>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -39,6 +45,12 @@ struct Screen {
     void press(QWidget* w, Qt::Key key) {
         w->setFocus();
         QTest::keyClick(w, key);
+    }
+    // A call still in flight would otherwise land in the next test's fake service.
+    ~Screen() { waitForReply(); }
+    // The account calls run off the UI thread: their boxes come once the reply is back.
+    void waitForReply() {
+        EXPECT_TRUE(QTest::qWaitFor([this] { return !widget.callPending(); }, 30000));
     }
 };
 
@@ -122,6 +134,7 @@ TEST(LoginScreenFocus, AfterAccountCreatedEmailHasTheFocusWithItsTextSelected) {
     QTest::keyClicks(w.register_fields[3], QStringLiteral("pw"));
     s.http.replies.push_back(FakeHttpClient::reply(200, R"({"status":"success"})"));
     w.register_action->click();
+    s.waitForReply();
     ASSERT_EQ(s.prompts.boxes.size(), 1u);
     ASSERT_EQ(w.mode, QStringLiteral("login"));
     QApplication::processEvents();
@@ -198,6 +211,7 @@ TEST(LoginScreenKeys, EnterAndBackspaceWalkTheLoginOrder) {
     EXPECT_TRUE(w.email_field->hasFocus());
     // Enter in Password presses LOGIN, which signs in.
     s.press(w.password_field, Qt::Key_Return);
+    s.waitForReply();
     EXPECT_EQ(s.http.calls.size(), 1u);
 }
 
@@ -249,6 +263,7 @@ TEST_P(LoginScreenReplyTest, ShowsTheBoxOfEachReply) {
         s.prompts.textAnswers.push_back(QStringLiteral(" me@firm.in "));
         w.forgot_pass_btn->click();
     }
+    s.waitForReply();
     if (QString::fromLatin1(c.title).isEmpty()) {
         EXPECT_TRUE(s.prompts.boxes.empty()) << c.what;
     } else {
@@ -298,6 +313,7 @@ TEST(LoginScreenCalls, SendsTrimmedFieldsAndFillsTheMissingEmail) {
     w.email_field->setText(QStringLiteral("  me@firm.in\t"));
     w.password_field->setText(QStringLiteral("  p+ss word  "));
     w.login_action->click();
+    s.waitForReply();
     ASSERT_EQ(s.http.calls.size(), 1u);
     EXPECT_TRUE(s.http.calls[0].url.endsWith(QStringLiteral("/login.php")));
     EXPECT_EQ(s.http.calls[0].field(QStringLiteral("email")), QStringLiteral("me@firm.in"));
@@ -313,6 +329,7 @@ TEST(LoginScreenCalls, SendsTrimmedFieldsAndFillsTheMissingEmail) {
     for (QLineEdit* f : w.register_fields) f->setText(QStringLiteral(" x "));
     w.register_fields[3]->setText(QStringLiteral(" Secret+1 "));
     w.register_action->click();
+    s.waitForReply();
     zubo::setLogSink({});
     ASSERT_EQ(s.http.calls.size(), 2u);
     QStringList keys;
@@ -323,6 +340,146 @@ TEST(LoginScreenCalls, SendsTrimmedFieldsAndFillsTheMissingEmail) {
     EXPECT_EQ(s.http.calls[1].field(QStringLiteral("gstin")), QStringLiteral("x"));
     EXPECT_FALSE(logLines.isEmpty());
     for (const QString& line : logLines) EXPECT_FALSE(line.contains(QStringLiteral("Secret"))) << line.toStdString();
+}
+
+// An account service that does not answer until the test lets its calls go: a stopped
+// service, a black hole, plain HTTP behind an https address.
+class HangingHttpClient : public zubo::HttpClient {
+public:
+    HangingHttpClient() { zubo::HttpClient::set(this); }
+    ~HangingHttpClient() override {
+        zubo::HttpClient::set(nullptr);
+        std::unique_lock<std::mutex> lock(mutex_);
+        released_ = true;
+        changed_.notify_all();
+        changed_.wait(lock, [this] { return inside_ == 0; });
+    }
+    zubo::HttpResponse postForm(const QString& url, const zubo::FormFields&,
+                                const zubo::HttpOptions&) override {
+        std::unique_lock<std::mutex> lock(mutex_);
+        urls_ << url;
+        ++inside_;
+        changed_.wait(lock, [this] { return released_; });
+        zubo::HttpResponse reply = reply_;
+        --inside_;
+        changed_.notify_all();
+        return reply;
+    }
+    zubo::HttpResponse get(const QString& url, const zubo::HttpOptions& options) override {
+        return postForm(url, {}, options);
+    }
+    void release(const zubo::HttpResponse& reply) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        reply_ = reply;
+        released_ = true;
+        changed_.notify_all();
+    }
+    QStringList urls() {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return urls_;
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    QStringList urls_;
+    int inside_ = 0;
+    bool released_ = false;
+    zubo::HttpResponse reply_;
+};
+
+TEST(LoginScreenCalls, WhileTheServiceIsSilentTheWindowLivesAndTheFormWaits) {
+    struct {
+        const char* call;
+        const char* path;
+        const char* body;
+        const char* title;
+        const char* text;
+    } cases[] = {
+        {"login", "/login.php", R"({"status":"error","message":"Wrong password"})", "Login Failed",
+         "Wrong password"},
+        {"register", "/register.php", R"({"status":"error"})", "Error", "Registration failed."},
+        {"forgot", "/forgot_password.php", R"({"status":"success"})", "Success",
+         "Password reset link sent successfully!"},
+    };
+    for (const auto& c : cases) {
+        const QString call = QString::fromLatin1(c.call);
+        Screen s;
+        HangingHttpClient service;
+        auto& w = s.widget;
+        w.email_field->setText(QStringLiteral("me@firm.in"));
+        w.password_field->setText(QStringLiteral("pw"));
+        QLineEdit* typedIn = w.password_field;
+        if (call == QStringLiteral("login")) {
+            typedIn->setFocus();
+            w.login_action->click();
+        } else if (call == QStringLiteral("register")) {
+            w.show_register();
+            typedIn = w.register_fields[3];
+            typedIn->setFocus();
+            w.register_action->click();
+        } else {
+            typedIn->setFocus();
+            s.prompts.textAnswers.push_back(QStringLiteral("me@firm.in"));
+            w.forgot_pass_btn->click();
+        }
+        ASSERT_TRUE(QTest::qWaitFor([&] { return service.urls().size() == 1; }, 10000)) << c.call;
+        EXPECT_TRUE(service.urls()[0].endsWith(QString::fromLatin1(c.path))) << c.call;
+
+        // The event loop goes on: a zero-delay timer fires, the window can repaint.
+        bool fired = false;
+        QTimer::singleShot(0, &w, [&fired] { fired = true; });
+        EXPECT_TRUE(QTest::qWaitFor([&fired] { return fired; }, 5000)) << c.call;
+        EXPECT_TRUE(w.callPending()) << c.call;
+        const std::vector<QWidget*> form = {w.email_field,     typedIn,     w.login_action,
+                                            w.register_action, w.forgot_pass_btn,
+                                            w.login_btn,       w.register_btn};
+        for (QWidget* part : form) {
+            EXPECT_FALSE(part->isEnabled()) << c.call;
+        }
+        ASSERT_NE(QApplication::overrideCursor(), nullptr) << c.call;
+        EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::BusyCursor) << c.call;
+        // Pressing again while waiting sends nothing more.
+        w.login();
+        w.register_();
+        w.forgot_password();
+        QApplication::processEvents();
+        EXPECT_TRUE(s.prompts.boxes.empty()) << c.call;
+
+        service.release(FakeHttpClient::reply(200, c.body));
+        s.waitForReply();
+        ASSERT_EQ(s.prompts.boxes.size(), 1u) << c.call;
+        EXPECT_EQ(s.prompts.boxes[0].title, QString::fromUtf8(c.title)) << c.call;
+        EXPECT_EQ(s.prompts.boxes[0].text, QString::fromUtf8(c.text)) << c.call;
+        EXPECT_EQ(service.urls().size(), 1) << c.call;
+        EXPECT_TRUE(w.email_field->isEnabled()) << c.call;
+        EXPECT_TRUE(w.login_action->isEnabled()) << c.call;
+        EXPECT_EQ(QApplication::overrideCursor(), nullptr) << c.call;
+        // The operator is back in the field they were in.
+        EXPECT_TRUE(typedIn->hasFocus()) << c.call;
+    }
+}
+
+TEST(LoginScreenCalls, AScreenClosedWhileTheCallRunsIsLeftAlone) {
+    RecordingPrompts prompts;
+    HangingHttpClient service;
+    auto* w = new LoginRegisterWidget;
+    QSignalSpy signedIn(w, &LoginRegisterWidget::login_success);
+    w->show();
+    w->email_field->setText(QStringLiteral("me@firm.in"));
+    w->login_action->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return service.urls().size() == 1; }, 10000));
+    QPointer<QThread> call = w->pendingCall();
+    ASSERT_FALSE(call.isNull());
+    delete w;
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+
+    service.release(FakeHttpClient::reply(200, R"({"status":"success"})"));
+    // The thread ends and is disposed of; its reply reaches nobody.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return call.isNull(); }, 30000));
+    QApplication::processEvents();
+    EXPECT_TRUE(prompts.boxes.empty());
+    EXPECT_EQ(signedIn.count(), 0);
 }
 
 TEST(LoginScreenCalls, CancelledOrEmptyResetSendsNothing) {

@@ -5,9 +5,13 @@
 #include "shell/main_shell.h"
 #include "shell/page_table.h"
 #include "startup/login_register_widget.h"
+#include "store/books_fixture.h"
+#include "store/data_folder.h"
 #include "support/recording_prompts.h"
 
 #include <QApplication>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStackedWidget>
@@ -139,6 +143,42 @@ TEST(MainWindow, AfterLogoutTheOperatorTypesIntoEmailAndShellKeysTypeNothing) {
     ASSERT_TRUE(salesFirst);
     EXPECT_TRUE(salesFirst->text().isEmpty());
     EXPECT_TRUE(prompts.boxes.empty());
+}
+
+TEST(MainWindow, DamagedBooksGiveABoxNamingTheFileAndTheDamage) {
+    QTemporaryDir tmp;
+    ASSERT_TRUE(tmp.isValid());
+    zubo::testing::ScopedEnv local("LOCALAPPDATA", tmp.path().toUtf8());
+    zubo::testing::ScopedEnv computer("COMPUTERNAME", QByteArray("DAMAGE-PC"));
+    zubo::testing::ScopedEnv username("USERNAME", QByteArray("clerk"));
+    testing_support::RecordingPrompts prompts;
+    MainWindow window;
+    window.open_dashboard({{QStringLiteral("email"), QStringLiteral("a@firm.in")}});
+    ASSERT_NE(window.dashboard_page, nullptr);
+    window.show_login();
+    window.dashboard_page->close_books();
+
+    // Every page after the first overwritten, as a failing disk leaves them: the first page
+    // still opens under the key, so the damage shows as soon as the tables are read.
+    const QString path = zubo::resolveDataPaths().db_path;
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    ASSERT_GT(file.size(), 8192);
+    ASSERT_TRUE(file.seek(1024));
+    file.write(QByteArray(static_cast<int>(file.size()) - 1024, 'X'));
+    file.close();
+
+    window.login_page->email_field->setText(QStringLiteral("a@firm.in"));
+    window.open_dashboard({{QStringLiteral("email"), QStringLiteral("a@firm.in")}});
+    EXPECT_EQ(window.dashboard_page, nullptr);
+    EXPECT_EQ(window.stack->currentWidget(), window.login_page);
+    EXPECT_EQ(window.login_page->email_field->text(), QStringLiteral("a@firm.in"));
+    ASSERT_EQ(prompts.boxes.size(), 1u);
+    EXPECT_EQ(prompts.boxes[0].title, QStringLiteral("Dashboard Error"));
+    const QString text = prompts.boxes[0].text;
+    EXPECT_TRUE(text.contains(QDir::toNativeSeparators(path))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("damaged"))) << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("restart the app"))) << text.toStdString();
 }
 
 }  // namespace

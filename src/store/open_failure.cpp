@@ -1,0 +1,121 @@
+#include "store/open_failure.h"
+
+#include "store/database.h"
+
+#include <sqlcipher/sqlite3.h>
+
+#include <QDir>
+
+namespace zubo {
+
+BooksTrouble classifyBooksFailure(int code, const QString& message) {
+    switch (code & 0xff) {
+    case SQLITE_CORRUPT:
+        return BooksTrouble::Damaged;
+    case SQLITE_NOTADB:
+        return BooksTrouble::NotTheseBooks;
+    case SQLITE_PERM:
+    case SQLITE_CANTOPEN:
+    case SQLITE_AUTH:
+        return BooksTrouble::NoPermission;
+    case SQLITE_READONLY:
+        return BooksTrouble::ReadOnly;
+    case SQLITE_FULL:
+        return BooksTrouble::DiskFull;
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+        return BooksTrouble::InUse;
+    case SQLITE_IOERR:
+        return BooksTrouble::DiskError;
+    default:
+        break;
+    }
+    // SQLite's own wording (sqlite3_errstr and the usual sqlite3_errmsg texts).
+    struct Wording {
+        const char* text;
+        BooksTrouble trouble;
+    };
+    static const Wording kWordings[] = {
+        {"malformed", BooksTrouble::Damaged},
+        {"is encrypted or is not a database", BooksTrouble::NotTheseBooks},
+        {"readonly database", BooksTrouble::ReadOnly},
+        {"unable to open database file", BooksTrouble::NoPermission},
+        {"access permission denied", BooksTrouble::NoPermission},
+        {"database or disk is full", BooksTrouble::DiskFull},
+        {"database is locked", BooksTrouble::InUse},
+        {"database table is locked", BooksTrouble::InUse},
+        {"disk I/O error", BooksTrouble::DiskError},
+    };
+    for (const Wording& w : kWordings) {
+        if (message.contains(QLatin1String(w.text), Qt::CaseInsensitive)) return w.trouble;
+    }
+    return BooksTrouble::Other;
+}
+
+QString booksFailureMessage(const QString& dbPath, BooksTrouble trouble, const QString& detail) {
+    QString cause;
+    QString remedy;
+    switch (trouble) {
+    case BooksTrouble::Damaged:
+        cause = QStringLiteral("The file is damaged: parts of it can no longer be read.");
+        remedy = QStringLiteral("Restarting will not repair it. Put a good copy of the books "
+                                "(a backup) in its place.");
+        break;
+    case BooksTrouble::NotTheseBooks:
+        cause = QStringLiteral("The file is not a books file, or it was made by another "
+                               "installation and does not open with this computer's and user's "
+                               "key.");
+        remedy = QStringLiteral("Restarting will not change that. Put the books of this "
+                                "installation (or a backup of them) in its place.");
+        break;
+    case BooksTrouble::NoPermission:
+        cause = QStringLiteral("This user has no permission to open the file or its folder.");
+        remedy = QStringLiteral("Give this user permission to read and write the file and its "
+                                "folder, then sign in again.");
+        break;
+    case BooksTrouble::ReadOnly:
+        cause = QStringLiteral("The file or its disk is read-only, and the books must be "
+                               "written to.");
+        remedy = QStringLiteral("Make the file writable or move the books to a writable disk, "
+                                "then sign in again.");
+        break;
+    case BooksTrouble::DiskFull:
+        cause = QStringLiteral("The disk is full.");
+        remedy = QStringLiteral("Free some space on the disk, then sign in again.");
+        break;
+    case BooksTrouble::InUse:
+        cause = QStringLiteral("The books are in use by another program.");
+        remedy = QStringLiteral("Close that program or wait until it is done, then try again.");
+        break;
+    case BooksTrouble::DiskError:
+        cause = QStringLiteral("The disk reported an error while reading or writing the file.");
+        remedy = QStringLiteral("Check the disk, then sign in again.");
+        break;
+    case BooksTrouble::Other: {
+        // Not a refusal of the file we know of (a page that failed to build, say): a restart may
+        // well help here, so the old advice stays, with the file and the cause added.
+        QString text = QStringLiteral("Failed to load dashboard. Please restart the app.\n\n"
+                                      "Books file: %1")
+                           .arg(QDir::toNativeSeparators(dbPath));
+        if (!detail.isEmpty()) text += QStringLiteral("\n(%1)").arg(detail);
+        return text;
+    }
+    }
+    QString text = QStringLiteral("Could not open the books file\n%1\n\n%2")
+                       .arg(QDir::toNativeSeparators(dbPath), cause);
+    // SQLite's own words stay in the box too: they are what a support call will ask for.
+    if (!detail.isEmpty()) text += QStringLiteral("\n(%1)").arg(detail);
+    text += QStringLiteral("\n\n") + remedy;
+    return text;
+}
+
+QString booksFailureMessage(const QString& dbPath, const std::exception& e) {
+    if (const auto* db = dynamic_cast<const DatabaseError*>(&e)) {
+        return booksFailureMessage(dbPath, classifyBooksFailure(db->code(), db->message()),
+                                   db->message());
+    }
+    const QString detail = errorMessage(e);
+    return booksFailureMessage(dbPath, classifyBooksFailure(0, detail), detail);
+}
+
+}  // namespace zubo

@@ -1,0 +1,34 @@
+// Why the books could not be opened, in the operator's words: the start-up box names the file
+// and the cause instead of a bare "restart", because restarting never mends a damaged file, a
+// foreign key or a read-only disk.
+#pragma once
+
+#include <QString>
+
+#include <exception>
+
+namespace zubo {
+
+enum class BooksTrouble {
+    Damaged,        // SQLITE_CORRUPT: the file's pages do not read back
+    NotTheseBooks,  // SQLITE_NOTADB: another installation's key, or no database at all
+    NoPermission,   // SQLITE_PERM, SQLITE_CANTOPEN, SQLITE_AUTH
+    ReadOnly,       // SQLITE_READONLY
+    DiskFull,       // SQLITE_FULL
+    InUse,          // SQLITE_BUSY, SQLITE_LOCKED: another program holds the books
+    DiskError,      // SQLITE_IOERR
+    Other,
+};
+
+// The trouble behind a failure: SQLite's primary result code when there is one (0 for none),
+// else the wording of SQLite's message, which also survives in errors that lost the code.
+BooksTrouble classifyBooksFailure(int code, const QString& message);
+
+// The start-up box's text: the file, what is wrong with it in plain words, and what the operator
+// can do. Only an unrecognised failure keeps the advice to restart.
+QString booksFailureMessage(const QString& dbPath, BooksTrouble trouble, const QString& detail);
+
+// The same for a caught exception: a DatabaseError gives its code, anything else its text.
+QString booksFailureMessage(const QString& dbPath, const std::exception& e);
+
+}  // namespace zubo
