@@ -3,6 +3,7 @@
 // is the exact mirror of the save below, which is what lets a reopened note be saved again
 // under its number.
 #include "purchases/notes.h"
+#include "store/open_failure.h"
 
 #include "common/errors.h"
 #include "common/numbers.h"
@@ -235,7 +236,7 @@ bool save_note_entry(Books& books, NoteKind kind, const NoteDraft& draft, bool p
                              .arg(QLatin1String(traits.rowType), draft.note_no.trimmed(), describeException(e)));
             if (is_books_busy(e) && hooks.asked(kBooksInUseTitle, kBooksInUseText)) continue;
             hooks.error(QStringLiteral("Database Error"),
-                        QStringLiteral("Failed to save %1: ").arg(QString::fromLatin1(traits.rowType).toLower()) + errorMessage(e));
+                        QStringLiteral("Failed to save %1: ").arg(QString::fromLatin1(traits.rowType).toLower()) + errorMessage(e) + saveFailureHint(e));
             return false;
         }
     }

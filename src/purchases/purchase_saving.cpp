@@ -1,4 +1,5 @@
 #include "purchases/purchase_saving.h"
+#include "store/open_failure.h"
 
 #include "common/errors.h"
 #include "common/logging.h"
@@ -55,7 +56,7 @@ bool save_purchase(Books& books, PurchaseDraft& draft, bool print_pdf, bool conf
         } catch (const std::exception& e) {
             log().error(QStringLiteral("Saving purchase %1 failed: %2").arg(number, describeException(e)));
             if (is_books_busy(e) && hooks.asked(kBooksInUseTitle, kBooksInUseText)) continue;
-            hooks.error(QStringLiteral("Database Error"), QStringLiteral("Failed to save purchase: ") + errorMessage(e));
+            hooks.error(QStringLiteral("Database Error"), QStringLiteral("Failed to save purchase: ") + errorMessage(e) + saveFailureHint(e));
             return false;
         }
     }

@@ -1,6 +1,7 @@
 // The sales page's numbering, save and reopening: the checks and dialogs run here, the postings
 // and the store in the core rules (sales_saving.h).
 #include <QCheckBox>
+#include "store/open_failure.h"
 #include <QComboBox>
 #include <QDateEdit>
 #include <QLineEdit>
@@ -142,7 +143,7 @@ void SalesVoucherWidget::save_sales(bool print_pdf, bool confirm) {
         kLog.error(QStringLiteral("Saving sales invoice ") + draft.invoice_no +
                    QStringLiteral(" failed: ") + zubo::describeException(e));
         prompts.critical(this, QStringLiteral("Database Error"),
-                         QStringLiteral("Failed to save sales: ") + QString::fromUtf8(e.what()));
+                         QStringLiteral("Failed to save sales: ") + QString::fromUtf8(e.what()) + zubo::saveFailureHint(e));
         return;
     }
 

@@ -118,4 +118,20 @@ QString booksFailureMessage(const QString& dbPath, const std::exception& e) {
     return booksFailureMessage(dbPath, classifyBooksFailure(0, detail), detail);
 }
 
+QString saveFailureHint(const std::exception& e) {
+    const auto* db = dynamic_cast<const DatabaseError*>(&e);
+    switch (classifyBooksFailure(db ? db->code() : 0, QString::fromUtf8(e.what()))) {
+    case BooksTrouble::ReadOnly:
+    case BooksTrouble::NoPermission:
+        return QStringLiteral(" The books' file or folder cannot be written here (read-only or no "
+                              "permission), so nothing can be saved until that is mended.");
+    case BooksTrouble::DiskFull:
+        return QStringLiteral(" The disk is full: free some space, then save again.");
+    case BooksTrouble::DiskError:
+        return QStringLiteral(" The disk could not be written; check the drive, then save again.");
+    default:
+        return QString();
+    }
+}
+
 }  // namespace zubo

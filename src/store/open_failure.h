@@ -31,4 +31,9 @@ QString booksFailureMessage(const QString& dbPath, BooksTrouble trouble, const Q
 // The same for a caught exception: a DatabaseError gives its code, anything else its text.
 QString booksFailureMessage(const QString& dbPath, const std::exception& e);
 
+// What a failed save adds to its error for the troubles the operator must mend outside the
+// program (a read-only or unwritable folder, a full or failing disk): a sentence starting with a
+// blank; empty for anything else.
+QString saveFailureHint(const std::exception& e);
+
 }  // namespace zubo

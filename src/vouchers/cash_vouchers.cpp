@@ -3,6 +3,7 @@
 // all (a failure between the ledger table and the voucher table could otherwise keep a posting
 // without its voucher).
 #include "vouchers/cash_vouchers.h"
+#include "store/open_failure.h"
 
 #include "common/numbers.h"
 #include "common/voucher_numbers.h"
@@ -145,7 +146,7 @@ std::optional<QString> save_cash_voucher_entry(Books& books, CashVoucherKind kin
         } catch (const std::exception& e) {
             logger.error(QStringLiteral("Saving a %1 failed: %2").arg(what, describeException(e)));
             if (is_books_busy(e) && hooks.asked(kBooksInUseTitle, kBooksInUseText)) continue;
-            hooks.error(QStringLiteral("Database Error"), QStringLiteral("Failed to save %1: ").arg(what) + errorMessage(e));
+            hooks.error(QStringLiteral("Database Error"), QStringLiteral("Failed to save %1: ").arg(what) + errorMessage(e) + saveFailureHint(e));
             return std::nullopt;
         }
     }

@@ -1,4 +1,5 @@
 #include "vouchers/journals.h"
+#include "store/open_failure.h"
 
 #include "common/errors.h"
 #include "common/numbers.h"
@@ -226,7 +227,7 @@ std::optional<QString> saveEntry(Books& books, const Draft& draft, bool confirm,
         } catch (const std::exception& e) {
             logger.error(QStringLiteral("Saving a %1 failed: %2").arg(what, describeException(e)));
             if (is_books_busy(e) && hooks.asked(kBooksInUseTitle, kBooksInUseText)) continue;
-            hooks.error(QStringLiteral("Database Error"), QStringLiteral("Failed to save %1: ").arg(what) + errorMessage(e));
+            hooks.error(QStringLiteral("Database Error"), QStringLiteral("Failed to save %1: ").arg(what) + errorMessage(e) + saveFailureHint(e));
             return std::nullopt;
         }
     }

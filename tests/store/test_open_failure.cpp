@@ -155,5 +155,32 @@ TEST_F(OpenFailureTest, BooksLockedByAnotherProgramAreInUse) {
     holder->execute(QStringLiteral("ROLLBACK"));
 }
 
+// A save that fails for a reason the operator must mend outside the program says which.
+TEST(SaveFailureHint, NamesWhatMustBeMendedAndNothingElse) {
+    const struct {
+        int code;
+        const char* message;
+        const char* hint;  // a part of the hint; nullptr: none
+    } cases[] = {
+        {8, "attempt to write a readonly database", "read-only"},       // SQLITE_READONLY
+        {14, "unable to open database file", "no permission"},          // SQLITE_CANTOPEN
+        {13, "database or disk is full", "The disk is full"},           // SQLITE_FULL
+        {10, "disk I/O error", "could not be written"},                 // SQLITE_IOERR
+        {19, "UNIQUE constraint failed: sales.id", nullptr},            // SQLITE_CONSTRAINT
+        {5, "database is locked", nullptr},                             // asked about instead
+    };
+    for (const auto& c : cases) {
+        const QString hint =
+            saveFailureHint(DatabaseError(QString::fromLatin1(c.message), c.code));
+        if (!c.hint) {
+            EXPECT_TRUE(hint.isEmpty()) << c.message;
+            continue;
+        }
+        EXPECT_TRUE(hint.startsWith(QLatin1Char(' '))) << c.message;
+        EXPECT_TRUE(hint.contains(QLatin1String(c.hint))) << c.message << ": " << hint.toStdString();
+    }
+    EXPECT_TRUE(saveFailureHint(ZuboError(QStringLiteral("No ledger takes an amount"))).isEmpty());
+}
+
 }  // namespace
 }  // namespace zubo
