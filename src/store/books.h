@@ -202,7 +202,8 @@ public:
     // took, when that had the same mode and its ledger still exists, else the rule's. Empty for
     // other modes or when no ledger fits.
     QString settlement_ledger_for(const QString& mode) const;
-    // The mode and settlement ledger of the voucher store_voucher is replacing (empty when none).
+    // The mode and settlement ledger of the voucher store_voucher is replacing, set by
+    // remove_voucher and forgotten when store_voucher ends (empty when none).
     QString replaced_mode;
     QVariant replaced_settlement;
 
@@ -310,9 +311,6 @@ public:
     // and registry changes inside the open transaction and drops its records from the list;
     // writes nothing else and never commits. False when no row has that number.
     bool remove_voucher(VoucherKind kind, const QString& ref_no);
-    // After a rolled-back save or deletion: reads the ledgers, stock items and the kind's list
-    // again, so memory equals the database. Errors are logged, not passed on.
-    void reload_after_failure(VoucherKind kind);
     // Reverses and deletes every stored voucher of the kind with the number, in one
     // transaction: the voucher rows, the registry changes and the rewritten stock-item (or
     // journal) and ledger tables commit together. `confirm`, when given, is asked once the

@@ -142,36 +142,6 @@ void dropFromList(Books& books, VoucherKind kind, const QString& ref_no,
     }
 }
 
-void reloadKindList(Books& books, VoucherKind kind) {
-    switch (kind) {
-    case VoucherKind::Sales: return books.load_sales();
-    case VoucherKind::Purchase: return books.load_purchases();
-    case VoucherKind::DebitNote: return books.load_debit_notes();
-    case VoucherKind::CreditNote: return books.load_credit_notes();
-    case VoucherKind::Receipt: return books.load_receipts();
-    case VoucherKind::Payment: return books.load_payments();
-    case VoucherKind::Journal: return books.load_journal_entries();
-    case VoucherKind::StockJournal: return books.load_stock_journals();
-    }
-}
-
-// After a rollback: read back every list the deletion may have changed in memory.
-void reloadAfterFailure(Books& books, VoucherKind kind) {
-    const std::pair<const char*, std::function<void()>> steps[] = {
-        {"ledgers", [&] { books.load_ledgers(); }},
-        {"stock items", [&] { books.load_inventory(); }},
-        {"vouchers", [&] { reloadKindList(books, kind); }},
-    };
-    for (const auto& step : steps) {
-        try {
-            step.second();
-        } catch (const std::exception& e) {
-            log().error(QStringLiteral("Reloading the %1 after a failed deletion failed: %2")
-                            .arg(QLatin1String(step.first), describeException(e)));
-        }
-    }
-}
-
 }  // namespace
 
 std::optional<VoucherKind> voucherKindOf(const QString& row_type) {
@@ -206,10 +176,15 @@ QStringList splitLines(const QString& text) {
     return text.split(breaks);
 }
 
-std::vector<LedgerVoucherLine> parse_ledger_voucher_lines(const QVariant& items_text) {
+const QRegularExpression& ledger_voucher_line_pattern() {
     static const QRegularExpression ledgerLine(
         QStringLiteral("^Ledger:\\s*(.*?)\\s*@₹?\\s*([0-9.]+)\\s*\\(GST\\s*([0-9.]+)%\\)$"),
         QRegularExpression::UseUnicodePropertiesOption);
+    return ledgerLine;
+}
+
+std::vector<LedgerVoucherLine> parse_ledger_voucher_lines(const QVariant& items_text) {
+    const QRegularExpression& ledgerLine = ledger_voucher_line_pattern();
     std::vector<LedgerVoucherLine> lines;
     if (!items_text.isValid()) return lines;
     for (const QString& raw : splitLines(textOf(items_text))) {
@@ -267,14 +242,8 @@ void reverseAndDrop(Books& books, VoucherKind kind, const QString& ref_no,
             throw ZuboError(unreadable_voucher_message(view, *line));
     }
     // Every stored row of the number is reversed, in stored order, before any is removed.
-    for (const QVariantMap& row : stored.rows) {
-        const VoucherView view = view_of(kind, row);
-        if (books.replaced_mode.isEmpty()) {
-            books.replaced_mode = textOf(view.mode);
-            books.replaced_settlement = view.settlement;
-        }
-        books.reverse_entries(voucher_entries(books, view));
-    }
+    for (const QVariantMap& row : stored.rows)
+        books.reverse_entries(voucher_entries(books, view_of(kind, row)));
 
     // Read just before, on this thread, and nothing else writes voucher tables meanwhile.
     deleteRows(books.conn(), infoOf(kind), stored.rowids);
@@ -294,11 +263,13 @@ void reverseAndDrop(Books& books, VoucherKind kind, const QString& ref_no,
 bool Books::remove_voucher(VoucherKind kind, const QString& ref_no) {
     const StoredRows stored = storedRows(conn(), infoOf(kind), ref_no);
     if (stored.rows.empty()) return false;
+    // What the voucher that takes its place may keep of it (settlement_ledger_for).
+    const VoucherView first = view_of(kind, stored.rows.front());
+    replaced_mode = textOf(first.mode);
+    replaced_settlement = first.settlement;
     reverseAndDrop(*this, kind, ref_no, stored);
     return true;
 }
-
-void Books::reload_after_failure(VoucherKind kind) { reloadAfterFailure(*this, kind); }
 
 DeletionResult Books::delete_transaction(const QString& row_type, const QString& ref_no,
                                          const std::function<bool()>& confirm) {

@@ -5,6 +5,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <QRegularExpression>
 #include <QVariant>
 
 #include <optional>
@@ -40,6 +41,8 @@ struct LedgerVoucherLine {
 // wholly read "Ledger: name @₹amount (GST rate%)" (blanks optional, ₹ optional); the name is
 // trimmed and an amount or rate that is no number counts as 0.
 std::vector<LedgerVoucherLine> parse_ledger_voucher_lines(const QVariant& items_text);
+// The pattern a trimmed "Ledger: " line must match whole: name, amount and rate captured.
+const QRegularExpression& ledger_voucher_line_pattern();
 
 // The taxable value of a voucher's stock items: the stored taxable value (no value is 0) less
 // its ledger lines, never below 0. Throws when the stored value is no number.

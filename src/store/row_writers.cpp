@@ -11,6 +11,8 @@
 #include "common/stock_journal_json.h"
 #include "store/columns.h"
 
+#include <QScopeGuard>
+
 namespace zubo {
 
 namespace {
@@ -225,24 +227,22 @@ void Books::store_voucher(VoucherKind kind, const QString& number,
                           const std::function<void()>& post) {
     require_in_step();
     MemorySnapshot before(*this, kind);
+    const auto forgetReplaced = qScopeGuard([this] {
+        replaced_mode.clear();
+        replaced_settlement = QVariant();
+    });
     try {
         TransactionGuard transaction(conn());
         const DeferredCommits deferred(*this);
-        replaced_mode.clear();
-        replaced_settlement = QVariant();
         remove_voucher(kind, number);
         if (post) post();
         write_voucher_changes(kind);
         transaction.commit();
     } catch (...) {
-        replaced_mode.clear();
-        replaced_settlement = QVariant();
         // Rolled back on the way out of the block; memory goes back to what it was.
         recover_after_failure(before);
         throw;
     }
-    replaced_mode.clear();
-    replaced_settlement = QVariant();
 }
 
 }  // namespace zubo

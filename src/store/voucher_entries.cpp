@@ -230,9 +230,7 @@ std::optional<QString> unreadable_items_line(const VoucherView& v) {
     // What the writers write: "Ledger: name @₹amount (GST rate%)", "name xqty @₹rate (GST rate%)"
     // and, on a purchase, "name xqty @₹rate = ₹total (GST rate%)". Any line that begins like a
     // ledger line, or has a quantity and "@", must read whole with plain numbers.
-    static const QRegularExpression ledgerLine(
-        QStringLiteral("^Ledger:\\s*(.*?)\\s*@₹?\\s*([0-9.]+)\\s*\\(GST\\s*([0-9.]+)%\\)$"),
-        QRegularExpression::UseUnicodePropertiesOption);
+    const QRegularExpression& ledgerLine = ledger_voucher_line_pattern();
     static const QRegularExpression itemShape(QStringLiteral("^(.*?)\\sx(\\S*)\\s*@"),
                                               QRegularExpression::UseUnicodePropertiesOption);
     static const QRegularExpression itemLine(
