@@ -227,18 +227,15 @@ bool save_note_entry(Books& books, NoteKind kind, const NoteDraft& draft, bool p
         return false;
     }
     SavedNote saved;
-    for (;;) {
-        try {
-            saved = save_note(books, kind, draft);
-            break;
-        } catch (const std::exception& e) {
-            logger.error(QStringLiteral("Saving %1 %2 failed: %3")
-                             .arg(QLatin1String(traits.rowType), draft.note_no.trimmed(), describeException(e)));
-            if (is_books_busy(e) && hooks.asked(kBooksInUseTitle, kBooksInUseText)) continue;
-            hooks.error(QStringLiteral("Database Error"),
-                        QStringLiteral("Failed to save %1: ").arg(QString::fromLatin1(traits.rowType).toLower()) + errorMessage(e) + saveFailureHint(e));
-            return false;
-        }
+    try {
+        saved = retry_while_books_busy([&] { return save_note(books, kind, draft); },
+                                       [&] { return hooks.asked(kBooksInUseTitle, kBooksInUseText); });
+    } catch (const std::exception& e) {
+        logger.error(QStringLiteral("Saving %1 %2 failed: %3")
+                         .arg(QLatin1String(traits.rowType), draft.note_no.trimmed(), describeException(e)));
+        hooks.error(QStringLiteral("Database Error"),
+                    QStringLiteral("Failed to save %1: ").arg(QString::fromLatin1(traits.rowType).toLower()) + errorMessage(e) + saveFailureHint(e));
+        return false;
     }
     try {
         if (hooks.refresh) hooks.refresh();

@@ -49,16 +49,13 @@ bool save_purchase(Books& books, PurchaseDraft& draft, bool print_pdf, bool conf
     }
     // 6-11. One transaction; on failure the books are as they were and the form is kept.
     PurchasePtr record;
-    for (;;) {
-        try {
-            record = save_purchase_voucher(books, draft);
-            break;
-        } catch (const std::exception& e) {
-            log().error(QStringLiteral("Saving purchase %1 failed: %2").arg(number, describeException(e)));
-            if (is_books_busy(e) && hooks.asked(kBooksInUseTitle, kBooksInUseText)) continue;
-            hooks.error(QStringLiteral("Database Error"), QStringLiteral("Failed to save purchase: ") + errorMessage(e) + saveFailureHint(e));
-            return false;
-        }
+    try {
+        record = retry_while_books_busy([&] { return save_purchase_voucher(books, draft); },
+                                        [&] { return hooks.asked(kBooksInUseTitle, kBooksInUseText); });
+    } catch (const std::exception& e) {
+        log().error(QStringLiteral("Saving purchase %1 failed: %2").arg(number, describeException(e)));
+        hooks.error(QStringLiteral("Database Error"), QStringLiteral("Failed to save purchase: ") + errorMessage(e) + saveFailureHint(e));
+        return false;
     }
     // 12. The bill is stored: a refresh that fails is reported on its own.
     try {

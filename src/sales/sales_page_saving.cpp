@@ -115,20 +115,10 @@ void SalesVoucherWidget::save_sales(bool print_pdf, bool confirm) {
     draft.lines = sales_items;
 
     try {
-        zubo::SalePtr stored;
-        for (;;) {
-            try {
-                stored = zubo::store_sale(books, draft);
-                break;
-            } catch (const std::exception& e) {
-                // Another program holding the books: named, and tried again when the operator asks.
-                if (!zubo::is_books_busy(e) ||
-                    !prompts.question(this, zubo::kBooksInUseTitle, zubo::kBooksInUseText))
-                    throw;
-                kLog.warning(QStringLiteral("Saving sales invoice ") + draft.invoice_no +
-                             QStringLiteral(" found the books in use; trying again"));
-            }
-        }
+        // Another program holding the books: named, and tried again when the operator asks.
+        const zubo::SalePtr stored = zubo::retry_while_books_busy(
+            [&] { return zubo::store_sale(books, draft); },
+            [&] { return prompts.question(this, zubo::kBooksInUseTitle, zubo::kBooksInUseText); });
         dashboard->global_refresh();
         if (print_pdf) {
             generate_pdf(draft.invoice_no,

@@ -33,6 +33,19 @@ bool is_books_busy(const std::exception& e);
 inline const QString kBooksInUseTitle = QStringLiteral("Books In Use");
 inline const QString kBooksInUseText = QStringLiteral(
     "The books are in use by another program, so nothing was saved. Try again?");
+// Runs `save` and returns what it returns. When it fails because another program holds the
+// books, `tryAgain` is asked (it shows the question above) and the save runs again on true; any
+// other failure, or false, passes the error on.
+template <class Save, class Ask>
+auto retry_while_books_busy(Save&& save, Ask&& tryAgain) -> decltype(save()) {
+    for (;;) {
+        try {
+            return save();
+        } catch (const std::exception& e) {
+            if (!is_books_busy(e) || !tryAgain()) throw;
+        }
+    }
+}
 
 class DatabaseError : public ZuboError {
 public:

@@ -139,16 +139,13 @@ std::optional<QString> save_cash_voucher_entry(Books& books, CashVoucherKind kin
     if (confirm && !hooks.accepted()) return std::nullopt;
     const QString what = kind == CashVoucherKind::Receipt ? QStringLiteral("receipt") : QStringLiteral("payment");
     CashVoucherOutcome outcome;
-    for (;;) {
-        try {
-            outcome = save_cash_voucher(books, kind, draft);
-            break;
-        } catch (const std::exception& e) {
-            logger.error(QStringLiteral("Saving a %1 failed: %2").arg(what, describeException(e)));
-            if (is_books_busy(e) && hooks.asked(kBooksInUseTitle, kBooksInUseText)) continue;
-            hooks.error(QStringLiteral("Database Error"), QStringLiteral("Failed to save %1: ").arg(what) + errorMessage(e) + saveFailureHint(e));
-            return std::nullopt;
-        }
+    try {
+        outcome = retry_while_books_busy([&] { return save_cash_voucher(books, kind, draft); },
+                                         [&] { return hooks.asked(kBooksInUseTitle, kBooksInUseText); });
+    } catch (const std::exception& e) {
+        logger.error(QStringLiteral("Saving a %1 failed: %2").arg(what, describeException(e)));
+        hooks.error(QStringLiteral("Database Error"), QStringLiteral("Failed to save %1: ").arg(what) + errorMessage(e) + saveFailureHint(e));
+        return std::nullopt;
     }
     if (const auto* refusal = std::get_if<Refusal>(&outcome)) {
         hooks.warning(*refusal);

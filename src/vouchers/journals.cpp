@@ -220,16 +220,13 @@ std::optional<QString> saveEntry(Books& books, const Draft& draft, bool confirm,
     }
     if (confirm && !hooks.accepted()) return std::nullopt;
     QString number;
-    for (;;) {
-        try {
-            number = save(books, draft);
-            break;
-        } catch (const std::exception& e) {
-            logger.error(QStringLiteral("Saving a %1 failed: %2").arg(what, describeException(e)));
-            if (is_books_busy(e) && hooks.asked(kBooksInUseTitle, kBooksInUseText)) continue;
-            hooks.error(QStringLiteral("Database Error"), QStringLiteral("Failed to save %1: ").arg(what) + errorMessage(e) + saveFailureHint(e));
-            return std::nullopt;
-        }
+    try {
+        number = retry_while_books_busy([&] { return save(books, draft); },
+                                        [&] { return hooks.asked(kBooksInUseTitle, kBooksInUseText); });
+    } catch (const std::exception& e) {
+        logger.error(QStringLiteral("Saving a %1 failed: %2").arg(what, describeException(e)));
+        hooks.error(QStringLiteral("Database Error"), QStringLiteral("Failed to save %1: ").arg(what) + errorMessage(e) + saveFailureHint(e));
+        return std::nullopt;
     }
     try {
         if (hooks.refresh) hooks.refresh();
