@@ -18,45 +18,24 @@ const zubo::Logger kLog("zubo.masters");
 
 const QString kOpening = QStringLiteral("OPENING");
 
-// The stock-item list as it stood, with the id and touched mark of every record: the
-// whole-table rewrite gives each record the id of its new row, and those rows vanish with a
-// rollback.
-class InventorySnapshot {
-public:
-    explicit InventorySnapshot(const zubo::Books& books) : list_(books.inventory_items) {
-        marks_.reserve(list_.size());
-        for (const zubo::InventoryItemPtr& item : list_)
-            marks_.emplace_back(item ? item->id : QVariant(), item && item->touched);
-    }
-    void restore(zubo::Books& books) const {
-        books.inventory_items = list_;
-        for (std::size_t i = 0; i < list_.size(); ++i) {
-            if (!list_[i]) continue;
-            list_[i]->id = marks_[i].first;
-            list_[i]->touched = marks_[i].second;
-        }
-    }
-
-private:
-    std::vector<zubo::InventoryItemPtr> list_;
-    std::vector<std::pair<QVariant, bool>> marks_;
-};
-
 // Runs a change of the stock-item table (and whatever joins it) as one transaction: the
 // whole-table saver does not commit inside it, and on any failure the transaction is rolled back
 // and memory put back before the error passes on.
 template <class Change>
 void asOneChange(zubo::Books& books, Change&& change) {
-    const InventorySnapshot snapshot(books);
+    // The lists as they stood, every record with its values: the whole-table rewrite gives each
+    // record the id of its new row, and those rows vanish with a rollback.
+    zubo::Books::MemorySnapshot snapshot(books, std::nullopt);
     VoucherTextUndo undo;
     try {
+        books.require_in_step();
         const zubo::Books::DeferredCommits hold(books);
         zubo::TransactionGuard guard(books.conn());
         change(undo);
         guard.commit();
     } catch (...) {
         undo.restore();
-        snapshot.restore(books);
+        books.recover_after_failure(snapshot);
         throw;
     }
 }
