@@ -6,7 +6,7 @@
 #include "interchange/tally_export.h"
 #include "interchange/tally_import.h"
 #include "interchange/xml_writer.h"
-#include "shell/dashboard_widget.h"
+#include "ui/work_area.h"
 #include "ui/page_helpers.h"
 #include "ui/prompts.h"
 #include "ui/scaling.h"
@@ -104,7 +104,7 @@ QFrame* create_utility_card(const QString& title, const QString& description, co
     return card;
 }
 
-QWidget* create_backup_restore_page(DashboardWidget& area, const UtilitiesActions& actions) {
+QWidget* create_backup_restore_page(ui::WorkArea& area, const UtilitiesActions& actions) {
     auto* page = new QWidget();
     auto* layout = new QVBoxLayout(page);
     ui::setContentsMargins(layout, 24, 24, 24, 24);
@@ -115,7 +115,7 @@ QWidget* create_backup_restore_page(DashboardWidget& area, const UtilitiesAction
 
     auto* cards = new QHBoxLayout();
     cards->setSpacing(ui::scaled(20));
-    DashboardWidget* hub = &area;
+    ui::WorkArea* hub = &area;
     cards->addWidget(create_utility_card(
         QStringLiteral("Local Database"),
         QStringLiteral("Securely backup your financial data or restore it from a previous file. "
@@ -157,7 +157,7 @@ QWidget* create_backup_restore_page(DashboardWidget& area, const UtilitiesAction
     return page;
 }
 
-void export_tally_masters(DashboardWidget& area, QWidget* parent) {
+void export_tally_masters(ui::WorkArea& area, QWidget* parent) {
     ui::Prompts& prompts = ui::Prompts::instance();
     const auto path = prompts.getSaveFileName(parent, QStringLiteral("Export Tally Masters XML"),
                                               QStringLiteral("ZUBO_Masters_Export.xml"), kXmlFilter);
@@ -173,7 +173,7 @@ void export_tally_masters(DashboardWidget& area, QWidget* parent) {
                         QStringLiteral("Masters exported successfully to:\n") + *path);
 }
 
-void export_tally_transactions(DashboardWidget& area, QWidget* parent, const RangeAsker& ask_range) {
+void export_tally_transactions(ui::WorkArea& area, QWidget* parent, const RangeAsker& ask_range) {
     ui::Prompts& prompts = ui::Prompts::instance();
     const auto path = prompts.getSaveFileName(parent, QStringLiteral("Export Tally Transactions XML"),
                                               QStringLiteral("ZUBO_Transactions_Export.xml"),
@@ -205,21 +205,21 @@ void export_tally_transactions(DashboardWidget& area, QWidget* parent, const Ran
                                            "Export option before importing transactions."));
 }
 
-void import_tally_masters(DashboardWidget& area, QWidget* parent) {
+void import_tally_masters(ui::WorkArea& area, QWidget* parent) {
     const auto path = ui::Prompts::instance().getOpenFileName(
         parent, QStringLiteral("Select Tally Masters XML"), kXmlFilter);
     if (!path || path->isEmpty()) return;
     parse_tally_masters_xml(area, parent, *path);
 }
 
-void import_tally_transactions(DashboardWidget& area, QWidget* parent) {
+void import_tally_transactions(ui::WorkArea& area, QWidget* parent) {
     const auto path = ui::Prompts::instance().getOpenFileName(
         parent, QStringLiteral("Select Tally Transactions XML"), kXmlFilter);
     if (!path || path->isEmpty()) return;
     parse_tally_transactions_xml(area, parent, *path);
 }
 
-void parse_tally_masters_xml(DashboardWidget& area, QWidget* parent, const QString& file_path) {
+void parse_tally_masters_xml(ui::WorkArea& area, QWidget* parent, const QString& file_path) {
     const zubo::interchange::ImportResult result =
         zubo::interchange::import_tally_masters_file(area.books(), file_path, letWindowBreathe);
     if (!result.ok()) {
@@ -238,7 +238,7 @@ void parse_tally_masters_xml(DashboardWidget& area, QWidget* parent, const QStri
             .arg(result.items_updated));
 }
 
-void parse_tally_transactions_xml(DashboardWidget& area, QWidget* parent, const QString& file_path) {
+void parse_tally_transactions_xml(ui::WorkArea& area, QWidget* parent, const QString& file_path) {
     const zubo::interchange::ImportResult result =
         zubo::interchange::import_tally_vouchers_file(area.books(), file_path, letWindowBreathe);
     using Outcome = zubo::interchange::ImportResult::Outcome;
@@ -260,7 +260,7 @@ void parse_tally_transactions_xml(DashboardWidget& area, QWidget* parent, const 
             .arg(result.purchases_added));
 }
 
-void perform_backup(DashboardWidget& area, QWidget* parent) {
+void perform_backup(ui::WorkArea& area, QWidget* parent) {
     ui::Prompts& prompts = ui::Prompts::instance();
     const auto path = prompts.getSaveFileName(parent, QStringLiteral("Save Backup"),
                                               zubo::interchange::proposed_backup_name(), kDbFilter);
@@ -276,7 +276,7 @@ void perform_backup(DashboardWidget& area, QWidget* parent) {
                         QStringLiteral("Backup created successfully at:\n") + *path);
 }
 
-void perform_restore(DashboardWidget& area, QWidget* parent) {
+void perform_restore(ui::WorkArea& area, QWidget* parent) {
     ui::Prompts& prompts = ui::Prompts::instance();
     if (!prompts.warningQuestionDefaultNo(parent, QStringLiteral("Confirm Restore"),
                                           QStringLiteral("Restoring data will PERMANENTLY "

@@ -9,7 +9,9 @@
 
 #include <functional>
 
-class DashboardWidget;
+namespace ui {
+class WorkArea;
+}  // namespace ui
 class QFrame;
 class QWidget;
 
@@ -31,7 +33,7 @@ struct UtilityButton {
     QString hover_color;
 };
 
-QWidget* create_backup_restore_page(DashboardWidget& area, const UtilitiesActions& actions = {});
+QWidget* create_backup_restore_page(ui::WorkArea& area, const UtilitiesActions& actions = {});
 
 // One card: icon and title, the description, then the two buttons, each on its own row.
 QFrame* create_utility_card(const QString& title, const QString& description, const QString& icon,
@@ -39,25 +41,25 @@ QFrame* create_utility_card(const QString& title, const QString& description, co
                             QWidget* parent = nullptr);
 
 // "📤 Export Masters": the save dialog, the file, "Export Complete" or "Export Error".
-void export_tally_masters(DashboardWidget& area, QWidget* parent);
+void export_tally_masters(ui::WorkArea& area, QWidget* parent);
 
 // "📥 Import Masters" and "📊 Import Transactions": the open dialog, then the file.
-void import_tally_masters(DashboardWidget& area, QWidget* parent);
-void import_tally_transactions(DashboardWidget& area, QWidget* parent);
+void import_tally_masters(ui::WorkArea& area, QWidget* parent);
+void import_tally_transactions(ui::WorkArea& area, QWidget* parent);
 // The imports of a chosen file, each ending in "Tally Import Complete", "Tally Import" or
 // "Import Error"; after a written import the work area is refreshed.
-void parse_tally_masters_xml(DashboardWidget& area, QWidget* parent, const QString& file_path);
-void parse_tally_transactions_xml(DashboardWidget& area, QWidget* parent, const QString& file_path);
+void parse_tally_masters_xml(ui::WorkArea& area, QWidget* parent, const QString& file_path);
+void parse_tally_transactions_xml(ui::WorkArea& area, QWidget* parent, const QString& file_path);
 
 // "📦 Backup Database": the save dialog, the encrypted copy, "Success" or "Backup Error".
-void perform_backup(DashboardWidget& area, QWidget* parent);
+void perform_backup(ui::WorkArea& area, QWidget* parent);
 // "🔄 Restore Database": the warning, the file, its key (plain, the backup passphrase, or a
 // typed password), the replacement, the reload of every list and the refresh.
-void perform_restore(DashboardWidget& area, QWidget* parent);
+void perform_restore(ui::WorkArea& area, QWidget* parent);
 
 using RangeAsker = std::function<ExportRangeChoice(QWidget* parent, const QDate& today)>;
 // "📤 Export Transactions": the save dialog, the period, the file and its message.
-void export_tally_transactions(DashboardWidget& area, QWidget* parent,
+void export_tally_transactions(ui::WorkArea& area, QWidget* parent,
                                const RangeAsker& ask_range = ask_export_date_range);
 
 }  // namespace interchange

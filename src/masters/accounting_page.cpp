@@ -3,7 +3,7 @@
 #include "common/errors.h"
 #include "common/logging.h"
 #include "masters/ledger_saving.h"
-#include "shell/dashboard_widget.h"
+#include "ui/work_area.h"
 #include "ui/prompts.h"
 #include "ui/scaling.h"
 
@@ -36,7 +36,7 @@ const QString kSmallCaptionSheet = QStringLiteral(
 
 }  // namespace
 
-AccountingPage::AccountingPage(DashboardWidget& area, QWidget* parent)
+AccountingPage::AccountingPage(ui::WorkArea& area, QWidget* parent)
     : QWidget(parent), area_(area) {
     setObjectName(QStringLiteral("accountingPage"));
     auto* layout = new QVBoxLayout(this);
@@ -72,7 +72,7 @@ QWidget* AccountingPage::build_tabs_row() {
         made[i]->setCursor(Qt::PointingHandCursor);
         made[i]->setFocusPolicy(Qt::NoFocus);
         connect(made[i], &QPushButton::clicked, this,
-                [this, i] { area_._switch_accounting_tab(i); });
+                [this, i] { area_.switch_tab(ui::AccountingPage, i); });
         tabs->addWidget(made[i]);
     }
     tabs->addStretch(1);
@@ -122,7 +122,7 @@ void AccountingPage::rebuild_details(LedgerFields& fields, const QString& group)
         container->layout()->addWidget(note);
         return;
     }
-    const int columns = details_column_count(details_area_width(container), area_.width());
+    const int columns = details_column_count(details_area_width(container), area_.widget()->width());
     add_details_grid(container, fields.group_cells(kind), columns);
 }
 
@@ -205,8 +205,6 @@ QWidget* AccountingPage::create_ledger_page() {
     column->addStretch(1);
     outer->addWidget(card, 1);
 
-    // The work area keeps the save button of the page under its own name.
-    area_.save_btn = save_btn;
     connect(save_btn, &QPushButton::clicked, this, [this] { save_ledger(); });
     connect(reset_btn, &QPushButton::clicked, this, [this] { reset_ledger_form(); });
     connect(group_combo, qOverload<int>(&QComboBox::currentIndexChanged), this,
@@ -234,7 +232,7 @@ void AccountingPage::save_ledger() {
         const QString name = form.name.trimmed();
         if (name.isEmpty()) return;
         // A duplicate is refused before the amount is looked at.
-        if (area_.ledger_name_exists(name)) {
+        if (area_.books().ledger_name_exists(name)) {
             prompts.warning(this, QStringLiteral("Duplicate Ledger"),
                             QStringLiteral("Ledger '%1' already exists.").arg(name));
             return;
@@ -275,13 +273,3 @@ void AccountingPage::reset_ledger_form() {
 }
 
 }  // namespace masters
-
-QWidget* DashboardWidget::create_accounting_page() {
-    group_options = masters::group_options();
-    accounting_page = new masters::AccountingPage(*this);
-    return accounting_page;
-}
-
-QString DashboardWidget::get_closing_balance(const QString& group) {
-    return masters::get_closing_balance(group);
-}

@@ -15,7 +15,9 @@
 #include <functional>
 #include <optional>
 
-class DashboardWidget;
+namespace ui {
+class WorkArea;
+}  // namespace ui
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -28,7 +30,7 @@ namespace masters {
 class AccountingPage : public QWidget {
     Q_OBJECT
 public:
-    explicit AccountingPage(DashboardWidget& area, QWidget* parent = nullptr);
+    explicit AccountingPage(ui::WorkArea& area, QWidget* parent = nullptr);
     ~AccountingPage() override;
 
     // --- the page and its tabs ---
@@ -102,7 +104,7 @@ private:
     // The loaded ledger, when it still stands at its remembered position.
     bool loaded_ledger_still_there() const;
 
-    DashboardWidget& area_;
+    ui::WorkArea& area_;
     QHash<QString, zubo::Timing::Id> filter_timers_;
     QString loaded_key_;  // lookup key of the ledger loaded into the Amend form
 };

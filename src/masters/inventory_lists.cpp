@@ -21,7 +21,7 @@
 #include "common/numbers.h"
 #include "masters/inventory_page.h"
 #include "masters/stock_item_saving.h"
-#include "shell/dashboard_widget.h"
+#include "ui/work_area.h"
 #include "ui/page_helpers.h"
 #include "ui/prompts.h"
 #include "ui/scaling.h"
@@ -100,7 +100,7 @@ QPushButton* actionButton(const QString& text, const QString& name, const QStrin
 
 QString InventoryPage::shown_quantity(const zubo::InventoryItemRecord& item) {
     if (zubo::Books::item_tracks_serials(&item)) {
-        const double count = area_.get_serial_stock_qty(item.name);
+        const double count = area_.books().get_serial_stock_qty(item.name);
         return QString::number(static_cast<qlonglong>(std::llround(count)));
     }
     return zubo::textOf(item.opening_qty);
@@ -142,9 +142,9 @@ void InventoryPage::refresh_inventory_table() {
     PaintPause pause(inventory_table);
     inventory_table->clear();
     QList<QTreeWidgetItem*> rows;
-    const std::size_t count = std::min<std::size_t>(area_.inventory_items.size(), kListLimit);
+    const std::size_t count = std::min<std::size_t>(area_.books().inventory_items.size(), kListLimit);
     for (std::size_t i = 0; i < count; ++i) {
-        const zubo::InventoryItemPtr& item = area_.inventory_items[i];
+        const zubo::InventoryItemPtr& item = area_.books().inventory_items[i];
         if (!item) continue;
         using zubo::textOf;
         auto* row = new QTreeWidgetItem(
@@ -272,8 +272,8 @@ void InventoryPage::refresh_inventory_amend_list() {
         const QString query =
             inventory_amend_search ? inventory_amend_search->text().trimmed().toLower() : QString();
         QList<QTreeWidgetItem*> rows;
-        for (std::size_t i = 0; i < area_.inventory_items.size() && rows.size() < kListLimit; ++i) {
-            const zubo::InventoryItemPtr& item = area_.inventory_items[i];
+        for (std::size_t i = 0; i < area_.books().inventory_items.size() && rows.size() < kListLimit; ++i) {
+            const zubo::InventoryItemPtr& item = area_.books().inventory_items[i];
             if (!item) continue;
             const QString name = zubo::textOf(item->name);
             const QString unit = zubo::textOf(item->unit);
@@ -307,10 +307,10 @@ void InventoryPage::filter_inventory_amend_list(const QString& text) {
 bool InventoryPage::loaded_item_still_there() const {
     if (!current_edit_inventory_index) return false;
     const int i = *current_edit_inventory_index;
-    if (i < 0 || static_cast<std::size_t>(i) >= area_.inventory_items.size() ||
-        !area_.inventory_items[i])
+    if (i < 0 || static_cast<std::size_t>(i) >= area_.books().inventory_items.size() ||
+        !area_.books().inventory_items[i])
         return false;
-    return zubo::textOf(area_.inventory_items[i]->name) == loaded_name_;
+    return zubo::textOf(area_.books().inventory_items[i]->name) == loaded_name_;
 }
 
 void InventoryPage::set_amend_buttons_enabled(bool enabled) {
@@ -322,10 +322,10 @@ void InventoryPage::on_inventory_selected_for_amend(QTreeWidgetItem* item, int) 
     if (!item) return;
     bool ok = false;
     const int i = item->data(0, Qt::UserRole).toInt(&ok);
-    if (!ok || i < 0 || static_cast<std::size_t>(i) >= area_.inventory_items.size() ||
-        !area_.inventory_items[i])
+    if (!ok || i < 0 || static_cast<std::size_t>(i) >= area_.books().inventory_items.size() ||
+        !area_.books().inventory_items[i])
         return;
-    const zubo::InventoryItemRecord& rec = *area_.inventory_items[i];
+    const zubo::InventoryItemRecord& rec = *area_.books().inventory_items[i];
     using zubo::textOf;
     edit_fields.name->setText(textOf(rec.name));
     edit_fields.hsn->setText(textOf(rec.hsn_code));
@@ -353,11 +353,11 @@ void InventoryPage::update_inventory_item() {
         return;
     }
     const int i = *current_edit_inventory_index;
-    const zubo::InventoryItemPtr old = area_.inventory_items[static_cast<std::size_t>(i)];
+    const zubo::InventoryItemPtr old = area_.books().inventory_items[static_cast<std::size_t>(i)];
     const StockItemFormTexts form = edit_fields.texts();
     const QString name = form.name.trimmed();
     if (name.isEmpty()) return;
-    if (area_.inventory_name_exists(name, i)) {
+    if (inventory_name_exists(area_.books().inventory_items, name, i)) {
         prompts.warning(this, QStringLiteral("Duplicate Item"),
                         QStringLiteral("Item '%1' already exists.").arg(name));
         return;
@@ -397,10 +397,10 @@ void InventoryPage::delete_inventory_item() {
         return;
     }
     const int i = *current_edit_inventory_index;
-    const QString name = zubo::textOf(area_.inventory_items[static_cast<std::size_t>(i)]->name);
+    const QString name = zubo::textOf(area_.books().inventory_items[static_cast<std::size_t>(i)]->name);
     ui::Prompts& prompts = ui::Prompts::instance();
     // Database failures go to the application's handler: an error must not read as "unused".
-    if (area_.has_transactions_for_inventory(name)) {
+    if (has_transactions_for_inventory(area_.books().conn(), name)) {
         prompts.warning(this, QStringLiteral("Cannot Delete Item"),
                         QStringLiteral("Cannot delete '%1' because it has associated "
                                        "transactions.\n\nPlease delete all related transactions "

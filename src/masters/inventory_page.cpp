@@ -16,7 +16,8 @@
 #include "common/errors.h"
 #include "common/logging.h"
 #include "masters/stock_item_saving.h"
-#include "shell/dashboard_widget.h"
+#include "ui/serial_dialogs.h"
+#include "ui/work_area.h"
 #include "ui/dropdown_keys.h"
 #include "ui/page_helpers.h"
 #include "ui/prompts.h"
@@ -108,7 +109,7 @@ void StockItemFields::reset() const {
     if (track) track->setChecked(false);
 }
 
-InventoryPage::InventoryPage(DashboardWidget& area, QWidget* parent)
+InventoryPage::InventoryPage(ui::WorkArea& area, QWidget* parent)
     : QWidget(parent), area_(area) {
     setObjectName(QStringLiteral("inventoryPage"));
     auto* layout = new QVBoxLayout(this);
@@ -266,13 +267,13 @@ QWidget* InventoryPage::create_inventory_form_page() {
     outer->addWidget(card, 1);
 
     auto* count = new QLabel(
-        QStringLiteral("Total Products: ") + QString::number(area_.inventory_items.size()), page);
+        QStringLiteral("Total Products: ") + QString::number(area_.books().inventory_items.size()), page);
     count->setObjectName(QStringLiteral("inventory_count_label"));
     ui::custom_setStyleSheet(count, QStringLiteral("QLabel { font-family: \"Segoe UI\"; "
                                                    "font-size: 10pt; font-weight: 600; "
                                                    "color: #334155; }"));
     outer->addWidget(count);
-    area_.inventory_count_label = count;
+    inventory_count_label = count;
 
     connect(inventory_save_btn, &QPushButton::clicked, this,
             [this] { _trigger_save_inventory_item_and_clear_form(); });
@@ -289,7 +290,7 @@ QWidget* InventoryPage::create_inventory_form_page() {
 
 std::optional<QStringList> InventoryPage::ask_opening_serials(const QString& name,
                                                               long long count) {
-    return area_.prompt_serial_numbers(name, static_cast<double>(count),
+    return ui::prompt_serial_numbers(area_.widget(), area_.books(), name, static_cast<double>(count),
                                        QStringLiteral("Opening Serial Numbers"),
                                        QStringLiteral("OPENING"));
 }
@@ -304,7 +305,7 @@ void InventoryPage::save_inventory_item() {
     const StockItemFormTexts form = create_fields.texts();
     const QString name = form.name.trimmed();
     if (name.isEmpty()) return;
-    if (area_.inventory_name_exists(name)) {
+    if (inventory_name_exists(area_.books().inventory_items, name)) {
         prompts.warning(this, QStringLiteral("Duplicate Item"),
                         QStringLiteral("Item '%1' already exists.").arg(name));
         return;
@@ -336,22 +337,3 @@ void InventoryPage::save_inventory_item() {
 }
 
 }  // namespace masters
-
-QWidget* DashboardWidget::create_inventory_page() {
-    inventory_page = new masters::InventoryPage(*this);
-    return inventory_page;
-}
-
-bool DashboardWidget::inventory_name_exists(const QVariant& name,
-                                            std::optional<int> exclude_index) const {
-    return masters::inventory_name_exists(inventory_items, name, exclude_index);
-}
-
-bool DashboardWidget::has_transactions_for_inventory(const QString& item_name) {
-    return masters::has_transactions_for_inventory(conn(), item_name);
-}
-
-void DashboardWidget::rename_inventory_item_references(const QString& old_name,
-                                                       const QString& new_name) {
-    masters::rename_inventory_item_references(books(), old_name, new_name);
-}

@@ -12,7 +12,9 @@
 
 #include "masters/stock_item_rules.h"
 
-class DashboardWidget;
+namespace ui {
+class WorkArea;
+}  // namespace ui
 class QCheckBox;
 class QFrame;
 class QComboBox;
@@ -48,10 +50,12 @@ struct StockItemFields {
 class InventoryPage : public QWidget {
     Q_OBJECT
 public:
-    explicit InventoryPage(DashboardWidget& area, QWidget* parent = nullptr);
+    explicit InventoryPage(ui::WorkArea& area, QWidget* parent = nullptr);
 
     // --- the page and its tabs ---
     QPointer<QStackedWidget> inventory_stack;
+    // "Total Products: N" under the Create form; the global refresh updates it.
+    QPointer<QLabel> inventory_count_label;
     QPointer<QPushButton> inv_create_tab;
     QPointer<QPushButton> inv_display_tab;
     QPointer<QPushButton> inv_amend_tab;
@@ -102,7 +106,7 @@ private:
     // Asks the opening serials of a tracked item; none when cancelled.
     std::optional<QStringList> ask_opening_serials(const QString& name, long long count);
 
-    DashboardWidget& area_;
+    ui::WorkArea& area_;
     QString loaded_name_;  // the name of the item loaded into the Amend form
 };
 

@@ -6,7 +6,7 @@
 #include "common/errors.h"
 #include "common/logging.h"
 #include "masters/ledger_saving.h"
-#include "shell/dashboard_widget.h"
+#include "ui/work_area.h"
 #include "ui/page_helpers.h"
 #include "ui/prompts.h"
 #include "ui/scaling.h"
@@ -143,8 +143,8 @@ void AccountingPage::refresh_ledger_table() {
     PaintPause pause(ledger_table);
     ledger_table->clear();
     QList<QTreeWidgetItem*> rows;
-    rows.reserve(static_cast<int>(area_.ledgers.size()));
-    for (const zubo::LedgerPtr& ledger : area_.ledgers) {
+    rows.reserve(static_cast<int>(area_.books().ledgers.size()));
+    for (const zubo::LedgerPtr& ledger : area_.books().ledgers) {
         if (!ledger) continue;
         rows << new QTreeWidgetItem(QStringList{
             zubo::textOf(ledger->name), zubo::textOf(ledger->group), opening_balance_text(*ledger),
@@ -333,9 +333,9 @@ void AccountingPage::refresh_amend_ledger_list() {
         PaintPause pause(amend_ledger_list);
         amend_ledger_list->clear();
         QList<QTreeWidgetItem*> rows;
-        rows.reserve(static_cast<int>(area_.ledgers.size()));
-        for (std::size_t i = 0; i < area_.ledgers.size(); ++i) {
-            const zubo::LedgerPtr& ledger = area_.ledgers[i];
+        rows.reserve(static_cast<int>(area_.books().ledgers.size()));
+        for (std::size_t i = 0; i < area_.books().ledgers.size(); ++i) {
+            const zubo::LedgerPtr& ledger = area_.books().ledgers[i];
             if (!ledger) continue;
             auto* item = new QTreeWidgetItem(QStringList{zubo::textOf(ledger->name),
                                                          zubo::textOf(ledger->group),
@@ -347,7 +347,7 @@ void AccountingPage::refresh_amend_ledger_list() {
         ui::align_tree_widget_items(amend_ledger_list, QList<int>{2});
     }
     if (stats_label)
-        stats_label->setText(QStringLiteral("Total Ledgers: %1").arg(area_.ledgers.size()));
+        stats_label->setText(QStringLiteral("Total Ledgers: %1").arg(area_.books().ledgers.size()));
     // A reload that moved another ledger into the remembered position (a restore of the company
     // database) must not let Update or Delete act on it.
     if (current_edit_index && !loaded_ledger_still_there()) {
@@ -359,9 +359,9 @@ void AccountingPage::refresh_amend_ledger_list() {
 bool AccountingPage::loaded_ledger_still_there() const {
     if (!current_edit_index) return false;
     const int i = *current_edit_index;
-    if (i < 0 || static_cast<std::size_t>(i) >= area_.ledgers.size() || !area_.ledgers[i])
+    if (i < 0 || static_cast<std::size_t>(i) >= area_.books().ledgers.size() || !area_.books().ledgers[i])
         return false;
-    return zubo::_ledger_lookup_key(area_.ledgers[i]->name) == loaded_key_;
+    return zubo::_ledger_lookup_key(area_.books().ledgers[i]->name) == loaded_key_;
 }
 
 void AccountingPage::set_amend_buttons_enabled(bool enabled) {
@@ -373,9 +373,9 @@ void AccountingPage::on_ledger_selected_for_amend(QTreeWidgetItem* item, int) {
     if (!item) return;
     bool ok = false;
     const int i = item->data(0, Qt::UserRole).toInt(&ok);
-    if (!ok || i < 0 || static_cast<std::size_t>(i) >= area_.ledgers.size() || !area_.ledgers[i])
+    if (!ok || i < 0 || static_cast<std::size_t>(i) >= area_.books().ledgers.size() || !area_.books().ledgers[i])
         return;
-    const zubo::LedgerRecord& ledger = *area_.ledgers[i];
+    const zubo::LedgerRecord& ledger = *area_.books().ledgers[i];
     using zubo::textOf;
 
     edit_ledger_name->setText(textOf(ledger.name));
@@ -431,12 +431,12 @@ void AccountingPage::update_ledger() {
         const LedgerFormTexts form = edit_fields.texts();
         const QString name = form.name.trimmed();
         if (name.isEmpty()) return;
-        if (area_.ledger_name_exists(name, i)) {
+        if (area_.books().ledger_name_exists(name, i)) {
             prompts.warning(this, QStringLiteral("Duplicate Ledger"),
                             QStringLiteral("Ledger '%1' already exists.").arg(name));
             return;
         }
-        const LedgerFromForm built = build_altered_ledger(form, *area_.ledgers[i]);
+        const LedgerFromForm built = build_altered_ledger(form, *area_.books().ledgers[i]);
         if (built.problem == LedgerFormProblem::UnreadableAmount) {
             edit_opening_balance_amount->setFocus(Qt::OtherFocusReason);
             edit_opening_balance_amount->selectAll();
@@ -467,9 +467,9 @@ void AccountingPage::delete_ledger() {
     // Database failures here go to the application's handler: the usage test must not be
     // taken as "unused" on an error.
     const int i = *current_edit_index;
-    const QString name = zubo::textOf(area_.ledgers[i]->name);
+    const QString name = zubo::textOf(area_.books().ledgers[i]->name);
     ui::Prompts& prompts = ui::Prompts::instance();
-    if (ledger_has_vouchers(area_.conn(), name)) {
+    if (ledger_has_vouchers(area_.books().conn(), name)) {
         prompts.warning(this, QStringLiteral("Cannot Delete Ledger"),
                         QStringLiteral("Cannot delete ledger '%1' because it has associated "
                                        "transactions.\n\nPlease delete all transactions for this "

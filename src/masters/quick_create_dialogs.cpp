@@ -16,7 +16,8 @@
 #include "masters/ledger_saving.h"
 #include "masters/stock_item_rules.h"
 #include "masters/stock_item_saving.h"
-#include "shell/dashboard_widget.h"
+#include "ui/serial_dialogs.h"
+#include "ui/work_area.h"
 #include "ui/dropdown_keys.h"
 #include "ui/form_navigation.h"
 #include "ui/page_helpers.h"
@@ -94,8 +95,8 @@ QString today() { return QDate::currentDate().toString(QStringLiteral("yyyy-MM-d
 // Ledger
 
 GenericLedgerCreationDialog::GenericLedgerCreationDialog(
-    DashboardWidget* parent_dashboard, const std::optional<QString>& pre_selected_group)
-    : QDialog(parent_dashboard), dashboard_(parent_dashboard) {
+    ui::WorkArea* parent_dashboard, const std::optional<QString>& pre_selected_group)
+    : QDialog(parent_dashboard->widget()), dashboard_(parent_dashboard) {
     setObjectName(QStringLiteral("GenericLedgerCreationDialog"));
     setWindowTitle(QStringLiteral("Create New Ledger"));
     setModal(true);
@@ -200,7 +201,7 @@ void GenericLedgerCreationDialog::validate_and_accept() {
         prompts.warning(this, QStringLiteral("Error"), QStringLiteral("Name is required"));
         return;
     }
-    if (dashboard_->ledger_name_exists(name)) {
+    if (dashboard_->books().ledger_name_exists(name)) {
         prompts.warning(this, QStringLiteral("Duplicate Ledger"),
                         QStringLiteral("Ledger '%1' already exists.").arg(name));
         return;
@@ -245,8 +246,8 @@ void GenericLedgerCreationDialog::validate_and_accept() {
 // ---------------------------------------------------------------------------------------------
 // Stock item
 
-GenericInventoryCreationDialog::GenericInventoryCreationDialog(DashboardWidget* parent_dashboard)
-    : QDialog(parent_dashboard), dashboard_(parent_dashboard) {
+GenericInventoryCreationDialog::GenericInventoryCreationDialog(ui::WorkArea* parent_dashboard)
+    : QDialog(parent_dashboard->widget()), dashboard_(parent_dashboard) {
     setObjectName(QStringLiteral("GenericInventoryCreationDialog"));
     setWindowTitle(QStringLiteral("Create New Item"));
     setModal(true);
@@ -310,7 +311,7 @@ void GenericInventoryCreationDialog::validate_and_accept() {
     form.unit = unit_combo->currentText();
     form.gst = gst_combo->currentText();
     form.track_serials = track_serials_checkbox->isChecked();
-    const StockItemFromForm built = build_quick_stock_item(dashboard_->inventory_items, form);
+    const StockItemFromForm built = build_quick_stock_item(dashboard_->books().inventory_items, form);
     if (built.refusal) {
         prompts.warning(this, built.refusal->title, built.refusal->message);
         return;
@@ -318,7 +319,7 @@ void GenericInventoryCreationDialog::validate_and_accept() {
     const QString name = zubo::textOf(built.record->name);
     std::optional<QStringList> serials;
     if (built.serials_to_ask > 0) {
-        serials = dashboard_->prompt_serial_numbers(name, static_cast<double>(built.serials_to_ask),
+        serials = ui::prompt_serial_numbers(dashboard_->widget(), dashboard_->books(), name, static_cast<double>(built.serials_to_ask),
                                                     QStringLiteral("Opening Serial Numbers"),
                                                     QStringLiteral("OPENING"));
         if (!serials) return;

@@ -12,7 +12,9 @@
 
 #include "common/records.h"
 
-class DashboardWidget;
+namespace ui {
+class WorkArea;
+}  // namespace ui
 class QCheckBox;
 class QComboBox;
 class QLabel;
@@ -28,7 +30,7 @@ namespace masters {
 class GenericLedgerCreationDialog : public QDialog {
     Q_OBJECT
 public:
-    GenericLedgerCreationDialog(DashboardWidget* parent_dashboard,
+    GenericLedgerCreationDialog(ui::WorkArea* parent_dashboard,
                                 const std::optional<QString>& pre_selected_group = std::nullopt);
 
     // Shows and enables the detail fields of the group, hides and disables the others, and
@@ -58,7 +60,7 @@ public:
 private:
     void set_row_shown(QWidget* field, bool shown);
 
-    DashboardWidget* dashboard_;
+    ui::WorkArea* dashboard_;
     ui::DialogFocusFilter* focus_filter_ = nullptr;
     QHash<QWidget*, QLabel*> labels_;
 };
@@ -66,7 +68,7 @@ private:
 class GenericInventoryCreationDialog : public QDialog {
     Q_OBJECT
 public:
-    explicit GenericInventoryCreationDialog(DashboardWidget* parent_dashboard);
+    explicit GenericInventoryCreationDialog(ui::WorkArea* parent_dashboard);
 
     // "Save Item": checks, asks the opening serials of a tracked item, stores, refreshes and
     // accepts; a refusal or a cancelled serial entry keeps the dialog open.
@@ -87,7 +89,7 @@ public:
     QList<QWidget*> focus_order;
 
 private:
-    DashboardWidget* dashboard_;
+    ui::WorkArea* dashboard_;
 };
 
 }  // namespace masters

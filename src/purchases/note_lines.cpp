@@ -12,7 +12,7 @@
 
 #include "common/numbers.h"
 #include "purchases/note_page.h"
-#include "shell/dashboard_widget.h"
+#include "ui/work_area.h"
 #include "ui/dropdown_keys.h"
 #include "ui/dropdown_state.h"
 #include "ui/form_navigation.h"
@@ -133,7 +133,7 @@ void NotePage::refresh_items_list() {
     for (int i = 0; i < static_cast<int>(note_items.size()); ++i) {
         const zubo::NoteLineRecord& line = note_items[i];
         auto* row = new QTreeWidgetItem(table);
-        row->setText(0, dashboard->inventory_display_for_name(line.name));
+        row->setText(0, dashboard->books().inventory_display_for_name(line.name));
         row->setText(1, zubo::fixed(line.qty));
         row->setText(2, QStringLiteral("Rs. ") + zubo::fixed(line.rate));
         row->setText(3, QStringLiteral("Rs. ") + zubo::fixed(line.total));

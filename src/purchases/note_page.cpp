@@ -25,10 +25,10 @@
 #include "common/numbers.h"
 #include "common/timing.h"
 #include "purchases/note_parties.h"
-#include "shell/dashboard_widget.h"
-#include "shell/page_table.h"
+#include "ui/work_area.h"
 #include "ui/accept_dialog.h"
 #include "ui/dropdown_keys.h"
+#include "ui/line_entry_kit.h"
 #include "ui/page_helpers.h"
 #include "ui/prompts.h"
 #include "ui/scaling.h"
@@ -57,7 +57,7 @@ const PageTexts kDebitTexts{"debit_note",
                             "Select Supplier (Sundry Creditors)",
                             "Search supplier ledger",
                             "Supplier",
-                            shell::DebitNotePage};
+                            ui::DebitNotePage};
 const PageTexts kCreditTexts{"credit_note",
                              "Credit Note",
                              "Record sales returns and customer adjustment notes",
@@ -65,7 +65,7 @@ const PageTexts kCreditTexts{"credit_note",
                              "Select Customer (Sundry Debtors)",
                              "Search customer ledger",
                              "Customer",
-                             shell::CreditNotePage};
+                             ui::CreditNotePage};
 
 const PageTexts& textsOf(zubo::NoteKind kind) {
     return kind == zubo::NoteKind::Debit ? kDebitTexts : kCreditTexts;
@@ -100,7 +100,7 @@ QDateEdit* todayField(QWidget* parent, const QString& name, const QString& sheet
 
 }  // namespace
 
-NotePage::NotePage(DashboardWidget* parent_dashboard, zubo::NoteKind kind, QWidget* parent)
+NotePage::NotePage(ui::WorkArea* parent_dashboard, zubo::NoteKind kind, QWidget* parent)
     : QWidget(parent), dashboard(parent_dashboard), kind_(kind) {
     const PageTexts& t = textsOf(kind_);
     setObjectName(stem() + QStringLiteral("_page"));
@@ -400,9 +400,9 @@ void NotePage::refresh_items() {
         const QSignalBlocker block(combo);
         combo->clear();
         combo->addItem(ui::kEndOfListText, ui::end_of_list_entry_data());
-        for (const zubo::InventoryItemPtr& item : dashboard->inventory_items) {
+        for (const zubo::InventoryItemPtr& item : dashboard->books().inventory_items) {
             if (!item || zubo::textOf(item->name).isEmpty()) continue;
-            combo->addItem(dashboard->inventory_item_display_label(item),
+            combo->addItem(dashboard->books().inventory_item_display_label(item),
                            QVariant::fromValue(item));
         }
         const int index = shown.isEmpty() ? -1 : combo->findText(shown, Qt::MatchExactly);
@@ -426,10 +426,10 @@ void NotePage::refresh_note_list() {
     };
     // Only the rows after the unchanged beginning of the list are built again.
     if (kind_ == zubo::NoteKind::Debit) {
-        note_list_sync_.sync_rows(note_list, dashboard->debit_notes,
+        note_list_sync_.sync_rows(note_list, dashboard->books().debit_notes,
                                   [&](const auto& rec) { return row(rec, rec.supplier); });
     } else {
-        note_list_sync_.sync_rows(note_list, dashboard->credit_notes,
+        note_list_sync_.sync_rows(note_list, dashboard->books().credit_notes,
                                   [&](const auto& rec) { return row(rec, rec.customer); });
     }
 }
@@ -543,10 +543,10 @@ void NotePage::load_for_edit(const QString& number) {
         invoiceDate = rec->original_invoice_date;
     };
     if (kind_ == zubo::NoteKind::Debit) {
-        for (const auto& rec : dashboard->debit_notes)
+        for (const auto& rec : dashboard->books().debit_notes)
             if (rec) take(rec, rec->supplier);
     } else {
-        for (const auto& rec : dashboard->credit_notes)
+        for (const auto& rec : dashboard->books().credit_notes)
             if (rec) take(rec, rec->customer);
     }
     if (!found) {
@@ -594,33 +594,3 @@ void NotePage::load_for_edit(const QString& number) {
 }
 
 }  // namespace purchases
-
-// ---------------------------------------------------------------------------------------------
-
-QWidget* DashboardWidget::create_debit_note_page() {
-    debit_note_page = new purchases::NotePage(this, zubo::NoteKind::Debit);
-    return debit_note_page;
-}
-
-QWidget* DashboardWidget::create_credit_note_page() {
-    credit_note_page = new purchases::NotePage(this, zubo::NoteKind::Credit);
-    return credit_note_page;
-}
-
-void DashboardWidget::load_debit_note_for_edit(const QString& note_no) {
-    if (debit_note_page) debit_note_page->load_for_edit(note_no);
-}
-
-void DashboardWidget::load_credit_note_for_edit(const QString& note_no) {
-    if (credit_note_page) credit_note_page->load_for_edit(note_no);
-}
-
-void DashboardWidget::print_existing_debit_note_by_no(const QString& note_no) {
-    if (const auto path = zubo::write_existing_note_by_no(books(), zubo::NoteKind::Debit, note_no))
-        ui::open_generated_file(*path);
-}
-
-void DashboardWidget::print_existing_credit_note_by_no(const QString& note_no) {
-    if (const auto path = zubo::write_existing_note_by_no(books(), zubo::NoteKind::Credit, note_no))
-        ui::open_generated_file(*path);
-}

@@ -15,7 +15,9 @@
 #include "purchases/notes.h"
 #include "ui/list_sync.h"
 
-class DashboardWidget;
+namespace ui {
+class WorkArea;
+}  // namespace ui
 class QButtonGroup;
 class QCheckBox;
 class QComboBox;
@@ -32,10 +34,10 @@ namespace purchases {
 class NotePage : public QWidget {
     Q_OBJECT
 public:
-    NotePage(DashboardWidget* parent_dashboard, zubo::NoteKind kind, QWidget* parent = nullptr);
+    NotePage(ui::WorkArea* parent_dashboard, zubo::NoteKind kind, QWidget* parent = nullptr);
     ~NotePage() override;
 
-    DashboardWidget* dashboard;
+    ui::WorkArea* dashboard;
     zubo::NoteKind kind() const { return kind_; }
     // "debit_note" or "credit_note": the stem of the widgets' object names.
     QString stem() const;

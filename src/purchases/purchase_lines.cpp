@@ -13,7 +13,7 @@
 #include "common/numbers.h"
 #include "common/timing.h"
 #include "purchases/purchase_page.h"
-#include "shell/dashboard_widget.h"
+#include "ui/work_area.h"
 #include "ui/dropdown_keys.h"
 #include "ui/dropdown_state.h"
 #include "ui/form_navigation.h"
@@ -113,7 +113,7 @@ void PurchaseVoucherWidget::refresh_purchase_items_list() {
             row->setText(0, QStringLiteral("Ledger: ") + lineText(line, "name"));
             row->setText(1, QStringLiteral("-"));
         } else {
-            row->setText(0, dashboard->inventory_display_for_name(lineText(line, "name")));
+            row->setText(0, dashboard->books().inventory_display_for_name(lineText(line, "name")));
             row->setText(1, zubo::fixed(lineNumber(line, "qty")));
         }
         row->setText(2, QStringLiteral("₹") + zubo::fixed(lineNumber(line, "rate")));
@@ -200,11 +200,10 @@ void PurchaseVoucherWidget::add_purchase_inline_entry_row() {
 }
 
 void PurchaseVoucherWidget::install_row_backspace(const QList<QWidget*>& widgets) {
-    // The first editor's row index goes to the work area's hook, which is this page's
-    // handle_backspace_on_purchase_item.
-    QPointer<DashboardWidget> area(dashboard);
+    // The first editor's row index goes to this page's handle_backspace_on_purchase_item.
+    QPointer<PurchaseVoucherWidget> self(this);
     ui::InlineRowHandlers handlers{
-        [area](int row) { return area && area->handle_backspace_on_purchase_item(row); }, {}};
+        [self](int row) { return self && self->handle_backspace_on_purchase_item(row); }, {}};
     ui::install_row_backspace_filter(widgets, handlers, this);
 }
 
@@ -346,7 +345,7 @@ void PurchaseVoucherWidget::commit_inline_edit(int index, QPointer<QComboBox> co
         return;
     }
     zubo::InventoryItemPtr item = ui::inventory_item_of(combo->currentData());
-    if (!item) item = dashboard->_find_inventory_item_by_name(combo->currentText());
+    if (!item) item = ui::_find_inventory_item_by_name(dashboard->books(), combo->currentText());
     if (!item) {
         ui::Prompts::instance().warning(this, QStringLiteral("Invalid Item"),
                                         QStringLiteral("Please select a valid item."));

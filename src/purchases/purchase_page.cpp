@@ -24,7 +24,8 @@
 
 #include "common/numbers.h"
 #include "common/timing.h"
-#include "shell/dashboard_widget.h"
+#include "ui/serial_dialogs.h"
+#include "ui/work_area.h"
 #include "ui/accept_dialog.h"
 #include "ui/dropdown_keys.h"
 #include "ui/form_navigation.h"
@@ -81,14 +82,24 @@ void emptyCombo(QComboBox* combo) {
     combo->clearEditText();
 }
 
+// The ledgers of "Sundry Creditors" and "Sundry Debtors" in list order: the suppliers.
+std::vector<zubo::LedgerPtr> purchaseSupplierOptions(const zubo::Books& books) {
+    static const QStringList groups = {QStringLiteral("Sundry Creditors"),
+                                       QStringLiteral("Sundry Debtors")};
+    std::vector<zubo::LedgerPtr> out;
+    for (const zubo::LedgerPtr& ledger : books.ledgers)
+        if (ledger && groups.contains(zubo::textOf(ledger->group))) out.push_back(ledger);
+    return out;
+}
+
 }  // namespace
 
-PurchaseVoucherWidget::PurchaseVoucherWidget(DashboardWidget* parent_dashboard, QWidget* parent)
+PurchaseVoucherWidget::PurchaseVoucherWidget(ui::WorkArea* parent_dashboard, QWidget* parent)
     : QWidget(parent), dashboard(parent_dashboard) {
     setObjectName(QStringLiteral("purchaseVoucherPage"));
     serial_prompt = [this](const QString& item, double qty, const QString& title,
                            const QString& allowed) {
-        return dashboard->prompt_serial_numbers(item, qty, title, allowed);
+        return ui::prompt_serial_numbers(dashboard->widget(), dashboard->books(), item, qty, title, allowed);
     };
 
     auto* layout = new QVBoxLayout(this);
@@ -123,14 +134,6 @@ PurchaseVoucherWidget::PurchaseVoucherWidget(DashboardWidget* parent_dashboard, 
     inner->addWidget(build_totals_row());
     inner->addWidget(build_narration_and_buttons());
     layout->addWidget(card, 1);
-
-    // What the work area's kit reads of this page.
-    dashboard->purchase_ledger_combo = purchase_ledger_combo;
-    dashboard->purchase_narration = purchase_narration;
-    QPointer<PurchaseVoucherWidget> self(this);
-    dashboard->handle_backspace_on_purchase_item_hook = [self](int row) {
-        return self && self->handle_backspace_on_purchase_item(row);
-    };
 
     setup_navigation();
     refresh_purchase_suppliers();
@@ -387,11 +390,18 @@ void PurchaseVoucherWidget::setup_navigation() {
             return true;
         });
     });
-    // The work area binds the ledger field (on to the amount, or to the narration on an empty
-    // field or "End of List").
     dashboard->_setup_enter_key_navigation_for_page(purchase_page_widgets, actions);
 
     QPointer<PurchaseVoucherWidget> self(this);
+    // The ledger field goes on to the amount, or to the narration on "End of List".
+    auto order = std::make_shared<ui::FieldOrder>();
+    for (QWidget* w : purchase_page_widgets)
+        if (w) *order << w;
+    ui::bind_combo_auto_advance(purchase_ledger_combo, {}, [self, order]() -> ui::EntryTarget {
+        if (!self) return {};
+        if (ui::_is_end_of_list_combo(self->purchase_ledger_combo)) return self->purchase_narration.data();
+        return ui::next_usable_field(*order, order->indexOf(self->purchase_ledger_combo.data()));
+    });
     ui::bind_combo_auto_advance(purchase_supplier_combo, {}, [self]() -> ui::EntryTarget {
         if (!self) return {};
         return self->_purchase_entry_start_widget();
@@ -407,7 +417,9 @@ QWidget* PurchaseVoucherWidget::_purchase_entry_start_widget() const {
 }
 
 bool PurchaseVoucherWidget::pageShown() const {
-    return isVisible() && dashboard->content_stack && dashboard->content_stack->currentWidget() == this;
+    // Shown means the current page of the work area's page stack.
+    const auto* stack = qobject_cast<const QStackedWidget*>(parentWidget());
+    return isVisible() && stack && stack->currentWidget() == this;
 }
 
 void PurchaseVoucherWidget::deferred(std::function<void()> fn, int ms) {
@@ -419,7 +431,7 @@ void PurchaseVoucherWidget::deferred(std::function<void()> fn, int ms) {
 
 std::vector<zubo::LedgerPtr> PurchaseVoucherWidget::get_purchase_ledger_entry_options() const {
     std::vector<zubo::LedgerPtr> out;
-    for (const zubo::LedgerPtr& ledger : dashboard->ledgers)
+    for (const zubo::LedgerPtr& ledger : dashboard->books().ledgers)
         if (ledger && kLedgerLineGroups.contains(zubo::textOf(ledger->group))) out.push_back(ledger);
     return out;
 }
@@ -428,7 +440,7 @@ void PurchaseVoucherWidget::refresh_purchase_suppliers() {
     QComboBox* combo = purchase_supplier_combo;
     if (!combo) return;
     std::vector<zubo::ComboEntry> entries;
-    for (const zubo::LedgerPtr& l : dashboard->get_purchase_supplier_options()) {
+    for (const zubo::LedgerPtr& l : purchaseSupplierOptions(dashboard->books())) {
         entries.emplace_back(zubo::textOf(l->name) + QStringLiteral(" (") + zubo::textOf(l->group) +
                                  QStringLiteral(") (Bal: ") + zubo::format_ledger_balance(l) +
                                  QLatin1Char(')'),
@@ -467,9 +479,9 @@ void PurchaseVoucherWidget::refresh_purchase_items() {
     if (!combo) return;
     std::vector<zubo::ComboEntry> entries;
     entries.emplace_back(ui::kEndOfListText, ui::end_of_list_entry_data());
-    for (const zubo::InventoryItemPtr& item : dashboard->inventory_items) {
+    for (const zubo::InventoryItemPtr& item : dashboard->books().inventory_items) {
         if (!item || zubo::textOf(item->name).isEmpty()) continue;
-        entries.emplace_back(dashboard->inventory_item_display_label(item), QVariant::fromValue(item));
+        entries.emplace_back(dashboard->books().inventory_item_display_label(item), QVariant::fromValue(item));
     }
     dashboard->_set_combo_items_if_changed(combo, entries, kItemCacheKey);
 }
@@ -518,7 +530,7 @@ void PurchaseVoucherWidget::_handle_alt_c_shortcut() {
         QComboBox* combo = purchase_inline_item_combo;
         if (!combo) return;
         ui::select_inventory_item_in_combo(dashboard->books(), combo,
-                                           dashboard->_find_inventory_item_by_name(name));
+                                           ui::_find_inventory_item_by_name(dashboard->books(), name));
         combo->setFocus(Qt::OtherFocusReason);
         return;
     }
@@ -534,7 +546,7 @@ void PurchaseVoucherWidget::_handle_alt_c_shortcut() {
             quick_create.new_purchase_ledger ? quick_create.new_purchase_ledger() : QString();
         if (name.isEmpty()) return;
         refresh_purchase_ledger_entries();
-        ui::select_ledger_in_combo(purchase_ledger_combo, dashboard->find_ledger_by_name(name));
+        ui::select_ledger_in_combo(purchase_ledger_combo, dashboard->books().find_ledger_by_name(name));
         if (purchase_ledger_combo) purchase_ledger_combo->setFocus(Qt::OtherFocusReason);
         return;
     }
@@ -569,35 +581,3 @@ void PurchaseVoucherWidget::clear_purchase_form() {
 }
 
 }  // namespace purchases
-
-// ---------------------------------------------------------------------------------------------
-
-std::vector<zubo::LedgerPtr> DashboardWidget::get_purchase_supplier_options() const {
-    static const QStringList groups = {QStringLiteral("Sundry Creditors"),
-                                       QStringLiteral("Sundry Debtors")};
-    std::vector<zubo::LedgerPtr> out;
-    for (const zubo::LedgerPtr& ledger : ledgers)
-        if (ledger && groups.contains(zubo::textOf(ledger->group))) out.push_back(ledger);
-    return out;
-}
-
-QWidget* DashboardWidget::create_purchase_page() {
-    purchase_page = new purchases::PurchaseVoucherWidget(this);
-    // The printed bill, opened as soon as it is written; a failure of either is the save's
-    // "Print Error".
-    purchase_page->generate_purchase_pdf_hook = [this](const zubo::PurchaseRecord& record) {
-        ui::open_generated_file(zubo::write_purchase_pdf(books(), record));
-    };
-    // Alt+C's dialogs: the masters' quick-create openers, answering with the name made.
-    const auto nameOf = [](const auto& record) { return record ? zubo::textOf(record->name) : QString(); };
-    purchase_page->quick_create.new_supplier = [this, nameOf] {
-        return nameOf(_open_ledger_dialog(QStringLiteral("Sundry Creditors")));
-    };
-    purchase_page->quick_create.new_purchase_ledger = [this, nameOf] {
-        return nameOf(_open_ledger_dialog(QStringLiteral("Purchase Accounts")));
-    };
-    purchase_page->quick_create.new_stock_item = [this, nameOf] {
-        return nameOf(open_new_inventory_item_dialog());
-    };
-    return purchase_page;
-}

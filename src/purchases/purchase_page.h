@@ -17,7 +17,9 @@
 #include "common/records.h"
 #include "purchases/purchase_voucher.h"
 
-class DashboardWidget;
+namespace ui {
+class WorkArea;
+}  // namespace ui
 class QButtonGroup;
 class QCheckBox;
 class QComboBox;
@@ -42,10 +44,10 @@ struct QuickCreateHooks {
 class PurchaseVoucherWidget : public QWidget {
     Q_OBJECT
 public:
-    explicit PurchaseVoucherWidget(DashboardWidget* parent_dashboard, QWidget* parent = nullptr);
+    explicit PurchaseVoucherWidget(ui::WorkArea* parent_dashboard, QWidget* parent = nullptr);
     ~PurchaseVoucherWidget() override;
 
-    DashboardWidget* dashboard;
+    ui::WorkArea* dashboard;
     // The lines of the bill being entered, in entry order (the grid's and the items text's).
     std::vector<zubo::PurchaseLineRecord> purchase_items;
     // The draft's serials survive a stopped save: the next attempt asks again.

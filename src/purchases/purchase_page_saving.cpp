@@ -10,8 +10,7 @@
 #include "purchases/purchase_page.h"
 #include "purchases/purchase_saving.h"
 #include "sales/sales_saving.h"
-#include "shell/dashboard_widget.h"
-#include "shell/page_table.h"
+#include "ui/work_area.h"
 #include "ui/accept_dialog.h"
 #include "ui/line_grid.h"
 #include "ui/prompts.h"
@@ -79,7 +78,7 @@ void PurchaseVoucherWidget::save_purchase(bool print_pdf, bool confirm) {
 
 void PurchaseVoucherWidget::load_purchase_for_edit(const QString& invoice_no) {
     zubo::PurchasePtr bill;
-    for (const zubo::PurchasePtr& candidate : dashboard->purchases) {
+    for (const zubo::PurchasePtr& candidate : dashboard->books().purchases) {
         if (candidate && zubo::textOf(candidate->invoice_no) == invoice_no) {
             bill = candidate;
             break;
@@ -98,7 +97,7 @@ void PurchaseVoucherWidget::load_purchase_for_edit(const QString& invoice_no) {
                                         zubo::unreadable_voucher_message(view, *line));
         return;
     }
-    dashboard->switch_page(shell::PurchasePage);
+    dashboard->switch_page(ui::PurchasePage);
     clear_purchase_form();
 
     if (purchase_invoice_number) purchase_invoice_number->setText(zubo::textOf(bill->invoice_no));

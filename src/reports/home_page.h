@@ -1,11 +1,12 @@
 // The widgets of the home page that other code and tests reach: a legend row of a chart card,
 // the page's Esc handler and the object that takes the announcements redraw on the UI thread.
-// The page itself is built by DashboardWidget::create_home_page() (home_page.cpp).
+// The page itself is built by the work area (shell/home_view.cpp).
 #pragma once
 
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <functional>
 #include <memory>
 
 class QStackedWidget;
@@ -42,7 +43,8 @@ private:
 class AnnouncementsAnchor : public QObject {
     Q_OBJECT
 public:
-    explicit AnnouncementsAnchor(QObject* work_area);
+    // redraw refills the list of the work area's current home page.
+    AnnouncementsAnchor(QObject* work_area, std::function<void()> redraw);
     ~AnnouncementsAnchor() override;
     const std::shared_ptr<UiRelay>& relay() const { return relay_; }
     // What a worker posts: refill the list of the work area's current home page.
@@ -50,6 +52,7 @@ public:
 
 private:
     std::shared_ptr<UiRelay> relay_;
+    std::function<void()> redraw_;
 };
 
 }  // namespace reports

@@ -9,7 +9,7 @@
 #include "common/errors.h"
 #include "common/timing.h"
 #include "pdf/document_files.h"
-#include "shell/dashboard_widget.h"
+#include "ui/work_area.h"
 #include "ui/file_opener.h"
 #include "ui/prompts.h"
 

@@ -1,26 +1,18 @@
 // The reports page's row actions: the Delete and Print buttons of voucher rows (painted by the
-// Actions column's delegate), the router from a row's type to the other subsystems' delete,
-// print and edit operations, the reprint of a stored sale through the sales page's invoice
-// writer, the batch print of a period and the filling of the receipt and payment pages.
+// Actions column's delegate), the router from a row's type to the work area's delete, print and
+// edit of a stored voucher, and the batch print of a period.
 #include "reports/reports_widget.h"
 
 #include "common/errors.h"
 #include "common/logging.h"
-#include "common/numbers.h"
 #include "pdf/document_files.h"
 #include "purchases/note_pdf.h"
-#include "purchases/purchase_page.h"
 #include "reports/row_action_delegate.h"
 #include "reports/row_actions.h"
-#include "sales/sales_page.h"
-#include "shell/dashboard_widget.h"
-#include "shell/page_table.h"
+#include "ui/work_area.h"
 #include "ui/file_opener.h"
 #include "ui/page_helpers.h"
 #include "ui/prompts.h"
-#include "vouchers/cash_voucher_page.h"
-#include "vouchers/journal_page.h"
-#include "vouchers/stock_journal_page.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -39,43 +31,8 @@ namespace {
 
 const zubo::Logger kLog("reports.row_actions");
 
-template <typename Page>
-Page* pageAt(DashboardWidget& area, int index) {
-    return area.content_stack ? qobject_cast<Page*>(area.content_stack->widget(index)) : nullptr;
-}
-
 void call(const RowActionTargets::ByNumber& target, const QString& number) {
     if (target) target(number);
-}
-
-// The sales page's rows and date as they were, put back when the reprint's scope ends, also
-// when the writer throws: a sale being entered there is unaffected by a reprint.
-class LentSalesPage {
-public:
-    explicit LentSalesPage(sales::SalesVoucherWidget& page)
-        : page_(&page), rows_(page.sales_items),
-          date_(page.sales_date ? page.sales_date->date() : QDate()) {}
-    ~LentSalesPage() {
-        if (!page_) return;
-        page_->sales_items = std::move(rows_);
-        if (page_->sales_date && date_.isValid()) page_->sales_date->setDate(date_);
-    }
-    LentSalesPage(const LentSalesPage&) = delete;
-    LentSalesPage& operator=(const LentSalesPage&) = delete;
-
-private:
-    QPointer<sales::SalesVoucherWidget> page_;
-    std::vector<zubo::SaleLineRecord> rows_;
-    QDate date_;
-};
-
-// A stored amount with the fewest digits that read back and at least one after the point.
-QString amountText(const QVariant& amount) {
-    try {
-        return zubo::withFraction(zubo::numberOf(amount));
-    } catch (const std::exception&) {
-        return zubo::textOf(amount);
-    }
 }
 
 template <typename List>
@@ -102,40 +59,30 @@ void ReportsWidget::setup_row_actions() {
     print_all_btn->setEnabled(true);
     connect(print_all_btn, &QPushButton::clicked, this, [this] { print_all_invoices(); });
 
-    // The pages are looked up at each call: they are built after this one.
+    // The vouchers open and print on their own pages, reached through the work area at each
+    // call: the pages are built after this one.
     RowActionTargets& t = row_actions;
+    using Kind = zubo::VoucherKind;
+    const auto printer = [this](Kind kind) {
+        return [this, kind](const QString& n) { dashboard.print_stored_voucher(kind, n); };
+    };
+    const auto editor = [this](Kind kind) {
+        return [this, kind](const QString& n) { dashboard.open_stored_voucher(kind, n); };
+    };
     t.print_sale = [this](const QString& n) { print_sales_invoice_by_no(n); };
     t.print_purchase = [this](const QString& n) { print_purchase_invoice_by_no(n); };
-    t.print_debit_note = [this](const QString& n) { dashboard.print_existing_debit_note_by_no(n); };
-    t.print_credit_note = [this](const QString& n) { dashboard.print_existing_credit_note_by_no(n); };
-    t.print_receipt = [this](const QString& n) {
-        if (auto* page = pageAt<vouchers::CashVoucherPage>(dashboard, shell::ReceiptsPage))
-            page->print_existing_by_no(n);
-    };
-    t.print_payment = [this](const QString& n) {
-        if (auto* page = pageAt<vouchers::CashVoucherPage>(dashboard, shell::PaymentsPage))
-            page->print_existing_by_no(n);
-    };
-    t.edit_sale = [this](const QString& n) {
-        dashboard.switch_page(shell::SalesPage);
-        if (auto* page = pageAt<sales::SalesVoucherWidget>(dashboard, shell::SalesPage))
-            page->load_for_edit(n);
-    };
-    t.edit_purchase = [this](const QString& n) {
-        if (dashboard.purchase_page) dashboard.purchase_page->load_purchase_for_edit(n);
-    };
-    t.edit_debit_note = [this](const QString& n) { dashboard.load_debit_note_for_edit(n); };
-    t.edit_credit_note = [this](const QString& n) { dashboard.load_credit_note_for_edit(n); };
-    t.edit_receipt = [this](const QString& n) { fill_cash_voucher_for_edit(true, n); };
-    t.edit_payment = [this](const QString& n) { fill_cash_voucher_for_edit(false, n); };
-    t.edit_journal = [this](const QString& n) {
-        if (auto* page = qobject_cast<vouchers::JournalPage*>(dashboard.journal_page.data()))
-            page->load_journal_for_edit(n);
-    };
-    t.edit_stock_journal = [this](const QString& n) {
-        if (auto* page = pageAt<vouchers::StockJournalPage>(dashboard, shell::StockJournalPage))
-            page->load_stock_journal_for_edit(n);
-    };
+    t.print_debit_note = printer(Kind::DebitNote);
+    t.print_credit_note = printer(Kind::CreditNote);
+    t.print_receipt = printer(Kind::Receipt);
+    t.print_payment = printer(Kind::Payment);
+    t.edit_sale = editor(Kind::Sales);
+    t.edit_purchase = editor(Kind::Purchase);
+    t.edit_debit_note = editor(Kind::DebitNote);
+    t.edit_credit_note = editor(Kind::CreditNote);
+    t.edit_receipt = editor(Kind::Receipt);
+    t.edit_payment = editor(Kind::Payment);
+    t.edit_journal = editor(Kind::Journal);
+    t.edit_stock_journal = editor(Kind::StockJournal);
     t.delete_voucher = [this](const QString& row_type, const QString& ref_no) {
         return dashboard.delete_transaction(row_type, ref_no);
     };
@@ -197,27 +144,7 @@ void ReportsWidget::edit_transaction(const QString& row_type, const QString& ref
 }
 
 void ReportsWidget::_generate_sales_invoice_pdf(const QString& invoice_no, bool open_file) {
-    zubo::Books& books = dashboard.books();
-    auto* page = pageAt<sales::SalesVoucherWidget>(dashboard, shell::SalesPage);
-    if (!page) throw zubo::ZuboError(QStringLiteral("The sales page is not available."));
-    const zubo::SalePtr sale = R::find_stored_sale(books, invoice_no);
-    if (!sale)
-        throw zubo::ZuboError(QStringLiteral("Sales Invoice '") + invoice_no +
-                              QStringLiteral("' not found."));
-    const zubo::LedgerPtr customer = R::reprint_customer(books, sale->customer);
-    std::vector<zubo::SaleLineRecord> rows =
-        R::reprint_rows_from_items_text(books, zubo::textOf(sale->items));
-    if (rows.empty())
-        throw zubo::ZuboError(QStringLiteral("No printable item rows found in invoice '") +
-                              invoice_no + QStringLiteral("'."));
-
-    const LentSalesPage lent(*page);
-    page->sales_items = std::move(rows);
-    const QDate date = QDate::fromString(zubo::textOf(sale->date), QStringLiteral("yyyy-MM-dd"));
-    if (date.isValid() && page->sales_date) page->sales_date->setDate(date);
-    page->generate_pdf(invoice_no, customer, zubo::numberOf(sale->taxable_amount),
-                       zubo::numberOf(sale->gst_amount), zubo::numberOf(sale->total_amount),
-                       open_file);
+    dashboard.print_stored_voucher(zubo::VoucherKind::Sales, invoice_no, open_file);
 }
 
 void ReportsWidget::print_sales_invoice_by_no(const QString& invoice_no) {
@@ -232,7 +159,7 @@ void ReportsWidget::print_sales_invoice_by_no(const QString& invoice_no) {
 
 void ReportsWidget::print_purchase_invoice_by_no(const QString& invoice_no) {
     zubo::PurchasePtr bill;
-    for (const zubo::PurchasePtr& candidate : dashboard.purchases) {
+    for (const zubo::PurchasePtr& candidate : dashboard.books().purchases) {
         if (candidate && zubo::textOf(candidate->invoice_no) == invoice_no) {
             bill = candidate;
             break;
@@ -245,9 +172,7 @@ void ReportsWidget::print_purchase_invoice_by_no(const QString& invoice_no) {
         return;
     }
     try {
-        if (!dashboard.purchase_page)
-            throw zubo::ZuboError(QStringLiteral("The purchase page is not available."));
-        dashboard.purchase_page->generate_purchase_pdf(*bill);
+        dashboard.print_stored_purchase(*bill);
     } catch (const std::exception& e) {
         ui::show_user_error(kLog, this, QStringLiteral("Print Error"),
                             QStringLiteral("Could not generate purchase PDF."),
@@ -296,23 +221,19 @@ void ReportsWidget::print_all_invoices() {
         break;
     }
     case zubo::VoucherKind::Purchase: {
-        const auto bills = inPeriod(dashboard.purchases, period);
+        const auto bills = inPeriod(dashboard.books().purchases, period);
         if (bills.empty()) {
             prompts.information(this, QStringLiteral("No Bills"),
                                 QStringLiteral("No purchase invoices found for the selected date range."));
             return;
         }
         for (const zubo::PurchasePtr& bill : bills) {
-            attempt(zubo::textOf(bill->invoice_no), [&] {
-                if (!dashboard.purchase_page)
-                    throw zubo::ZuboError(QStringLiteral("The purchase page is not available."));
-                dashboard.purchase_page->generate_purchase_pdf(*bill);
-            });
+            attempt(zubo::textOf(bill->invoice_no), [&] { dashboard.print_stored_purchase(*bill); });
         }
         break;
     }
     case zubo::VoucherKind::DebitNote: {
-        const auto notes = inPeriod(dashboard.debit_notes, period);
+        const auto notes = inPeriod(dashboard.books().debit_notes, period);
         if (notes.empty()) {
             prompts.information(this, QStringLiteral("No Notes"),
                                 QStringLiteral("No debit notes found for the selected date range."));
@@ -323,7 +244,7 @@ void ReportsWidget::print_all_invoices() {
         break;
     }
     case zubo::VoucherKind::CreditNote: {
-        const auto notes = inPeriod(dashboard.credit_notes, period);
+        const auto notes = inPeriod(dashboard.books().credit_notes, period);
         if (notes.empty()) {
             prompts.information(this, QStringLiteral("No Notes"),
                                 QStringLiteral("No credit notes found for the selected date range."));
@@ -343,48 +264,8 @@ void ReportsWidget::print_all_invoices() {
 }
 
 void ReportsWidget::fill_cash_voucher_for_edit(bool receipt, const QString& voucher_no) {
-    QVariant first, second, date, amount, narration;
-    bool found = false;
-    if (receipt) {
-        for (const zubo::ReceiptPtr& r : dashboard.receipts) {
-            if (r && zubo::textOf(r->voucher_no) == voucher_no) {
-                first = r->received_from, second = r->deposit_to, date = r->date;
-                amount = r->amount, narration = r->narration;
-                found = true;
-                break;
-            }
-        }
-    } else {
-        for (const zubo::PaymentPtr& p : dashboard.payments) {
-            if (p && zubo::textOf(p->voucher_no) == voucher_no) {
-                first = p->pay_to, second = p->payment_from, date = p->date;
-                amount = p->amount, narration = p->narration;
-                found = true;
-                break;
-            }
-        }
-    }
-    if (!found) return;
-    const int index = receipt ? shell::ReceiptsPage : shell::PaymentsPage;
-    dashboard.switch_page(index);
-    auto* page = pageAt<vouchers::CashVoucherPage>(dashboard, index);
-    if (!page) return;
-    page->clear_form();
-    // Unticking Auto empties the number and makes it editable; the stored number then keeps
-    // the save from replacing the voucher ("Duplicate Voucher").
-    if (page->auto_voucher) page->auto_voucher->setChecked(false);
-    if (page->voucher_no) page->voucher_no->setText(voucher_no);
-    const QDate day = QDate::fromString(zubo::textOf(date), QStringLiteral("yyyy-MM-dd"));
-    if (day.isValid() && page->date) page->date->setDate(day);
-    const auto typeInto = [](QComboBox* combo, const QVariant& name) {
-        if (!combo) return;
-        combo->setCurrentIndex(-1);
-        combo->setEditText(zubo::textOf(name));
-    };
-    typeInto(page->party_combo, first);
-    typeInto(page->side_combo, second);
-    if (page->amount) page->amount->setText(amountText(amount));
-    if (page->narration) page->narration->setText(zubo::textOf(narration));
+    dashboard.open_stored_voucher(receipt ? zubo::VoucherKind::Receipt : zubo::VoucherKind::Payment,
+                                  voucher_no);
 }
 
 }  // namespace reports

@@ -3,7 +3,7 @@
 #include "reports/report_catalogue.h"
 #include "reports/report_filters.h"
 #include "reports/voucher_reports.h"
-#include "shell/dashboard_widget.h"
+#include "ui/work_area.h"
 #include "ui/dropdown_keys.h"
 #include "ui/form_navigation.h"
 #include "ui/page_helpers.h"
@@ -75,7 +75,7 @@ bool isEnter(int key) { return key == Qt::Key_Return || key == Qt::Key_Enter; }
 
 }  // namespace
 
-ReportsWidget::ReportsWidget(DashboardWidget& area, QWidget* parent)
+ReportsWidget::ReportsWidget(ui::WorkArea& area, QWidget* parent)
     : QWidget(parent), dashboard(area), period_(R::initial_period(timing().today())) {
     setObjectName(QStringLiteral("ReportsWidget"));
     auto* layout = new QVBoxLayout(this);
@@ -511,8 +511,8 @@ void ReportsWidget::fill_selector(QComboBox* combo, const QStringList& names) {
 
 void ReportsWidget::refresh_dropdowns() {
     QStringList ledgerNames, itemNames;
-    for (const zubo::LedgerPtr& l : dashboard.ledgers) ledgerNames << zubo::textOf(l->name);
-    for (const zubo::InventoryItemPtr& i : dashboard.inventory_items)
+    for (const zubo::LedgerPtr& l : dashboard.books().ledgers) ledgerNames << zubo::textOf(l->name);
+    for (const zubo::InventoryItemPtr& i : dashboard.books().inventory_items)
         if (i) itemNames << zubo::textOf(i->name);
     auto signature = std::make_pair(ledgerNames, itemNames);
     if (_dropdown_signature && *_dropdown_signature == signature) return;

@@ -24,7 +24,9 @@
 #include <utility>
 #include <vector>
 
-class DashboardWidget;
+namespace ui {
+class WorkArea;
+}  // namespace ui
 class QComboBox;
 class QDateEdit;
 class QFrame;
@@ -53,13 +55,13 @@ struct RowActionTargets {
 class ReportsWidget : public QWidget {
     Q_OBJECT
 public:
-    explicit ReportsWidget(DashboardWidget& dashboard, QWidget* parent = nullptr);
+    explicit ReportsWidget(ui::WorkArea& dashboard, QWidget* parent = nullptr);
     ~ReportsWidget() override;
 
     // The role of a row's payload on its first column.
     static constexpr int kPayloadRole = Qt::UserRole + 1;
 
-    DashboardWidget& dashboard;
+    ui::WorkArea& dashboard;
 
     // --- what the shell calls ---
     void refresh_report();

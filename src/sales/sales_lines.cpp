@@ -15,7 +15,7 @@
 #include "common/timing.h"
 #include "sales/sales_page.h"
 #include "sales/sales_saving.h"
-#include "shell/dashboard_widget.h"
+#include "ui/work_area.h"
 #include "ui/dropdown_keys.h"
 #include "ui/dropdown_state.h"
 #include "ui/form_navigation.h"
@@ -162,7 +162,7 @@ void SalesVoucherWidget::update_table() {
             row->setText(1, QStringLiteral("-"));
             row->setText(2, QString());
         } else {
-            row->setText(0, dashboard->inventory_display_for_name(line.name));
+            row->setText(0, dashboard->books().inventory_display_for_name(line.name));
             row->setText(1, zubo::fixed(line.qty));
             row->setText(2, line.unit);
         }
@@ -300,7 +300,7 @@ void SalesVoucherWidget::add_sale_ledger_entry() {
     if (index >= 0 && ledger_combo->itemText(index) == text)
         ledger = ledgerOf(ledger_combo->itemData(index));
     if (!ledger && !text.trimmed().isEmpty())
-        ledger = dashboard->resolve_ledger_from_combo_text(text);
+        ledger = dashboard->books().resolve_ledger_from_combo_text(text);
     if (!ledger) {
         ui::Prompts::instance().warning(
             this, QStringLiteral("Invalid Ledger Entry"),

@@ -25,7 +25,8 @@
 #include "common/numbers.h"
 #include "common/timing.h"
 #include "sales/sales_saving.h"
-#include "shell/dashboard_widget.h"
+#include "ui/serial_dialogs.h"
+#include "ui/work_area.h"
 #include "ui/accept_dialog.h"
 #include "ui/dropdown_keys.h"
 #include "ui/form_navigation.h"
@@ -75,11 +76,11 @@ void reattachKit(QComboBox* combo) { ui::reattach_combo_kit(combo); }
 
 }  // namespace
 
-SalesVoucherWidget::SalesVoucherWidget(DashboardWidget* parent_dashboard, QWidget* parent)
+SalesVoucherWidget::SalesVoucherWidget(ui::WorkArea* parent_dashboard, QWidget* parent)
     : QWidget(parent), dashboard(parent_dashboard) {
     setObjectName(QStringLiteral("salesVoucherPage"));
     serial_selector = [this](const QString& name, double qty, const QString& number) {
-        return dashboard->prompt_sale_serial_selection(name, qty, number);
+        return ui::prompt_sale_serial_selection(dashboard->widget(), dashboard->books(), name, qty, number);
     };
 
     auto* layout = new QVBoxLayout(this);
@@ -448,7 +449,7 @@ bool SalesVoucherWidget::_combo_has_focus(QComboBox* combo) { return ui::combo_h
 void SalesVoucherWidget::refresh_dropdowns() {
     std::vector<zubo::LedgerPtr> customers;
     std::vector<zubo::LedgerPtr> salesSide;
-    for (const zubo::LedgerPtr& ledger : dashboard->ledgers) {
+    for (const zubo::LedgerPtr& ledger : dashboard->books().ledgers) {
         if (!ledger) continue;
         const QString group = zubo::textOf(ledger->group);
         if (group == QLatin1String("Sundry Debtors")) customers.push_back(ledger);
@@ -461,7 +462,7 @@ void SalesVoucherWidget::refresh_dropdowns() {
     signature << QStringLiteral("#ledgers");
     for (const auto& l : salesSide) signature << signatureKey(zubo::toMap(*l));
     signature << QStringLiteral("#items");
-    for (const auto& item : dashboard->inventory_items)
+    for (const auto& item : dashboard->books().inventory_items)
         if (item) signature << signatureKey(zubo::toMap(*item));
     if (_dropdown_signature && *_dropdown_signature == signature) return;
 
@@ -508,7 +509,7 @@ void SalesVoucherWidget::refresh_dropdowns() {
         if (ledgerText.isEmpty()) {
             ledger_combo->setCurrentIndex(-1);
             ledger_combo->clearEditText();
-        } else if (zubo::LedgerPtr found = dashboard->resolve_ledger_from_combo_text(ledgerText)) {
+        } else if (zubo::LedgerPtr found = dashboard->books().resolve_ledger_from_combo_text(ledgerText)) {
             _select_ledger_in_combo(ledger_combo, found);
         } else {
             ledger_combo->setEditText(ledgerText);
@@ -564,7 +565,7 @@ void SalesVoucherWidget::_fill_sale_rate_from_combo(QComboBox* combo, QLineEdit*
 
 void SalesVoucherWidget::update_customer_caption(const QString& text) {
     if (!customer_label) return;
-    const zubo::LedgerPtr ledger = dashboard->resolve_ledger_from_combo_text(text);
+    const zubo::LedgerPtr ledger = dashboard->books().resolve_ledger_from_combo_text(text);
     if (!ledger) {
         customer_label->setText(kCustomerCaption);
         return;
@@ -578,7 +579,7 @@ void SalesVoucherWidget::update_customer_caption(const QString& text) {
 
 void SalesVoucherWidget::update_ledger_caption(const QString& text) {
     if (!ledger_label) return;
-    const zubo::LedgerPtr ledger = dashboard->resolve_ledger_from_combo_text(text);
+    const zubo::LedgerPtr ledger = dashboard->books().resolve_ledger_from_combo_text(text);
     if (!ledger) {
         ledger_label->setText(kLedgerCaption);
         return;
@@ -652,7 +653,7 @@ void SalesVoucherWidget::_handle_alt_c_shortcut() {
             quick_create.new_sales_ledger ? quick_create.new_sales_ledger() : QString();
         if (name.isEmpty()) return;
         refresh_dropdowns();
-        _select_ledger_in_combo(ledger_combo, dashboard->find_ledger_by_name(name));
+        _select_ledger_in_combo(ledger_combo, dashboard->books().find_ledger_by_name(name));
         if (ledger_combo) ledger_combo->setFocus(Qt::OtherFocusReason);
         return;
     }
@@ -684,20 +685,3 @@ void SalesVoucherWidget::clear_sales_form() {
 }
 
 }  // namespace sales
-
-// ---------------------------------------------------------------------------------------------
-
-QWidget* DashboardWidget::create_sales_page() {
-    sales_page = new sales::SalesVoucherWidget(this);
-    // Alt+C's dialogs are the masters' quick-create openers; each answers with the name of what
-    // it made (the record itself is replaced by the refresh the dialog runs).
-    const auto nameOf = [](const auto& record) { return record ? zubo::textOf(record->name) : QString(); };
-    sales_page->quick_create.new_customer = [this, nameOf] { return nameOf(open_new_customer_dialog()); };
-    sales_page->quick_create.new_sales_ledger = [this, nameOf] {
-        return nameOf(open_new_sales_ledger_dialog());
-    };
-    sales_page->quick_create.new_stock_item = [this, nameOf] {
-        return nameOf(open_new_inventory_item_dialog());
-    };
-    return sales_page;
-}

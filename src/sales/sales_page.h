@@ -17,7 +17,9 @@
 #include "common/records.h"
 #include "sales/sale_line.h"
 
-class DashboardWidget;
+namespace ui {
+class WorkArea;
+}  // namespace ui
 class QButtonGroup;
 class QCheckBox;
 class QComboBox;
@@ -46,10 +48,10 @@ struct QuickCreateHooks {
 class SalesVoucherWidget : public QWidget {
     Q_OBJECT
 public:
-    explicit SalesVoucherWidget(DashboardWidget* parent_dashboard, QWidget* parent = nullptr);
+    explicit SalesVoucherWidget(ui::WorkArea* parent_dashboard, QWidget* parent = nullptr);
     ~SalesVoucherWidget() override;
 
-    DashboardWidget* dashboard;
+    ui::WorkArea* dashboard;
     // The lines of the invoice being entered, in entry order.
     std::vector<zubo::SaleLineRecord> sales_items;
     // The names the pick lists were last filled with; none forces the next refill.

@@ -12,8 +12,7 @@
 #include "sales/sales_page.h"
 #include "sales/sales_saving.h"
 #include "sales/tax_invoice_pdf.h"
-#include "shell/dashboard_widget.h"
-#include "shell/page_table.h"
+#include "ui/work_area.h"
 #include "store/books.h"
 #include "ui/accept_dialog.h"
 #include "ui/file_opener.h"
@@ -122,7 +121,7 @@ void SalesVoucherWidget::save_sales(bool print_pdf, bool confirm) {
         dashboard->global_refresh();
         if (print_pdf) {
             generate_pdf(draft.invoice_no,
-                         dashboard->resolve_ledger_from_combo_text(draft.customer_text),
+                         dashboard->books().resolve_ledger_from_combo_text(draft.customer_text),
                          zubo::numberOf(stored->taxable_amount), zubo::numberOf(stored->gst_amount),
                          zubo::numberOf(stored->total_amount));
         }
@@ -153,7 +152,7 @@ void SalesVoucherWidget::save_sales(bool print_pdf, bool confirm) {
 
 void SalesVoucherWidget::load_for_edit(const QString& number) {
     zubo::SalePtr sale;
-    for (const zubo::SalePtr& candidate : dashboard->sales) {
+    for (const zubo::SalePtr& candidate : dashboard->books().sales) {
         if (candidate && zubo::textOf(candidate->invoice_no) == number) {
             sale = candidate;
             break;
@@ -172,7 +171,7 @@ void SalesVoucherWidget::load_for_edit(const QString& number) {
                                         zubo::unreadable_voucher_message(view, *line));
         return;
     }
-    dashboard->switch_page(shell::SalesPage);
+    dashboard->switch_page(ui::SalesPage);
 
     if (invoice_auto_checkbox) invoice_auto_checkbox->setChecked(false);
     update_invoice_mode(false);

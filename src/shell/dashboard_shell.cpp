@@ -29,6 +29,10 @@ void DashboardWidget::activate_tab_group(QPushButton* active_btn,
     shell::activate_tab_group(active_btn, buttons);
 }
 
+void DashboardWidget::switch_tab(int page_index, int tab_index) {
+    shell_->switch_tab(page_index, tab_index);
+}
+
 void DashboardWidget::_switch_accounting_tab(int index) {
     shell_->switch_tab(shell::AccountingPage, index);
 }

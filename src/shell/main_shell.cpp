@@ -7,7 +7,7 @@
 #include "shell/hover_menus.h"
 #include "shell/shell_keys.h"
 #include "shell/shell_widgets.h"
-#include "startup/app_setup.h"
+#include "ui/app_resources.h"
 #include "ui/dropdown_state.h"
 #include "ui/page_helpers.h"
 #include "ui/prompts.h"
@@ -520,11 +520,7 @@ void MainShell::handle_escape_back() {
 
 void MainShell::handle_alt_c() {
     const int shown = shown_page();
-    if (shown >= 0 && table.pages[shown].handle_alt_c) {
-        table.pages[shown].handle_alt_c();
-        return;
-    }
-    call(table.alt_c_dispatcher);
+    if (shown >= 0 && table.pages[shown].handle_alt_c) table.pages[shown].handle_alt_c();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -555,8 +551,8 @@ void MainShell::global_refresh() {
     call(t.pages[SalesPage].forget_dropdown_signature);
 
     // New records for both lists; the ledger load also puts back missing default ledgers.
-    area_.load_inventory();
-    area_.load_ledgers();
+    area_.books().load_inventory();
+    area_.books().load_ledgers();
 
     for (int page : {AccountingPage, InventoryPage}) call(t.pages[page].refresh_lists);
     for (int page : {ReceiptsPage, PaymentsPage, JournalPage, DebitNotePage, CreditNotePage,
@@ -571,7 +567,7 @@ void MainShell::global_refresh() {
 
     if (area_.inventory_count_label) {
         area_.inventory_count_label->setText(QStringLiteral("Total Products: ") +
-                                             QString::number(area_.inventory_items.size()));
+                                             QString::number(area_.books().inventory_items.size()));
     }
 }
 

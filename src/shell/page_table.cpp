@@ -129,7 +129,11 @@ void fill_page_table(DashboardWidget& area, PageTable& table) {
 
     // The stock-item master, the same way; Display has no first field.
     PageSlot& inventory = table.pages[InventoryPage];
-    inventory.build = [&area] { return area.create_inventory_page(); };
+    inventory.build = [&area] {
+        QWidget* page = area.create_inventory_page();
+        area.inventory_count_label = area.inventory_page->inventory_count_label;
+        return page;
+    };
     inventory.refresh_lists = [&area] {
         if (!area.inventory_page) return;
         area.inventory_page->refresh_inventory_table();
@@ -148,8 +152,6 @@ void fill_page_table(DashboardWidget& area, PageTable& table) {
         if (area.inventory_page) area.inventory_page->clear_inventory_edit_form();
     };
 
-    // Alt+C on pages without a handler of their own.
-    table.alt_c_dispatcher = [&area] { area._dispatch_alt_c(); };
 
 
     // The reports page: its refresh when shown, its Esc, and the four calls of the shell's keys.
@@ -245,6 +247,9 @@ void fill_page_table(DashboardWidget& area, PageTable& table) {
         };
         slot.first_field = [page]() -> QWidget* { return *page ? (*page)->voucher_no.data() : nullptr; };
         slot.date_field = [page]() -> QDateEdit* { return *page ? (*page)->date.data() : nullptr; };
+        slot.handle_alt_c = [page] {
+            if (*page) (*page)->handle_alt_c();
+        };
     }
 
     // The journal voucher: cleared when left; its entry row's ledgers refill when it is shown
@@ -254,10 +259,6 @@ void fill_page_table(DashboardWidget& area, PageTable& table) {
     journalSlot.build = [&area, journal]() -> QWidget* {
         *journal = vouchers::create_journal_page(area);
         area.journal_page = journal->data();
-        QPointer<vouchers::JournalPage> held = *journal;
-        area.handle_backspace_on_journal_item_hook = [held](int row) {
-            return held && held->handle_backspace_on_journal_item(row);
-        };
         return journal->data();
     };
     journalSlot.clear_form = [journal] {
@@ -286,8 +287,11 @@ void fill_page_table(DashboardWidget& area, PageTable& table) {
         return stock->data();
     };
     stockSlot.refill_on_show = [&area, stock] {
-        area.load_inventory();
+        area.books().load_inventory();
         if (*stock) (*stock)->update_stock_journal_tables();
+    };
+    stockSlot.handle_alt_c = [stock] {
+        if (*stock) (*stock)->handle_alt_c();
     };
 
 

@@ -4,6 +4,8 @@
 // yet, and the shell then shows a page that says so and calls nothing on it.
 #pragma once
 
+#include "ui/work_area.h"
+
 #include <QList>
 #include <QString>
 
@@ -18,23 +20,8 @@ class QWidget;
 
 namespace shell {
 
-// Positions in content_stack. Other parts of the program switch to these numbers.
-enum PageIndex : int {
-    HomePage = 0,
-    AccountingPage = 1,
-    InventoryPage = 2,
-    ReceiptsPage = 3,
-    PaymentsPage = 4,
-    PurchasePage = 5,
-    SalesPage = 6,
-    ReportsPage = 7,
-    UtilitiesPage = 8,
-    DebitNotePage = 9,
-    CreditNotePage = 10,
-    JournalPage = 11,
-    StockJournalPage = 12,
-};
-inline constexpr int kPageCount = 13;
+// Positions in content_stack (ui::PageIndex), which other parts of the program switch to.
+using namespace ui::pages;
 
 // The Create / Display / Amend sub-pages of the Accounting and Inventory pages.
 struct TabbedPage {
@@ -72,9 +59,6 @@ struct ReportsHooks {
 struct PageTable {
     std::array<PageSlot, kPageCount> pages;
     ReportsHooks reports;
-    // The quick-create dispatcher of the work area, for fields of pages without their own
-    // Alt+C handler.
-    std::function<void()> alt_c_dispatcher;
 };
 
 // Fills the rows of the pages that exist; the rest keep their name (and F2 label) only.

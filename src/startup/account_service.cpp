@@ -2,7 +2,7 @@
 // nothing of them is ever logged here.
 #include "startup/account_service.h"
 
-#include "build_settings.h"
+#include "common/service_address.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -17,11 +17,7 @@ namespace {
 
 const HttpOptions kAccountCallOptions{15, 15};
 
-QString withoutTrailingSlashes(QString url) {
-    while (url.endsWith(QLatin1Char('/')))
-        url.chop(1);
-    return url;
-}
+QString withoutTrailingSlashes(QString url) { return without_trailing_slashes(std::move(url)); }
 
 // Python-style truthiness of a JSON value: null, false, 0, "", [] and {} count as absent.
 bool isEmptyValue(const QJsonValue& value) {
@@ -108,12 +104,7 @@ QString AccountReply::messageOr(const QString& fallback) const {
     return jsonText(message);
 }
 
-QString AccountService::baseUrl() {
-    const QString fromEnvironment = qEnvironmentVariable("ZUBO_SERVICE_URL").trimmed();
-    if (!fromEnvironment.isEmpty())
-        return withoutTrailingSlashes(fromEnvironment);
-    return withoutTrailingSlashes(QString::fromUtf8(settings::kServiceUrl));
-}
+QString AccountService::baseUrl() { return service_base_url(); }
 
 AccountService::AccountService(QString baseUrl) : base_(withoutTrailingSlashes(std::move(baseUrl))) {}
 

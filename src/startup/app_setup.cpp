@@ -4,24 +4,9 @@
 #include "ui/scaling.h"
 
 #include <QApplication>
-#include <QDir>
-#include <QFileInfo>
 #include <QFont>
 
 namespace zubo {
-
-QString resource_dir() {
-    // /proc/self/exe names the program even when it was started through PATH.
-    const QFileInfo self(QStringLiteral("/proc/self/exe"));
-    const QString target = self.symLinkTarget();
-    if (!target.isEmpty()) return QFileInfo(target).absolutePath();
-    if (QCoreApplication::instance()) return QCoreApplication::applicationDirPath();
-    return QDir::currentPath();
-}
-
-QString logo_path() { return QDir(resource_dir()).filePath(QStringLiteral("zubo_logo.png")); }
-
-QString ico_path() { return QDir(resource_dir()).filePath(QStringLiteral("zubo_logo.ico")); }
 
 void set_high_dpi_environment() {
     qputenv("QT_AUTO_SCREEN_SCALE_FACTOR", "1");
@@ -53,12 +38,6 @@ double apply_responsive_app_settings(QApplication* app) {
     app->setStyleSheet(ui::get_light_stylesheet());
     app->setProperty("ui_scale", factor);
     return factor;
-}
-
-void set_application_stylesheet(const QString& sheet) {
-    auto* app = qobject_cast<QApplication*>(QCoreApplication::instance());
-    if (!app || app->styleSheet() == sheet) return;
-    app->setStyleSheet(sheet);
 }
 
 }  // namespace zubo

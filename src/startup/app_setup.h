@@ -2,6 +2,8 @@
 // attributes, and the application's font, style sheet and display factor.
 #pragma once
 
+#include "ui/app_resources.h"
+
 #include <QString>
 
 class QApplication;
@@ -10,11 +12,6 @@ namespace zubo {
 
 inline constexpr char kTaskbarAppId[] = "zubo.accounting.billing.v1";
 inline constexpr char kWindowTitle[] = "ZUBO TOQ Powered by ZUBO HARVELO";
-
-// The folder that holds the program's shipped files: the folder of the executable.
-QString resource_dir();
-QString logo_path();  // LOGO_PATH
-QString ico_path();   // ICO_PATH
 
 // Environment variables that must be set before any Qt code runs.
 void set_high_dpi_environment();
@@ -29,9 +26,5 @@ double get_ui_scale(QApplication* app);
 
 // Font, style-sheet hook, light style sheet and "ui_scale"; returns the factor.
 double apply_responsive_app_settings(QApplication* app);
-
-// Sets the application's own sheet, unconverted. Nothing happens when the application has that
-// sheet already: setting it again would polish every widget of the application once more.
-void set_application_stylesheet(const QString& sheet);
 
 }  // namespace zubo

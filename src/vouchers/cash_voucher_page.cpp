@@ -3,13 +3,15 @@
 #include "vouchers/voucher_pdf.h"
 
 #include "common/errors.h"
+#include "common/logging.h"
 #include "common/numbers.h"
-#include "shell/dashboard_widget.h"
 #include "ui/accept_dialog.h"
+#include "ui/line_grid.h"
 #include "ui/page_helpers.h"
 #include "ui/prompts.h"
 #include "ui/scaling.h"
 #include "ui/tally_dropdown.h"
+#include "ui/work_area.h"
 #include "vouchers/voucher_page_kit.h"
 
 #include <QCheckBox>
@@ -29,6 +31,17 @@
 namespace vouchers {
 
 namespace {
+
+const zubo::Logger kLog("vouchers.cash_voucher_page");
+
+// A stored amount with the fewest digits that read back and at least one after the point.
+QString amountText(const QVariant& amount) {
+    try {
+        return zubo::withFraction(zubo::numberOf(amount));
+    } catch (const std::exception&) {
+        return zubo::textOf(amount);
+    }
+}
 
 // What the two pages differ in besides the saver's own table.
 struct PageTraits {
@@ -102,7 +115,7 @@ QComboBox* ledgerCombo(const QString& objectName, const QString& prompt, QWidget
 
 }  // namespace
 
-CashVoucherPage* create_cash_voucher_page(DashboardWidget& area, zubo::CashVoucherKind kind) {
+CashVoucherPage* create_cash_voucher_page(ui::WorkArea& area, zubo::CashVoucherKind kind) {
     auto* page = new CashVoucherPage(area, kind);
     // The printed voucher, opened as soon as it is written.
     page->generate_voucher_pdf = [&area](zubo::CashVoucherKind, const zubo::SavedCashVoucher& saved) {
@@ -110,18 +123,10 @@ CashVoucherPage* create_cash_voucher_page(DashboardWidget& area, zubo::CashVouch
                                            : zubo::write_voucher_pdf(area.books(), *saved.payment);
         ui::open_generated_file(path);
     };
-    // What the work area's Alt+C reads of the page: its two ledger fields and their refill.
-    QPointer<CashVoucherPage> self(page);
-    const bool receipt = kind == zubo::CashVoucherKind::Receipt;
-    (receipt ? area.receipt_from_combo : area.payment_pay_to_combo) = page->party_combo;
-    (receipt ? area.receipt_to_combo : area.payment_payment_from_combo) = page->side_combo;
-    (receipt ? area.refresh_receipt_ledgers_hook : area.refresh_payment_ledgers_hook) = [self] {
-        if (self) self->refresh_ledgers();
-    };
     return page;
 }
 
-CashVoucherPage::CashVoucherPage(DashboardWidget& area, zubo::CashVoucherKind kind, QWidget* parent)
+CashVoucherPage::CashVoucherPage(ui::WorkArea& area, zubo::CashVoucherKind kind, QWidget* parent)
     : QWidget(parent), area_(area), kind_(kind) {
     const PageTraits& t = pageTraits(kind_);
     setObjectName(name(t.prefix, "page"));
@@ -339,7 +344,7 @@ QString CashVoucherPage::generate_voucher_no() const {
 void CashVoucherPage::refresh_ledgers() {
     std::vector<zubo::ComboEntry> parties;
     std::vector<zubo::ComboEntry> sides;
-    for (const zubo::LedgerPtr& ledger : area_.ledgers) {
+    for (const zubo::LedgerPtr& ledger : area_.books().ledgers) {
         if (!ledger) continue;
         const QString group = zubo::textOf(ledger->group);
         const bool cashOrBank =
@@ -376,11 +381,11 @@ void CashVoucherPage::refresh_list() {
     };
     // Only the rows after the unchanged beginning of the list are built again.
     if (isReceipt()) {
-        list_sync_.sync_rows(voucher_list, area_.receipts, [&](const zubo::ReceiptRecord& r) {
+        list_sync_.sync_rows(voucher_list, area_.books().receipts, [&](const zubo::ReceiptRecord& r) {
             return row(r.voucher_no, r.received_from, r.amount, r.deposit_to, r.date);
         });
     } else {
-        list_sync_.sync_rows(voucher_list, area_.payments, [&](const zubo::PaymentRecord& p) {
+        list_sync_.sync_rows(voucher_list, area_.books().payments, [&](const zubo::PaymentRecord& p) {
             return row(p.voucher_no, p.pay_to, p.amount, p.payment_from, p.date);
         });
     }
@@ -474,13 +479,13 @@ void CashVoucherPage::print_existing(QTreeWidgetItem* item) {
     if (index < 0) return;
     zubo::SavedCashVoucher saved;
     if (isReceipt()) {
-        if (index >= static_cast<int>(area_.receipts.size())) return;
-        saved.receipt = area_.receipts[static_cast<std::size_t>(index)];
+        if (index >= static_cast<int>(area_.books().receipts.size())) return;
+        saved.receipt = area_.books().receipts[static_cast<std::size_t>(index)];
         if (!saved.receipt) return;
         saved.number = zubo::textOf(saved.receipt->voucher_no);
     } else {
-        if (index >= static_cast<int>(area_.payments.size())) return;
-        saved.payment = area_.payments[static_cast<std::size_t>(index)];
+        if (index >= static_cast<int>(area_.books().payments.size())) return;
+        saved.payment = area_.books().payments[static_cast<std::size_t>(index)];
         if (!saved.payment) return;
         saved.number = zubo::textOf(saved.payment->voucher_no);
     }
@@ -491,7 +496,7 @@ void CashVoucherPage::print_existing_by_no(const QString& number) {
     zubo::SavedCashVoucher saved;
     saved.number = number;
     if (isReceipt()) {
-        for (const zubo::ReceiptPtr& r : area_.receipts) {
+        for (const zubo::ReceiptPtr& r : area_.books().receipts) {
             if (r && zubo::textOf(r->voucher_no) == number) {
                 saved.receipt = r;
                 break;
@@ -499,7 +504,7 @@ void CashVoucherPage::print_existing_by_no(const QString& number) {
         }
         if (!saved.receipt) return;
     } else {
-        for (const zubo::PaymentPtr& p : area_.payments) {
+        for (const zubo::PaymentPtr& p : area_.books().payments) {
             if (p && zubo::textOf(p->voucher_no) == number) {
                 saved.payment = p;
                 break;
@@ -513,6 +518,89 @@ void CashVoucherPage::print_existing_by_no(const QString& number) {
 void CashVoucherPage::after_ledger_created(QComboBox* combo, const QString& ledger_name) {
     refresh_ledgers();
     if (combo && combo->isEditable()) combo->setEditText(ledger_name);
+}
+
+void CashVoucherPage::handle_alt_c() {
+    // The party takes a debtor (receipt) or creditor (payment), the other side a bank account.
+    const struct {
+        QComboBox* combo;
+        const char* group;
+    } fields[] = {
+        {party_combo, isReceipt() ? "Sundry Debtors" : "Sundry Creditors"},
+        {side_combo, "Bank Accounts"},
+    };
+    try {
+        for (const auto& field : fields) {
+            if (!ui::combo_has_focus(field.combo)) continue;
+            QPointer<QComboBox> combo(field.combo);
+            const zubo::LedgerPtr made = area_._open_ledger_dialog(QString::fromLatin1(field.group));
+            if (!made) return;
+            refresh_ledgers();
+            if (!combo) return;
+            const QString name = zubo::textOf(made->name);
+            if (combo->isEditable()) {
+                combo->setEditText(name);
+            } else {
+                combo->setCurrentText(name);
+            }
+            return;
+        }
+    } catch (const std::exception& e) {
+        ui::show_user_error(kLog, this, QStringLiteral("Error"),
+                            QStringLiteral("Failed to create ledger."), zubo::describeException(e));
+    }
+}
+
+bool CashVoucherPage::has_stored_voucher(const QString& number) const {
+    if (isReceipt()) {
+        for (const zubo::ReceiptPtr& r : area_.books().receipts)
+            if (r && zubo::textOf(r->voucher_no) == number) return true;
+        return false;
+    }
+    for (const zubo::PaymentPtr& p : area_.books().payments)
+        if (p && zubo::textOf(p->voucher_no) == number) return true;
+    return false;
+}
+
+void CashVoucherPage::load_for_edit(const QString& voucher_no) {
+    QVariant first, second, stored_date, stored_amount, stored_narration;
+    bool found = false;
+    if (isReceipt()) {
+        for (const zubo::ReceiptPtr& r : area_.books().receipts) {
+            if (r && zubo::textOf(r->voucher_no) == voucher_no) {
+                first = r->received_from, second = r->deposit_to, stored_date = r->date;
+                stored_amount = r->amount, stored_narration = r->narration;
+                found = true;
+                break;
+            }
+        }
+    } else {
+        for (const zubo::PaymentPtr& p : area_.books().payments) {
+            if (p && zubo::textOf(p->voucher_no) == voucher_no) {
+                first = p->pay_to, second = p->payment_from, stored_date = p->date;
+                stored_amount = p->amount, stored_narration = p->narration;
+                found = true;
+                break;
+            }
+        }
+    }
+    if (!found) return;
+    clear_form();
+    // Unticking Auto empties the number and makes it editable; the stored number then keeps
+    // the save from replacing the voucher ("Duplicate Voucher").
+    if (auto_voucher) auto_voucher->setChecked(false);
+    if (this->voucher_no) this->voucher_no->setText(voucher_no);
+    const QDate day = QDate::fromString(zubo::textOf(stored_date), QStringLiteral("yyyy-MM-dd"));
+    if (day.isValid() && date) date->setDate(day);
+    const auto typeInto = [](QComboBox* combo, const QVariant& name) {
+        if (!combo) return;
+        combo->setCurrentIndex(-1);
+        combo->setEditText(zubo::textOf(name));
+    };
+    typeInto(party_combo, first);
+    typeInto(side_combo, second);
+    if (amount) amount->setText(amountText(stored_amount));
+    if (narration) narration->setText(zubo::textOf(stored_narration));
 }
 
 }  // namespace vouchers

@@ -3,7 +3,7 @@
 // narration) is entered from the keyboard in a zigzag over its two columns and saved through
 // save_cash_voucher_entry; below it the stored vouchers of the kind, reprinted by double-click.
 // Every widget carries the kind's own name (receipt_from_combo, payment_pay_to_combo, ...) as
-// its object name, for the shell and the quick-create dispatcher.
+// its object name, for the shell and the tests.
 #pragma once
 
 #include "ui/list_sync.h"
@@ -15,7 +15,9 @@
 
 #include <functional>
 
-class DashboardWidget;
+namespace ui {
+class WorkArea;
+}  // namespace ui
 class QCheckBox;
 class QComboBox;
 class QDateEdit;
@@ -30,7 +32,7 @@ namespace vouchers {
 class CashVoucherPage : public QWidget {
     Q_OBJECT
 public:
-    CashVoucherPage(DashboardWidget& area, zubo::CashVoucherKind kind, QWidget* parent = nullptr);
+    CashVoucherPage(ui::WorkArea& area, zubo::CashVoucherKind kind, QWidget* parent = nullptr);
 
     zubo::CashVoucherKind kind() const { return kind_; }
     bool isReceipt() const { return kind_ == zubo::CashVoucherKind::Receipt; }
@@ -52,8 +54,16 @@ public:
     void print_existing(QTreeWidgetItem* item);
     // print_existing_receipt_by_no / print_existing_payment_by_no: nothing when none has it.
     void print_existing_by_no(const QString& voucher_no);
-    // After the quick-create dispatcher made a ledger for one of the drop-downs.
+    // After the quick-create dialog made a ledger for one of the drop-downs.
     void after_ledger_created(QComboBox* combo, const QString& name);
+    // Alt+C in the party or cash-or-bank drop-down: creates the ledger (a preset group) and puts
+    // it into the field.
+    void handle_alt_c();
+    // Whether a stored voucher of the kind has the number.
+    bool has_stored_voucher(const QString& number) const;
+    // Fills the form with a stored voucher, its number typed in with Auto off; nothing when none
+    // has the number.
+    void load_for_edit(const QString& voucher_no);
 
     // Writes and opens the voucher PDF of a record ("RECEIPT" / "PAYMENT"); its failures pass
     // on. Empty until the PDF writer is wired in: saving with printing then prints nothing.
@@ -84,12 +94,12 @@ private:
     // The voucher PDF of a saved or stored voucher, its failure shown as "Print Error".
     void print_saved(const zubo::SavedCashVoucher& saved, bool catch_failure);
 
-    DashboardWidget& area_;
+    ui::WorkArea& area_;
     zubo::CashVoucherKind kind_;
     ui::ListSync list_sync_;
 };
 
 // create_receipts_page / create_payments_page
-CashVoucherPage* create_cash_voucher_page(DashboardWidget& area, zubo::CashVoucherKind kind);
+CashVoucherPage* create_cash_voucher_page(ui::WorkArea& area, zubo::CashVoucherKind kind);
 
 }  // namespace vouchers

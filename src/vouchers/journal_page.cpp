@@ -1,7 +1,7 @@
 #include "vouchers/journal_page.h"
 
 #include "common/numbers.h"
-#include "shell/dashboard_widget.h"
+#include "ui/work_area.h"
 #include "ui/accept_dialog.h"
 #include "ui/dropdown_keys.h"
 #include "ui/dropdown_state.h"
@@ -44,7 +44,7 @@ zubo::LedgerPtr ledgerOf(const QVariant& data) {
 
 // The ledger a row's field names: the chosen entry's record while the text is still that
 // entry's, else the ledger the text resolves to. "End of List" is no ledger.
-zubo::LedgerPtr chosenLedger(const DashboardWidget& area, const QComboBox* combo) {
+zubo::LedgerPtr chosenLedger(ui::WorkArea& area, const QComboBox* combo) {
     if (!combo) return nullptr;
     const QString text = combo->currentText().trimmed();
     if (text.isEmpty() || text.compare(ui::kEndOfListText, Qt::CaseInsensitive) == 0) return nullptr;
@@ -53,7 +53,7 @@ zubo::LedgerPtr chosenLedger(const DashboardWidget& area, const QComboBox* combo
         if (zubo::LedgerPtr ledger = ledgerOf(combo->itemData(index))) return ledger;
         if (ui::_is_end_of_list_entry(combo->itemData(index))) return nullptr;
     }
-    return area.resolve_ledger_from_combo_text(text);
+    return area.books().resolve_ledger_from_combo_text(text);
 }
 
 // A finite number typed into an amount field.
@@ -84,9 +84,9 @@ QLineEdit* amountEditor(const QString& placeholder, bool editing) {
 
 }  // namespace
 
-JournalPage* create_journal_page(DashboardWidget& area) { return new JournalPage(area); }
+JournalPage* create_journal_page(ui::WorkArea& area) { return new JournalPage(area); }
 
-JournalPage::JournalPage(DashboardWidget& area, QWidget* parent) : QWidget(parent), area_(area) {
+JournalPage::JournalPage(ui::WorkArea& area, QWidget* parent) : QWidget(parent), area_(area) {
     setObjectName(QStringLiteral("journal_page"));
     auto* layout = new QVBoxLayout(this);
     ui::setContentsMargins(layout, 24, 24, 24, 24);
@@ -246,7 +246,7 @@ QComboBox* JournalPage::make_ledger_combo(const QString& current_name, bool edit
     combo->addItem(ui::kEndOfListText, ui::end_of_list_entry_data());
     int chosen = -1;
     const QString wanted = current_name.trimmed();
-    for (const zubo::LedgerPtr& ledger : area_.ledgers) {
+    for (const zubo::LedgerPtr& ledger : area_.books().ledgers) {
         if (!ledger) continue;
         combo->addItem(ledger_label(ledger), QVariant::fromValue(ledger));
         if (chosen < 0 && !wanted.isEmpty() &&
@@ -268,7 +268,7 @@ void JournalPage::refresh_journal_ledgers() {
         const QSignalBlocker blocker(combo);
         combo->clear();
         combo->addItem(ui::kEndOfListText, ui::end_of_list_entry_data());
-        for (const zubo::LedgerPtr& ledger : area_.ledgers)
+        for (const zubo::LedgerPtr& ledger : area_.books().ledgers)
             if (ledger) combo->addItem(ledger_label(ledger), QVariant::fromValue(ledger));
         combo->setCurrentIndex(-1);
         combo->setEditText(text);
@@ -584,7 +584,7 @@ bool JournalPage::handle_backspace_on_journal_item(int row_idx) {
 
 void JournalPage::refresh_journal_list() {
     if (!journal_list) return;
-    const std::vector<zubo::JournalListRow> groups = zubo::journal_list_rows(area_.journal_entries);
+    const std::vector<zubo::JournalListRow> groups = zubo::journal_list_rows(area_.books().journal_entries);
     std::vector<ui::ListRowKey> keys;
     keys.reserve(groups.size());
     for (const zubo::JournalListRow& group : groups) keys.push_back({group.first_row, group.row_count});

@@ -14,7 +14,9 @@
 
 #include <vector>
 
-class DashboardWidget;
+namespace ui {
+class WorkArea;
+}  // namespace ui
 class QCheckBox;
 class QComboBox;
 class QDateEdit;
@@ -30,7 +32,7 @@ namespace vouchers {
 class JournalPage : public QWidget {
     Q_OBJECT
 public:
-    explicit JournalPage(DashboardWidget& area, QWidget* parent = nullptr);
+    explicit JournalPage(ui::WorkArea& area, QWidget* parent = nullptr);
 
     QString generate_journal_voucher_no() const;
     void update_journal_voucher_mode(bool checked);
@@ -91,11 +93,11 @@ private:
     void remove_line_later(int index);
     void install_row_backspace(const QList<QWidget*>& editors);
 
-    DashboardWidget& area_;
+    ui::WorkArea& area_;
     ui::ListSync journal_list_sync_;
 };
 
 // create_journal_page
-JournalPage* create_journal_page(DashboardWidget& area);
+JournalPage* create_journal_page(ui::WorkArea& area);
 
 }  // namespace vouchers

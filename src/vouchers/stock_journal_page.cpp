@@ -1,7 +1,7 @@
 #include "vouchers/stock_journal_page.h"
 
 #include "common/numbers.h"
-#include "shell/dashboard_widget.h"
+#include "ui/work_area.h"
 #include "ui/accept_dialog.h"
 #include "ui/dropdown_keys.h"
 #include "ui/dropdown_state.h"
@@ -12,6 +12,7 @@
 #include "ui/tally_dropdown.h"
 #include "vouchers/voucher_page_kit.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCompleter>
@@ -55,11 +56,11 @@ double lineValue(const zubo::StockJournalLine& line) { return zubo::numberOf(lin
 
 }  // namespace
 
-StockJournalPage* create_stock_journal_page(DashboardWidget& area) { return new StockJournalPage(area); }
+StockJournalPage* create_stock_journal_page(ui::WorkArea& area) { return new StockJournalPage(area); }
 
-StockJournalPage::StockJournalPage(DashboardWidget& area, QWidget* parent) : QWidget(parent), area_(area) {
+StockJournalPage::StockJournalPage(ui::WorkArea& area, QWidget* parent) : QWidget(parent), area_(area) {
     setObjectName(QStringLiteral("stock_journal_page"));
-    area_.load_stock_journals();
+    area_.books().load_stock_journals();
     auto* layout = new QVBoxLayout(this);
     ui::setContentsMargins(layout, 24, 24, 24, 24);
     layout->setSpacing(ui::scaled(20));
@@ -285,8 +286,8 @@ void StockJournalPage::add_inline_row(int side, double) {
     completer->setCaseSensitivity(Qt::CaseInsensitive);
     combo->setCompleter(completer);
     combo->addItem(ui::kEndOfListText, endOfListData());
-    for (const zubo::InventoryItemPtr& item : area_.inventory_items)
-        if (item) combo->addItem(area_.inventory_item_display_label(item), QVariant::fromValue(item));
+    for (const zubo::InventoryItemPtr& item : area_.books().inventory_items)
+        if (item) combo->addItem(area_.books().inventory_item_display_label(item), QVariant::fromValue(item));
     combo->setCurrentIndex(-1);
     combo->setEditText(QString());
     if (QLineEdit* le = combo->lineEdit()) le->setPlaceholderText(QStringLiteral("Search / type to filter"));
@@ -348,7 +349,7 @@ void StockJournalPage::add_line(int side) {
     if (index >= 0 && combo->itemText(index).trimmed() == text) item = itemOf(combo->itemData(index));
     if (!item && text.compare(ui::kEndOfListText, Qt::CaseInsensitive) != 0) {
         const QString wanted = zubo::inventory_name_from_display(text);
-        for (const zubo::InventoryItemPtr& candidate : area_.inventory_items) {
+        for (const zubo::InventoryItemPtr& candidate : area_.books().inventory_items) {
             if (candidate && zubo::textOf(candidate->name) == wanted) {
                 item = candidate;
                 break;
@@ -408,11 +409,11 @@ void StockJournalPage::save_stock_journal(bool confirm) {
     draft.consumption = consumption_items;
     draft.production = production_items;
     zubo::SaveHooks hooks = page_save_hooks(area_, this);
-    QPointer<DashboardWidget> areaRef(&area_);
+    ui::WorkAreaRef areaRef(&area_);
     const auto refresh = hooks.refresh;
     // The saved list is read again from the table (with its ids) before the screens refresh.
     hooks.refresh = [areaRef, refresh] {
-        if (areaRef) areaRef->load_stock_journals();
+        if (areaRef) areaRef->books().load_stock_journals();
         if (refresh) refresh();
     };
     QPointer<StockJournalPage> self(this);
@@ -436,7 +437,7 @@ void StockJournalPage::clear_stock_journal_form() {
 void StockJournalPage::load_stock_journal_for_edit(const QString& voucher_no) {
     // The in-memory list is the table as last read (every save and deletion reloads or trims it).
     zubo::StockJournalPtr stored;
-    for (const zubo::StockJournalPtr& rec : area_.stock_journals) {
+    for (const zubo::StockJournalPtr& rec : area_.books().stock_journals) {
         if (rec && zubo::textOf(rec->voucher_no) == voucher_no) {
             stored = rec;
             break;
@@ -458,6 +459,48 @@ void StockJournalPage::load_stock_journal_for_edit(const QString& voucher_no) {
     consumption_items = stored->consumption_items;
     production_items = stored->production_items;
     update_stock_journal_tables();
+}
+
+namespace {
+
+// The drop-down that holds the focus inside the grid, if any.
+QComboBox* focusedComboInside(const QWidget* grid) {
+    if (!grid) return nullptr;
+    for (QWidget* f = QApplication::focusWidget(); f && f != grid; f = f->parentWidget()) {
+        if (auto* combo = qobject_cast<QComboBox*>(f))
+            return grid->isAncestorOf(combo) ? combo : nullptr;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+void StockJournalPage::handle_alt_c() {
+    QPointer<QComboBox> combo = focusedComboInside(stock_journal_consumption_table);
+    if (!combo) combo = focusedComboInside(stock_journal_production_table);
+    if (!combo) return;
+    const zubo::InventoryItemPtr made = area_.open_new_inventory_item_dialog();
+    if (!made || !combo) return;
+    zubo::Books& books = area_.books();
+    books.load_inventory();
+    combo->clear();
+    combo->addItem(ui::kEndOfListText, ui::end_of_list_entry_data());
+    for (const zubo::InventoryItemPtr& item : books.inventory_items) {
+        if (!item) continue;
+        combo->addItem(books.inventory_item_display_label(item), QVariant::fromValue(item));
+    }
+    const QString name = zubo::textOf(made->name);
+    for (int i = 0; i < combo->count(); ++i) {
+        const QVariant data = combo->itemData(i);
+        const zubo::InventoryItemPtr rec =
+            data.canConvert<zubo::InventoryItemPtr>() ? data.value<zubo::InventoryItemPtr>() : nullptr;
+        if (rec && zubo::textOf(rec->name) == name) {
+            combo->setCurrentIndex(i);
+            break;
+        }
+    }
+    combo->setFocus(Qt::OtherFocusReason);
+    area_.global_refresh();
 }
 
 }  // namespace vouchers

@@ -12,7 +12,9 @@
 
 #include <vector>
 
-class DashboardWidget;
+namespace ui {
+class WorkArea;
+}  // namespace ui
 class QCheckBox;
 class QComboBox;
 class QDateEdit;
@@ -26,7 +28,7 @@ namespace vouchers {
 class StockJournalPage : public QWidget {
     Q_OBJECT
 public:
-    explicit StockJournalPage(DashboardWidget& area, QWidget* parent = nullptr);
+    explicit StockJournalPage(ui::WorkArea& area, QWidget* parent = nullptr);
 
     QString generate_stock_journal_voucher_no() const;
     void update_stock_journal_voucher_mode(bool checked);
@@ -41,6 +43,9 @@ public:
     void save_stock_journal(bool confirm = true);
     void clear_stock_journal_form();
     void load_stock_journal_for_edit(const QString& voucher_no);
+    // Alt+C in a line's item drop-down of either grid: creates the stock item, refills that
+    // drop-down and makes the new item current in it.
+    void handle_alt_c();
 
     std::vector<zubo::StockJournalLine> consumption_items;
     std::vector<zubo::StockJournalLine> production_items;
@@ -71,10 +76,10 @@ private:
         return side == 0 ? stock_journal_consumption_table.data() : stock_journal_production_table.data();
     }
 
-    DashboardWidget& area_;
+    ui::WorkArea& area_;
 };
 
 // create_stock_journal_page
-StockJournalPage* create_stock_journal_page(DashboardWidget& area);
+StockJournalPage* create_stock_journal_page(ui::WorkArea& area);
 
 }  // namespace vouchers

@@ -1,7 +1,7 @@
 #include "vouchers/voucher_page_kit.h"
 
 #include "common/timing.h"
-#include "shell/dashboard_widget.h"
+#include "ui/work_area.h"
 #include "ui/accept_dialog.h"
 #include "ui/prompts.h"
 #include "ui/scaling.h"
@@ -26,10 +26,10 @@ bool EnterKeyAction::eventFilter(QObject*, QEvent* event) {
     return true;
 }
 
-zubo::SaveHooks page_save_hooks(DashboardWidget& area, QWidget* page) {
+zubo::SaveHooks page_save_hooks(ui::WorkArea& area, QWidget* page) {
     zubo::SaveHooks hooks;
     QPointer<QWidget> parent(page);
-    QPointer<DashboardWidget> self(&area);
+    ui::WorkAreaRef self(&area);
     hooks.accept = [parent] { return ui::confirm_save_action(parent); };
     hooks.warn = [parent](const zubo::Refusal& r) {
         ui::Prompts::instance().warning(parent, r.title, r.message);

@@ -11,7 +11,9 @@
 
 #include <functional>
 
-class DashboardWidget;
+namespace ui {
+class WorkArea;
+}  // namespace ui
 class QLineEdit;
 class QPushButton;
 class QTreeWidget;
@@ -31,7 +33,7 @@ private:
 };
 
 // The boxes, the accept dialog and the global refresh of a save started on `page`.
-zubo::SaveHooks page_save_hooks(DashboardWidget& area, QWidget* page);
+zubo::SaveHooks page_save_hooks(ui::WorkArea& area, QWidget* page);
 
 // Runs fn on the next turn of the event loop (through Timing, so tests advance it), unless
 // `owner` is gone by then.

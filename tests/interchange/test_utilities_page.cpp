@@ -165,7 +165,7 @@ TEST_F(UtilitiesPageTest, BackupThenRestoreAskingForAPasswordOnlyWhenNeeded) {
     EXPECT_EQ(prompts.questions, QStringList{QStringLiteral("Confirm Restore")});
     EXPECT_TRUE(prompts.openDialogs.isEmpty());
 
-    area->ledgers.front()->closing_amount = 999.0;
+    area->books().ledgers.front()->closing_amount = 999.0;
     area->books().save_ledgers_to_file();
     prompts.openAnswers.push_back(backup);
     button(QStringLiteral("🔄 Restore Database"))->click();
@@ -182,7 +182,7 @@ TEST_F(UtilitiesPageTest, BackupThenRestoreAskingForAPasswordOnlyWhenNeeded) {
     EXPECT_EQ(QFileInfo(kept).absolutePath(), QFileInfo(area->books().data_dir).absoluteFilePath());
     EXPECT_TRUE(QFileInfo(kept).fileName().startsWith(QLatin1String("before_restore_"))) << kept.toStdString();
     EXPECT_TRUE(zubo::interchange::probe_key(kept, QByteArray(zubo::settings::kBackupPassphrase)));
-    EXPECT_EQ(zubo::numberOf(area->ledgers.front()->closing_amount), 0.0);
+    EXPECT_EQ(zubo::numberOf(area->books().ledgers.front()->closing_amount), 0.0);
 
     // A file under another password: cancelled or blank does nothing, wrong is refused.
     const QString other = path("other.db");
@@ -271,7 +271,7 @@ TEST_F(UtilitiesPageTest, TransactionsExportMessages) {
     sale->invoice_no = QStringLiteral("INV-001");
     sale->date = QStringLiteral("2024-04-10");
     sale->total_amount = 100.0;
-    area->sales.push_back(sale);
+    area->books().sales.push_back(sale);
 
     const struct {
         const char* what;

@@ -3,6 +3,7 @@
 // write and its retry, the Display list and its search, alteration and deletion on Amend.
 #include "common/timing.h"
 #include "masters/accounting_page.h"
+#include "masters/ledger_rules.h"
 #include "shell/dashboard_widget.h"
 #include "shell/main_shell.h"
 #include "store/books_fixture.h"
@@ -78,7 +79,7 @@ protected:
         return field->isVisible() && page->details_container->isAncestorOf(field);
     }
     zubo::LedgerPtr stored(const QString& name) {
-        for (const zubo::LedgerPtr& l : area->ledgers)
+        for (const zubo::LedgerPtr& l : area->books().ledgers)
             if (zubo::textOf(l->name) == name) return l;
         return nullptr;
     }
@@ -101,14 +102,14 @@ protected:
         return nullptr;
     }
     void breakLedgerWrites() {
-        area->conn().execute(
+        area->books().conn().execute(
             QStringLiteral("CREATE TRIGGER refuse_ledgers BEFORE INSERT ON ledgers "
                            "BEGIN SELECT RAISE(ABORT, 'disk is full'); END"));
-        area->conn().commit();
+        area->books().conn().commit();
     }
     void mendLedgerWrites() {
-        area->conn().execute(QStringLiteral("DROP TRIGGER refuse_ledgers"));
-        area->conn().commit();
+        area->books().conn().execute(QStringLiteral("DROP TRIGGER refuse_ledgers"));
+        area->books().conn().commit();
     }
 
     zubo::VirtualTiming timing;
@@ -122,7 +123,7 @@ TEST_F(AccountingPageTest, FreshPageOpensOnCreateWithTheDefaultGroupAndNineLedge
     EXPECT_EQ(area->content_stack->currentIndex(), 1);
     EXPECT_EQ(page->accounting_stack->currentIndex(), 0);
     EXPECT_EQ(focused(), page->ledger_name.data());
-    EXPECT_EQ(area->group_options.size(), 28);
+    EXPECT_EQ(masters::group_options().size(), 28);
     QStringList tabs;
     for (QPushButton* b : page->tab_buttons()) tabs << b->text();
     EXPECT_EQ(tabs, (QStringList{"Create (Ctrl+1)", "Display (Ctrl+2)", "Amend (Ctrl+3)"}));
@@ -215,7 +216,7 @@ TEST_F(AccountingPageTest, EnterThroughABankLedgerSavesOnTheIfscField) {
     EXPECT_EQ(prompts.boxes[0].text, QStringLiteral("Ledger 'HDFC Bank' created successfully!"));
     zubo::LedgerPtr bank = stored(QStringLiteral("HDFC Bank"));
     ASSERT_TRUE(bank);
-    EXPECT_EQ(area->ledgers.back(), bank);  // last, read back by the refresh
+    EXPECT_EQ(area->books().ledgers.back(), bank);  // last, read back by the refresh
     EXPECT_EQ(bank->group.toString(), QStringLiteral("Bank Accounts"));
     EXPECT_EQ(bank->opening_type.toString(), QStringLiteral("DR"));
     EXPECT_EQ(bank->closing_type.toString(), QStringLiteral("DR"));
@@ -307,7 +308,7 @@ TEST_F(AccountingPageTest, DuplicateNamesAndUnreadableAmountsSaveNothing) {
     };
     for (const auto& c : cases) {
         prompts.boxes.clear();
-        const std::size_t count = area->ledgers.size();
+        const std::size_t count = area->books().ledgers.size();
         page->ledger_name->setText(QString::fromUtf8(c.name));
         page->opening_balance_amount->setText(QString::fromUtf8(c.amount));
         page->save_btn->click();
@@ -315,7 +316,7 @@ TEST_F(AccountingPageTest, DuplicateNamesAndUnreadableAmountsSaveNothing) {
         if (!c.titles.isEmpty()) {
             EXPECT_EQ(prompts.boxes[0].text, QString::fromUtf8(c.text)) << c.what;
         }
-        EXPECT_EQ(area->ledgers.size(), count) << c.what;
+        EXPECT_EQ(area->books().ledgers.size(), count) << c.what;
         // The form keeps what was typed.
         EXPECT_EQ(page->ledger_name->text(), QString::fromUtf8(c.name)) << c.what;
     }
@@ -375,8 +376,8 @@ TEST_F(AccountingPageTest, AmendLoadsByKeyboardAltersTheOpeningAndKeepsTheRunnin
     ledger->opening_amount = 100.0;
     ledger->closing_type = QStringLiteral("DR");
     ledger->closing_amount = 350.0;
-    area->ledgers.push_back(ledger);
-    area->save_ledgers_to_file();
+    area->books().ledgers.push_back(ledger);
+    area->books().save_ledgers_to_file();
     area->global_refresh();
 
     key(Qt::Key_3, Qt::ControlModifier);
@@ -410,7 +411,7 @@ TEST_F(AccountingPageTest, AmendLoadsByKeyboardAltersTheOpeningAndKeepsTheRunnin
     ASSERT_TRUE(altered);
     EXPECT_DOUBLE_EQ(altered->opening_amount.toDouble(), 200.0);
     EXPECT_DOUBLE_EQ(altered->closing_amount.toDouble(), 350.0);
-    EXPECT_EQ(area->ledgers.size(), 10u);
+    EXPECT_EQ(area->books().ledgers.size(), 10u);
     EXPECT_EQ(page->edit_ledger_name->text(), QString());
     EXPECT_FALSE(page->update_btn->isEnabled());
 
@@ -429,11 +430,11 @@ TEST_F(AccountingPageTest, DeletionIsRefusedWhileAVoucherNamesTheLedgerAndAskedO
             page->group_combo->findText(QStringLiteral("Sundry Debtors")));
         page->save_btn->click();
     }
-    area->conn().execute(QStringLiteral(
+    area->books().conn().execute(QStringLiteral(
         "INSERT INTO sales (invoice_no, customer) VALUES ('INV-1', 'Arora Traders')"));
-    area->conn().execute(QStringLiteral(
+    area->books().conn().execute(QStringLiteral(
         "INSERT INTO journal_entries (voucher_no, debit_ledger) VALUES ('J1', 'Journal Party')"));
-    area->conn().commit();
+    area->books().conn().commit();
     prompts.boxes.clear();
     area->_switch_accounting_tab(2);
 
@@ -472,7 +473,7 @@ TEST_F(AccountingPageTest, DeletionIsRefusedWhileAVoucherNamesTheLedgerAndAskedO
     page->on_ledger_selected_for_amend(amendRow(QStringLiteral("CASH")));
     page->delete_btn->click();
     ASSERT_TRUE(stored(QStringLiteral("CASH")));
-    EXPECT_EQ(area->ledgers.back()->name.toString(), QStringLiteral("CASH"));
+    EXPECT_EQ(area->books().ledgers.back()->name.toString(), QStringLiteral("CASH"));
 }
 
 TEST_F(AccountingPageTest, AFailedAlterationOrDeletionLeavesTheLedgerAsItWas) {
@@ -485,7 +486,7 @@ TEST_F(AccountingPageTest, AFailedAlterationOrDeletionLeavesTheLedgerAsItWas) {
     EXPECT_TRUE(
         prompts.boxes[0].text.startsWith(QStringLiteral("Unable to update ledger.\n\nError: ")));
     EXPECT_EQ(stored(QStringLiteral("SALES")), sales);
-    EXPECT_FALSE(area->ledger_name_exists(QStringLiteral("sales a/c")));
+    EXPECT_FALSE(area->books().ledger_name_exists(QStringLiteral("sales a/c")));
 
     // A deletion's failure goes to the application's handler; memory keeps the ledger.
     EXPECT_ANY_THROW(page->delete_ledger());

@@ -97,12 +97,12 @@ protected:
     }
     QStringList stored(const QString& sql) {
         QStringList out;
-        zubo::Statement st = area->conn().prepare(sql);
+        zubo::Statement st = area->books().conn().prepare(sql);
         while (st.step()) out << (st.isNull(0) ? QString() : st.text(0));
         return out;
     }
     zubo::InventoryItemPtr item(const QString& name) const {
-        for (const auto& i : area->inventory_items)
+        for (const auto& i : area->books().inventory_items)
             if (zubo::textOf(i->name) == name) return i;
         return nullptr;
     }
@@ -230,7 +230,7 @@ TEST_F(InventoryPageTest, TheCreateFormRefusesWithItsMessagesAndKeepsItsContents
             ASSERT_EQ(boxTitles(), QStringList{QString::fromUtf8(c.title)}) << c.what;
             EXPECT_EQ(prompts.boxes[0].text, QString::fromUtf8(c.text)) << c.what;
         }
-        EXPECT_EQ(area->inventory_items.size(), 1u) << c.what;
+        EXPECT_EQ(area->books().inventory_items.size(), 1u) << c.what;
         EXPECT_EQ(f.name->text(), QString::fromUtf8(c.name)) << c.what;
     }
 
@@ -245,7 +245,7 @@ TEST_F(InventoryPageTest, TheCreateFormRefusesWithItsMessagesAndKeepsItsContents
     page->save_inventory_item();
     EXPECT_EQ(serialLabel.left(14), QStringLiteral("Quantity is 2."));
     EXPECT_TRUE(prompts.boxes.empty());
-    EXPECT_EQ(area->inventory_items.size(), 1u);
+    EXPECT_EQ(area->books().inventory_items.size(), 1u);
     EXPECT_EQ(f.name->text(), QStringLiteral("Phone"));
     serialLabel.clear();
     f.qty->clear();
@@ -256,20 +256,20 @@ TEST_F(InventoryPageTest, TheCreateFormRefusesWithItsMessagesAndKeepsItsContents
 }
 
 TEST_F(InventoryPageTest, AFailedWriteShowsSaveErrorAndTheRetryIsNoDuplicate) {
-    area->conn().execute(
+    area->books().conn().execute(
         QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON inventory BEGIN "
                        "SELECT RAISE(ABORT, 'disk is full'); END"));
-    area->conn().commit();
+    area->books().conn().commit();
     page->create_fields.name->setText(QStringLiteral("Pen"));
     page->save_inventory_item();
     ASSERT_EQ(boxTitles(), QStringList{"Save Error"});
     EXPECT_EQ(prompts.boxes[0].text,
               QStringLiteral("Unable to save inventory item.\n\nError: disk is full"));
-    EXPECT_TRUE(area->inventory_items.empty());
+    EXPECT_TRUE(area->books().inventory_items.empty());
     EXPECT_EQ(page->create_fields.name->text(), QStringLiteral("Pen"));
 
-    area->conn().execute(QStringLiteral("DROP TRIGGER refuse"));
-    area->conn().commit();
+    area->books().conn().execute(QStringLiteral("DROP TRIGGER refuse"));
+    area->books().conn().commit();
     prompts.boxes.clear();
     page->save_inventory_item();
     EXPECT_EQ(boxTitles(), QStringList{"Success"});
@@ -284,8 +284,8 @@ TEST_F(InventoryPageTest, RenamingCarriesTheNameIntoStoredLinesOfThatItemOnly) {
     sale->items = QStringLiteral(
         "Pen x2.00 @₹10.00 (GST 18.0%)\nBlue Pen x1.00 @₹15.00 (GST 18.0%)\nLedger: Pen @₹5.00 "
         "(GST 0.0%)");
-    area->sales.push_back(sale);
-    area->save_sales_to_file();
+    area->books().sales.push_back(sale);
+    area->books().save_sales_to_file();
 
     load(QStringLiteral("Pen"));
     EXPECT_TRUE(page->inventory_update_btn->isEnabled());
@@ -331,7 +331,7 @@ TEST_F(InventoryPageTest, TrackingSwitchedOnAsksOnceAndTheListsShowAvailableSeri
     page->update_inventory_item();
     EXPECT_EQ(serialLabel.left(14), QStringLiteral("Quantity is 4."));
     EXPECT_EQ(boxTitles(), QStringList{"Success"});
-    EXPECT_EQ(area->get_serial_stock_qty(QStringLiteral("Router")), 4.0);
+    EXPECT_EQ(area->books().get_serial_stock_qty(QStringLiteral("Router")), 4.0);
 
     // Already tracked: a new quantity asks nothing, and the lists keep showing the serials.
     serialLabel.clear();
@@ -352,8 +352,8 @@ TEST_F(InventoryPageTest, DeletionWaitsForTheUsageTestAndTheQuestion) {
     auto purchase = std::make_shared<zubo::PurchaseRecord>();
     purchase->invoice_no = QStringLiteral("B-1");
     purchase->items = QStringLiteral("Blue Pen x1.00 @₹8.00 = ₹8.00 (GST 18.0%)");
-    area->purchases.push_back(purchase);
-    area->save_purchases_to_file();
+    area->books().purchases.push_back(purchase);
+    area->books().save_purchases_to_file();
 
     load(QStringLiteral("Pen"));
     page->delete_inventory_item();
@@ -369,7 +369,7 @@ TEST_F(InventoryPageTest, DeletionWaitsForTheUsageTestAndTheQuestion) {
     prompts.questionAnswers = {false, true};
     page->delete_inventory_item();
     EXPECT_EQ(prompts.questions, QStringList{"Delete Item"});
-    EXPECT_EQ(area->inventory_items.size(), 2u);
+    EXPECT_EQ(area->books().inventory_items.size(), 2u);
     page->delete_inventory_item();
     EXPECT_TRUE(prompts.boxes.empty());
     EXPECT_EQ(stored(QStringLiteral("SELECT name FROM inventory")), QStringList{"Pen"});
@@ -382,9 +382,9 @@ TEST_F(InventoryPageTest, ListsHoldTwoHundredRowsAndTheSearchOnlyFiltersThoseLis
         auto rec = std::make_shared<zubo::InventoryItemRecord>();
         rec->name = QStringLiteral("Item %1").arg(i, 3, 10, QLatin1Char('0'));
         rec->unit = i == 249 ? QStringLiteral("Drum") : QStringLiteral("Pcs");
-        area->inventory_items.push_back(rec);
+        area->books().inventory_items.push_back(rec);
     }
-    area->save_inventory_to_file();
+    area->books().save_inventory_to_file();
     area->global_refresh();
     EXPECT_EQ(page->inventory_table->topLevelItemCount(), 200);
     EXPECT_EQ(page->inventory_amend_list->topLevelItemCount(), 200);

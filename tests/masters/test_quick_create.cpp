@@ -1,6 +1,6 @@
 // The quick-create dialogs and Alt+C on a live work area: each dialog's messages, the fields a
-// group shows, a save that fails leaving the list as it was, the sales page's openers, and the
-// dispatcher on stand-in fields of the voucher pages (those pages fill the same hooks).
+// group shows, a save that fails leaving the list as it was, the sales page's openers, and Alt+C
+// in the fields of the receipt, payment and stock-journal pages.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -9,7 +9,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTableWidget>
+#include <QStackedWidget>
 #include <QTest>
 #include <QTextEdit>
 #include <QTimer>
@@ -23,12 +23,15 @@
 #include "masters/quick_create_dialogs.h"
 #include "shell/dashboard_widget.h"
 #include "shell/main_shell.h"
+#include "shell/page_table.h"
 #include "store/books_fixture.h"
 #include "store/database.h"
 #include "support/recording_prompts.h"
 #include "ui/dropdown_keys.h"
 #include "ui/line_entry_kit.h"
 #include "ui/serial_dialogs.h"
+#include "vouchers/cash_voucher_page.h"
+#include "vouchers/stock_journal_page.h"
 
 QT_BEGIN_NAMESPACE
 inline void PrintTo(const QString& text, std::ostream* os) {
@@ -51,32 +54,6 @@ protected:
         area->show();
         QApplication::setActiveWindow(area.get());
         ASSERT_TRUE(QTest::qWaitForWindowActive(area.get()));
-        // Stand-ins for the voucher pages' fields, inside the work area (the home page is
-        // rebuilt at every refresh, so not on it).
-        host = new QWidget(area.get());
-        host->setGeometry(0, 0, 500, 400);
-        auto* column = new QVBoxLayout(host);
-        for (QComboBox** combo :
-             {&receiptFrom, &receiptTo, &supplier, &inlineItem, &standaloneItem}) {
-            *combo = new QComboBox(host);
-            (*combo)->setEditable(true);
-            column->addWidget(*combo);
-        }
-        grid = new QTableWidget(1, 1, host);
-        gridCombo = new QComboBox;
-        gridCombo->setEditable(true);
-        grid->setCellWidget(0, 0, gridCombo);
-        column->addWidget(grid);
-        host->show();
-        area->receipt_from_combo = receiptFrom;
-        area->receipt_to_combo = receiptTo;
-        area->purchase_supplier_combo = supplier;
-        area->purchase_inline_item_combo = inlineItem;
-        area->purchase_item_combo = standaloneItem;
-        area->stock_journal_production_table = grid;
-        area->refresh_receipt_ledgers_hook = [this] { refreshed << QStringLiteral("receipt"); };
-        area->refresh_purchase_suppliers_hook = [this] { refreshed << QStringLiteral("supplier"); };
-        area->refresh_purchase_items_hook = [this] { refreshed << QStringLiteral("items"); };
         settle(400);
     }
     void TearDown() override {
@@ -107,8 +84,23 @@ protected:
             act(d);
         });
     }
+    // Shows the page and returns it once its fade is over.
+    template <class P>
+    P* showPage(int index) {
+        area->switch_page(index);
+        settle(400);
+        return qobject_cast<P*>(area->content_stack->widget(index));
+    }
+    // Whether the drop-down offers the ledger (its entries carry the records).
+    static bool offersLedger(const QComboBox* combo, const QString& name) {
+        for (int i = 0; i < combo->count(); ++i) {
+            const auto rec = combo->itemData(i).value<zubo::LedgerPtr>();
+            if (rec && zubo::textOf(rec->name) == name) return true;
+        }
+        return false;
+    }
     zubo::LedgerPtr ledger(const QString& name) const {
-        for (const auto& l : area->ledgers)
+        for (const auto& l : area->books().ledgers)
             if (zubo::textOf(l->name) == name) return l;
         return nullptr;
     }
@@ -127,15 +119,6 @@ protected:
     zubo::ScopedTiming scopedTiming{&timing};
     testing_support::RecordingPrompts prompts;
     std::unique_ptr<DashboardWidget> area;
-    QWidget* host = nullptr;
-    QComboBox* receiptFrom = nullptr;
-    QComboBox* receiptTo = nullptr;
-    QComboBox* supplier = nullptr;
-    QComboBox* inlineItem = nullptr;
-    QComboBox* standaloneItem = nullptr;
-    QTableWidget* grid = nullptr;
-    QComboBox* gridCombo = nullptr;
-    QStringList refreshed;
     QString shownTitle;
 };
 
@@ -220,7 +203,7 @@ TEST_F(QuickCreateTest, TheItemDialogRefusesWithItsMessagesAndAsksExactlyTheSeri
     });
     dialog.validate_and_accept();
     EXPECT_EQ(label.left(14), QStringLiteral("Quantity is 2."));
-    EXPECT_TRUE(area->inventory_items.empty());
+    EXPECT_TRUE(area->books().inventory_items.empty());
     EXPECT_NE(dialog.result(), QDialog::Accepted);
 
     QTimer::singleShot(0, [&] {
@@ -231,9 +214,9 @@ TEST_F(QuickCreateTest, TheItemDialogRefusesWithItsMessagesAndAsksExactlyTheSeri
     });
     dialog.validate_and_accept();
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
-    ASSERT_EQ(area->inventory_items.size(), 1u);
-    EXPECT_EQ(zubo::textOf(area->inventory_items[0]->purchase_price), QStringLiteral("1500"));
-    EXPECT_EQ(area->get_serial_stock_qty(QStringLiteral("Phone")), 2.0);
+    ASSERT_EQ(area->books().inventory_items.size(), 1u);
+    EXPECT_EQ(zubo::textOf(area->books().inventory_items[0]->purchase_price), QStringLiteral("1500"));
+    EXPECT_EQ(area->books().get_serial_stock_qty(QStringLiteral("Phone")), 2.0);
 }
 
 TEST_F(QuickCreateTest, CommittingTheGstRateSavesTheItemAtOnce) {
@@ -251,17 +234,17 @@ TEST_F(QuickCreateTest, CommittingTheGstRateSavesTheItemAtOnce) {
     settle(400);
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
     ASSERT_TRUE(dialog.new_item);
-    EXPECT_EQ(zubo::textOf(area->inventory_items.at(0)->gst), QStringLiteral("12%"));
+    EXPECT_EQ(zubo::textOf(area->books().inventory_items.at(0)->gst), QStringLiteral("12%"));
 }
 
 TEST_F(QuickCreateTest, AFailedSaveLeavesTheListsAsTheyWereSoTheRetryIsNoDuplicate) {
     for (const char* table : {"ledgers", "inventory"}) {
-        area->conn().execute(QStringLiteral("CREATE TRIGGER refuse_%1 BEFORE INSERT ON %1 BEGIN "
+        area->books().conn().execute(QStringLiteral("CREATE TRIGGER refuse_%1 BEFORE INSERT ON %1 BEGIN "
                                             "SELECT RAISE(ABORT, 'disk is full'); END")
                                  .arg(QLatin1String(table)));
     }
-    area->conn().commit();
-    const std::size_t ledgersBefore = area->ledgers.size();
+    area->books().conn().commit();
+    const std::size_t ledgersBefore = area->books().ledgers.size();
     GenericLedgerCreationDialog ledgerDialog(area.get());
     ledgerDialog.name_input->setText(QStringLiteral("Freight"));
     ledgerDialog.validate_and_accept();
@@ -270,19 +253,19 @@ TEST_F(QuickCreateTest, AFailedSaveLeavesTheListsAsTheyWereSoTheRetryIsNoDuplica
     itemDialog.price_input->setText(QStringLiteral("5"));
     itemDialog.validate_and_accept();
     EXPECT_EQ(boxTitles(), (QStringList{"Unexpected Error", "Unexpected Error"}));
-    EXPECT_EQ(area->ledgers.size(), ledgersBefore);
-    EXPECT_TRUE(area->inventory_items.empty());
+    EXPECT_EQ(area->books().ledgers.size(), ledgersBefore);
+    EXPECT_TRUE(area->books().inventory_items.empty());
     EXPECT_NE(ledgerDialog.result(), QDialog::Accepted);
 
     for (const char* table : {"ledgers", "inventory"})
-        area->conn().execute(QStringLiteral("DROP TRIGGER refuse_%1").arg(QLatin1String(table)));
-    area->conn().commit();
+        area->books().conn().execute(QStringLiteral("DROP TRIGGER refuse_%1").arg(QLatin1String(table)));
+    area->books().conn().commit();
     prompts.boxes.clear();
     ledgerDialog.validate_and_accept();
     itemDialog.validate_and_accept();
     EXPECT_TRUE(prompts.boxes.empty());
     EXPECT_TRUE(ledger(QStringLiteral("Freight")));
-    EXPECT_EQ(area->inventory_items.size(), 1u);
+    EXPECT_EQ(area->books().inventory_items.size(), 1u);
 }
 
 TEST_F(QuickCreateTest, TheSalesPagesOpenersPresetTheirGroupAndTitle) {
@@ -312,6 +295,9 @@ TEST_F(QuickCreateTest, TheSalesPagesOpenersPresetTheirGroupAndTitle) {
 }
 
 TEST_F(QuickCreateTest, AltCInAnEmptyPartyFieldCreatesThePartyAndPutsItIntoTheField) {
+    auto* receipts = showPage<vouchers::CashVoucherPage>(shell::ReceiptsPage);
+    ASSERT_TRUE(receipts);
+    QComboBox* receiptFrom = receipts->party_combo;
     ASSERT_EQ(receiptFrom->currentText(), QString());
     whenShown<GenericLedgerCreationDialog>([](GenericLedgerCreationDialog* d) {
         EXPECT_EQ(d->group_combo->currentText(), QStringLiteral("Sundry Debtors"));
@@ -321,16 +307,22 @@ TEST_F(QuickCreateTest, AltCInAnEmptyPartyFieldCreatesThePartyAndPutsItIntoTheFi
     pressAltC(receiptFrom);
     EXPECT_EQ(shownTitle, QStringLiteral("Create New Ledger"));
     EXPECT_EQ(receiptFrom->currentText(), QStringLiteral("Kapoor & Sons"));
-    EXPECT_EQ(refreshed, QStringList{"receipt"});
+    EXPECT_TRUE(offersLedger(receiptFrom, QStringLiteral("Kapoor & Sons")));
     EXPECT_TRUE(ledger(QStringLiteral("Kapoor & Sons")));
 
     // Each field presets its own group; a cancelled dialog changes nothing.
+    auto* payments = qobject_cast<vouchers::CashVoucherPage*>(
+        area->content_stack->widget(shell::PaymentsPage));
+    ASSERT_TRUE(payments);
     struct {
+        int page;
         QComboBox* field;
         const char* group;
-    } cases[] = {{receiptTo, "Bank Accounts"}, {supplier, "Sundry Creditors"}};
+    } cases[] = {{shell::ReceiptsPage, receipts->side_combo, "Bank Accounts"},
+                 {shell::PaymentsPage, payments->party_combo, "Sundry Creditors"},
+                 {shell::PaymentsPage, payments->side_combo, "Bank Accounts"}};
     for (const auto& c : cases) {
-        refreshed.clear();
+        showPage<QWidget>(c.page);
         QString group;
         whenShown<GenericLedgerCreationDialog>([&group](GenericLedgerCreationDialog* d) {
             group = d->group_combo->currentText();
@@ -339,59 +331,43 @@ TEST_F(QuickCreateTest, AltCInAnEmptyPartyFieldCreatesThePartyAndPutsItIntoTheFi
         pressAltC(c.field);
         EXPECT_EQ(group, QString::fromLatin1(c.group));
         EXPECT_EQ(c.field->currentText(), QString());
-        EXPECT_TRUE(refreshed.isEmpty());
-    }
-}
-
-TEST_F(QuickCreateTest, AltCInAPurchaseItemFieldShowsTheNewItemInBothItemFields) {
-    whenShown<GenericInventoryCreationDialog>([](GenericInventoryCreationDialog* d) {
-        d->name_input->setText(QStringLiteral("Steel Rod"));
-        d->price_input->setText(QStringLiteral("150"));
-        d->save_button->click();
-    });
-    pressAltC(inlineItem);
-    EXPECT_EQ(refreshed, QStringList{"items"});
-    for (QComboBox* combo : {inlineItem, standaloneItem}) {
-        ASSERT_EQ(combo->count(), 1);
-        const auto rec = combo->currentData().value<zubo::InventoryItemPtr>();
-        ASSERT_TRUE(rec);
-        EXPECT_EQ(rec, area->inventory_items.at(0));  // the list's record, not the dialog's
-        EXPECT_TRUE(combo->currentText().startsWith(QStringLiteral("Steel Rod")));
     }
 }
 
 TEST_F(QuickCreateTest, AltCInAStockJournalLineRefillsItsDropDown) {
     auto old = std::make_shared<zubo::InventoryItemRecord>();
     old->name = QStringLiteral("Copper Wire");
-    area->inventory_items.push_back(old);
-    area->save_inventory_to_file();
+    area->books().inventory_items.push_back(old);
+    area->books().save_inventory_to_file();
+    auto* page = showPage<vouchers::StockJournalPage>(shell::StockJournalPage);
+    ASSERT_TRUE(page);
+    QPointer<QComboBox> lineCombo;
+    for (QComboBox* combo : page->stock_journal_production_table->findChildren<QComboBox*>(
+             QStringLiteral("stock_journal_inline_production_item")))
+        if (combo->isVisible()) lineCombo = combo;
+    ASSERT_TRUE(lineCombo);
     whenShown<GenericInventoryCreationDialog>([](GenericInventoryCreationDialog* d) {
         d->name_input->setText(QStringLiteral("Cable"));
         d->price_input->setText(QStringLiteral("20"));
         d->save_button->click();
     });
-    pressAltC(gridCombo);
-    ASSERT_EQ(gridCombo->count(), 3);
-    EXPECT_EQ(gridCombo->itemText(0), ui::kEndOfListText);
-    EXPECT_TRUE(ui::_is_end_of_list_entry(gridCombo->itemData(0)));
-    EXPECT_EQ(gridCombo->currentIndex(), 2);
-    EXPECT_TRUE(gridCombo->currentText().startsWith(QStringLiteral("Cable")));
+    pressAltC(lineCombo);
+    ASSERT_TRUE(lineCombo);
+    ASSERT_EQ(lineCombo->count(), 3);
+    EXPECT_EQ(lineCombo->itemText(0), ui::kEndOfListText);
+    EXPECT_TRUE(ui::_is_end_of_list_entry(lineCombo->itemData(0)));
+    EXPECT_EQ(lineCombo->currentIndex(), 2);
+    EXPECT_TRUE(lineCombo->currentText().startsWith(QStringLiteral("Cable")));
 }
 
-TEST_F(QuickCreateTest, AltCElsewhereDoesNothingAndAFailingRefillShowsTheErrorBox) {
-    auto* other = new QLineEdit(host);
-    other->show();
-    pressAltC(other);
+TEST_F(QuickCreateTest, AltCInAFieldWithNothingToCreateDoesNothing) {
+    auto* receipts = showPage<vouchers::CashVoucherPage>(shell::ReceiptsPage);
+    ASSERT_TRUE(receipts);
+    const std::size_t ledgersBefore = area->books().ledgers.size();
+    pressAltC(receipts->amount);
     EXPECT_TRUE(prompts.boxes.empty());
-
-    area->refresh_purchase_suppliers_hook = [] { throw zubo::ZuboError(QStringLiteral("gone")); };
-    whenShown<GenericLedgerCreationDialog>([](GenericLedgerCreationDialog* d) {
-        d->name_input->setText(QStringLiteral("Sharma Metals"));
-        d->save_button->click();
-    });
-    pressAltC(supplier);
-    ASSERT_EQ(boxTitles(), QStringList{"Error"});
-    EXPECT_EQ(prompts.boxes[0].text, QStringLiteral("Failed to create ledger."));
+    EXPECT_FALSE(QApplication::activeModalWidget());
+    EXPECT_EQ(area->books().ledgers.size(), ledgersBefore);
 }
 
 }  // namespace

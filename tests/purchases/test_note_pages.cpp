@@ -172,7 +172,7 @@ protected:
         key(Qt::Key_Return);
     }
     void addLine(int item, double qty, double rate) {
-        page->note_items.push_back(*zubo::make_note_line(*area->inventory_items[item],
+        page->note_items.push_back(*zubo::make_note_line(*area->books().inventory_items[item],
                                                          zubo::fixed(qty), zubo::fixed(rate)));
         page->refresh_items_list();
     }
@@ -192,16 +192,16 @@ protected:
         return out;
     }
     QString balance(const QString& name) {
-        return zubo::format_ledger_balance(area->find_ledger_by_name(name));
+        return zubo::format_ledger_balance(area->books().find_ledger_by_name(name));
     }
     QString stock(const char* name) {
-        zubo::Statement q = area->conn().prepare(
+        zubo::Statement q = area->books().conn().prepare(
             QStringLiteral("SELECT opening_qty FROM inventory WHERE name = ?"));
         q.bindText(1, QString::fromLatin1(name));
         return q.step() ? q.text(0) : QString();
     }
     QStringList storedNotes() {
-        zubo::Statement q = area->conn().prepare(
+        zubo::Statement q = area->books().conn().prepare(
             QStringLiteral("SELECT note_no, %1, mode, net_amount, items FROM %2 ORDER BY id")
                 .arg(QString::fromLatin1(GetParam().partyColumn),
                      QString::fromLatin1(GetParam().table)));
@@ -213,7 +213,7 @@ protected:
     }
     QStringList ledgerBalances() {
         QStringList out;
-        for (const auto& l : area->ledgers)
+        for (const auto& l : area->books().ledgers)
             out << textOf(l->name) + QLatin1Char('=') + zubo::format_ledger_balance(l);
         return out;
     }
@@ -331,7 +331,7 @@ TEST_P(NotePagesTest, LinesFollowOneAnotherFromTheKeyboardAndTheTotalsFollowEver
     // 250 taxable, 36 + 6 GST: 292.00 exactly.
     EXPECT_EQ(totals(), (QStringList{"Taxable Amount: Rs. 250.00", "GST Amount: Rs. 42.00",
                                      "Round Off: +₹0.00", "Net Total: Rs. 292.00"}));
-    page->note_items[1] = *zubo::make_note_line(*area->inventory_items[1], "1", "50.5");
+    page->note_items[1] = *zubo::make_note_line(*area->books().inventory_items[1], "1", "50.5");
     page->refresh_items_list();
     EXPECT_EQ(totals(), (QStringList{"Taxable Amount: Rs. 250.50", "GST Amount: Rs. 42.06",
                                      "Round Off: +₹0.44", "Net Total: Rs. 293.00"}));
@@ -388,7 +388,7 @@ TEST_P(NotePagesTest, AnEditedLineCommitsRefusesOrGoesOnlyOnEndOfList) {
 
     // A good edit: the other item, rounded to two decimals; the table takes the focus.
     combo->setCurrentIndex(
-        combo->findText(area->inventory_item_display_label(area->inventory_items[1])));
+        combo->findText(area->books().inventory_item_display_label(area->books().inventory_items[1])));
     rate->setText(QStringLiteral("12.345"));
     rate->setFocus();
     key(Qt::Key_Return);
@@ -518,14 +518,14 @@ TEST_P(NotePagesTest, APartyTypedChosenOrReopenedSurvivesEveryRefill) {
     page->party_combo->setEditText(QString());
     chooseParty();
     EXPECT_TRUE(page->party_combo->currentText().startsWith(QString::fromLatin1(GetParam().party)));
-    area->find_ledger_by_name(QString::fromLatin1(GetParam().party))->closing_amount = 25.0;
-    area->save_ledgers_to_file();
+    area->books().find_ledger_by_name(QString::fromLatin1(GetParam().party))->closing_amount = 25.0;
+    area->books().save_ledgers_to_file();
     area->global_refresh();
     settle();
     EXPECT_EQ(page->party_combo->currentText(),
               QString::fromLatin1(GetParam().party) + QStringLiteral(" (Bal: 25.00 DR)"));
-    area->find_ledger_by_name(QString::fromLatin1(GetParam().party))->closing_amount = 0.0;
-    area->save_ledgers_to_file();
+    area->books().find_ledger_by_name(QString::fromLatin1(GetParam().party))->closing_amount = 0.0;
+    area->books().save_ledgers_to_file();
     area->global_refresh();
 
     // Saved, left, reopened from elsewhere: every field back, the party kept through the
@@ -632,7 +632,7 @@ TEST_P(NotePagesTest, TheKeyboardRoadStoresTheNoteAndItsPostings) {
     EXPECT_EQ(boxes(), QStringList{"Success / " + QString::fromLatin1(GetParam().menuEntry) +
                                    " saved successfully!"});
 
-    zubo::Statement q = area->conn().prepare(
+    zubo::Statement q = area->books().conn().prepare(
         QStringLiteral("SELECT note_no, %1, mode, date, taxable_amount, gst_amount, round_off, "
                        "net_amount, items, narration, original_invoice_no, original_invoice_date "
                        "FROM %2")
@@ -655,7 +655,7 @@ TEST_P(NotePagesTest, TheKeyboardRoadStoresTheNoteAndItsPostings) {
     EXPECT_FALSE(q.step());
 
     QStringList stored;
-    zubo::Statement l = area->conn().prepare(QStringLiteral(
+    zubo::Statement l = area->books().conn().prepare(QStringLiteral(
         "SELECT name, closing_amount, closing_type FROM ledgers WHERE closing_amount <> 0"));
     while (l.step())
         stored << l.text(0) + QLatin1Char(' ') + zubo::fixed(l.real(1)) + QLatin1Char(' ') +

@@ -23,6 +23,7 @@
 #include "common/timing.h"
 #include "purchases/purchase_page.h"
 #include "shell/dashboard_widget.h"
+#include "ui/line_entry_kit.h"
 #include "shell/page_table.h"
 #include "store/books_fixture.h"
 #include "store/database.h"
@@ -170,7 +171,7 @@ protected:
         return out;
     }
     int storedBills() {
-        zubo::Statement q = area->conn().prepare(QStringLiteral("SELECT COUNT(*) FROM purchases"));
+        zubo::Statement q = area->books().conn().prepare(QStringLiteral("SELECT COUNT(*) FROM purchases"));
         return q.step() ? static_cast<int>(q.real(0)) : -1;
     }
 
@@ -217,7 +218,7 @@ TEST_F(PurchasePageTest, EnterChainAddsALineWithoutARatePrefillAndTheTotalsFollo
     type(QStringLiteral("500"));
     key(Qt::Key_Return);
     ASSERT_EQ(page->purchase_items.size(), 1u);
-    EXPECT_EQ(row(0), (QStringList{area->inventory_display_for_name(QStringLiteral("Steel Rod")),
+    EXPECT_EQ(row(0), (QStringList{area->books().inventory_display_for_name(QStringLiteral("Steel Rod")),
                                    "2.00", "₹500.00", "₹1000.00"}));
     EXPECT_EQ(totals(), (QStringList{"Taxable Amount: ₹1000.00", "GST Amount: ₹180.00",
                                      "Round Off: +₹0.00", "Net Total: ₹1180.00"}));
@@ -228,7 +229,7 @@ TEST_F(PurchasePageTest, EnterChainAddsALineWithoutARatePrefillAndTheTotalsFollo
     // Refused lines add nothing and say nothing; the fields keep what was typed.
     for (const char* qty : {"", "abc", "-2", "inf"}) {
         ui::select_inventory_item_in_combo(area->books(), page->purchase_inline_item_combo,
-                                           area->_find_inventory_item_by_name(QStringLiteral("Copper Wire")));
+                                           ui::_find_inventory_item_by_name(area->books(), QStringLiteral("Copper Wire")));
         page->purchase_inline_quantity->setText(QString::fromLatin1(qty));
         page->purchase_inline_rate->setText(QStringLiteral("10"));
         page->purchase_inline_rate->setFocus();
@@ -426,22 +427,22 @@ TEST_F(PurchasePageTest, AltCInEachFieldOpensItsQuickCreateAndFillsThatField) {
     QStringList opened;
     page->quick_create.new_supplier = [&] {
         opened << QStringLiteral("supplier");
-        area->ledgers.push_back(makeLedger("Gupta Metals", "Sundry Creditors", "CR"));
-        area->save_ledgers_to_file();
+        area->books().ledgers.push_back(makeLedger("Gupta Metals", "Sundry Creditors", "CR"));
+        area->books().save_ledgers_to_file();
         area->global_refresh();
         return QStringLiteral("Gupta Metals");
     };
     page->quick_create.new_purchase_ledger = [&] {
         opened << QStringLiteral("ledger");
-        area->ledgers.push_back(makeLedger("Packing Material", "Purchase Accounts", "DR"));
-        area->save_ledgers_to_file();
+        area->books().ledgers.push_back(makeLedger("Packing Material", "Purchase Accounts", "DR"));
+        area->books().save_ledgers_to_file();
         area->global_refresh();
         return QStringLiteral("Packing Material");
     };
     page->quick_create.new_stock_item = [&] {
         opened << QStringLiteral("item");
-        area->inventory_items.push_back(makeItem("Brass Sheet", "0", "18%"));
-        area->save_inventory_to_file();
+        area->books().inventory_items.push_back(makeItem("Brass Sheet", "0", "18%"));
+        area->books().save_inventory_to_file();
         area->global_refresh();
         return QStringLiteral("Brass Sheet");
     };
@@ -497,9 +498,9 @@ TEST_F(PurchasePageTest, AReopenedBillRefillsThePageAndSavingItAgainReplacesIt) 
 
     page->save_purchase(false, false);
     EXPECT_EQ(storedBills(), 1);
-    EXPECT_EQ(zubo::format_ledger_balance(area->find_ledger_by_name(QStringLiteral("Sharma Traders"))),
+    EXPECT_EQ(zubo::format_ledger_balance(area->books().find_ledger_by_name(QStringLiteral("Sharma Traders"))),
               QStringLiteral("1180.00 CR"));
-    EXPECT_EQ(textOf(area->_find_inventory_item_by_name(QStringLiteral("Steel Rod"))->opening_qty),
+    EXPECT_EQ(textOf(ui::_find_inventory_item_by_name(area->books(), QStringLiteral("Steel Rod"))->opening_qty),
               QStringLiteral("12.00"));
 
     prompts.boxes.clear();
@@ -548,7 +549,7 @@ TEST_F(PurchasePageTest, TheKeyboardRoadOfOneBillWritesExactlyTheseRows) {
     EXPECT_EQ(printed, QStringList{"B/101"});
     EXPECT_EQ(boxes(), QStringList{"Success / Purchase Voucher saved successfully!"});
 
-    zubo::Statement q = area->conn().prepare(QStringLiteral(
+    zubo::Statement q = area->books().conn().prepare(QStringLiteral(
         "SELECT invoice_no, supplier, payment_mode, date, taxable_amount, gst_amount, round_off, "
         "net_amount, items FROM purchases"));
     ASSERT_TRUE(q.step());
@@ -565,14 +566,14 @@ TEST_F(PurchasePageTest, TheKeyboardRoadOfOneBillWritesExactlyTheseRows) {
     EXPECT_FALSE(q.step());
 
     QStringList balances;
-    zubo::Statement l = area->conn().prepare(QStringLiteral(
+    zubo::Statement l = area->books().conn().prepare(QStringLiteral(
         "SELECT name, closing_amount, closing_type FROM ledgers WHERE closing_amount <> 0 ORDER BY name"));
     while (l.step())
         balances << l.text(0) + QLatin1Char(' ') + zubo::fixed(l.real(1)) + QLatin1Char(' ') + l.text(2);
     EXPECT_EQ(balances, (QStringList{"CGST INPUT 102.50 DR", "Freight Charges 500.00 DR",
                                      "PURCHASE 1000.00 DR", "SGST INPUT 102.50 DR",
                                      "Sharma Traders 1705.00 CR"}));
-    zubo::Statement s = area->conn().prepare(
+    zubo::Statement s = area->books().conn().prepare(
         QStringLiteral("SELECT opening_qty FROM inventory WHERE name = 'Steel Rod'"));
     ASSERT_TRUE(s.step());
     EXPECT_EQ(s.text(0), QStringLiteral("12.00"));

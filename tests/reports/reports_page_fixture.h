@@ -48,8 +48,8 @@ protected:
     static void seedThreeSales(DashboardWidget& area) {
         addParty(area.books(), QStringLiteral("Local Party"), QStringLiteral("08BBBBB1111B1Z5"));
         addParty(area.books(), QStringLiteral("Mehta Traders"), QStringLiteral("27ABCDE1234F1Z5"));
-        area.save_ledgers_to_file();
-        zubo::Database& db = area.conn();
+        area.books().save_ledgers_to_file();
+        zubo::Database& db = area.books().conn();
         addSale(db, "INV-002", "Mehta Traders", "2026-05-10", 500, 90, 590);
         addSale(db, "INV-001", "Local Party", "2026-05-03", 1000, 180, 1180);
         addSale(db, "INV-000", "CASH SALE", "2026-04-15", 200, 36, 236);

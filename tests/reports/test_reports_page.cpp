@@ -265,13 +265,13 @@ TEST_F(ReportsPageTest, ChoosingTheShownReportAgainRebuildsNothing) {
 
 TEST_F(ReportsPageTest, SelectorsRefillOnlyWhenNamesChange) {
     const int ledgers = page->ledger_selector->count();
-    EXPECT_EQ(ledgers, static_cast<int>(area->ledgers.size()));
+    EXPECT_EQ(ledgers, static_cast<int>(area->books().ledgers.size()));
     page->search_bar->setText(QStringLiteral("typed"));
-    area->ledgers.front()->closing_amount = 999.0;  // a balance is no name
+    area->books().ledgers.front()->closing_amount = 999.0;  // a balance is no name
     page->refresh_dropdowns();
     EXPECT_EQ(page->search_bar->text(), QStringLiteral("typed"));
 
-    area->ledgers.back()->name = QStringLiteral("Mehta & Sons");
+    area->books().ledgers.back()->name = QStringLiteral("Mehta & Sons");
     page->refresh_dropdowns();
     EXPECT_GE(page->ledger_selector->findText(QStringLiteral("Mehta & Sons")), 0);
     EXPECT_LT(page->ledger_selector->findText(QStringLiteral("Mehta Traders")), 0);
@@ -280,8 +280,8 @@ TEST_F(ReportsPageTest, SelectorsRefillOnlyWhenNamesChange) {
 
 TEST_F(ReportsPageTest, ARebuildWhileHiddenWaitsForTheNextShowing) {
     leaveForHome();
-    addSale(area->conn(), "INV-003", "CASH SALE", "2026-06-01", 10, 0, 10);
-    area->conn().commit();
+    addSale(area->books().conn(), "INV-003", "CASH SALE", "2026-06-01", 10, 0, 10);
+    area->books().conn().commit();
     area->global_refresh();
     EXPECT_TRUE(page->rebuild_pending());
     EXPECT_EQ(page->table->topLevelItemCount(), 2);
@@ -291,7 +291,7 @@ TEST_F(ReportsPageTest, ARebuildWhileHiddenWaitsForTheNextShowing) {
 }
 
 TEST_F(ReportsPageTest, AReceivablePartyOpensItsLedgerReportAndEscReturns) {
-    for (const zubo::LedgerPtr& l : area->ledgers) {
+    for (const zubo::LedgerPtr& l : area->books().ledgers) {
         if (l->name.toString() != QLatin1String("Mehta Traders")) continue;
         l->closing_type = QStringLiteral("DR");
         l->closing_amount = 590.0;

@@ -68,8 +68,8 @@ protected:
         ASSERT_NO_FATAL_FAILURE(openReportsPage(
             QVariantMap{{"email", "op@firm.in"}, {"gstin", "08AAAAA0000A1Z5"}}, [](DashboardWidget& area) {
                 addParty(area.books(), QStringLiteral("Local Party"), QStringLiteral("08BBBBB1111B1Z5"));
-                area.save_ledgers_to_file();
-                zubo::Database& db = area.conn();
+                area.books().save_ledgers_to_file();
+                zubo::Database& db = area.books().conn();
                 const QString pen = QString::fromUtf8("Pen x2.00 @₹50.00 (GST 18.0%)");
                 addSale(db, "INV-001", "Local Party", "2026-05-03", 300, 54, 354,
                         pen + QString::fromUtf8("\nLedger: Freight @₹200.00 (GST 18.0%)"));
@@ -79,8 +79,8 @@ protected:
                 addReceipt(db, "receipts", "RCPT-007", "Local Party", "CASH", "2026-05-05", 1500,
                            QStringLiteral("Advance"));
                 db.commit();
-                area.load_sales();
-                area.load_receipts();
+                area.books().load_sales();
+                area.books().load_receipts();
             }));
         sales = area->sales_page;
         ASSERT_TRUE(sales);
@@ -316,7 +316,7 @@ TEST_F(RowActionsTest, ReceiptReopensFilledWithAutoOffAndIsRefusedWhenSavedUncha
     form->save();
     ASSERT_FALSE(prompts.boxes.empty());
     EXPECT_EQ(prompts.boxes.back().title, QStringLiteral("Duplicate Voucher"));
-    EXPECT_EQ(area->receipts.size(), 1u);
+    EXPECT_EQ(area->books().receipts.size(), 1u);
 }
 
 TEST_F(RowActionsTest, ClickOnARowsDeleteButtonDeletesTheRowUnderIt) {
@@ -354,7 +354,7 @@ TEST_F(RowActionsTest, ClickOnARowsDeleteButtonDeletesTheRowUnderIt) {
     EXPECT_EQ(lastBox(), QStringLiteral("Deleted|Transaction INV-001 deleted and balances updated."));
     EXPECT_EQ(row(QStringLiteral("INV-001")), nullptr);
     EXPECT_TRUE(row(QStringLiteral("INV-002")));
-    EXPECT_EQ(area->sales.size(), 2u);
+    EXPECT_EQ(area->books().sales.size(), 2u);
     // The click neither selected the row nor opened it for editing.
     EXPECT_EQ(area->content_stack->currentIndex(), 7);
 }

@@ -174,11 +174,11 @@ protected:
         return out;
     }
     QString balance(const char* name) {
-        return zubo::format_ledger_balance(area->find_ledger_by_name(QString::fromUtf8(name)));
+        return zubo::format_ledger_balance(area->books().find_ledger_by_name(QString::fromUtf8(name)));
     }
     QStringList storedSales() {
         QStringList rows;
-        zubo::Statement q = area->conn().prepare(QStringLiteral(
+        zubo::Statement q = area->books().conn().prepare(QStringLiteral(
             "SELECT invoice_no, customer, total_amount, items FROM sales ORDER BY id"));
         while (q.step())
             rows << q.text(0) + QLatin1Char('|') + q.text(1) + QLatin1Char('|') +
@@ -295,7 +295,7 @@ TEST_F(SalesPageTest, TheEntryRowRefusesEmptyUnreadableAndSignedNumbersSilently)
 TEST_F(SalesPageTest, BackspaceWalksBackThroughTheLinesToTheCustomer) {
     for (int i = 0; i < 3; ++i)
         page->sales_items.push_back(
-            zubo::make_sale_item_line(*area->inventory_items[0], i + 1, 10));
+            zubo::make_sale_item_line(*area->books().inventory_items[0], i + 1, 10));
     page->update_table();
     enterItemRow();
     key(Qt::Key_Backspace);  // clears "End of List" for a fresh search
@@ -319,7 +319,7 @@ TEST_F(SalesPageTest, BackspaceWalksBackThroughTheLinesToTheCustomer) {
 }
 
 TEST_F(SalesPageTest, EditingALineCommitsOrRefusesAndEndOfListDeletesIt) {
-    page->sales_items.push_back(zubo::make_sale_item_line(*area->inventory_items[0], 3, 10));
+    page->sales_items.push_back(zubo::make_sale_item_line(*area->books().inventory_items[0], 3, 10));
     page->update_table();
     page->edit_sale_item(0, 1);
     settle();
@@ -475,7 +475,7 @@ TEST_F(SalesPageTest, SaveAndPrintWritesTheTaxInvoiceAndNamesItWhenNoViewerOpens
 }
 
 TEST_F(SalesPageTest, TheModeDecidesWhatTheSaveNeedsAndWhoIsDebited) {
-    page->sales_items.push_back(zubo::make_sale_item_line(*area->inventory_items[0], 1, 100));
+    page->sales_items.push_back(zubo::make_sale_item_line(*area->books().inventory_items[0], 1, 100));
     page->save_sales();
     EXPECT_EQ(boxes(), QStringList{"Selection Error / Please select a Customer for Credit sale."});
     EXPECT_EQ(prompts.acceptAsked, 0);
@@ -490,7 +490,7 @@ TEST_F(SalesPageTest, TheModeDecidesWhatTheSaveNeedsAndWhoIsDebited) {
     // Bank without a bank ledger: refused after the acceptance, nothing changed.
     prompts.boxes.clear();
     page->radio_bank->setChecked(true);
-    page->sales_items.push_back(zubo::make_sale_item_line(*area->inventory_items[0], 1, 100));
+    page->sales_items.push_back(zubo::make_sale_item_line(*area->books().inventory_items[0], 1, 100));
     page->save_sales();
     EXPECT_EQ(boxes(),
               QStringList{"Missing Ledger / Please create a 'Bank Accounts' group ledger first."});
@@ -499,7 +499,7 @@ TEST_F(SalesPageTest, TheModeDecidesWhatTheSaveNeedsAndWhoIsDebited) {
     // A tracked item needs a whole quantity, then its serials.
     prompts.boxes.clear();
     page->radio_cash->setChecked(true);
-    page->sales_items = {zubo::make_sale_item_line(*area->inventory_items[2], 1.5, 9000)};
+    page->sales_items = {zubo::make_sale_item_line(*area->books().inventory_items[2], 1.5, 9000)};
     page->save_sales();
     EXPECT_EQ(boxes(), QStringList{"Serial Tracking / Quantity for Phone must be a whole number."});
     int asked = 0;
@@ -507,7 +507,7 @@ TEST_F(SalesPageTest, TheModeDecidesWhatTheSaveNeedsAndWhoIsDebited) {
         ++asked;
         return std::optional<QStringList>();
     };
-    page->sales_items = {zubo::make_sale_item_line(*area->inventory_items[2], 1, 9000)};
+    page->sales_items = {zubo::make_sale_item_line(*area->books().inventory_items[2], 1, 9000)};
     page->save_sales();
     EXPECT_EQ(asked, 1);
     EXPECT_EQ(storedSales().size(), 1);
@@ -515,21 +515,21 @@ TEST_F(SalesPageTest, TheModeDecidesWhatTheSaveNeedsAndWhoIsDebited) {
 
 TEST_F(SalesPageTest, AFailedWriteShowsDatabaseErrorAndKeepsTheForm) {
     chooseCustomer(QStringLiteral("rame"));
-    page->sales_items.push_back(zubo::make_sale_item_line(*area->inventory_items[0], 1, 100));
-    area->conn().execute(
+    page->sales_items.push_back(zubo::make_sale_item_line(*area->books().inventory_items[0], 1, 100));
+    area->books().conn().execute(
         QStringLiteral("CREATE TRIGGER refuse_sales BEFORE INSERT ON sales BEGIN SELECT "
                        "RAISE(ABORT, 'disk is full'); END"));
-    area->conn().commit();
+    area->books().conn().commit();
     page->save_sales();
     ASSERT_EQ(prompts.boxes.size(), 1u);
     EXPECT_EQ(prompts.boxes[0].title, QStringLiteral("Database Error"));
     EXPECT_TRUE(prompts.boxes[0].text.startsWith(QStringLiteral("Failed to save sales: ")));
     EXPECT_EQ(page->sales_items.size(), 1u);
     EXPECT_EQ(balance("Ramesh"), QStringLiteral("1500.00 DR"));
-    EXPECT_EQ(textOf(area->inventory_items[0]->opening_qty), QStringLiteral("50.00"));
+    EXPECT_EQ(textOf(area->books().inventory_items[0]->opening_qty), QStringLiteral("50.00"));
 
-    area->conn().execute(QStringLiteral("DROP TRIGGER refuse_sales"));
-    area->conn().commit();
+    area->books().conn().execute(QStringLiteral("DROP TRIGGER refuse_sales"));
+    area->books().conn().commit();
     page->save_sales();
     EXPECT_EQ(balance("Ramesh"), QStringLiteral("1618.00 DR"));  // posted once
 }
@@ -537,7 +537,7 @@ TEST_F(SalesPageTest, AFailedWriteShowsDatabaseErrorAndKeepsTheForm) {
 TEST_F(SalesPageTest, ReopeningRefillsEveryFieldAndSavingReplacesTheInvoice) {
     chooseCustomer(QStringLiteral("rame"));
     page->sales_date->setDate(QDate(2026, 5, 3));
-    page->sales_items.push_back(zubo::make_sale_item_line(*area->inventory_items[0], 10, 100));
+    page->sales_items.push_back(zubo::make_sale_item_line(*area->books().inventory_items[0], 10, 100));
     page->sales_items.push_back(zubo::make_sale_ledger_line(QStringLiteral("Freight"), 50, 18));
     page->sales_narration->setText(QStringLiteral("first"));
     page->save_sales();
@@ -562,14 +562,14 @@ TEST_F(SalesPageTest, ReopeningRefillsEveryFieldAndSavingReplacesTheInvoice) {
     ASSERT_EQ(page->sales_items.size(), 2u);
     EXPECT_EQ(page->sales_items[1].name, QStringLiteral("Freight"));
 
-    page->sales_items[0] = zubo::make_sale_item_line(*area->inventory_items[0], 4, 100);
+    page->sales_items[0] = zubo::make_sale_item_line(*area->books().inventory_items[0], 4, 100);
     page->update_table();
     page->save_sales();
     EXPECT_EQ(storedSales(), QStringList{"INV-001|Ramesh|531.00|Pen x4.00 @₹100.00 (GST 18.0%)\n"
                                          "Ledger: Freight @₹50.00 (GST 18.0%)"});
     EXPECT_EQ(balance("Ramesh"), QStringLiteral("2031.00 DR"));
     EXPECT_EQ(balance("Freight"), QStringLiteral("50.00 CR"));
-    EXPECT_EQ(textOf(area->inventory_items[0]->opening_qty), QStringLiteral("46.00"));
+    EXPECT_EQ(textOf(area->books().inventory_items[0]->opening_qty), QStringLiteral("46.00"));
     EXPECT_EQ(page->invoice_no->text(), QString());  // Auto off: emptied for the next
 }
 
@@ -577,8 +577,8 @@ TEST_F(SalesPageTest, AltCOpensTheQuickCreateOfTheFocusedFieldOnly) {
     QStringList opened;
     page->quick_create.new_customer = [&] {
         opened << QStringLiteral("customer");
-        area->ledgers.push_back(makeLedger("New Buyer", "Sundry Debtors", 0, "DR"));
-        area->save_ledgers_to_file();
+        area->books().ledgers.push_back(makeLedger("New Buyer", "Sundry Debtors", 0, "DR"));
+        area->books().save_ledgers_to_file();
         area->global_refresh();
         return QStringLiteral("New Buyer");
     };
@@ -588,8 +588,8 @@ TEST_F(SalesPageTest, AltCOpensTheQuickCreateOfTheFocusedFieldOnly) {
     };
     page->quick_create.new_stock_item = [&] {
         opened << QStringLiteral("item");
-        area->inventory_items.push_back(makeItem("Stapler", "5.00", "75"));
-        area->save_inventory_to_file();
+        area->books().inventory_items.push_back(makeItem("Stapler", "5.00", "75"));
+        area->books().save_inventory_to_file();
         area->global_refresh();
         return QStringLiteral("Stapler");
     };
@@ -692,7 +692,7 @@ TEST_F(SalesRoadTest, SignInEnterATwoLineInvoiceWithTheKeyboardAndFindItInTheBoo
     ASSERT_EQ(prompts.boxes.size(), 1u);
     EXPECT_EQ(prompts.boxes[0].text,
               QStringLiteral("Sales Invoice INV-001 saved and stock updated!"));
-    zubo::Statement q = area->conn().prepare(QStringLiteral(
+    zubo::Statement q = area->books().conn().prepare(QStringLiteral(
         "SELECT invoice_no, customer, taxable_amount, gst_amount, total_amount, items, narration, "
         "payment_mode FROM sales"));
     ASSERT_TRUE(q.step());
@@ -707,11 +707,11 @@ TEST_F(SalesRoadTest, SignInEnterATwoLineInvoiceWithTheKeyboardAndFindItInTheBoo
     EXPECT_EQ(q.text(7), QStringLiteral("Credit"));
     EXPECT_FALSE(q.step());
     zubo::Statement stock =
-        area->conn().prepare(QStringLiteral("SELECT name, opening_qty FROM inventory ORDER BY id"));
+        area->books().conn().prepare(QStringLiteral("SELECT name, opening_qty FROM inventory ORDER BY id"));
     QStringList quantities;
     while (stock.step()) quantities << stock.text(0) + QLatin1Char('=') + stock.text(1);
     EXPECT_EQ(quantities, (QStringList{"Pen=40.00", "Notebook=18.00", "Phone=2.00"}));
-    zubo::Statement party = area->conn().prepare(
+    zubo::Statement party = area->books().conn().prepare(
         QStringLiteral("SELECT closing_amount, closing_type FROM ledgers WHERE name = 'Ramesh'"));
     ASSERT_TRUE(party.step());
     EXPECT_EQ(party.real(0), 1724.0);

@@ -273,10 +273,10 @@ TEST_F(ShellKeysTest, F2AsksForTheVoucherDateOnVoucherPagesOnly) {
     EXPECT_TRUE(prompts.textPrompts.isEmpty());
 }
 
-TEST_F(ShellKeysTest, EscapeKeyGoesBackAndAltCGoesToThePageOrTheDispatcher) {
+TEST_F(ShellKeysTest, EscapeKeyGoesBackAndAltCGoesToTheShownPage) {
     makeArea([this](shell::PageTable& t) {
         t.pages[shell::SalesPage].handle_alt_c = [this] { log << QStringLiteral("sales-alt-c"); };
-        t.alt_c_dispatcher = [this] { log << QStringLiteral("dispatcher"); };
+        t.pages[shell::ReceiptsPage].handle_alt_c = [this] { log << QStringLiteral("receipts-alt-c"); };
     });
     showActive();
     goTo(3);
@@ -290,7 +290,7 @@ TEST_F(ShellKeysTest, EscapeKeyGoesBackAndAltCGoesToThePageOrTheDispatcher) {
     press(Qt::Key_C, Qt::AltModifier);
     goTo(6);
     press(Qt::Key_C, Qt::AltModifier);
-    EXPECT_EQ(log, (QStringList{"dispatcher", "clear:3", "dropdowns:6", "sales-alt-c"}));
+    EXPECT_EQ(log, (QStringList{"receipts-alt-c", "clear:3", "dropdowns:6", "sales-alt-c"}));
 }
 
 TEST_F(ShellKeysTest, HoverMenusPopUpLeftOfTheirButtonsAndLeadToTheirPages) {

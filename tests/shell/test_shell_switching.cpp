@@ -369,13 +369,13 @@ TEST_F(GlobalRefreshTest, ReReadsLedgersAndStockItemsAndRefreshesInOrder) {
     auto pen = std::make_shared<zubo::InventoryItemRecord>();
     pen->name = QStringLiteral("Pen");
     pen->opening_qty = QStringLiteral("5");
-    area->inventory_items.push_back(pen);
-    area->save_inventory_to_file();
-    const zubo::LedgerPtr cashBefore = area->find_ledger_by_name(QStringLiteral("CASH"));
+    area->books().inventory_items.push_back(pen);
+    area->books().save_inventory_to_file();
+    const zubo::LedgerPtr cashBefore = area->books().find_ledger_by_name(QStringLiteral("CASH"));
     ASSERT_TRUE(cashBefore);
     // A default ledger deleted behind the lists' back is put back by the ledger load.
-    area->conn().execute(QStringLiteral("DELETE FROM ledgers WHERE name = ?"), {QStringLiteral("SALES")});
-    area->conn().commit();
+    area->books().conn().execute(QStringLiteral("DELETE FROM ledgers WHERE name = ?"), {QStringLiteral("SALES")});
+    area->books().conn().commit();
     area->_ui_refresh_cache.insert(QStringLiteral("receipt_from_combo"), {QStringLiteral("x")});
     auto* count = new QLabel(area.get());
     area->inventory_count_label = count;
@@ -392,14 +392,14 @@ TEST_F(GlobalRefreshTest, ReReadsLedgersAndStockItemsAndRefreshesInOrder) {
                                 "picks:5", "picks:9", "picks:10", "report", "dropdowns:6",
                                 "dropdowns:7"}));
     EXPECT_TRUE(area->_ui_refresh_cache.isEmpty());
-    ASSERT_EQ(area->inventory_items.size(), 1u);
-    EXPECT_NE(area->inventory_items[0], pen);
-    EXPECT_EQ(area->inventory_items[0]->name.toString(), QStringLiteral("Pen"));
-    const zubo::LedgerPtr cashAfter = area->find_ledger_by_name(QStringLiteral("CASH"));
+    ASSERT_EQ(area->books().inventory_items.size(), 1u);
+    EXPECT_NE(area->books().inventory_items[0], pen);
+    EXPECT_EQ(area->books().inventory_items[0]->name.toString(), QStringLiteral("Pen"));
+    const zubo::LedgerPtr cashAfter = area->books().find_ledger_by_name(QStringLiteral("CASH"));
     ASSERT_TRUE(cashAfter);
     EXPECT_NE(cashAfter, cashBefore);
-    for (const zubo::LedgerPtr& ledger : area->ledgers) EXPECT_NE(ledger, cashBefore);
-    EXPECT_TRUE(area->find_ledger_by_name(QStringLiteral("SALES")));
+    for (const zubo::LedgerPtr& ledger : area->books().ledgers) EXPECT_NE(ledger, cashBefore);
+    EXPECT_TRUE(area->books().find_ledger_by_name(QStringLiteral("SALES")));
     EXPECT_EQ(count->text(), QStringLiteral("Total Products: 1"));
 
     // Page 0 is a new page on its gateway view; the page shown stays.

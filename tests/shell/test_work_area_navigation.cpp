@@ -2,6 +2,7 @@
 // inline line whose item drop-down starts on "End of List", out of the grid to the narration,
 // and the accept dialog there; Backspace back along the line.
 #include "shell/dashboard_widget.h"
+#include "ui/line_entry_kit.h"
 
 #include "common/timing.h"
 #include "store/books_fixture.h"
@@ -30,12 +31,12 @@ TEST_F(WorkAreaNavigationTest, EndOfListLeavesTheGridForTheNarration) {
     DashboardWidget dash({{"email", "a@b.in"}}, [] {});
     auto item = std::make_shared<zubo::InventoryItemRecord>();
     item->name = QStringLiteral("Pen");
-    dash.inventory_items.push_back(item);
+    dash.books().inventory_items.push_back(item);
 
     QWidget page;
     auto* layout = new QVBoxLayout(&page);
     auto* number = new QLineEdit(&page);
-    QComboBox* line = dash._make_inline_inventory_combo(QVariant(), true);
+    QComboBox* line = ui::_make_inline_inventory_combo(dash.books(), QVariant(), true);
     line->setProperty("_tally_row_index", -1);
     auto* qty = new QLineEdit(&page);
     auto* narration = new QLineEdit(&page);
@@ -47,7 +48,7 @@ TEST_F(WorkAreaNavigationTest, EndOfListLeavesTheGridForTheNarration) {
         {{narration, [&] { ui::show_tally_accept_dialog(&page, [&] { ++saved; return true; }); }}});
     // The page's own rule for its entry row: End of List goes to the narration.
     ui::bind_combo_auto_advance(line, {}, [&]() -> ui::EntryTarget {
-        return dash._is_end_of_list_combo(line) ? static_cast<QWidget*>(narration) : qty;
+        return ui::_is_end_of_list_combo(line) ? static_cast<QWidget*>(narration) : qty;
     });
     dash._install_inline_backspace_navigation({line, qty});
     page.show();
@@ -66,7 +67,7 @@ TEST_F(WorkAreaNavigationTest, EndOfListLeavesTheGridForTheNarration) {
     QTest::keyClick(line, Qt::Key_Return);
     settle();
     EXPECT_TRUE(narration->hasFocus());
-    EXPECT_TRUE(dash._is_end_of_list_combo(line));
+    EXPECT_TRUE(ui::_is_end_of_list_combo(line));
 
     prompts.acceptAnswers = {false, true};
     QTest::keyClick(narration, Qt::Key_Return);

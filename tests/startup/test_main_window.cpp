@@ -68,7 +68,7 @@ TEST(MainWindow, SignInLogoutAndSignInAgainKeepsOneWorkArea) {
     // A reply without "email" still gives a session with the typed address.
     window.open_dashboard({{QStringLiteral("status"), QStringLiteral("success")}});
     ASSERT_NE(window.dashboard_page, nullptr);
-    EXPECT_EQ(window.dashboard_page->user.value(QStringLiteral("email")).toString(),
+    EXPECT_EQ(window.dashboard_page->books().user.value(QStringLiteral("email")).toString(),
               QStringLiteral("typed@firm.in"));
     EXPECT_EQ(window.stack->currentWidget(), window.dashboard_page);
 

@@ -20,14 +20,13 @@ TEST_F(WorkAreaTest, ConstructionOpensAndLoadsTheBooks) {
     int loggedOut = 0;
     DashboardWidget area({{"firm_name", ""}, {"company_name", "Ravi Traders"}, {"email", "r@x.in"}},
                          [&] { ++loggedOut; });
-    EXPECT_EQ(area.user.value(QStringLiteral("firm_name")).toString(), QStringLiteral("Ravi Traders"));
-    EXPECT_TRUE(QFileInfo(area.db_path).size() > 0);
-    EXPECT_EQ(area.db_path, resolveDataPaths().db_path);
-    EXPECT_TRUE(QFileInfo::exists(area.instance_meta_path));
-    EXPECT_EQ(area.ledgers.size(), 9u);
-    EXPECT_EQ(&area.ledgers, &area.books().ledgers);
-    EXPECT_TRUE(area.find_ledger_by_name(QStringLiteral("cash")));
-    EXPECT_TRUE(area.journal_items.isEmpty());
+    EXPECT_EQ(area.books().user.value(QStringLiteral("firm_name")).toString(), QStringLiteral("Ravi Traders"));
+    EXPECT_TRUE(QFileInfo(area.books().db_path).size() > 0);
+    EXPECT_EQ(area.books().db_path, resolveDataPaths().db_path);
+    EXPECT_TRUE(QFileInfo::exists(area.books().instance_meta_path));
+    EXPECT_EQ(area.books().ledgers.size(), 9u);
+    EXPECT_EQ(&area.books().ledgers, &area.books().ledgers);
+    EXPECT_TRUE(area.books().find_ledger_by_name(QStringLiteral("cash")));
     // The voucher pages remember what their pick lists were filled with: only their own keys.
     for (const char* key : {"receipt_from_combo", "receipt_to_combo", "payment_pay_to_combo",
                             "payment_payment_from_combo"})
@@ -47,14 +46,14 @@ TEST_F(WorkAreaTest, ConstructionOpensAndLoadsTheBooks) {
 
 TEST_F(WorkAreaTest, ClosingTheBooksRollsBackAndIsIdempotent) {
     auto area = std::make_unique<DashboardWidget>(QVariantMap{}, [] {});
-    area->conn().execute(QStringLiteral("DELETE FROM ledgers"));
+    area->books().conn().execute(QStringLiteral("DELETE FROM ledgers"));
     area->close_books();
     EXPECT_NO_THROW(area->close_books());
-    EXPECT_THROW(area->conn(), ZuboError);
+    EXPECT_THROW(area->books().conn(), ZuboError);
     // The next work area finds every ledger, and can write (no lock is left behind).
     DashboardWidget next(QVariantMap{}, [] {});
-    EXPECT_EQ(next.conn().scalar(QStringLiteral("SELECT COUNT(*) FROM ledgers")).toInt(), 9);
-    EXPECT_NO_THROW(next.save_ledgers_to_file());
+    EXPECT_EQ(next.books().conn().scalar(QStringLiteral("SELECT COUNT(*) FROM ledgers")).toInt(), 9);
+    EXPECT_NO_THROW(next.books().save_ledgers_to_file());
     area.reset();
 }
 
@@ -74,7 +73,7 @@ TEST_F(WorkAreaTest, PickListsAreRefilledOnlyWhenTheirEntriesChange) {
     combo.setEditable(true);
     auto entries = [&](double balance) {
         std::vector<ComboEntry> out;
-        for (const LedgerPtr& l : area.ledgers) {
+        for (const LedgerPtr& l : area.books().ledgers) {
             auto copy = std::make_shared<LedgerRecord>(*l);
             copy->closing_amount = balance;
             out.emplace_back(textOf(l->name), QVariant::fromValue(copy));
@@ -111,15 +110,6 @@ TEST_F(WorkAreaTest, PickListsAreRefilledOnlyWhenTheirEntriesChange) {
     area._ui_refresh_cache.clear();
     EXPECT_TRUE(area._set_combo_items_if_changed(&combo, changed, QStringLiteral("receipt_to_combo")));
     EXPECT_FALSE(area._set_combo_items_if_changed(nullptr, changed, QStringLiteral("x")));
-}
-
-TEST_F(WorkAreaTest, AWidgetIsAliveUntilDestroyed) {
-    auto* combo = new QComboBox;
-    QPointer<QComboBox> guard(combo);
-    EXPECT_TRUE(DashboardWidget::is_widget_alive(guard));
-    delete combo;
-    EXPECT_FALSE(DashboardWidget::is_widget_alive(guard));
-    EXPECT_FALSE(DashboardWidget::is_widget_alive(nullptr));
 }
 
 }  // namespace

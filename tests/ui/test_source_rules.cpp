@@ -14,7 +14,8 @@ TEST(SourceRules, SizesAndSheetsGoThroughTheScalingFunctions) {
     ASSERT_TRUE(QDir(root).exists()) << root.toStdString();
     // The scaling unit itself calls the Qt setters; the application sheet is set unconverted.
     const QStringList allowed = {QStringLiteral("ui/scaling.cpp"),
-                                 QStringLiteral("startup/app_setup.cpp")};
+                                 QStringLiteral("startup/app_setup.cpp"),
+                                 QStringLiteral("ui/app_resources.cpp")};
     const QRegularExpression direct(QStringLiteral(
         "(?<!ui::)(?<![A-Za-z0-9_])(setStyleSheet|setFixedWidth|setFixedHeight|setFixedSize|"
         "setContentsMargins)\\s*\\("));

@@ -219,20 +219,20 @@ TEST_F(VoucherDeletionTest, TheWorkAreaDeletesThenRefreshesEverything) {
     closeBooks();
     QuestionTextPrompts prompts;
     DashboardWidget area(QVariantMap{}, [] {});
-    ASSERT_EQ(area.receipts.size(), 1u);
-    const LedgerPtr cashBefore = area.find_ledger_by_name(QStringLiteral("CASH"));
+    ASSERT_EQ(area.books().receipts.size(), 1u);
+    const LedgerPtr cashBefore = area.books().find_ledger_by_name(QStringLiteral("CASH"));
     ASSERT_TRUE(cashBefore);
     EXPECT_TRUE(
         area.delete_transaction(QStringLiteral("Receipt"), QStringLiteral("RCPT-001"), false));
-    EXPECT_TRUE(area.receipts.empty());
+    EXPECT_TRUE(area.books().receipts.empty());
     EXPECT_TRUE(prompts.boxes.empty());
     EXPECT_TRUE(prompts.questions.isEmpty());
     // The global refresh read the ledgers into new records, the reversal already in them.
-    const LedgerPtr cashAfter = area.find_ledger_by_name(QStringLiteral("CASH"));
+    const LedgerPtr cashAfter = area.books().find_ledger_by_name(QStringLiteral("CASH"));
     ASSERT_TRUE(cashAfter);
     EXPECT_NE(cashAfter, cashBefore);
     EXPECT_EQ(format_ledger_balance(cashAfter), QStringLiteral("100.00 DR"));
-    EXPECT_EQ(format_ledger_balance(area.find_ledger_by_name(QStringLiteral("SALES"))),
+    EXPECT_EQ(format_ledger_balance(area.books().find_ledger_by_name(QStringLiteral("SALES"))),
               QStringLiteral("100.00 CR"));
     // Gone now: a second call finds nothing and, unconfirmed, says nothing.
     EXPECT_FALSE(

@@ -116,7 +116,7 @@ TEST_F(CashVoucherPagesTest, EnterOrderFollowsTheAutoBoxAndAStoredNumberIsRefuse
     page->amount->setText(QStringLiteral("700"));
     page->save_button->click();
     settle(50);
-    ASSERT_EQ(area->payments.size(), 1u);
+    ASSERT_EQ(area->books().payments.size(), 1u);
     EXPECT_EQ(rows(QStringLiteral("SELECT voucher_no, pay_to, amount, payment_from, narration FROM payments")),
               QStringList{QStringLiteral("PMT-001|Sharma Traders|700|CASH|")});
     EXPECT_EQ(balance(QStringLiteral("Sharma Traders")), QStringLiteral("700.0 DR"));
@@ -134,7 +134,7 @@ TEST_F(CashVoucherPagesTest, EnterOrderFollowsTheAutoBoxAndAStoredNumberIsRefuse
     EXPECT_EQ(page->voucher_no->text(), QStringLiteral("PMT-001"));
     EXPECT_EQ(page->amount->text(), QStringLiteral("50"));
     EXPECT_EQ(page->narration->text(), QStringLiteral("again"));
-    EXPECT_EQ(area->payments.size(), 1u);
+    EXPECT_EQ(area->books().payments.size(), 1u);
 }
 
 TEST_F(CashVoucherPagesTest, NarrationEnterAsksBeforeAnyCheckAndNoKeepsEverything) {
@@ -151,7 +151,7 @@ TEST_F(CashVoucherPagesTest, NarrationEnterAsksBeforeAnyCheckAndNoKeepsEverythin
     page->narration->setFocus();
     key(Qt::Key_Return);
     EXPECT_EQ(prompts.acceptAsked, 2);
-    EXPECT_TRUE(area->receipts.empty());
+    EXPECT_TRUE(area->books().receipts.empty());
     EXPECT_EQ(page->amount->text(), QStringLiteral("10"));
 }
 
@@ -181,7 +181,7 @@ TEST_F(CashVoucherPagesTest, SaveAndPrintHandsTheRecordToThePdfAndAFailingPdfSti
     settle(50);
     EXPECT_EQ(printed.size(), 2);
     EXPECT_EQ(boxes(), QStringList{QStringLiteral("Print Error / Could not generate receipt PDF: no viewer")});
-    EXPECT_EQ(area->receipts.size(), 2u);
+    EXPECT_EQ(area->books().receipts.size(), 2u);
     EXPECT_EQ(page->amount->text(), QString());
     EXPECT_EQ(page->narration->text(), QString());
     EXPECT_EQ(page->voucher_no->text(), QStringLiteral("RCPT-003"));

@@ -259,7 +259,7 @@ TEST_F(StockJournalPageTest, BothGridsByKeysFromTheDateToTheNarrationAndTheSaveM
     EXPECT_EQ(balance(QStringLiteral("CASH")), QStringLiteral("0.0 DR"));
     EXPECT_TRUE(page->consumption_items.empty());
     EXPECT_EQ(page->stock_journal_voucher_no->text(), QStringLiteral("SJ-002"));
-    EXPECT_EQ(area->stock_journals.size(), 1u);
+    EXPECT_EQ(area->books().stock_journals.size(), 1u);
 }
 
 TEST_F(StockJournalPageTest, RefusalsKeepTheRowAndLeavingThePageKeepsTheLines) {

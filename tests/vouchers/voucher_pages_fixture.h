@@ -84,8 +84,8 @@ protected:
         ledger->group = group;
         ledger->closing_type = QStringLiteral("DR");
         ledger->closing_amount = 0.0;
-        area->ledgers.push_back(ledger);
-        area->save_ledgers_to_file();
+        area->books().ledgers.push_back(ledger);
+        area->books().save_ledgers_to_file();
         area->global_refresh();
     }
     void addItem(const QString& name, const QString& qty, const QString& price) {
@@ -95,8 +95,8 @@ protected:
         item->purchase_price = price;
         item->unit = QStringLiteral("PCS");
         item->gst = QStringLiteral("18%");
-        area->inventory_items.push_back(item);
-        area->save_inventory_to_file();
+        area->books().inventory_items.push_back(item);
+        area->books().save_inventory_to_file();
         area->global_refresh();
     }
     // The stored balance of a ledger as "1500.0 CR", read through a connection of its own.
