@@ -9,7 +9,7 @@
 #include "common/errors.h"
 #include "purchases/purchase_page.h"
 #include "purchases/purchase_saving.h"
-#include "sales/sales_saving.h"
+#include "store/session.h"
 #include "ui/work_area.h"
 #include "ui/accept_dialog.h"
 #include "ui/line_grid.h"

@@ -6,7 +6,6 @@
 #include "common/errors.h"
 #include "common/logging.h"
 #include "pdf/document_files.h"
-#include "purchases/note_pdf.h"
 #include "reports/row_action_delegate.h"
 #include "reports/row_actions.h"
 #include "ui/work_area.h"
@@ -240,7 +239,10 @@ void ReportsWidget::print_all_invoices() {
             return;
         }
         for (const zubo::DebitNotePtr& note : notes)
-            attempt(zubo::textOf(note->note_no), [&] { zubo::write_note_pdf(books, *note); });
+            attempt(zubo::textOf(note->note_no), [&] {
+                dashboard.print_stored_voucher(zubo::VoucherKind::DebitNote,
+                                               zubo::textOf(note->note_no), false);
+            });
         break;
     }
     case zubo::VoucherKind::CreditNote: {
@@ -251,7 +253,10 @@ void ReportsWidget::print_all_invoices() {
             return;
         }
         for (const zubo::CreditNotePtr& note : notes)
-            attempt(zubo::textOf(note->note_no), [&] { zubo::write_note_pdf(books, *note); });
+            attempt(zubo::textOf(note->note_no), [&] {
+                dashboard.print_stored_voucher(zubo::VoucherKind::CreditNote,
+                                               zubo::textOf(note->note_no), false);
+            });
         break;
     }
     default: return;

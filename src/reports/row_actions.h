@@ -5,7 +5,7 @@
 
 #include "common/records.h"
 #include "reports/report_period.h"
-#include "sales/sale_line.h"
+#include "common/sale_line.h"
 #include "store/books.h"
 #include "store/reversal.h"
 

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "common/records.h"
-#include "sales/sale_line.h"
+#include "common/sale_line.h"
 
 namespace ui {
 class WorkArea;

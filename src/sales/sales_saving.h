@@ -13,8 +13,9 @@
 
 #include "common/numbers.h"
 #include "common/records.h"
-#include "sales/sale_line.h"
+#include "common/sale_line.h"
 #include "store/books.h"
+#include "store/session.h"
 
 namespace zubo {
 
@@ -106,11 +107,5 @@ SalePtr store_sale(Books& books, const SaleDraft& draft);
 // exists under exactly that name (HSN and unit from it); serial lines and anything else are
 // dropped.
 std::vector<SaleLineRecord> sale_lines_from_items_text(const Books& books, const QVariant& items);
-
-// Which customer entry a reopened invoice chooses: the first whose ledger name equals the stored
-// customer (trimmed, ignoring case), else the first whose text begins with it (ignoring case);
-// -1 when none. `names` are the entries' ledger names, `texts` their shown texts.
-int choose_customer_entry(const QStringList& names, const QStringList& texts,
-                          const QString& stored_customer);
 
 }  // namespace zubo

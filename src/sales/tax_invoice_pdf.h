@@ -13,7 +13,7 @@
 
 #include "common/records.h"
 #include "pdf/pdf_canvas.h"
-#include "sales/sale_line.h"
+#include "common/sale_line.h"
 #include "store/books.h"
 
 namespace zubo {

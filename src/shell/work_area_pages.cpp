@@ -239,8 +239,14 @@ void DashboardWidget::print_stored_voucher(zubo::VoucherKind kind, const QString
         print_stored_purchase(*bill);
         break;
     }
-    case zubo::VoucherKind::DebitNote: print_existing_debit_note_by_no(number); break;
-    case zubo::VoucherKind::CreditNote: print_existing_credit_note_by_no(number); break;
+    case zubo::VoucherKind::DebitNote:
+    case zubo::VoucherKind::CreditNote: {
+        const zubo::NoteKind note = kind == zubo::VoucherKind::DebitNote ? zubo::NoteKind::Debit
+                                                                        : zubo::NoteKind::Credit;
+        const auto path = zubo::write_existing_note_by_no(books(), note, number);
+        if (path && open_file) ui::open_generated_file(*path);
+        break;
+    }
     case zubo::VoucherKind::Receipt:
         if (auto* page = pageAt<vouchers::CashVoucherPage>(*this, shell::ReceiptsPage))
             page->print_existing_by_no(number);

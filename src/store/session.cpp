@@ -128,4 +128,18 @@ QStringList entriesSignature(const std::vector<ComboEntry>& entries) {
     return out;
 }
 
+int choose_customer_entry(const QStringList& names, const QStringList& texts,
+                          const QString& stored_customer) {
+    const QString wanted = stored_customer.trimmed();
+    if (!wanted.isEmpty()) {
+        for (int i = 0; i < names.size(); ++i) {
+            if (names[i].trimmed().compare(wanted, Qt::CaseInsensitive) == 0) return i;
+        }
+    }
+    for (int i = 0; i < texts.size(); ++i) {
+        if (texts[i].startsWith(stored_customer, Qt::CaseInsensitive)) return i;
+    }
+    return -1;
+}
+
 }  // namespace zubo

@@ -27,4 +27,10 @@ using ComboEntry = std::pair<QString, QVariant>;
 QString dataSignature(const QVariant& data);
 QStringList entriesSignature(const std::vector<ComboEntry>& entries);
 
+// Which party entry a reopened voucher chooses: the first whose ledger name equals the stored
+// party (trimmed, ignoring case), else the first whose text begins with it (ignoring case);
+// -1 when none. `names` are the entries' ledger names, `texts` their shown texts.
+int choose_customer_entry(const QStringList& names, const QStringList& texts,
+                          const QString& stored_customer);
+
 }  // namespace zubo

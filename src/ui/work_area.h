@@ -82,7 +82,8 @@ public:
     // Opens a stored voucher on its own page for editing.
     virtual void open_stored_voucher(zubo::VoucherKind kind, const QString& number) = 0;
     // Writes (and, with open_file, opens) the PDF of a stored voucher as its own page prints it.
-    // The sales and purchase writers' failures pass on; the other pages show their own boxes.
+    // Failures pass on, a sale or bill not found among them; a note, receipt or payment that no
+    // voucher has the number of prints nothing.
     virtual void print_stored_voucher(zubo::VoucherKind kind, const QString& number,
                                       bool open_file = true) = 0;
     // The same for one stored purchase bill (bill numbers are the suppliers' and may repeat).

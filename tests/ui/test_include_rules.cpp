@@ -1,15 +1,14 @@
 // Keeps the folders of src/ in their floors, read from the #include lines:
 // - shell/ is included only from shell/ and startup/ (startup composes the work area);
 // - startup/ is included only from startup/;
-// - a page folder (masters, sales, purchases, vouchers, reports, interchange) includes no page
-//   header of another page folder. A page header is one whose source file the folder's
-//   CMakeLists.txt builds into zubo_gui; core headers of another folder (its rules, savers and
-//   PDF writers in zubo_core) are fine.
+// - a page folder (masters, sales, purchases, vouchers, reports, interchange) includes nothing
+//   of another page folder, neither its pages nor its core code: the page folders stand on one
+//   floor, and what two subsystems share lives below them (common/, store/, pdf/, ui/), or is
+//   reached through the work area (ui/work_area.h).
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QRegularExpression>
-#include <QSet>
 
 #include <gtest/gtest.h>
 
@@ -24,24 +23,6 @@ QString srcRoot() { return qEnvironmentVariable("ZUBO_SOURCE_DIR") + QStringLite
 QString readAll(const QString& path) {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
-}
-
-// "folder/name.h" for every source the folder's CMakeLists.txt lists under zubo_gui.
-QSet<QString> pageHeaders() {
-    QSet<QString> headers;
-    const QRegularExpression gui(QStringLiteral("target_sources\\(\\s*zubo_gui\\s+PRIVATE([^)]*)\\)"));
-    for (const QString& folder : kPageFolders) {
-        const QString cmake = readAll(srcRoot() + QLatin1Char('/') + folder + QStringLiteral("/CMakeLists.txt"));
-        for (auto it = gui.globalMatch(cmake); it.hasNext();) {
-            for (const QString& source : it.next().captured(1).split(QRegularExpression(QStringLiteral("\\s+")),
-                                                                     Qt::SkipEmptyParts)) {
-                QString header = source;
-                header.replace(QRegularExpression(QStringLiteral("\\.cpp$")), QStringLiteral(".h"));
-                headers.insert(folder + QLatin1Char('/') + header);
-            }
-        }
-    }
-    return headers;
 }
 
 struct Include {
@@ -68,7 +49,7 @@ std::vector<Include> includes() {
 QString folderOf(const QString& path) { return path.section(QLatin1Char('/'), 0, 0); }
 
 // The includes that break the rules, each as "from -> target".
-QStringList offenders(const std::vector<Include>& all, const QSet<QString>& pages) {
+QStringList offenders(const std::vector<Include>& all) {
     QStringList out;
     for (const Include& inc : all) {
         const QString from = folderOf(inc.from);
@@ -77,14 +58,13 @@ QStringList offenders(const std::vector<Include>& all, const QSet<QString>& page
         const bool broken =
             (to == QLatin1String("shell") && from != QLatin1String("startup")) ||
             to == QLatin1String("startup") ||
-            (kPageFolders.contains(from) && pages.contains(inc.target));
+            (kPageFolders.contains(from) && kPageFolders.contains(to));
         if (broken) out << inc.from + QStringLiteral(" -> ") + inc.target;
     }
     return out;
 }
 
 TEST(IncludeRules, TheRulesCatchEachKindOfWrongArrow) {
-    const QSet<QString> pages = {QStringLiteral("sales/sales_page.h")};
     struct Case {
         const char* from;
         const char* target;
@@ -96,27 +76,25 @@ TEST(IncludeRules, TheRulesCatchEachKindOfWrongArrow) {
         {"shell/a.cpp", "startup/app_setup.h", true},
         {"reports/a.cpp", "startup/account_service.h", true},
         {"purchases/a.cpp", "sales/sales_page.h", true},
-        {"purchases/a.cpp", "sales/sales_saving.h", false},
+        {"purchases/a.cpp", "sales/sales_saving.h", true},
+        {"purchases/a.cpp", "store/session.h", false},
+        {"reports/a.cpp", "ui/work_area.h", false},
         {"shell/a.cpp", "sales/sales_page.h", false},
         {"sales/a.cpp", "sales/sales_page.h", false},
         {"sales/a.cpp", "sales_page.h", false},
     };
     for (const Case& c : cases) {
         const QStringList found =
-            offenders({{QString::fromLatin1(c.from), QString::fromLatin1(c.target)}}, pages);
+            offenders({{QString::fromLatin1(c.from), QString::fromLatin1(c.target)}});
         EXPECT_EQ(!found.isEmpty(), c.broken) << c.from << " -> " << c.target;
     }
 }
 
 TEST(IncludeRules, TheFoldersOfSrcKeepTheirFloors) {
     ASSERT_TRUE(QDir(srcRoot()).exists()) << srcRoot().toStdString();
-    const QSet<QString> pages = pageHeaders();
-    // The pages of every page folder are known, or the third rule would check nothing.
-    for (const char* page : {"masters/accounting_page.h", "sales/sales_page.h",
-                             "purchases/purchase_page.h", "vouchers/journal_page.h",
-                             "reports/reports_widget.h", "interchange/utilities_page.h"})
-        EXPECT_TRUE(pages.contains(QString::fromLatin1(page))) << page;
-    const QStringList found = offenders(includes(), pages);
+    const std::vector<Include> all = includes();
+    ASSERT_GT(all.size(), 500u);  // the scan found the sources
+    const QStringList found = offenders(all);
     EXPECT_TRUE(found.isEmpty()) << found.join(QStringLiteral(", ")).toStdString();
 }
 
