@@ -27,7 +27,7 @@
 #include <QStackedWidget>
 #include <QTest>
 #include <QToolTip>
-#include <QTreeWidget>
+#include <QTreeView>
 
 #include <gtest/gtest.h>
 
@@ -117,20 +117,19 @@ protected:
     // The drilled list of a month-list report: the report, then its month row.
     void drill(const QString& report, const QString& month_label) {
         page->set_report_type(report);
-        for (int i = 0; i < page->table->topLevelItemCount(); ++i) {
-            if (page->table->topLevelItem(i)->text(0) == month_label) {
-                page->_activate_report_row(page->table->topLevelItem(i));
+        for (int i = 0; i < rows(); ++i) {
+            if (cell(i, 0) == month_label) {
+                page->_activate_report_row(rowIndex(i));
                 return;
             }
         }
         FAIL() << "no month " << month_label.toStdString();
     }
-    QTreeWidgetItem* row(const QString& ref_no) const {
-        for (int i = 0; i < page->table->topLevelItemCount(); ++i) {
-            QTreeWidgetItem* item = page->table->topLevelItem(i);
-            if (page->_report_row_payload(item).value("ref_no").toString() == ref_no) return item;
-        }
-        return nullptr;
+    // The table row of a voucher; -1 when none shows it.
+    int row(const QString& ref_no) const {
+        for (int i = 0; i < rows(); ++i)
+            if (page->_report_row_payload(rowIndex(i)).value("ref_no").toString() == ref_no) return i;
+        return -1;
     }
     QString lastBox() const {
         return prompts.boxes.empty() ? QString() : prompts.boxes.back().title + "|" + prompts.boxes.back().text;
@@ -297,9 +296,9 @@ TEST_F(RowActionsTest, BatchPrintCoversThePagesPeriodAndCountsAFailure) {
 
 TEST_F(RowActionsTest, ReceiptReopensFilledWithAutoOffAndIsRefusedWhenSavedUnchanged) {
     drill(QStringLiteral("Receipts"), QStringLiteral("May 2026"));
-    QTreeWidgetItem* receipt = row(QStringLiteral("RCPT-007"));
-    ASSERT_TRUE(receipt);
-    page->_activate_report_row(receipt);
+    const int receipt = row(QStringLiteral("RCPT-007"));
+    ASSERT_GE(receipt, 0);
+    page->_activate_report_row(rowIndex(receipt));
     settle(400);
     ASSERT_EQ(area->content_stack->currentIndex(), 3);
     auto* form = qobject_cast<vouchers::CashVoucherPage*>(area->content_stack->widget(3));
@@ -321,14 +320,14 @@ TEST_F(RowActionsTest, ReceiptReopensFilledWithAutoOffAndIsRefusedWhenSavedUncha
 
 TEST_F(RowActionsTest, ClickOnARowsDeleteButtonDeletesTheRowUnderIt) {
     drill(QStringLiteral("Sales Report"), QStringLiteral("May 2026"));
-    QTreeWidgetItem* item = row(QStringLiteral("INV-001"));
-    ASSERT_TRUE(item);
+    const int item = row(QStringLiteral("INV-001"));
+    ASSERT_GE(item, 0);
     auto* delegate = page->row_action_delegate.data();
     ASSERT_TRUE(delegate);
-    const int actions = page->table->columnCount() - 1;
-    ASSERT_EQ(page->table->headerItem()->text(actions), QStringLiteral("Actions"));
-    page->table->scrollToItem(item);
-    const QModelIndex cell = page->table->model()->index(page->table->indexOfTopLevelItem(item), actions);
+    const int actions = page->table->model()->columnCount() - 1;
+    ASSERT_EQ(header(actions), QStringLiteral("Actions"));
+    const QModelIndex cell = rowIndex(item, actions);
+    page->table->scrollTo(cell);
     const QRect del = delegate->buttonRect(cell, reports::RowActionDelegate::Button::Delete);
     const QRect print = delegate->buttonRect(cell, reports::RowActionDelegate::Button::Print);
     QWidget* viewport = page->table->viewport();
@@ -343,7 +342,7 @@ TEST_F(RowActionsTest, ClickOnARowsDeleteButtonDeletesTheRowUnderIt) {
     EXPECT_EQ(viewport->cursor().shape(), Qt::PointingHandCursor);
     QHelpEvent tip(QEvent::ToolTip, print.center(), viewport->mapToGlobal(print.center()));
     QApplication::sendEvent(viewport, &tip);
-    EXPECT_EQ(QToolTip::text(), QStringLiteral("Print PDF"));
+    EXPECT_EQ(QToolTip::text(), QStringLiteral("Print PDF (Ctrl+P)"));
 
     QTest::mouseClick(viewport, Qt::LeftButton, Qt::NoModifier, del.center());
     // Nothing happens under the click itself.
@@ -352,8 +351,8 @@ TEST_F(RowActionsTest, ClickOnARowsDeleteButtonDeletesTheRowUnderIt) {
     settle(0);
     EXPECT_EQ(prompts.questions, QStringList{"Confirm Delete"});
     EXPECT_EQ(lastBox(), QStringLiteral("Deleted|Transaction INV-001 deleted and balances updated."));
-    EXPECT_EQ(row(QStringLiteral("INV-001")), nullptr);
-    EXPECT_TRUE(row(QStringLiteral("INV-002")));
+    EXPECT_EQ(row(QStringLiteral("INV-001")), -1);
+    EXPECT_GE(row(QStringLiteral("INV-002")), 0);
     EXPECT_EQ(area->sales.size(), 2u);
     // The click neither selected the row nor opened it for editing.
     EXPECT_EQ(area->content_stack->currentIndex(), 7);
