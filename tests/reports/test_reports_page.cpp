@@ -64,7 +64,6 @@ protected:
             }
         });
     }
-    // Alt+G would press the page's Generate button (its mnemonic wins over the Gateway key).
     void leaveForHome() {
         area->switch_page(0);
         settle(400);
@@ -297,6 +296,76 @@ TEST_F(ReportsPageTest, AReceivablePartyOpensItsLedgerReportAndEscReturns) {
 
     key(Qt::Key_Escape);
     EXPECT_EQ(page->table_title->text(), QStringLiteral("Receivables"));
+}
+
+TEST_F(ReportsPageTest, EveryWayInFocusesAsTheShownReportWants) {
+    // Entered from the home page (Alt+G, which the page leaves to the sidebar) or from another
+    // page, whatever held the focus when the page was left: the report's first field with its
+    // text selected, or the table on its first actionable row.
+    const struct {
+        const char* way;
+        Qt::Key key;
+        Qt::KeyboardModifiers mods;
+    } ways[] = {
+        {"home (Alt+G)", Qt::Key_G, Qt::AltModifier},
+        {"Accounting (Alt+A)", Qt::Key_A, Qt::AltModifier},
+    };
+    const struct {
+        Qt::Key key;
+        Qt::KeyboardModifiers mods;
+        const char* report;
+        const char* focus;    // object name of the focused widget
+        const char* current;  // first cell of the current row; empty: none
+    } entries[] = {
+        {Qt::Key_1, Qt::AltModifier, "Sales Report", "reports_table", "April 2026"},
+        {Qt::Key_8, Qt::ControlModifier, "Ledger Report", "ledger_selector", ""},
+        {Qt::Key_9, Qt::ControlModifier, "Item Ledger", "item_selector", ""},
+        {Qt::Key_0, Qt::AltModifier, "GST Report", "ReportsPeriodDisplay", ""},
+    };
+    for (const auto& way : ways) {
+        for (const auto& entry : entries) {
+            const std::string label = std::string(way.way) + " then " + entry.report;
+            // Left with the focus in the quick search, the field the page would give back.
+            key(Qt::Key_2, Qt::AltModifier);
+            page->search_bar->setFocus();
+            key(way.key, way.mods);
+            ASSERT_NE(area->content_stack->currentIndex(), 7) << label;
+            key(entry.key, entry.mods);
+            ASSERT_EQ(area->content_stack->currentIndex(), 7) << label;
+            EXPECT_EQ(page->current_report(), QLatin1String(entry.report)) << label;
+            QWidget* focused = QApplication::focusWidget();
+            ASSERT_TRUE(focused) << label;
+            EXPECT_EQ(focused->objectName(), QLatin1String(entry.focus)) << label;
+            if (auto* edit = qobject_cast<QLineEdit*>(focused)) {
+                EXPECT_EQ(edit->selectedText(), edit->text()) << label;
+            }
+            if (auto* combo = qobject_cast<QComboBox*>(focused)) {
+                EXPECT_EQ(combo->lineEdit()->selectedText(), combo->currentText()) << label;
+            }
+            EXPECT_EQ(currentText(), QLatin1String(entry.current)) << label;
+
+            // What is typed next goes where the focus shows, not into the fields left behind.
+            const QString period = page->period_display->text();
+            type(QStringLiteral("7"));
+            EXPECT_TRUE(page->search_bar->text().isEmpty()) << label;
+            if (QLatin1String(entry.focus) != QLatin1String("ReportsPeriodDisplay")) {
+                EXPECT_EQ(page->period_display->text(), period) << label;
+            }
+        }
+    }
+}
+
+TEST_F(ReportsPageTest, GenerateHasF5AndLeavesAltGToTheSidebar) {
+    key(Qt::Key_0, Qt::AltModifier);
+    EXPECT_EQ(page->generate_btn->text(), QStringLiteral("Generate"));
+    page->search_bar->setFocus();
+    type(QStringLiteral("Outward"));
+    ASSERT_EQ(page->search_bar->text(), QStringLiteral("Outward"));
+    key(Qt::Key_F5);
+    EXPECT_TRUE(page->search_bar->text().isEmpty());  // rebuilt
+    page->generate_btn->setFocus();
+    key(Qt::Key_G, Qt::AltModifier);
+    EXPECT_EQ(area->content_stack->currentIndex(), 0);
 }
 
 }  // namespace

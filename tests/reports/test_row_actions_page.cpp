@@ -358,4 +358,66 @@ TEST_F(RowActionsTest, ClickOnARowsDeleteButtonDeletesTheRowUnderIt) {
     EXPECT_EQ(area->content_stack->currentIndex(), 7);
 }
 
+TEST_F(RowActionsTest, DeleteAndCtrlPActOnTheCurrentRowAsItsButtonsDo) {
+    drill(QStringLiteral("Sales Report"), QStringLiteral("May 2026"));  // back row, INV-001, INV-002
+    QStringList printed;
+    page->row_actions.print_sale = [&printed](const QString& n) { printed << n; };
+    page->table->setFocus();
+    settle(0);
+    const struct {
+        const char* what;
+        Qt::Key key;
+        Qt::KeyboardModifiers mods;
+        bool answer;           // to "Confirm Delete"
+        const char* printed;   // empty: nothing printed
+        int questions;         // asked so far
+        bool kept;             // INV-001 still listed
+    } steps[] = {
+        {"Ctrl+P on the back row", Qt::Key_P, Qt::ControlModifier, true, "", 0, true},
+        {"Delete on the back row", Qt::Key_Delete, Qt::NoModifier, true, "", 0, true},
+        {"Down to INV-001", Qt::Key_Down, Qt::NoModifier, true, "", 0, true},
+        {"Ctrl+P on INV-001", Qt::Key_P, Qt::ControlModifier, true, "INV-001", 0, true},
+        {"Delete declined", Qt::Key_Delete, Qt::NoModifier, false, "INV-001", 1, true},
+        {"Delete confirmed", Qt::Key_Delete, Qt::NoModifier, true, "INV-001", 2, false},
+    };
+    for (const auto& step : steps) {
+        prompts.questionAnswers = {step.answer};
+        key(step.key, step.mods);
+        EXPECT_EQ(printed.join(','), QLatin1String(step.printed)) << step.what;
+        EXPECT_EQ(prompts.questions.size(), step.questions) << step.what;
+        EXPECT_EQ(row(QStringLiteral("INV-001")) >= 0, step.kept) << step.what;
+    }
+    EXPECT_EQ(prompts.questions.value(0), QStringLiteral("Confirm Delete"));
+    EXPECT_EQ(area->sales.size(), 2u);
+    EXPECT_GE(row(QStringLiteral("INV-002")), 0);
+    EXPECT_EQ(area->content_stack->currentIndex(), 7);
+}
+
+TEST_F(RowActionsTest, TabRunsFromTheBoundsThroughTheTableToTheSummaryButtons) {
+    drill(QStringLiteral("Sales Report"), QStringLiteral("May 2026"));
+    ASSERT_TRUE(page->print_all_btn->isVisible());
+    page->max_amount_input->setFocus();
+    settle(0);
+    const QList<QWidget*> forward = {page->table, page->print_all_btn, page->print_btn,
+                                     page->export_csv_btn};
+    for (QWidget* expected : forward) {
+        key(Qt::Key_Tab);
+        EXPECT_EQ(QApplication::focusWidget(), expected) << expected->objectName().toStdString();
+    }
+    const QList<QWidget*> back = {page->print_btn, page->print_all_btn, page->table,
+                                  page->max_amount_input};
+    for (QWidget* expected : back) {
+        key(Qt::Key_Backtab, Qt::ShiftModifier);
+        EXPECT_EQ(QApplication::focusWidget(), expected) << expected->objectName().toStdString();
+    }
+    // Reached by Tab, the table stands on a row whose keys work.
+    key(Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), page->table.data());
+    key(Qt::Key_Down);
+    QStringList printed;
+    page->row_actions.print_sale = [&printed](const QString& n) { printed << n; };
+    key(Qt::Key_P, Qt::ControlModifier);
+    EXPECT_EQ(printed, QStringList{"INV-001"});
+}
+
 }  // namespace
