@@ -156,10 +156,13 @@ void ReportsWidget::add_action_buttons(R::ReportRow& row, const QString& ref_no,
         row.payload.clear();
         return;
     }
-    // The bodies mostly build this very map already; it is not built again for every row.
-    if (row.payload.size() != 2 || row.payload.value(QStringLiteral("ref_no")) != ref_no ||
-        row.payload.value(QStringLiteral("row_type")) != row_type)
-        row.payload = R::voucherRowPayload(ref_no, row_type);
+    // The bodies build this very map already (the two keys alone): it is not built again for
+    // every row of a long report.
+    if (row.payload.size() == 2 &&
+        row.payload.value(QStringLiteral("ref_no")).toString() == ref_no &&
+        row.payload.value(QStringLiteral("row_type")).toString() == row_type)
+        return;
+    row.payload = R::voucherRowPayload(ref_no, row_type);
 }
 
 bool ReportsWidget::handle_row_action_key(const QString& action) {

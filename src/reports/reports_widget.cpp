@@ -419,10 +419,13 @@ void ReportsWidget::refresh_report() {
 }
 
 void ReportsWidget::render_table(R::ReportTable built) {
+    const QString refKey = QStringLiteral("ref_no");
+    const QString typeKey = QStringLiteral("row_type");
     for (R::ReportRow& row : built.rows) {
-        if (!row.payload.contains(QStringLiteral("ref_no"))) continue;
-        add_action_buttons(row, row.payload.value(QStringLiteral("ref_no")).toString(),
-                           row.payload.value(QStringLiteral("row_type")).toString());
+        if (row.payload.isEmpty()) continue;
+        const auto ref = row.payload.constFind(refKey);
+        if (ref == row.payload.constEnd()) continue;
+        add_action_buttons(row, ref->toString(), row.payload.value(typeKey).toString());
     }
     table->setUpdatesEnabled(false);
     table_model->setTable(std::move(built));
