@@ -74,8 +74,8 @@ public:
     // The field a switch to the page focuses: the visible selector, else the visible period
     // field; nullptr when none shows (the table has the focus then).
     QWidget* first_field() const;
-    // The focus of an entry to the page or of a report chosen by its key: the first field with
-    // its text selected, else the table on its first actionable row.
+    // The focus of every showing of the page, however it is entered: the first field with its
+    // text selected, else the table on its first actionable row.
     void focus_on_entry();
 
     // --- rows and drill-down ---
