@@ -74,7 +74,8 @@ int opening_column_width(QTreeWidget* tree) {
     tree->ensurePolished();
     const int text = tree->fontMetrics().horizontalAdvance(QStringLiteral("DR 1000000000000.00"));
     // The cell's margins on both sides, with room to spare for the style's focus frame.
-    const int margins = 2 * (tree->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, tree) + 6);
+    const int frame = tree->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, tree);
+    const int margins = 2 * (frame + 6);
     return std::max(80, text + margins);
 }
 

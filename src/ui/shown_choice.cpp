@@ -24,7 +24,8 @@ bool restore_shown_choice(QComboBox* combo, const ShownChoice& shown) {
         const QString name = zubo::textOf(shown.ledger->name).trimmed();
         for (int i = 0; i < combo->count() && !name.isEmpty(); ++i) {
             const zubo::LedgerPtr ledger = ledger_of(combo->itemData(i));
-            if (ledger && zubo::textOf(ledger->name).trimmed().compare(name, Qt::CaseInsensitive) == 0) {
+            if (!ledger) continue;
+            if (zubo::textOf(ledger->name).trimmed().compare(name, Qt::CaseInsensitive) == 0) {
                 combo->setCurrentIndex(i);
                 return true;
             }

@@ -22,8 +22,8 @@ ShownChoice remember_shown_choice(const QComboBox* combo);
 
 // Call, with the drop-down's signals blocked, once its entries are refilled: the entry of the
 // remembered ledger (same name, ignoring case), else the entry of exactly the text shown, else
-// the text alone in an editable field (over whatever entry the refill left current). An empty remembered text changes nothing. Returns
-// whether an entry was chosen.
+// the text alone in an editable field (over whatever entry the refill left current). An empty
+// remembered text changes nothing. Returns whether an entry was chosen.
 bool restore_shown_choice(QComboBox* combo, const ShownChoice& shown);
 
 }  // namespace ui
