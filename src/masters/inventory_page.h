@@ -56,7 +56,7 @@ public:
     QPointer<QPushButton> inv_display_tab;
     QPointer<QPushButton> inv_amend_tab;
     QList<QPushButton*> tab_buttons() const;
-    // The field a switch to this page focuses: by the tab shown (none on Display).
+    // The field a switch to this page focuses: by the tab shown (the table on Display).
     QWidget* first_field() const;
 
     // --- Create ---
@@ -104,6 +104,9 @@ private:
 
     DashboardWidget& area_;
     QString loaded_name_;  // the name of the item loaded into the Amend form
+    // The search text (trimmed, lower case) the Amend rows were chosen by when the list was
+    // last built; empty when it holds the first items unchosen.
+    QString amend_rows_query_;
 };
 
 }  // namespace masters
