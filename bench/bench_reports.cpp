@@ -3,8 +3,9 @@
 // a stock journal for every hundredth; a year from April to March; 500 parties, half of them in
 // another state). Each month list, one drilled month (a twelfth of the sales), the GST Report
 // over the year, each beside a raw read of the same rows through one prepared statement (the
-// floor); and on the page itself, a period preset on the GST Report and a drilled month's rows
-// put into the table.
+// floor); and on the page itself, a period preset on the GST Report, a drilled month's rows
+// put into the table, and each report's key to its rows shown beside the same rows built in
+// core alone.
 #include "reports/reports_widget.h"
 #include "reports/voucher_reports.h"
 #include "shell/dashboard_widget.h"
@@ -13,8 +14,9 @@
 #include "common/timing.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QStackedWidget>
-#include <QTreeWidget>
+#include <QTreeView>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -213,7 +215,7 @@ void BM_PagePresetOnGstReport(benchmark::State& state) {
     p.page->set_report_type(QStringLiteral("GST Report"));
     // Today is in January 2026, so This Financial Year is the bench year.
     for (auto _ : state) p.page->_apply_date_preset(QStringLiteral("this_fy"));
-    state.SetLabel(std::to_string(p.page->table->topLevelItemCount()) + " rows");
+    state.SetLabel(std::to_string(p.page->table->model()->rowCount()) + " rows");
 }
 
 void BM_PageDrilledMonthRows(benchmark::State& state) {
@@ -222,8 +224,43 @@ void BM_PageDrilledMonthRows(benchmark::State& state) {
     p.page->_drill_report_type = QStringLiteral("Sales Report");
     p.page->_drill_month = QStringLiteral("2025-05");
     for (auto _ : state) p.page->refresh_report();
-    state.SetLabel(std::to_string(p.page->table->topLevelItemCount()) + " rows");
+    state.SetLabel(std::to_string(p.page->table->model()->rowCount()) + " rows");
     p.page->_drill_month.reset();
+}
+
+const char* const kCatalogue[] = {"Sales Report",   "Purchase Report", "Debit Note Report",
+                                  "Credit Note Report", "Receipts",   "Payments",
+                                  "Journal Report", "Stock Journal Report", "Receivables",
+                                  "Payables",       "Stock Summary",   "Ledger Report",
+                                  "Item Ledger",    "GST Report"};
+
+// A report's key on the page: from another report to this one's rows shown (the rebuild, the
+// chrome and the cards, then one turn of the event loop that paints the rows in view).
+void BM_PageReportKey(benchmark::State& state) {
+    Page& p = shownPage(static_cast<int>(state.range(0)));
+    const QString report = QLatin1String(kCatalogue[state.range(1)]);
+    const QString other = report == QLatin1String("GST Report") ? QStringLiteral("Sales Report")
+                                                                : QStringLiteral("GST Report");
+    for (auto _ : state) {
+        state.PauseTiming();
+        p.page->set_report_type(other);
+        QApplication::processEvents();
+        state.ResumeTiming();
+        p.page->set_report_type(report);
+        QApplication::processEvents();
+    }
+    state.SetLabel(report.toStdString() + ", " + std::to_string(p.page->table->model()->rowCount()) + " rows");
+}
+
+// Its floor: the same report's rows built in core over the page's period and selectors.
+void BM_ReportRowsOnly(benchmark::State& state) {
+    Page& p = shownPage(static_cast<int>(state.range(0)));
+    const QString report = QLatin1String(kCatalogue[state.range(1)]);
+    R::ReportRequest request{report, p.page->period(), std::nullopt,
+                             p.page->ledger_selector->currentText(), p.page->item_selector->currentText()};
+    std::size_t rows = 0;
+    for (auto _ : state) rows = R::build_report(p.area->books(), request).rows.size();
+    state.SetLabel(report.toStdString() + ", " + std::to_string(rows) + " rows");
 }
 
 void sizes(benchmark::internal::Benchmark* b) {
@@ -237,6 +274,12 @@ void monthLists(benchmark::internal::Benchmark* b) {
     b->Unit(benchmark::kMillisecond);
 }
 
+void catalogue(benchmark::internal::Benchmark* b) {
+    for (int n : kSizes)
+        for (int r = 0; r < 14; ++r) b->Args({n, r});
+    b->Unit(benchmark::kMillisecond);
+}
+
 BENCHMARK(BM_MonthList)->Apply(monthLists);
 BENCHMARK(BM_RawSalesRead)->Apply(sizes);
 BENCHMARK(BM_DrilledMonth)->Apply(sizes);
@@ -244,6 +287,8 @@ BENCHMARK(BM_RawMonthRead)->Apply(sizes);
 BENCHMARK(BM_GstReportYear)->Apply(sizes);
 BENCHMARK(BM_PagePresetOnGstReport)->Apply(sizes);
 BENCHMARK(BM_PageDrilledMonthRows)->Apply(sizes);
+BENCHMARK(BM_PageReportKey)->Apply(catalogue);
+BENCHMARK(BM_ReportRowsOnly)->Apply(catalogue);
 
 }  // namespace
 

@@ -1,13 +1,14 @@
 // How long the rows of a report and their Delete and Print buttons take to go into the reports
 // page's table, at 1,000 / 10,000 / 100,000 voucher rows (a drilled month holding every stored
-// sale, as long as a busy cash ledger's Ledger Report). The whole rebuild on the page; the
-// buttons alone (each row's payload for the Actions column's delegate, then one paint of the
-// rows in view); and, for comparison, the buttons as one frame with two real buttons per row
-// put in with setItemWidget, the form the delegate replaces (1,000 and 10,000 rows only); and
-// the period switch on the cash ledger's Ledger Report (this financial year, then this month),
-// whose every row carries the buttons.
+// sale, as long as a busy cash ledger's Ledger Report). The whole rebuild on the page, shown,
+// beside its floor (the same rows built in core alone); one paint of the rows in view with the
+// buttons the Actions column's delegate draws; for comparison, the buttons as one frame with
+// two real buttons per row put in with setIndexWidget, the form the delegate replaces (1,000
+// and 10,000 rows only); and the period switch on the cash ledger's Ledger Report (this
+// financial year, then this month), whose every row carries the buttons, beside its floor.
 #include "common/timing.h"
 #include "reports/reports_widget.h"
+#include "reports/voucher_reports.h"
 #include "shell/dashboard_widget.h"
 #include "store/books.h"
 #include "store/database.h"
@@ -21,7 +22,7 @@
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTemporaryDir>
-#include <QTreeWidget>
+#include <QTreeView>
 
 #include <benchmark/benchmark.h>
 
@@ -30,6 +31,7 @@
 #include <memory>
 
 using namespace zubo;
+namespace R = zubo::reports;
 
 namespace {
 
@@ -126,32 +128,59 @@ void BM_LedgerPeriodSwitch(benchmark::State& state) {
     int yearRows = 0;
     for (auto _ : state) {
         p.page->_apply_date_preset(QStringLiteral("this_fy"));
-        yearRows = p.page->table->topLevelItemCount();
+        yearRows = p.page->table->model()->rowCount();
         p.page->_apply_date_preset(QStringLiteral("this_month"));
     }
     state.SetLabel(std::to_string(yearRows) + " rows for the year, " +
-                   std::to_string(p.page->table->topLevelItemCount()) + " for the month");
+                   std::to_string(p.page->table->model()->rowCount()) + " for the month");
+}
+
+// The floor of the period switch: the same two reports' rows built in core, nothing shown.
+void BM_LedgerPeriodSwitchRowsOnly(benchmark::State& state) {
+    Page& p = cashLedgerPage(static_cast<int>(state.range(0)));
+    Books& books = p.area->books();
+    const QDate today = Timing::instance().today();
+    R::ReportRequest year{QStringLiteral("Ledger Report"),
+                          {QDate(today.month() >= 4 ? today.year() : today.year() - 1, 4, 1), today},
+                          std::nullopt, QStringLiteral("CASH")};
+    R::ReportRequest month = year;
+    month.period = {QDate(today.year(), today.month(), 1), QDate(today.year(), today.month(), 1).addMonths(1).addDays(-1)};
+    std::size_t rows = 0;
+    for (auto _ : state) {
+        rows = R::build_report(books, year).rows.size();
+        benchmark::DoNotOptimize(R::build_report(books, month).rows.size());
+    }
+    state.SetLabel(std::to_string(rows) + " rows for the year");
 }
 
 // The rebuild as the page runs it: the rows read, built and put into the table, with their
-// payloads and the delegate on the Actions column.
+// payloads and the delegate on the Actions column, then shown.
 void BM_RowsAndButtonsRebuild(benchmark::State& state) {
     Page& p = drilledPage(static_cast<int>(state.range(0)));
-    for (auto _ : state) p.page->refresh_report();
-    state.SetLabel(std::to_string(p.page->table->topLevelItemCount()) + " rows");
+    for (auto _ : state) {
+        p.page->refresh_report();
+        QApplication::processEvents();
+    }
+    state.SetLabel(std::to_string(p.page->table->model()->rowCount()) + " rows");
 }
 
-// The buttons alone: every voucher row's payload as the rebuild sets it, then one paint of the
-// table (only the rows in view are drawn, buttons included).
+// Its floor: the drilled month's rows built in core.
+void BM_RowsOnly(benchmark::State& state) {
+    Page& p = drilledPage(static_cast<int>(state.range(0)));
+    const R::ReportRequest request{QStringLiteral("Sales Report"), p.page->period(),
+                                   QStringLiteral("2025-05")};
+    std::size_t rows = 0;
+    for (auto _ : state) rows = R::build_report(p.area->books(), request).rows.size();
+    state.SetLabel(std::to_string(rows) + " rows");
+}
+
+// The buttons alone: one paint of the table (only the rows in view are drawn, buttons
+// included), whatever the number of rows with buttons.
 void BM_ButtonsDelegate(benchmark::State& state) {
     Page& p = drilledPage(static_cast<int>(state.range(0)));
-    QTreeWidget* table = p.page->table;
-    const int n = table->topLevelItemCount();
+    QTreeView* table = p.page->table;
+    const int n = table->model()->rowCount();
     for (auto _ : state) {
-        for (int i = 1; i < n; ++i) {
-            QTreeWidgetItem* item = table->topLevelItem(i);
-            p.page->add_action_buttons(item, item->text(0), QStringLiteral("Sales"));
-        }
         QPixmap shot = table->viewport()->grab();
         benchmark::DoNotOptimize(shot.width());
     }
@@ -162,9 +191,10 @@ void BM_ButtonsDelegate(benchmark::State& state) {
 // once per size; the widgets are taken out again after the timing.
 void BM_ButtonsAsWidgets(benchmark::State& state) {
     Page& p = drilledPage(static_cast<int>(state.range(0)));
-    QTreeWidget* table = p.page->table;
-    const int n = table->topLevelItemCount();
-    const int actions = table->columnCount() - 1;
+    QTreeView* table = p.page->table;
+    QAbstractItemModel* model = table->model();
+    const int n = model->rowCount();
+    const int actions = model->columnCount() - 1;
     const QString sheet = QStringLiteral(
         "QPushButton { border: none; background: transparent; font-family: 'Segoe UI'; "
         "font-size: 9pt; font-weight: bold; padding: 6px 10px; border-radius: 6px; color: #DC2626; }"
@@ -182,11 +212,11 @@ void BM_ButtonsAsWidgets(benchmark::State& state) {
                 ui::custom_setStyleSheet(b, sheet);
                 row->addWidget(b);
             }
-            table->setItemWidget(table->topLevelItem(i), actions, frame);
+            table->setIndexWidget(model->index(i, actions), frame);
         }
         QApplication::processEvents();
         state.PauseTiming();
-        for (int i = 1; i < n; ++i) table->removeItemWidget(table->topLevelItem(i), actions);
+        for (int i = 1; i < n; ++i) table->setIndexWidget(model->index(i, actions), nullptr);
         QApplication::processEvents();
         state.ResumeTiming();
     }
@@ -199,7 +229,9 @@ void sizes(benchmark::internal::Benchmark* b) {
 }
 
 BENCHMARK(BM_RowsAndButtonsRebuild)->Apply(sizes);
+BENCHMARK(BM_RowsOnly)->Apply(sizes);
 BENCHMARK(BM_LedgerPeriodSwitch)->Apply(sizes);
+BENCHMARK(BM_LedgerPeriodSwitchRowsOnly)->Apply(sizes);
 BENCHMARK(BM_ButtonsDelegate)->Apply(sizes);
 // 100,000 rows of widgets take minutes (10,000 take about forty seconds here): not run.
 BENCHMARK(BM_ButtonsAsWidgets)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(1);

@@ -284,6 +284,7 @@ void InventoryPage::refresh_inventory_amend_list() {
             rows << row;
         }
         inventory_amend_list->addTopLevelItems(rows);
+        amend_rows_query_ = query;
     }
     // A reload that put another item at the remembered position must not let Update or Delete
     // act on it.
@@ -296,6 +297,11 @@ void InventoryPage::refresh_inventory_amend_list() {
 void InventoryPage::filter_inventory_amend_list(const QString& text) {
     if (!inventory_amend_list) return;
     const QString query = text.toLower();
+    // A rebuild while a search text stood listed only the items that text chose. A search that
+    // no longer narrows that text would hide rows among those few and miss the others, so the
+    // list is first built again from the refreshed items with the new text.
+    if (!amend_rows_query_.isEmpty() && !query.trimmed().contains(amend_rows_query_))
+        refresh_inventory_amend_list();
     for (int i = 0; i < inventory_amend_list->topLevelItemCount(); ++i) {
         QTreeWidgetItem* row = inventory_amend_list->topLevelItem(i);
         const QString joined = row->text(0).toLower() + QLatin1Char(' ') + row->text(1).toLower() +

@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QStackedWidget>
+#include <QTreeWidget>
 #include <QVBoxLayout>
 
 #include "common/errors.h"
@@ -181,6 +182,8 @@ QWidget* InventoryPage::first_field() const {
     switch (inventory_stack->currentIndex()) {
         case 0:
             return inventory_product_name;
+        case 1:
+            return inventory_table;
         case 2:
             return inventory_amend_search;
         default:

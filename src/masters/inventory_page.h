@@ -60,7 +60,7 @@ public:
     QPointer<QPushButton> inv_display_tab;
     QPointer<QPushButton> inv_amend_tab;
     QList<QPushButton*> tab_buttons() const;
-    // The field a switch to this page focuses: by the tab shown (none on Display).
+    // The field a switch to this page focuses: by the tab shown (the table on Display).
     QWidget* first_field() const;
 
     // --- Create ---
@@ -108,6 +108,9 @@ private:
 
     ui::WorkArea& area_;
     QString loaded_name_;  // the name of the item loaded into the Amend form
+    // The search text (trimmed, lower case) the Amend rows were chosen by when the list was
+    // last built; empty when it holds the first items unchosen.
+    QString amend_rows_query_;
 };
 
 }  // namespace masters

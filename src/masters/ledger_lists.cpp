@@ -12,6 +12,7 @@
 #include "ui/scaling.h"
 
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QFormLayout>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -21,8 +22,10 @@
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QStackedWidget>
+#include <QStyle>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace masters {
 
@@ -63,6 +66,17 @@ QTreeWidget* flatList(QWidget* parent, const QStringList& headers) {
     tree->setSelectionMode(QAbstractItemView::SingleSelection);
     ui::custom_setStyleSheet(tree, kListSheet);
     return tree;
+}
+
+// The Opening column fits the widest opening the books can hold, side and paise included, in
+// the list's own (scaled) font, and is never narrower than its header's 80 pixels.
+int opening_column_width(QTreeWidget* tree) {
+    tree->ensurePolished();
+    const int text = tree->fontMetrics().horizontalAdvance(QStringLiteral("DR 1000000000000.00"));
+    // The cell's margins on both sides, with room to spare for the style's focus frame.
+    const int frame = tree->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, tree);
+    const int margins = 2 * (frame + 6);
+    return std::max(80, text + margins);
 }
 
 // The row's cells joined by single blanks: what the search looks through.
@@ -128,7 +142,7 @@ QWidget* AccountingPage::create_ledger_display_page() {
     ledger_table->setMinimumHeight(500);
     ledger_table->setColumnWidth(0, 220);
     ledger_table->setColumnWidth(1, 160);
-    ledger_table->setColumnWidth(2, 80);
+    ledger_table->setColumnWidth(2, opening_column_width(ledger_table));
     column->addWidget(ledger_table, 1);
     outer->addWidget(box, 1);
 

@@ -40,6 +40,10 @@ double printedAmount(const QVariant& value) {
     return parseNumber(textOf(value), &out) ? out : 0.0;
 }
 
+Paise GstDocument::roundOff() const {
+    return to_paise(net) - to_paise(taxable) - to_paise(totalTax);
+}
+
 QString orNA(const QString& text) {
     return text.trimmed().isEmpty() ? QStringLiteral("N/A") : text;
 }
@@ -168,7 +172,14 @@ double GstBlocks::amountAndSummary(double s) {
     c_.drawString(x, s - 15, QStringLiteral("SGST: ") + fixed(d_.sgst));
     c_.drawString(x, s - 20, QStringLiteral("IGST: ") + fixed(d_.igst));
     text(kHelveticaBold, 8, x, s - 25, QStringLiteral("Total Tax: ") + fixed(d_.totalTax));
-    c_.drawString(x, s - 30, QStringLiteral("Grand Total: INR ") + fixed(d_.net));
+    // Taxable value and tax add up to the Grand Total only with the rounding shown between them.
+    if (const Paise round = d_.roundOff()) {
+        const QString sign = round > 0 ? QStringLiteral("+") : QStringLiteral("-");
+        text(kHelvetica, 8, x, s - 30,
+             QStringLiteral("Round Off: ") + sign + fixed(rupees_of(round > 0 ? round : -round)));
+        c_.setFont(kHelveticaBold, 8);
+    }
+    c_.drawString(x, summaryEnd(s), QStringLiteral("Grand Total: INR ") + fixed(d_.net));
 
     // Words of three lines or more would run into the two lines under them: those then follow
     // the words instead.
@@ -180,6 +191,10 @@ double GstBlocks::amountAndSummary(double s) {
     c_.drawString(35, first - 5, d_.placeOfSupply);
     return std::min(wordsEnd, first - 5);
 }
+
+double GstBlocks::roundOffDrop() const { return d_.roundOff() != 0 ? 5.0 : 0.0; }
+
+double GstBlocks::summaryEnd(double s) const { return s - 30 - roundOffDrop(); }
 
 double GstBlocks::analysisHead(double g) {
     text(kHelveticaBold, 8, 12, g, QStringLiteral("GST Tax Analysis Summary:"));
@@ -234,7 +249,8 @@ void GstBlocks::footer() {
         95, 18,
         branch.isEmpty() ? QStringLiteral("IFSC: N/A") : branch.join(QStringLiteral(" | ")));
     rightText(kHelveticaBold, 9, 195, 15, QStringLiteral("For ") + d_.firmName);
-    rightText(kHelvetica, 8, 195, 8, QStringLiteral("Authorised Signatory"));
+    // Inside the border, which runs at 10 mm.
+    rightText(kHelvetica, 8, 195, 12, QStringLiteral("Authorised Signatory"));
 }
 
 namespace {
@@ -328,7 +344,7 @@ private:
     // cannot hold them and the analysis; the y they start at, and where the analysis may start.
     double summary(double t) {
         const int keys = std::max<int>(1, static_cast<int>(analysis_.size()));
-        if (t - 10 - (78 + 5 * keys) < kSummaryFloor) {
+        if (t - 10 - (78 + 5 * keys + b_.roundOffDrop()) < kSummaryFloor) {
             c_.newPage();
             t = header(summaryTitle_) + 6;
         }
@@ -339,7 +355,7 @@ private:
 
     // The GST analysis by HSN and rate, continued on further pages as needed.
     void analysis(double s) {
-        double g = std::min(leftEnd_, s - 30) - 6;
+        double g = std::min(leftEnd_, b_.summaryEnd(s)) - 6;
         if (g < kAnalysisStartFloor) {
             c_.newPage();
             b_.border();

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "pdf/pdf_canvas.h"
+#include "store/voucher_entries.h"
 
 namespace zubo::pdf {
 
@@ -60,6 +61,8 @@ struct GstDocument {
     // The summary beside the words: the voucher's figures as the books store them, the split as
     // they post it (Books::get_gst_split).
     double taxable = 0.0, cgst = 0.0, sgst = 0.0, igst = 0.0, totalTax = 0.0, net = 0.0;
+    // What the rounding added to taxable value and tax to reach the net, in paise.
+    Paise roundOff() const;
     double summaryX = 125.0;
     double wordsWidthMm = 105.0;
     // The first of the two lines under the words ("Reverse Charge Applicable:" "No") and where
@@ -129,8 +132,13 @@ public:
     void closeTable(double top, double t);
 
     // The words at s and under it (wrapped at the document's width), the summary column and the
-    // two lines under the words; the y of the lowest of them.
+    // two lines under the words; the y of the lowest of the words and those two lines.
     double amountAndSummary(double s);
+    // The baseline of the summary's last line, "Grand Total", for a summary drawn at s: one line
+    // lower when a "Round Off" line stands above it.
+    double summaryEnd(double s) const;
+    // How much lower the summary ends because of its "Round Off" line: 0 or 5 mm.
+    double roundOffDrop() const;
 
     // "GST Tax Analysis Summary:" at g, its rule 5 mm lower and the column heads 9 mm lower;
     // the baseline of the first row (13 mm under g).

@@ -143,7 +143,7 @@ public:
         b_.closeTable(tableTop_, closing);
         const double w = closing - 10;
         const double leftEnd = b_.amountAndSummary(w);
-        analysis(std::min(w - 30, leftEnd - 6));
+        analysis(std::min(b_.summaryEnd(w), leftEnd - 6));
         b_.footer();
     }
 

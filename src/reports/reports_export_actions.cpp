@@ -31,7 +31,7 @@ const QString kNoDataText = QStringLiteral("Please generate a report first.");
 
 void ReportsWidget::export_to_csv() {
     ui::Prompts& prompts = ui::Prompts::instance();
-    if (current_.rows.empty()) {
+    if (shown_table().rows.empty()) {
         prompts.warning(this, kNoDataTitle, kNoDataText);
         return;
     }
@@ -43,7 +43,7 @@ void ReportsWidget::export_to_csv() {
     if (!path) return;
     try {
         R::write_export_file(*path,
-                             R::report_csv_bytes(current_, visible_, dashboard.books().ledgers));
+                             R::report_csv_bytes(shown_table(), visible_, dashboard.books().ledgers));
     } catch (const std::exception& e) {
         prompts.critical(this, QStringLiteral("Export Failed"),
                          QStringLiteral("Failed to export report:\n") + zubo::errorMessage(e));
@@ -55,7 +55,7 @@ void ReportsWidget::export_to_csv() {
 
 void ReportsWidget::export_to_pdf() {
     ui::Prompts& prompts = ui::Prompts::instance();
-    if (current_.rows.empty()) {
+    if (shown_table().rows.empty()) {
         prompts.warning(this, kNoDataTitle, kNoDataText);
         return;
     }
@@ -68,7 +68,7 @@ void ReportsWidget::export_to_pdf() {
                                                               zubo::Timing::instance().today()));
     try {
         R::write_statement_pdf(
-            R::statement_from_table(current_, report, ledger, item, period_, dashboard.books().user),
+            R::statement_from_table(shown_table(), report, ledger, item, period_, dashboard.books().user),
             path);
         if (!ui::FileOpener::instance().openFile(path))
             throw zubo::ZuboError(QStringLiteral("no application could open ") + path);

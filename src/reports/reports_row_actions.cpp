@@ -20,7 +20,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStackedWidget>
-#include <QTreeWidget>
+#include <QTreeView>
 
 namespace reports {
 
@@ -90,16 +90,33 @@ void ReportsWidget::setup_row_actions() {
 void ReportsWidget::install_row_action_delegate() {
     if (!row_action_delegate) return;
     if (actions_column_ >= 0) table->setItemDelegateForColumn(actions_column_, nullptr);
-    actions_column_ = static_cast<int>(current_.headers.indexOf(QStringLiteral("Actions")));
+    actions_column_ = static_cast<int>(shown_table().headers.indexOf(QStringLiteral("Actions")));
     if (actions_column_ >= 0) table->setItemDelegateForColumn(actions_column_, row_action_delegate);
 }
 
-void ReportsWidget::add_action_buttons(QTreeWidgetItem* item, const QString& ref_no,
+void ReportsWidget::add_action_buttons(R::ReportRow& row, const QString& ref_no,
                                        const QString& row_type) {
     // The payload is all a row needs: the delegate paints the buttons of every row that has
     // one, so a report of 100,000 vouchers builds no widget per row.
-    if (!item || ref_no.isEmpty() || row_type == QLatin1String("Opening")) return;
-    item->setData(0, kPayloadRole, R::voucherRowPayload(ref_no, row_type));
+    if (ref_no.isEmpty() || row_type == QLatin1String("Opening")) {
+        row.payload.clear();
+        return;
+    }
+    // The bodies build this very map already (the two keys alone): it is not built again for
+    // every row of a long report.
+    if (row.payload.size() == 2 &&
+        row.payload.value(QStringLiteral("ref_no")).toString() == ref_no &&
+        row.payload.value(QStringLiteral("row_type")).toString() == row_type)
+        return;
+    row.payload = R::voucherRowPayload(ref_no, row_type);
+}
+
+bool ReportsWidget::handle_row_action_key(const QString& action) {
+    const QVariantMap payload = _report_row_payload(table->currentIndex());
+    const QString ref_no = payload.value(QStringLiteral("ref_no")).toString();
+    if (ref_no.isEmpty()) return false;
+    handle_action(action, ref_no, payload.value(QStringLiteral("row_type")).toString());
+    return true;
 }
 
 void ReportsWidget::handle_action(const QString& action, const QString& ref_no,

@@ -25,8 +25,10 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QItemSelectionModel>
+#include <QShortcut>
 #include <QSignalBlocker>
-#include <QTreeWidget>
+#include <QTreeView>
 #include <QVBoxLayout>
 
 namespace reports {
@@ -57,11 +59,12 @@ QString buttonSheet(const char* background, const char* text) {
         .arg(QLatin1String(background), QLatin1String(text));
 }
 
+// The application's sheet styles tree widgets only; the item weights it gives them are here.
 const QString kTableSheet = QStringLiteral(
-    "QTreeWidget { background: white; alternate-background-color: #F8FAFC; border: none; "
+    "QTreeView { background: white; alternate-background-color: #F8FAFC; border: none; "
     "color: #0F172A; }"
-    "QTreeWidget::item { padding: 10px 12px; }"
-    "QTreeWidget::item:selected { background: #FACC15; color: #0F172A; }"
+    "QTreeView::item { padding: 10px 12px; font-weight: 600; color: #0F172A; }"
+    "QTreeView::item:selected { background: #FACC15; color: #0F172A; font-weight: bold; }"
     "QHeaderView::section { background: #f1f5f9; font-size: 8.5pt; font-weight: 800; "
     "padding: 8px 12px; border: none; border-bottom: 1px solid #e2e8f0; color: #334155; }");
 
@@ -105,9 +108,17 @@ ReportsWidget::ReportsWidget(ui::WorkArea& area, QWidget* parent)
     connect(generate_btn, &QPushButton::clicked, this, [this] { refresh_report(); });
     for (QLineEdit* field : {search_bar.data(), min_amount_input.data(), max_amount_input.data()})
         connect(field, &QLineEdit::textChanged, this, [this] { schedule_filters(); });
-    connect(table, &QTreeWidget::itemActivated, this,
-            [this](QTreeWidgetItem* item, int column) { _activate_report_row(item, column); });
-    connect(table, &QTreeWidget::itemSelectionChanged, this, [this] { _update_selected_sum(); });
+    connect(table, &QTreeView::activated, this,
+            [this](const QModelIndex& index) { _activate_report_row(index, index.column()); });
+    connect(table->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            [this] { _update_selected_sum(); });
+    // Generate's own key: its letter would take the sidebar's Alt+G.
+    auto* generateKey = new QShortcut(QKeySequence(Qt::Key_F5), this);
+    generateKey->setContext(Qt::WidgetWithChildrenShortcut);
+    generateKey->setAutoRepeat(false);
+    connect(generateKey, &QShortcut::activated, this, [this] {
+        if (generate_btn->isVisible() && generate_btn->isEnabled()) generate_btn->click();
+    });
 
     setup_row_actions();
 
@@ -118,6 +129,15 @@ ReportsWidget::ReportsWidget(ui::WorkArea& area, QWidget* parent)
     _focus_order = {report_type, ledger_selector, item_selector, period_display,
                     from_date,   to_date,         generate_btn};
     for (QWidget* w : _focus_order) w->installEventFilter(this);
+    // The row actions' keys (Delete, Ctrl+P) are read on the table.
+    table->installEventFilter(this);
+
+    // Tab walks the filters, then the search and bounds, the table, and the summary bar.
+    const QList<QWidget*> tabOrder = {ledger_selector, item_selector,    period_display,
+                                      generate_btn,    search_bar,       min_amount_input,
+                                      max_amount_input, table,           print_all_btn,
+                                      print_btn,       export_csv_btn};
+    for (int i = 1; i < tabOrder.size(); ++i) setTabOrder(tabOrder[i - 1], tabOrder[i]);
 
     refresh_dropdowns();
     _update_period_display();
@@ -191,8 +211,9 @@ QWidget* ReportsWidget::build_filter_card() {
     period_display->setMinimumWidth(ui::scaled(260));
     ui::custom_setStyleSheet(period_display, kPeriodSheet);
 
-    generate_btn = new QPushButton(QStringLiteral("&Generate"), card);
+    generate_btn = new QPushButton(QStringLiteral("Generate"), card);
     generate_btn->setObjectName(QStringLiteral("generate_btn"));
+    generate_btn->setToolTip(QStringLiteral("Generate (F5)"));
     generate_btn->setCursor(Qt::PointingHandCursor);
     ui::custom_setStyleSheet(generate_btn, buttonSheet("#0d3d59", "white"));
 
@@ -281,8 +302,10 @@ QWidget* ReportsWidget::build_table_card() {
     kpis->addWidget(build_kpi_card(QStringLiteral("Net Cash Flow"), QStringLiteral("#f5a623"), kpi_net_val));
     column->addWidget(kpi_container);
 
-    table = new QTreeWidget(card);
+    table = new QTreeView(card);
     table->setObjectName(QStringLiteral("reports_table"));
+    table_model = new ReportModel(table);
+    table->setModel(table_model);
     table->setRootIsDecorated(false);
     table->setIndentation(0);
     table->setAlternatingRowColors(true);
@@ -365,7 +388,6 @@ void ReportsWidget::refresh_report() {
         field->clear();
     }
     visible_.clear();
-    table->clear();
 
     if (_drill_report_type != name) {
         _drill_report_type = name;
@@ -385,10 +407,9 @@ void ReportsWidget::refresh_report() {
     if (R::is_month_list_report(name)) request.drill_month = _drill_month;
     request.ledger_name = ledger_selector->currentText();
     request.item_name = item_selector->currentText();
-    current_ = R::build_report(dashboard.books(), request);
-    render_table();
+    render_table(R::build_report(dashboard.books(), request));
 
-    update_report_chrome(current_.total_text);
+    update_report_chrome(shown_table().total_text);
     _select_first_actionable_row();
     const R::CatalogueEntry* entry = R::catalogue_entry(name);
     const bool batch = entry && !entry->batch_print_label.isEmpty() && _drill_month.has_value();
@@ -397,47 +418,26 @@ void ReportsWidget::refresh_report() {
     _update_kpi_cards();
 }
 
-void ReportsWidget::render_table() {
-    table->setUpdatesEnabled(false);
-    table->setColumnCount(current_.headers.size());
-    table->setHeaderLabels(current_.headers);
-    install_row_action_delegate();
-    QList<QTreeWidgetItem*> items;
-    items.reserve(static_cast<int>(current_.rows.size()));
-    for (const R::ReportRow& row : current_.rows) {
-        auto* item = new QTreeWidgetItem();
-        for (int c = 0; c < static_cast<int>(row.cells.size()); ++c) {
-            const R::ReportCell& cell = row.cells[c];
-            item->setText(c, cell.text);
-            if (!cell.background.isEmpty()) item->setBackground(c, QColor(cell.background));
-            if (!cell.foreground.isEmpty()) item->setForeground(c, QColor(cell.foreground));
-            if (cell.bold) {
-                QFont font = item->font(c);
-                font.setBold(true);
-                item->setFont(c, font);
-            }
-        }
-        // Before the item joins the table: a change to an item in the table looks up its row
-        // by a scan of the top-level items, which over every row is quadratic.
-        if (row.payload.contains(QStringLiteral("ref_no"))) {
-            add_action_buttons(item, row.payload.value(QStringLiteral("ref_no")).toString(),
-                               row.payload.value(QStringLiteral("row_type")).toString());
-        } else if (!row.payload.isEmpty()) {
-            item->setData(0, kPayloadRole, row.payload);
-        }
-        items << item;
+void ReportsWidget::render_table(R::ReportTable built) {
+    const QString refKey = QStringLiteral("ref_no");
+    const QString typeKey = QStringLiteral("row_type");
+    for (R::ReportRow& row : built.rows) {
+        if (row.payload.isEmpty()) continue;
+        const auto ref = row.payload.constFind(refKey);
+        if (ref == row.payload.constEnd()) continue;
+        add_action_buttons(row, ref->toString(), row.payload.value(typeKey).toString());
     }
-    // Columns whose header names a number are right-aligned; set on each item before it joins
-    // the table, so thousands of rows cost no change signals.
-    ui::align_tree_widget_rows(table, items);
-    table->addTopLevelItems(items);
+    table->setUpdatesEnabled(false);
+    table_model->setTable(std::move(built));
+    install_row_action_delegate();
     // The back row's one text runs across the row rather than being cut at the first column.
-    for (int i = 0; i < items.size(); ++i)
-        if (current_.rows[i].payload.contains(QStringLiteral("back_to_months"))) items[i]->setFirstColumnSpanned(true);
+    const R::ReportTable& shown = shown_table();
+    if (!shown.rows.empty() && shown.rows.front().payload.contains(QStringLiteral("back_to_months")))
+        table->setFirstColumnSpanned(0, QModelIndex(), true);
 
     QHeaderView* header = table->header();
-    const R::ColumnSizing& sizing = current_.sizing;
-    for (int c = 0; c < current_.headers.size(); ++c) {
+    const R::ColumnSizing& sizing = shown.sizing;
+    for (int c = 0; c < shown.headers.size(); ++c) {
         if (sizing.stretches(c)) {
             header->setSectionResizeMode(c, QHeaderView::Stretch);
         } else {
@@ -450,37 +450,54 @@ void ReportsWidget::render_table() {
 
 void ReportsWidget::update_report_chrome(const QString& total_text) {
     table_title->setText(current_report());
-    const int n = table->topLevelItemCount();
+    const int n = static_cast<int>(shown_table().rows.size());
     table_badge->setText(QString::number(n) +
                          (n == 1 ? QStringLiteral(" row loaded") : QStringLiteral(" rows loaded")));
     total_label->setText(total_text);
 }
 
-QVariantMap ReportsWidget::_report_row_payload(QTreeWidgetItem* item) const {
-    if (!item) return {};
-    return R::normalized_payload(item->data(0, kPayloadRole));
+QVariantMap ReportsWidget::_report_row_payload(const QModelIndex& index) const {
+    return table_model->payload(index);
 }
 
 void ReportsWidget::_select_first_actionable_row(bool focus_table) {
-    QTreeWidgetItem* first = nullptr;
-    for (int i = 0; i < table->topLevelItemCount() && !first; ++i) {
-        QTreeWidgetItem* item = table->topLevelItem(i);
-        if (!_report_row_payload(item).isEmpty()) first = item;
+    QModelIndex first;
+    const int n = table_model->rowCount();
+    for (int i = 0; i < n && !first.isValid(); ++i) {
+        const QModelIndex index = table_model->index(i, 0);
+        if (!_report_row_payload(index).isEmpty()) first = index;
     }
-    if (first) {
-        table->setCurrentItem(first);
-        table->scrollToItem(first);
+    if (first.isValid()) {
+        table->selectionModel()->setCurrentIndex(
+            first, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        table->scrollTo(first);
     } else {
-        table->setCurrentItem(nullptr);
-        table->clearSelection();
+        table->selectionModel()->clear();
     }
     if (focus_table) table->setFocus(Qt::OtherFocusReason);
+}
+
+void ReportsWidget::focus_on_entry() {
+    QWidget* field = first_field();
+    if (!field) {
+        _select_first_actionable_row(true);
+        return;
+    }
+    auto* combo = qobject_cast<QComboBox*>(field);
+    field->setFocus(Qt::OtherFocusReason);
+    if (combo && combo->lineEdit()) {
+        combo->lineEdit()->selectAll();
+    } else {
+        ui::safe_select_all(field);
+    }
 }
 
 void ReportsWidget::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     if (stale_) refresh_report();
-    timing().singleShot(0, this, [this] { _select_first_actionable_row(true); });
+    // However the page is entered, and wherever the focus stood when it was left: on the next
+    // turn, once the page stack has put the focus back on the page's last focused widget.
+    timing().singleShot(0, this, [this] { focus_on_entry(); });
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -522,9 +539,9 @@ void ReportsWidget::refresh_dropdowns() {
     refresh_report();
 }
 
-void ReportsWidget::_activate_report_row(QTreeWidgetItem* item, int column) {
+void ReportsWidget::_activate_report_row(const QModelIndex& index, int column) {
     Q_UNUSED(column);
-    const QVariantMap payload = _report_row_payload(item);
+    const QVariantMap payload = _report_row_payload(index);
     if (payload.isEmpty()) return;
     if (payload.contains(QStringLiteral("back_to_months"))) {
         _drill_month.reset();
@@ -682,17 +699,37 @@ void ReportsWidget::schedule_filters() {
 void ReportsWidget::_apply_advanced_filters() {
     const R::RowFilter filter =
         R::make_row_filter(search_bar->text(), min_amount_input->text(), max_amount_input->text());
-    visible_ = R::visible_rows(current_, filter);
-    const int n = std::min<int>(table->topLevelItemCount(), static_cast<int>(visible_.size()));
-    for (int i = 0; i < n; ++i) {
-        QTreeWidgetItem* item = table->topLevelItem(i);
-        if (item->isHidden() == visible_[i]) item->setHidden(!visible_[i]);
-    }
+    visible_ = R::visible_rows(shown_table(), filter);
+    show_visible_rows();
     _update_kpi_cards();
 }
 
+void ReportsWidget::show_visible_rows() {
+    QItemSelectionModel* selection = table->selectionModel();
+    const int current = table_model->reportRow(selection->currentIndex().row());
+    std::vector<int> selected;
+    for (const QModelIndex& index : selection->selectedRows())
+        selected.push_back(table_model->reportRow(index.row()));
+
+    table_model->setVisible(visible_);
+    const R::ReportTable& shown = shown_table();
+    if (!shown.rows.empty() && shown.rows.front().payload.contains(QStringLiteral("back_to_months")) &&
+        table_model->modelRow(0) == 0)
+        table->setFirstColumnSpanned(0, QModelIndex(), true);
+
+    QItemSelection kept;
+    for (int row : selected) {
+        const int at = table_model->modelRow(row);
+        if (at >= 0) kept.select(table_model->index(at, 0), table_model->index(at, table_model->columnCount() - 1));
+    }
+    const int currentAt = table_model->modelRow(current);
+    if (currentAt >= 0)
+        selection->setCurrentIndex(table_model->index(currentAt, 0), QItemSelectionModel::NoUpdate);
+    selection->select(kept, QItemSelectionModel::ClearAndSelect);
+}
+
 void ReportsWidget::_update_kpi_cards() {
-    const R::KpiFigures k = R::kpi_figures(current_report(), current_, visible_);
+    const R::KpiFigures k = R::kpi_figures(current_report(), shown_table(), visible_);
     kpi_count_val->setText(QString::number(k.count));
     kpi_inflow_val->setText(R::kpi_money_text(k.inflow));
     kpi_outflow_val->setText(R::kpi_money_text(k.outflow));
@@ -706,13 +743,13 @@ void ReportsWidget::_update_kpi_cards() {
 void ReportsWidget::_update_selected_sum() {
     std::vector<int> rows;
     for (const QModelIndex& index : table->selectionModel()->selectedRows())
-        if (!index.parent().isValid()) rows.push_back(index.row());
+        if (!index.parent().isValid()) rows.push_back(table_model->reportRow(index.row()));
     if (rows.empty()) {
         selected_sum_label->hide();
         return;
     }
     selected_sum_label->setText(R::selected_sum_text(static_cast<int>(rows.size()),
-                                                     R::selected_rows_sum(current_, rows)));
+                                                     R::selected_rows_sum(shown_table(), rows)));
     selected_sum_label->show();
 }
 
@@ -733,6 +770,15 @@ void ReportsWidget::move_from(QWidget* field, bool forward) {
 }
 
 bool ReportsWidget::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == table && event->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        const Qt::KeyboardModifiers mods = key->modifiers() & ~Qt::KeypadModifier;
+        if (key->key() == Qt::Key_Delete && mods == Qt::NoModifier)
+            return handle_row_action_key(QStringLiteral("delete"));
+        if (key->key() == Qt::Key_P && mods == Qt::ControlModifier)
+            return handle_row_action_key(QStringLiteral("print"));
+        return QWidget::eventFilter(watched, event);
+    }
     auto* field = qobject_cast<QWidget*>(watched);
     if (!field || !_focus_order.contains(field)) return QWidget::eventFilter(watched, event);
 

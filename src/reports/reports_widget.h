@@ -10,6 +10,7 @@
 #pragma once
 
 #include "common/timing.h"
+#include "reports/report_model.h"
 #include "reports/report_period.h"
 #include "reports/report_table.h"
 
@@ -33,8 +34,8 @@ class QFrame;
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class QTreeWidget;
-class QTreeWidgetItem;
+class QModelIndex;
+class QTreeView;
 
 namespace reports {
 
@@ -59,7 +60,7 @@ public:
     ~ReportsWidget() override;
 
     // The role of a row's payload on its first column.
-    static constexpr int kPayloadRole = Qt::UserRole + 1;
+    static constexpr int kPayloadRole = ReportModel::kPayloadRole;
 
     ui::WorkArea& dashboard;
 
@@ -75,10 +76,14 @@ public:
     // The field a switch to the page focuses: the visible selector, else the visible period
     // field; nullptr when none shows (the table has the focus then).
     QWidget* first_field() const;
+    // The focus of every showing of the page, however it is entered: the first field with its
+    // text selected, else the table on its first actionable row.
+    void focus_on_entry();
 
     // --- rows and drill-down ---
-    QVariantMap _report_row_payload(QTreeWidgetItem* item) const;
-    void _activate_report_row(QTreeWidgetItem* item, int column = 0);
+    // Rows are the table model's rows (what the filters leave shown).
+    QVariantMap _report_row_payload(const QModelIndex& index) const;
+    void _activate_report_row(const QModelIndex& index, int column = 0);
     void _open_ledger_statement(const QString& ledger_name);
     void _select_first_actionable_row(bool focus_table = false);
     void update_report_chrome(const QString& total_text);
@@ -86,8 +91,12 @@ public:
 
     // --- row actions (reports/reports_row_actions.cpp) ---
     // A voucher row's payload; the Actions column's delegate paints its Delete and Print
-    // buttons from it. Nothing for an empty number or an "Opening" row.
-    void add_action_buttons(QTreeWidgetItem* item, const QString& ref_no, const QString& row_type);
+    // buttons from it. An empty number or an "Opening" row gets neither payload nor buttons.
+    void add_action_buttons(zubo::reports::ReportRow& row, const QString& ref_no,
+                            const QString& row_type);
+    // The row actions of the table's current row, by key: Delete asks as the "Delete" button
+    // does, Ctrl+P prints as "Print" does. False when the current row has no buttons.
+    bool handle_row_action_key(const QString& action);
     // "print" or "delete" of a row, with the values the row was built with. The buttons call
     // it on the next turn of the event loop: a delete rebuilds the table under the click.
     void handle_action(const QString& action, const QString& ref_no, const QString& row_type);
@@ -123,7 +132,7 @@ public:
     void _update_selected_sum();
 
     // The report shown, as built (texts, payloads, total line).
-    const zubo::reports::ReportTable& shown_table() const { return current_; }
+    const zubo::reports::ReportTable& shown_table() const { return table_model->table(); }
     QString current_report() const;
     // True while a rebuild waits for the page to show.
     bool rebuild_pending() const { return stale_; }
@@ -148,7 +157,8 @@ public:
     QPointer<QLabel> kpi_inflow_val;
     QPointer<QLabel> kpi_outflow_val;
     QPointer<QLabel> kpi_net_val;
-    QPointer<QTreeWidget> table;
+    QPointer<QTreeView> table;
+    QPointer<ReportModel> table_model;
     QPointer<QFrame> summary_card;
     QPointer<QLabel> total_label;
     QPointer<QLabel> selected_sum_label;
@@ -172,7 +182,10 @@ private:
     QWidget* build_table_card();
     QWidget* build_summary_bar();
     QWidget* build_kpi_card(const QString& title, const QString& colour, QPointer<QLabel>& value);
-    void render_table();
+    void render_table(zubo::reports::ReportTable built);
+    // Puts the filters' choice of rows into the model, keeping the current and selected rows
+    // that stay shown.
+    void show_visible_rows();
     void set_period(const zubo::reports::Period& period);
     void schedule_filters();
     void move_from(QWidget* field, bool forward);
@@ -185,7 +198,6 @@ private:
     void fill_cash_voucher_for_edit(bool receipt, const QString& voucher_no);
 
     zubo::reports::Period period_;
-    zubo::reports::ReportTable current_;
     std::vector<bool> visible_;  // empty: every row shown
     bool stale_ = false;
     zubo::Timing::Id filter_timer_ = 0;

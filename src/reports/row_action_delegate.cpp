@@ -49,7 +49,9 @@ QString RowActionDelegate::label(Button which) {
 }
 
 QString RowActionDelegate::toolTip(Button which) {
-    return which == Button::Delete ? QStringLiteral("Delete entry") : QStringLiteral("Print PDF");
+    // The keys do the same on the table's current row.
+    return which == Button::Delete ? QStringLiteral("Delete entry (Delete)")
+                                   : QStringLiteral("Print PDF (Ctrl+P)");
 }
 
 QString RowActionDelegate::action(Button which) {

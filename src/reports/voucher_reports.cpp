@@ -556,14 +556,15 @@ ReportTable build_report(Books& books, const ReportRequest& request) {
     if (is_month_list_report(name)) {
         if (!request.drill_month) {
             std::optional<ReportTable> list = monthly_summary(ctx, name);
-            return list ? *list : ReportTable{};
+            return list ? std::move(*list) : ReportTable{};
         }
         const std::optional<Period> bounds = month_bounds(*request.drill_month);
         std::optional<ReportTable> t =
             drilled_month(ctx, name, *request.drill_month, bounds ? *bounds : request.period);
         if (!t) return ReportTable{};
         t->sizing = column_sizing(name, t->headers.size());
-        return *t;
+        // Moved out: a drilled month may hold every voucher of a busy month.
+        return std::move(*t);
     }
     if (name == QLatin1String("GST Report")) {
         ReportTable t = gst_report(ctx, request.period);

@@ -34,6 +34,7 @@
 #include "ui/line_grid.h"
 #include "ui/page_helpers.h"
 #include "ui/scaling.h"
+#include "ui/shown_choice.h"
 #include "ui/tally_dropdown.h"
 
 namespace sales {
@@ -466,7 +467,7 @@ void SalesVoucherWidget::refresh_dropdowns() {
         if (item) signature << signatureKey(zubo::toMap(*item));
     if (_dropdown_signature && *_dropdown_signature == signature) return;
 
-    const QString customerText = customer_combo ? customer_combo->currentText() : QString();
+    const ui::ShownChoice customerShown = ui::remember_shown_choice(customer_combo);
     const QString ledgerText = ledger_combo ? ledger_combo->currentText() : QString();
     const QString itemText =
         sale_inline_item_combo ? sale_inline_item_combo->currentText() : QString();
@@ -480,17 +481,13 @@ void SalesVoucherWidget::refresh_dropdowns() {
                                             zubo::format_ledger_balance(l) + QLatin1Char(')'),
                                         QVariant::fromValue(l));
             }
-            if (customerText.isEmpty()) {
+            if (customerShown.text.isEmpty()) {
                 // Nobody is billed who was not chosen: an empty field stays empty.
                 customer_combo->setCurrentIndex(-1);
                 customer_combo->clearEditText();
             } else {
-                const int index = customer_combo->findText(
-                    customerText, Qt::MatchExactly | Qt::MatchCaseSensitive);
-                if (index >= 0)
-                    customer_combo->setCurrentIndex(index);
-                else
-                    customer_combo->setEditText(customerText);
+                // The customer's new entry carries the balance the save left.
+                ui::restore_shown_choice(customer_combo, customerShown);
             }
             reattachKit(customer_combo);
         }
@@ -520,6 +517,9 @@ void SalesVoucherWidget::refresh_dropdowns() {
 
     _refresh_inventory_combo_items(sale_inline_item_combo, itemText, true);
     _dropdown_signature = signature;
+    // The captions were written from the records the refill replaced.
+    if (customer_combo) update_customer_caption(customer_combo->currentText());
+    if (ledger_combo) update_ledger_caption(ledger_combo->currentText());
 }
 
 void SalesVoucherWidget::_refresh_inventory_combo_items(QComboBox* combo,

@@ -5,6 +5,7 @@
 #include "ui/app_resources.h"
 #include "ui/scaling.h"
 #include "ui/dropdown_keys.h"
+#include "ui/shown_choice.h"
 #include "ui/voucher_deletion.h"
 #include "ui/tally_dropdown.h"
 
@@ -51,19 +52,12 @@ bool DashboardWidget::_set_combo_items_if_changed(QComboBox* combo,
     const auto cached = _ui_refresh_cache.constFind(cache_key);
     if (cached != _ui_refresh_cache.constEnd() && *cached == signature) return false;
 
-    const QString previous = combo->currentText();
+    const ui::ShownChoice previous = ui::remember_shown_choice(combo);
     {
         const QSignalBlocker blocker(combo);
         combo->clear();
         for (const zubo::ComboEntry& entry : items) combo->addItem(entry.first, entry.second);
-        if (!previous.isEmpty()) {
-            const int index = combo->findText(previous, Qt::MatchExactly | Qt::MatchCaseSensitive);
-            if (index >= 0) {
-                combo->setCurrentIndex(index);
-            } else if (combo->isEditable()) {
-                combo->setEditText(previous);
-            }
-        }
+        ui::restore_shown_choice(combo, previous);
         if (QCompleter* completer = combo->completer()) completer->setModel(combo->model());
         ui::ensure_tally_dropdown_support(combo);
     }

@@ -270,13 +270,14 @@ void MainShell::build_keys() {
     connect(ctrl_d_shortcut, &QShortcut::activated, this, [this] { handle_reports_ctrl_d(); });
     escape_shortcut = add_key(QKeySequence(Qt::Key_Escape), Qt::ApplicationShortcut);
     connect(escape_shortcut, &QShortcut::activated, this, [this] { handle_escape_back(); });
-    // The Accounting page's tab keys act only while that page is shown; the page itself adds
-    // none of its own, so the keys never collide.
+    // The tab keys of the two master pages (Create, Display, Amend) act only while one of them
+    // is shown; the pages add none of their own, so the keys never collide.
     for (int tab = 0; tab < 3; ++tab) {
         QShortcut* key = add_key(QKeySequence(Qt::CTRL | (Qt::Key_1 + tab)),
                                  Qt::WidgetWithChildrenShortcut);
         connect(key, &QShortcut::activated, this, [this, tab] {
-            if (shown_page() == AccountingPage) switch_tab(AccountingPage, tab);
+            const int page = shown_page();
+            if (page == AccountingPage || page == InventoryPage) switch_tab(page, tab);
         });
         accounting_tab_shortcuts << key;
     }

@@ -99,7 +99,7 @@ public:
     QShortcut* f2_shortcut = nullptr;
     QShortcut* ctrl_d_shortcut = nullptr;
     QShortcut* escape_shortcut = nullptr;
-    // Ctrl+1 to Ctrl+3: the Accounting page's Create, Display and Amend tabs.
+    // Ctrl+1 to Ctrl+3: the Create, Display and Amend tabs of the Accounting and Inventory pages.
     QList<QShortcut*> accounting_tab_shortcuts;
     QPointer<QGraphicsOpacityEffect> opacity_effect;
     QPointer<QPropertyAnimation> fade_out_animation;

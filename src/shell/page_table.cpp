@@ -127,7 +127,8 @@ void fill_page_table(DashboardWidget& area, PageTable& table) {
         if (area.sales_page) area.sales_page->_handle_alt_c_shortcut();
     };
 
-    // The stock-item master, the same way; Display has no first field.
+    // The stock-item master, the same way; on Display the table takes the focus, so the arrows
+    // walk it and the tab keys still reach the page.
     PageSlot& inventory = table.pages[InventoryPage];
     inventory.build = [&area] {
         QWidget* page = area.create_inventory_page();

@@ -10,6 +10,7 @@
 #include "ui/page_helpers.h"
 #include "ui/prompts.h"
 #include "ui/scaling.h"
+#include "ui/shown_choice.h"
 #include "ui/tally_dropdown.h"
 #include "vouchers/voucher_page_kit.h"
 
@@ -263,7 +264,7 @@ QComboBox* JournalPage::make_ledger_combo(const QString& current_name, bool edit
 void JournalPage::refresh_journal_ledgers() {
     QComboBox* combo = journal_inline_ledger_combo;
     if (!combo) return;
-    const QString text = combo->currentText().trimmed();
+    const ui::ShownChoice shown = ui::remember_shown_choice(combo);
     {
         const QSignalBlocker blocker(combo);
         combo->clear();
@@ -271,7 +272,9 @@ void JournalPage::refresh_journal_ledgers() {
         for (const zubo::LedgerPtr& ledger : area_.books().ledgers)
             if (ledger) combo->addItem(ledger_label(ledger), QVariant::fromValue(ledger));
         combo->setCurrentIndex(-1);
-        combo->setEditText(text);
+        // A chosen ledger is shown by its new entry, with the balance the save left.
+        if (!shown.ledger || !ui::restore_shown_choice(combo, shown))
+            combo->setEditText(shown.text.trimmed());
     }
     ui::ensure_tally_dropdown_support(combo);
 }

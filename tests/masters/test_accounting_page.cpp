@@ -14,6 +14,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -139,6 +140,34 @@ TEST_F(AccountingPageTest, FreshPageOpensOnCreateWithTheDefaultGroupAndNineLedge
     EXPECT_EQ(page->stats_label->text(), QStringLiteral("Total Ledgers: 9"));
     EXPECT_FALSE(page->update_btn->isEnabled());
     EXPECT_FALSE(page->delete_btn->isEnabled());
+}
+
+TEST_F(AccountingPageTest, TheDisplayOpeningColumnHoldsItsWidestTextUncut) {
+    const struct {
+        const char* name;
+        double amount;
+        const char* side;
+    } ledgers[] = {{"Rent Deposit", 25000.50, "DR"}, {"Term Loan", 999999999999.99, "CR"}};
+    for (const auto& l : ledgers) {
+        auto rec = std::make_shared<zubo::LedgerRecord>();
+        rec->name = QString::fromUtf8(l.name);
+        rec->group = QStringLiteral("Capital Account");
+        rec->opening_amount = l.amount;
+        rec->opening_type = QString::fromUtf8(l.side);
+        area->books().ledgers.push_back(rec);
+    }
+    area->books().save_ledgers_to_file();
+    area->global_refresh();
+    key(Qt::Key_2, Qt::ControlModifier);
+    ASSERT_EQ(page->accounting_stack->currentIndex(), 1);
+    QTreeWidget* table = page->ledger_table;
+    QStringList openings;
+    for (int i = 0; i < table->topLevelItemCount(); ++i)
+        openings << table->topLevelItem(i)->text(2);
+    EXPECT_TRUE(openings.contains(QStringLiteral("DR 25000.50"))) << openings.join('|').toStdString();
+    // What the view needs to show every cell of the column whole, the header's included.
+    EXPECT_GE(table->columnWidth(2), static_cast<QAbstractItemView*>(table)->sizeHintForColumn(2));
+    EXPECT_GE(table->columnWidth(2), table->header()->sectionSizeHint(2));
 }
 
 TEST_F(AccountingPageTest, GroupChangesShowTheirFieldsAndKeepEveryDetailWidgetWithItsText) {

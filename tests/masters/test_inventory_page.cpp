@@ -404,6 +404,89 @@ TEST_F(InventoryPageTest, ListsHoldTwoHundredRowsAndTheSearchOnlyFiltersThoseLis
     EXPECT_EQ(page->inventory_amend_list->topLevelItem(0)->text(1), QStringLiteral("Drum"));
 }
 
+TEST_F(InventoryPageTest, CtrlOneToThreeShowEachTabAndFocusItsFirstField) {
+    addItem(QStringLiteral("Pen"));
+    page->inventory_product_name->setFocus();
+    struct Step {
+        const char* what;
+        Qt::Key key;
+        int tab;
+        QWidget* focus;
+    };
+    const Step steps[] = {
+        {"Ctrl+2 shows Display", Qt::Key_2, 1, page->inventory_table},
+        {"Ctrl+3 from Display shows Amend", Qt::Key_3, 2, page->inventory_amend_search},
+        {"Ctrl+1 from Amend shows Create", Qt::Key_1, 0, page->inventory_product_name},
+        {"Ctrl+3 from Create shows Amend", Qt::Key_3, 2, page->inventory_amend_search},
+        {"Ctrl+2 from Amend shows Display", Qt::Key_2, 1, page->inventory_table},
+        {"Ctrl+1 from Display shows Create", Qt::Key_1, 0, page->inventory_product_name},
+    };
+    for (const Step& step : steps) {
+        key(step.key, Qt::ControlModifier);
+        EXPECT_EQ(page->inventory_stack->currentIndex(), step.tab) << step.what;
+        EXPECT_EQ(focused(), step.focus) << step.what;
+        // The shown tab's button alone has the active look.
+        const QList<QPushButton*> tabs = page->tab_buttons();
+        const QString other = tabs[(step.tab + 1) % 3]->styleSheet();
+        EXPECT_NE(tabs[step.tab]->styleSheet(), other) << step.what;
+        EXPECT_EQ(tabs[(step.tab + 2) % 3]->styleSheet(), other) << step.what;
+    }
+
+    // Leaving Amend by its key forgets the loaded item, as Esc does.
+    key(Qt::Key_3, Qt::ControlModifier);
+    load(QStringLiteral("Pen"));
+    ASSERT_TRUE(page->current_edit_inventory_index);
+    key(Qt::Key_1, Qt::ControlModifier);
+    EXPECT_FALSE(page->current_edit_inventory_index);
+    EXPECT_EQ(page->edit_fields.name->text(), QString());
+}
+
+TEST_F(InventoryPageTest, AfterAnUpdateTheAmendSearchLooksThroughTheRefreshedItems) {
+    for (const char* name : {"Cable 2m", "BI14", "Cable 5m"}) addItem(QString::fromUtf8(name));
+    key(Qt::Key_3, Qt::ControlModifier);
+    ASSERT_EQ(focused(), page->inventory_amend_search.data());
+    type(QStringLiteral("cable"));
+    load(QStringLiteral("Cable 2m"));
+    page->edit_fields.qty->setFocus();
+    page->edit_fields.qty->selectAll();
+    type(QStringLiteral("7"));
+    key(Qt::Key_Return);  // Enter on the quantity updates; the refresh keeps "cable"
+    ASSERT_EQ(boxTitles(), QStringList{"Success"});
+    ASSERT_EQ(zubo::textOf(item(QStringLiteral("Cable 2m"))->opening_qty), QStringLiteral("7"));
+
+    page->inventory_amend_search->setFocus();
+    struct Search {
+        const char* typed;  // over the whole search text, selected
+        QStringList shown;
+    };
+    const Search searches[] = {
+        {"bi14", {"BI14"}},
+        {"cable", {"Cable 2m", "Cable 5m"}},
+        {"5m", {"Cable 5m"}},
+        {"", {"Cable 2m", "BI14", "Cable 5m"}},
+        {"b", {"Cable 2m", "BI14", "Cable 5m"}},
+    };
+    for (const Search& search : searches) {
+        key(Qt::Key_A, Qt::ControlModifier);
+        if (*search.typed)
+            type(QString::fromUtf8(search.typed));
+        else
+            key(Qt::Key_Backspace);
+        QStringList shown;
+        for (int i = 0; i < page->inventory_amend_list->topLevelItemCount(); ++i) {
+            QTreeWidgetItem* row = page->inventory_amend_list->topLevelItem(i);
+            if (!row->isHidden()) shown << row->text(0);
+        }
+        EXPECT_EQ(shown, search.shown) << search.typed;
+    }
+    // The row found loads the item it shows.
+    key(Qt::Key_A, Qt::ControlModifier);
+    type(QStringLiteral("bi14"));
+    key(Qt::Key_Return);
+    key(Qt::Key_Return);
+    EXPECT_EQ(page->edit_fields.name->text(), QStringLiteral("BI14"));
+}
+
 TEST_F(InventoryPageTest, EscapeFromAmendClearsTheFormAndReturnsToCreate) {
     addItem(QStringLiteral("Pen"));
     load(QStringLiteral("Pen"));

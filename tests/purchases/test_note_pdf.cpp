@@ -161,7 +161,7 @@ TEST(NoteLayout, PageOneOfADebitNote) {
                        {"Bank Details:", 95, 30, B, 8},
                        {"Acc Name: SHREE TRADERS", 95, 26, H, 7},
                        {"For SHREE TRADERS", 195, 15, B, 9, R},
-                       {"Authorised Signatory", 195, 8, H, 8, R},
+                       {"Authorised Signatory", 195, 12, H, 8, R},
                    });
     // The long "Orig Invoice" labels push their values right instead of under them.
     const PdfOp* origNo = c.findText(QStringLiteral(": B/101"));

@@ -201,7 +201,7 @@ TEST(PurchaseInvoiceLayout, PageOneOfAnIntraStateBill) {
                        {"Acc No: N/A", 95, 22, H, 7},
                        {"IFSC: N/A", 95, 18, H, 7},
                        {"For SHREE TRADERS", 195, 15, B, 9, R},
-                       {"Authorised Signatory", 195, 8, H, 8, R},
+                       {"Authorised Signatory", 195, 12, H, 8, R},
                    });
     expectInsideBorder(c);
     expectNoOverprint(c);

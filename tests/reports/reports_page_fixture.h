@@ -13,6 +13,7 @@
 #include <QApplication>
 #include <QPointer>
 #include <QStackedWidget>
+#include <QTreeView>
 #include <QTest>
 #include <QVariantMap>
 
@@ -61,6 +62,14 @@ protected:
         if (QWidget* popup = QApplication::activePopupWidget()) popup->hide();
         area.reset();
         BooksTest::TearDown();
+    }
+
+    // The table as shown: the model's rows are the rows the filters leave.
+    int rows() const { return page->table->model()->rowCount(); }
+    QModelIndex rowIndex(int row, int column = 0) const { return page->table->model()->index(row, column); }
+    QString cell(int row, int column) const { return rowIndex(row, column).data().toString(); }
+    QString header(int column) const {
+        return page->table->model()->headerData(column, Qt::Horizontal).toString();
     }
 
     void settle(int ms) {

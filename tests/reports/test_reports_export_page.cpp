@@ -20,7 +20,7 @@
 #include <QStackedWidget>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTreeWidget>
+#include <QTreeView>
 
 #include <gtest/gtest.h>
 
@@ -58,7 +58,7 @@ protected:
         key(Qt::Key_1, Qt::AltModifier);
         key(Qt::Key_Down);
         key(Qt::Key_Return);
-        ASSERT_EQ(page->table->topLevelItemCount(), 3);
+        ASSERT_EQ(rows(), 3);
     }
 
     // A button's mnemonic clicks it after a short real-time press animation.
@@ -100,7 +100,7 @@ TEST_F(ReportsExportTest, AltEWritesTheShownRowsToTheChosenFile) {
     mnemonic(Qt::Key_E);
     EXPECT_TRUE(boxes().isEmpty());
     key(Qt::Key_5, Qt::AltModifier);  // Receipts: no receipts, no months
-    ASSERT_EQ(page->table->topLevelItemCount(), 0);
+    ASSERT_EQ(rows(), 0);
     mnemonic(Qt::Key_E);
     EXPECT_EQ(boxes(), QStringList{"No Data|Please generate a report first."});
     EXPECT_EQ(prompts.saveDialogs.size(), 2);

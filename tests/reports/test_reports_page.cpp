@@ -22,7 +22,7 @@
 #include <QStackedWidget>
 #include <QTest>
 #include <QTimer>
-#include <QTreeWidget>
+#include <QTreeView>
 
 #include <gtest/gtest.h>
 
@@ -51,13 +51,7 @@ protected:
     }
     QStringList column(int c) const {
         QStringList texts;
-        for (int i = 0; i < page->table->topLevelItemCount(); ++i) texts << page->table->topLevelItem(i)->text(c);
-        return texts;
-    }
-    QStringList shownColumn(int c) const {
-        QStringList texts;
-        for (int i = 0; i < page->table->topLevelItemCount(); ++i)
-            if (!page->table->topLevelItem(i)->isHidden()) texts << page->table->topLevelItem(i)->text(c);
+        for (int i = 0; i < rows(); ++i) texts << cell(i, c);
         return texts;
     }
     // Runs act on the pop-up menu once it is open (the menu runs its own event loop).
@@ -70,16 +64,12 @@ protected:
             }
         });
     }
-    // Alt+G would press the page's Generate button (its mnemonic wins over the Gateway key).
     void leaveForHome() {
         area->switch_page(0);
         settle(400);
         ASSERT_EQ(area->content_stack->currentIndex(), 0);
     }
-    QString currentText() const {
-        QTreeWidgetItem* item = page->table->currentItem();
-        return item ? item->text(0) : QString();
-    }
+    QString currentText() const { return page->table->currentIndex().siblingAtColumn(0).data().toString(); }
     QString lastBox() const { return prompts.boxes.empty() ? QString() : prompts.boxes.back().title + "|" + prompts.boxes.back().text; }
 
 };
@@ -100,13 +90,9 @@ TEST_F(ReportsPageTest, MonthsDrillIntoAMonthAndEscLeadsBackThenLeaves) {
     key(Qt::Key_Return);
     EXPECT_EQ(column(0), (QStringList{"Back to monthly summary - May 2026", "INV-001", "INV-002"}));
     EXPECT_EQ(currentText(), QStringLiteral("Back to monthly summary - May 2026"));
-    QTreeWidgetItem* local = page->table->topLevelItem(1);
-    QTreeWidgetItem* mehta = page->table->topLevelItem(2);
-    EXPECT_EQ(local->text(4) + " " + local->text(5) + " " + local->text(6),
-              QString::fromUtf8("₹90.00 ₹90.00 ₹0.00"));
-    EXPECT_EQ(mehta->text(4) + " " + mehta->text(5) + " " + mehta->text(6),
-              QString::fromUtf8("₹0.00 ₹0.00 ₹90.00"));
-    EXPECT_EQ(page->table->headerItem()->text(0), QStringLiteral("Invoice"));
+    EXPECT_EQ(cell(1, 4) + " " + cell(1, 5) + " " + cell(1, 6), QString::fromUtf8("₹90.00 ₹90.00 ₹0.00"));
+    EXPECT_EQ(cell(2, 4) + " " + cell(2, 5) + " " + cell(2, 6), QString::fromUtf8("₹0.00 ₹0.00 ₹90.00"));
+    EXPECT_EQ(header(0), QStringLiteral("Invoice"));
     EXPECT_EQ(page->table_badge->text(), QStringLiteral("3 rows loaded"));
     EXPECT_TRUE(page->print_all_btn->isVisible());
     EXPECT_EQ(page->print_all_btn->text(), QStringLiteral("Print All Invoices"));
@@ -117,7 +103,7 @@ TEST_F(ReportsPageTest, MonthsDrillIntoAMonthAndEscLeadsBackThenLeaves) {
     EXPECT_TRUE(page->selected_sum_label->isVisible());
     EXPECT_EQ(page->selected_sum_label->text(), QStringLiteral("Selected: 2 rows | Sum: Rs. 1,770.00"));
     // Enter on a voucher row opens it for editing with its payload's values.
-    EXPECT_EQ(page->_report_row_payload(mehta).value("ref_no"), QVariant("INV-002"));
+    EXPECT_EQ(page->_report_row_payload(rowIndex(2)).value("ref_no"), QVariant("INV-002"));
     QStringList edited;
     page->row_actions.edit_sale = [&edited](const QString& no) { edited << no; };
     key(Qt::Key_Return);
@@ -132,12 +118,12 @@ TEST_F(ReportsPageTest, MonthsDrillIntoAMonthAndEscLeadsBackThenLeaves) {
 }
 
 TEST_F(ReportsPageTest, QuickSearchHidesTheOtherRowsAndTheCardsFollow) {
-    page->_activate_report_row(page->table->topLevelItem(1));  // May 2026
-    ASSERT_EQ(page->table->topLevelItemCount(), 3);
+    page->_activate_report_row(rowIndex(1));  // May 2026
+    ASSERT_EQ(rows(), 3);
     EXPECT_EQ(page->kpi_inflow_val->text(), QStringLiteral("Rs. 1,770.00"));
     page->search_bar->setFocus();
     type(QStringLiteral("INV-002"));
-    EXPECT_EQ(shownColumn(0), QStringList{"INV-002"});
+    EXPECT_EQ(column(0), QStringList{"INV-002"});
     EXPECT_EQ(page->kpi_count_val->text(), QStringLiteral("3"));
     EXPECT_EQ(page->kpi_inflow_val->text(), QStringLiteral("Rs. 590.00"));
 
@@ -145,11 +131,11 @@ TEST_F(ReportsPageTest, QuickSearchHidesTheOtherRowsAndTheCardsFollow) {
     page->search_bar->clear();
     page->min_amount_input->setFocus();
     type(QStringLiteral("600"));
-    EXPECT_EQ(shownColumn(0), QStringList{"INV-001"});
+    EXPECT_EQ(column(0), QStringList{"INV-001"});
     // Any rebuild clears the fields and shows every row again.
     page->refresh_report();
     EXPECT_TRUE(page->min_amount_input->text().isEmpty());
-    EXPECT_EQ(shownColumn(0).size(), 3);
+    EXPECT_EQ(column(0).size(), 3);
 }
 
 TEST_F(ReportsPageTest, GstReportTakesATypedPeriodAndRefusesAnotherForm) {
@@ -167,7 +153,7 @@ TEST_F(ReportsPageTest, GstReportTakesATypedPeriodAndRefusesAnotherForm) {
     EXPECT_EQ(column(0), (QStringList{"2026-04", "", "", "", "2026-05", "", "", ""}));
     EXPECT_EQ(column(1).mid(0, 3), (QStringList{"Outward Supplies (Sales)", "Inward Supplies (Purchases)",
                                                 "Net GST Payable"}));
-    EXPECT_EQ(page->table->currentItem(), nullptr);
+    EXPECT_FALSE(page->table->currentIndex().isValid());
     EXPECT_TRUE(page->total_label->text().startsWith(QStringLiteral("Total Outward GST: Rs. 306.00")));
 
     page->period_display->selectAll();
@@ -190,7 +176,7 @@ TEST_F(ReportsPageTest, GstReportTakesATypedPeriodAndRefusesAnotherForm) {
     key(Qt::Key_F2);
     EXPECT_EQ(page->period_display->text(), QStringLiteral("01-05-2026 - 31-05-2026"));
     EXPECT_EQ(column(0).first(), QStringLiteral("2026-05"));
-    EXPECT_EQ(page->table->topLevelItemCount(), 4);
+    EXPECT_EQ(rows(), 4);
 }
 
 TEST_F(ReportsPageTest, CtrlDAsksForACustomPeriod) {
@@ -244,7 +230,7 @@ TEST_F(ReportsPageTest, EnterOnGenerateMovesOnAndItsLettersApplyPresets) {
 }
 
 TEST_F(ReportsPageTest, ChoosingTheShownReportAgainRebuildsNothing) {
-    page->_activate_report_row(page->table->topLevelItem(0));
+    page->_activate_report_row(rowIndex(0));
     ASSERT_EQ(page->_drill_month, QStringLiteral("2026-04"));
     page->search_bar->setText(QStringLiteral("typed"));
     page->set_report_type(QStringLiteral("sales report"));
@@ -258,7 +244,7 @@ TEST_F(ReportsPageTest, ChoosingTheShownReportAgainRebuildsNothing) {
     page->set_report_type(QStringLiteral("RECEIPTS"));
     EXPECT_EQ(page->current_report(), QStringLiteral("Receipts"));
     EXPECT_FALSE(page->_drill_month);
-    EXPECT_EQ(page->table->headerItem()->text(3), QStringLiteral("Open"));
+    EXPECT_EQ(header(3), QStringLiteral("Open"));
     key(Qt::Key_1, Qt::AltModifier);
     EXPECT_EQ(column(0), (QStringList{"April 2026", "May 2026"}));
 }
@@ -284,7 +270,7 @@ TEST_F(ReportsPageTest, ARebuildWhileHiddenWaitsForTheNextShowing) {
     area->books().conn().commit();
     area->global_refresh();
     EXPECT_TRUE(page->rebuild_pending());
-    EXPECT_EQ(page->table->topLevelItemCount(), 2);
+    EXPECT_EQ(rows(), 2);
     key(Qt::Key_R, Qt::ControlModifier);
     EXPECT_FALSE(page->rebuild_pending());
     EXPECT_EQ(column(0), (QStringList{"April 2026", "May 2026", "June 2026"}));
@@ -310,6 +296,76 @@ TEST_F(ReportsPageTest, AReceivablePartyOpensItsLedgerReportAndEscReturns) {
 
     key(Qt::Key_Escape);
     EXPECT_EQ(page->table_title->text(), QStringLiteral("Receivables"));
+}
+
+TEST_F(ReportsPageTest, EveryWayInFocusesAsTheShownReportWants) {
+    // Entered from the home page (Alt+G, which the page leaves to the sidebar) or from another
+    // page, whatever held the focus when the page was left: the report's first field with its
+    // text selected, or the table on its first actionable row.
+    const struct {
+        const char* way;
+        Qt::Key key;
+        Qt::KeyboardModifiers mods;
+    } ways[] = {
+        {"home (Alt+G)", Qt::Key_G, Qt::AltModifier},
+        {"Accounting (Alt+A)", Qt::Key_A, Qt::AltModifier},
+    };
+    const struct {
+        Qt::Key key;
+        Qt::KeyboardModifiers mods;
+        const char* report;
+        const char* focus;    // object name of the focused widget
+        const char* current;  // first cell of the current row; empty: none
+    } entries[] = {
+        {Qt::Key_1, Qt::AltModifier, "Sales Report", "reports_table", "April 2026"},
+        {Qt::Key_8, Qt::ControlModifier, "Ledger Report", "ledger_selector", ""},
+        {Qt::Key_9, Qt::ControlModifier, "Item Ledger", "item_selector", ""},
+        {Qt::Key_0, Qt::AltModifier, "GST Report", "ReportsPeriodDisplay", ""},
+    };
+    for (const auto& way : ways) {
+        for (const auto& entry : entries) {
+            const std::string label = std::string(way.way) + " then " + entry.report;
+            // Left with the focus in the quick search, the field the page would give back.
+            key(Qt::Key_2, Qt::AltModifier);
+            page->search_bar->setFocus();
+            key(way.key, way.mods);
+            ASSERT_NE(area->content_stack->currentIndex(), 7) << label;
+            key(entry.key, entry.mods);
+            ASSERT_EQ(area->content_stack->currentIndex(), 7) << label;
+            EXPECT_EQ(page->current_report(), QLatin1String(entry.report)) << label;
+            QWidget* focused = QApplication::focusWidget();
+            ASSERT_TRUE(focused) << label;
+            EXPECT_EQ(focused->objectName(), QLatin1String(entry.focus)) << label;
+            if (auto* edit = qobject_cast<QLineEdit*>(focused)) {
+                EXPECT_EQ(edit->selectedText(), edit->text()) << label;
+            }
+            if (auto* combo = qobject_cast<QComboBox*>(focused)) {
+                EXPECT_EQ(combo->lineEdit()->selectedText(), combo->currentText()) << label;
+            }
+            EXPECT_EQ(currentText(), QLatin1String(entry.current)) << label;
+
+            // What is typed next goes where the focus shows, not into the fields left behind.
+            const QString period = page->period_display->text();
+            type(QStringLiteral("7"));
+            EXPECT_TRUE(page->search_bar->text().isEmpty()) << label;
+            if (QLatin1String(entry.focus) != QLatin1String("ReportsPeriodDisplay")) {
+                EXPECT_EQ(page->period_display->text(), period) << label;
+            }
+        }
+    }
+}
+
+TEST_F(ReportsPageTest, GenerateHasF5AndLeavesAltGToTheSidebar) {
+    key(Qt::Key_0, Qt::AltModifier);
+    EXPECT_EQ(page->generate_btn->text(), QStringLiteral("Generate"));
+    page->search_bar->setFocus();
+    type(QStringLiteral("Outward"));
+    ASSERT_EQ(page->search_bar->text(), QStringLiteral("Outward"));
+    key(Qt::Key_F5);
+    EXPECT_TRUE(page->search_bar->text().isEmpty());  // rebuilt
+    page->generate_btn->setFocus();
+    key(Qt::Key_G, Qt::AltModifier);
+    EXPECT_EQ(area->content_stack->currentIndex(), 0);
 }
 
 }  // namespace

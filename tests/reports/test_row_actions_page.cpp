@@ -27,7 +27,7 @@
 #include <QStackedWidget>
 #include <QTest>
 #include <QToolTip>
-#include <QTreeWidget>
+#include <QTreeView>
 
 #include <gtest/gtest.h>
 
@@ -117,20 +117,19 @@ protected:
     // The drilled list of a month-list report: the report, then its month row.
     void drill(const QString& report, const QString& month_label) {
         page->set_report_type(report);
-        for (int i = 0; i < page->table->topLevelItemCount(); ++i) {
-            if (page->table->topLevelItem(i)->text(0) == month_label) {
-                page->_activate_report_row(page->table->topLevelItem(i));
+        for (int i = 0; i < rows(); ++i) {
+            if (cell(i, 0) == month_label) {
+                page->_activate_report_row(rowIndex(i));
                 return;
             }
         }
         FAIL() << "no month " << month_label.toStdString();
     }
-    QTreeWidgetItem* row(const QString& ref_no) const {
-        for (int i = 0; i < page->table->topLevelItemCount(); ++i) {
-            QTreeWidgetItem* item = page->table->topLevelItem(i);
-            if (page->_report_row_payload(item).value("ref_no").toString() == ref_no) return item;
-        }
-        return nullptr;
+    // The table row of a voucher; -1 when none shows it.
+    int row(const QString& ref_no) const {
+        for (int i = 0; i < rows(); ++i)
+            if (page->_report_row_payload(rowIndex(i)).value("ref_no").toString() == ref_no) return i;
+        return -1;
     }
     QString lastBox() const {
         return prompts.boxes.empty() ? QString() : prompts.boxes.back().title + "|" + prompts.boxes.back().text;
@@ -297,9 +296,9 @@ TEST_F(RowActionsTest, BatchPrintCoversThePagesPeriodAndCountsAFailure) {
 
 TEST_F(RowActionsTest, ReceiptReopensFilledWithAutoOffAndIsRefusedWhenSavedUnchanged) {
     drill(QStringLiteral("Receipts"), QStringLiteral("May 2026"));
-    QTreeWidgetItem* receipt = row(QStringLiteral("RCPT-007"));
-    ASSERT_TRUE(receipt);
-    page->_activate_report_row(receipt);
+    const int receipt = row(QStringLiteral("RCPT-007"));
+    ASSERT_GE(receipt, 0);
+    page->_activate_report_row(rowIndex(receipt));
     settle(400);
     ASSERT_EQ(area->content_stack->currentIndex(), 3);
     auto* form = qobject_cast<vouchers::CashVoucherPage*>(area->content_stack->widget(3));
@@ -321,14 +320,14 @@ TEST_F(RowActionsTest, ReceiptReopensFilledWithAutoOffAndIsRefusedWhenSavedUncha
 
 TEST_F(RowActionsTest, ClickOnARowsDeleteButtonDeletesTheRowUnderIt) {
     drill(QStringLiteral("Sales Report"), QStringLiteral("May 2026"));
-    QTreeWidgetItem* item = row(QStringLiteral("INV-001"));
-    ASSERT_TRUE(item);
+    const int item = row(QStringLiteral("INV-001"));
+    ASSERT_GE(item, 0);
     auto* delegate = page->row_action_delegate.data();
     ASSERT_TRUE(delegate);
-    const int actions = page->table->columnCount() - 1;
-    ASSERT_EQ(page->table->headerItem()->text(actions), QStringLiteral("Actions"));
-    page->table->scrollToItem(item);
-    const QModelIndex cell = page->table->model()->index(page->table->indexOfTopLevelItem(item), actions);
+    const int actions = page->table->model()->columnCount() - 1;
+    ASSERT_EQ(header(actions), QStringLiteral("Actions"));
+    const QModelIndex cell = rowIndex(item, actions);
+    page->table->scrollTo(cell);
     const QRect del = delegate->buttonRect(cell, reports::RowActionDelegate::Button::Delete);
     const QRect print = delegate->buttonRect(cell, reports::RowActionDelegate::Button::Print);
     QWidget* viewport = page->table->viewport();
@@ -343,7 +342,7 @@ TEST_F(RowActionsTest, ClickOnARowsDeleteButtonDeletesTheRowUnderIt) {
     EXPECT_EQ(viewport->cursor().shape(), Qt::PointingHandCursor);
     QHelpEvent tip(QEvent::ToolTip, print.center(), viewport->mapToGlobal(print.center()));
     QApplication::sendEvent(viewport, &tip);
-    EXPECT_EQ(QToolTip::text(), QStringLiteral("Print PDF"));
+    EXPECT_EQ(QToolTip::text(), QStringLiteral("Print PDF (Ctrl+P)"));
 
     QTest::mouseClick(viewport, Qt::LeftButton, Qt::NoModifier, del.center());
     // Nothing happens under the click itself.
@@ -352,11 +351,73 @@ TEST_F(RowActionsTest, ClickOnARowsDeleteButtonDeletesTheRowUnderIt) {
     settle(0);
     EXPECT_EQ(prompts.questions, QStringList{"Confirm Delete"});
     EXPECT_EQ(lastBox(), QStringLiteral("Deleted|Transaction INV-001 deleted and balances updated."));
-    EXPECT_EQ(row(QStringLiteral("INV-001")), nullptr);
-    EXPECT_TRUE(row(QStringLiteral("INV-002")));
+    EXPECT_EQ(row(QStringLiteral("INV-001")), -1);
+    EXPECT_GE(row(QStringLiteral("INV-002")), 0);
     EXPECT_EQ(area->books().sales.size(), 2u);
     // The click neither selected the row nor opened it for editing.
     EXPECT_EQ(area->content_stack->currentIndex(), 7);
+}
+
+TEST_F(RowActionsTest, DeleteAndCtrlPActOnTheCurrentRowAsItsButtonsDo) {
+    drill(QStringLiteral("Sales Report"), QStringLiteral("May 2026"));  // back row, INV-001, INV-002
+    QStringList printed;
+    page->row_actions.print_sale = [&printed](const QString& n) { printed << n; };
+    page->table->setFocus();
+    settle(0);
+    const struct {
+        const char* what;
+        Qt::Key key;
+        Qt::KeyboardModifiers mods;
+        bool answer;           // to "Confirm Delete"
+        const char* printed;   // empty: nothing printed
+        int questions;         // asked so far
+        bool kept;             // INV-001 still listed
+    } steps[] = {
+        {"Ctrl+P on the back row", Qt::Key_P, Qt::ControlModifier, true, "", 0, true},
+        {"Delete on the back row", Qt::Key_Delete, Qt::NoModifier, true, "", 0, true},
+        {"Down to INV-001", Qt::Key_Down, Qt::NoModifier, true, "", 0, true},
+        {"Ctrl+P on INV-001", Qt::Key_P, Qt::ControlModifier, true, "INV-001", 0, true},
+        {"Delete declined", Qt::Key_Delete, Qt::NoModifier, false, "INV-001", 1, true},
+        {"Delete confirmed", Qt::Key_Delete, Qt::NoModifier, true, "INV-001", 2, false},
+    };
+    for (const auto& step : steps) {
+        prompts.questionAnswers = {step.answer};
+        key(step.key, step.mods);
+        EXPECT_EQ(printed.join(','), QLatin1String(step.printed)) << step.what;
+        EXPECT_EQ(prompts.questions.size(), step.questions) << step.what;
+        EXPECT_EQ(row(QStringLiteral("INV-001")) >= 0, step.kept) << step.what;
+    }
+    EXPECT_EQ(prompts.questions.value(0), QStringLiteral("Confirm Delete"));
+    EXPECT_EQ(area->books().sales.size(), 2u);
+    EXPECT_GE(row(QStringLiteral("INV-002")), 0);
+    EXPECT_EQ(area->content_stack->currentIndex(), 7);
+}
+
+TEST_F(RowActionsTest, TabRunsFromTheBoundsThroughTheTableToTheSummaryButtons) {
+    drill(QStringLiteral("Sales Report"), QStringLiteral("May 2026"));
+    ASSERT_TRUE(page->print_all_btn->isVisible());
+    page->max_amount_input->setFocus();
+    settle(0);
+    const QList<QWidget*> forward = {page->table, page->print_all_btn, page->print_btn,
+                                     page->export_csv_btn};
+    for (QWidget* expected : forward) {
+        key(Qt::Key_Tab);
+        EXPECT_EQ(QApplication::focusWidget(), expected) << expected->objectName().toStdString();
+    }
+    const QList<QWidget*> back = {page->print_btn, page->print_all_btn, page->table,
+                                  page->max_amount_input};
+    for (QWidget* expected : back) {
+        key(Qt::Key_Backtab, Qt::ShiftModifier);
+        EXPECT_EQ(QApplication::focusWidget(), expected) << expected->objectName().toStdString();
+    }
+    // Reached by Tab, the table stands on a row whose keys work.
+    key(Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), page->table.data());
+    key(Qt::Key_Down);
+    QStringList printed;
+    page->row_actions.print_sale = [&printed](const QString& n) { printed << n; };
+    key(Qt::Key_P, Qt::ControlModifier);
+    EXPECT_EQ(printed, QStringList{"INV-001"});
 }
 
 }  // namespace

@@ -439,6 +439,49 @@ TEST_F(SalesPageTest, EnterOnTheNarrationAsksTheAcceptDialogThenSavesAndResetsFo
     EXPECT_TRUE(page->radio_credit->isChecked());
 }
 
+TEST_F(SalesPageTest, AfterEachSaveTheCustomerFieldAndCaptionShowTheBalanceTheSaveLeft) {
+    chooseCustomer(QStringLiteral("rame"));
+    const auto save = [this](const QString& qty) {
+        enterItemRow();
+        enterLine(QStringLiteral("pen"), qty, QStringLiteral("100"));
+        key(Qt::Key_Return);  // End of List
+        ASSERT_EQ(focused(), page->sales_narration.data());
+        prompts.acceptAnswers = {true};
+        key(Qt::Key_Return);
+    };
+    struct Case {
+        const char* what;
+        QString qty;
+        const char* balance;
+    };
+    const Case cases[] = {{"a new invoice", QStringLiteral("10"), "2680.00 DR"},
+                          {"the next one", QStringLiteral("2"), "2916.00 DR"}};
+    for (const Case& c : cases) {
+        save(c.qty);
+        ASSERT_EQ(balance("Ramesh"), QString::fromUtf8(c.balance)) << c.what;
+        EXPECT_EQ(page->customer_combo->currentText(),
+                  QStringLiteral("Ramesh (Bal: %1)").arg(QString::fromUtf8(c.balance)))
+            << c.what;
+        EXPECT_TRUE(page->customer_label->text().contains(
+            QStringLiteral("[ Cur Bal: %1 ]").arg(QString::fromUtf8(c.balance))))
+            << c.what << ": " << page->customer_label->text().toStdString();
+    }
+
+    // Reopened and saved again with fewer pens: the caption follows the replacement.
+    area->switch_page(shell::HomePage);
+    settle(400);
+    page->load_for_edit(QStringLiteral("INV-001"));
+    settle(400);
+    page->sales_items[0] = zubo::make_sale_item_line(*area->books().inventory_items[0], 4, 100);
+    page->update_table();
+    page->sales_narration->setFocus();
+    prompts.acceptAnswers = {true};
+    key(Qt::Key_Return);
+    ASSERT_EQ(balance("Ramesh"), QStringLiteral("2208.00 DR"));
+    EXPECT_EQ(page->customer_combo->currentText(), QStringLiteral("Ramesh (Bal: 2208.00 DR)"));
+    EXPECT_TRUE(page->customer_label->text().contains(QStringLiteral("[ Cur Bal: 2208.00 DR ]")));
+}
+
 // SAVE & PRINT writes the tax invoice of the saved lines into Documents; when no viewer takes
 // it, the box names the file.
 class NoViewer : public ui::FileOpener {

@@ -116,8 +116,8 @@ void expectTexts(const RecordingCanvas& c, const std::vector<Expected>& rows) {
     }
 }
 
-// Nothing is drawn outside the border, 10 mm inside every edge, but the signature line, whose
-// baseline stands at 8 mm, just under it.
+// Nothing is drawn outside the border, 10 mm inside every edge, descenders included (Helvetica's
+// reach 0.207 of the font size below the baseline).
 void expectInsideBorder(const RecordingCanvas& c) {
     for (const PdfOp& op : c.texts()) {
         const double w = base14StringWidth(op.text, op.font, op.size) / kPointsPerMm;
@@ -126,8 +126,7 @@ void expectInsideBorder(const RecordingCanvas& c) {
                                                            : op.x - w / 2;
         EXPECT_GE(left, 10.0) << op.text.toStdString();
         EXPECT_LE(left + w, 200.0) << op.text.toStdString();
-        EXPECT_GE(op.y, op.text == QLatin1String("Authorised Signatory") ? 8.0 : 10.0)
-            << op.text.toStdString();
+        EXPECT_GE(op.y - 0.207 * op.size / kPointsPerMm, 10.0) << op.text.toStdString();
         EXPECT_LE(op.y, 287.0) << op.text.toStdString();
     }
 }
@@ -222,7 +221,7 @@ TEST(TaxInvoiceLayout, PageOneOfAnIntraStateSale) {
                        {"Acc No: 50100123456789", 95, 22, H, 7},
                        {"Branch: MI Road | IFSC: HDFC0001234", 95, 18, H, 7},
                        {"For SHREE TRADERS", 195, 15, B, 9, R},
-                       {"Authorised Signatory", 195, 8, H, 8, R},
+                       {"Authorised Signatory", 195, 12, H, 8, R},
                    });
 
     // The border and the head's rules at 0.5 pt, the table's rules at 0.2 pt.
@@ -546,7 +545,60 @@ TEST(TaxInvoiceLayout, AmountInWords) {
     EXPECT_TRUE(words[0].startsWith(QStringLiteral("Ninety Seven Crore Seventy Seven Lakh")));
     EXPECT_EQ(textAt(c, 1, 12, 169)->text, words[0]);
     EXPECT_EQ(textAt(c, 1, 12, 165)->text, words[1]);
-    EXPECT_EQ(textAt(c, 1, 115, 143)->text, QStringLiteral("Grand Total: INR 977777777.77"));
+    ASSERT_NE(textAt(c, 1, 115, 138), nullptr);
+    EXPECT_EQ(textAt(c, 1, 115, 138)->text, QStringLiteral("Grand Total: INR 977777777.77"));
+}
+
+// A rounded net shows its round-off between the tax and the Grand Total, so the summary's
+// figures add up as printed; the Grand Total and the analysis move one line down for it.
+TEST(TaxInvoiceLayout, ARoundOffLineStandsInTheSummaryWhenTheNetIsRounded) {
+    struct Row {
+        const char* what;
+        double gst, net;
+        const char* roundOff;  // null: no such line
+        double grandTotalY, analysisY;
+    };
+    const Row rows[] = {
+        {"nothing rounded", 180.00, 1180.00, nullptr, 143, 137},
+        {"rounded up", 179.60, 1180.00, "Round Off: +0.40", 138, 132},
+        {"rounded down", 180.45, 1180.00, "Round Off: -0.45", 138, 132},
+        {"a paisa", 179.99, 1180.00, "Round Off: +0.01", 138, 132},
+    };
+    for (const Row& row : rows) {
+        TaxInvoice in = invoice(1);
+        in.gst = row.gst;
+        in.net = row.net;
+        in.split = {row.gst / 2, row.gst / 2, 0.0};
+        const RecordingCanvas c = draw(in);
+        const PdfOp* round = c.findTextStartingWith(QStringLiteral("Round Off: "));
+        if (!row.roundOff) {
+            EXPECT_EQ(round, nullptr) << row.what;
+        } else {
+            ASSERT_NE(round, nullptr) << row.what;
+            EXPECT_EQ(round->text, QString::fromUtf8(row.roundOff)) << row.what;
+            EXPECT_TRUE(near(round->x, 115) && near(round->y, 143)) << row.what;
+            EXPECT_EQ(round->font, kHelvetica) << row.what;
+            EXPECT_EQ(round->size, 8) << row.what;
+        }
+        const PdfOp* total = textAt(c, 1, 115, row.grandTotalY);
+        ASSERT_NE(total, nullptr) << row.what;
+        EXPECT_EQ(total->text, QStringLiteral("Grand Total: INR 1180.00")) << row.what;
+        EXPECT_EQ(total->font, kHelveticaBold) << row.what;
+        const PdfOp* analysis = c.findText(QStringLiteral("GST Tax Analysis Summary:"));
+        ASSERT_NE(analysis, nullptr) << row.what;
+        EXPECT_EQ(analysis->y, row.analysisY) << row.what;
+
+        // Taxable Value + Total Tax + Round Off, as printed, is the Grand Total to the paisa.
+        const auto figure = [&](const QString& prefix) {
+            const PdfOp* op = c.findTextStartingWith(prefix);
+            return op ? std::llround(op->text.mid(prefix.size()).toDouble() * 100) : 0LL;
+        };
+        EXPECT_EQ(figure(QStringLiteral("Taxable Value: ")) + figure(QStringLiteral("Total Tax: ")) +
+                      figure(QStringLiteral("Round Off: ")),
+                  figure(QStringLiteral("Grand Total: INR ")))
+            << row.what;
+        expectInsideBorder(c);
+    }
 }
 
 // From the books: the firm of the session, the first bank ledger, and the split exactly as

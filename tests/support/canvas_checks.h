@@ -66,15 +66,16 @@ inline std::pair<double, double> extent(const pdf::PdfOp& op) {
     return {left, left + w};
 }
 
-// Nothing is drawn outside the border, 10 mm inside every edge, but the signature line, whose
-// baseline stands at 8 mm, just under it.
+// Helvetica's descenders reach 0.207 of the font size below the baseline.
+inline double descentMm(const pdf::PdfOp& op) { return 0.207 * op.size / pdf::kPointsPerMm; }
+
+// Nothing is drawn outside the border, 10 mm inside every edge, descenders included.
 inline void expectInsideBorder(const pdf::RecordingCanvas& c) {
     for (const pdf::PdfOp& op : c.texts()) {
         const auto [left, right] = extent(op);
         EXPECT_GE(left, 10.0) << op.text.toStdString();
         EXPECT_LE(right, 200.0) << op.text.toStdString();
-        EXPECT_GE(op.y, op.text == QLatin1String("Authorised Signatory") ? 8.0 : 10.0)
-            << op.text.toStdString();
+        EXPECT_GE(op.y - descentMm(op), 10.0) << op.text.toStdString();
         EXPECT_LE(op.y, 287.0) << op.text.toStdString();
     }
 }

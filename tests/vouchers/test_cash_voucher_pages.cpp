@@ -93,6 +93,47 @@ TEST_F(CashVoucherPagesTest, ReceiptByKeysSavesFromTheNarrationAndResetsPartOfTh
     EXPECT_EQ(page->voucher_no->text(), QStringLiteral("RCPT-002"));
 }
 
+TEST_F(CashVoucherPagesTest, AfterASaveBothSidesShowTheBalancesTheSaveLeft) {
+    struct Case {
+        int page;
+        const char* party;
+        const char* side;
+        QStringList after;  // party, side: after the first save, after the second
+    };
+    const Case cases[] = {
+        {3, "Gupta S", "cash",
+         {"Gupta Stores (Sundry Debtors) (Bal: 100.00 CR)", "CASH (Cash-in-Hand) (Bal: 100.00 DR)",
+          "Gupta Stores (Sundry Debtors) (Bal: 200.00 CR)", "CASH (Cash-in-Hand) (Bal: 200.00 DR)"}},
+        {4, "Sharma", "hdfc",
+         {"Sharma Traders (Sundry Creditors) (Bal: 100.00 DR)",
+          "HDFC Bank (Bank Accounts) (Bal: 100.00 CR)",
+          "Sharma Traders (Sundry Creditors) (Bal: 200.00 DR)",
+          "HDFC Bank (Bank Accounts) (Bal: 200.00 CR)"}},
+    };
+    for (const Case& c : cases) {
+        CashVoucherPage* page = show<CashVoucherPage>(c.page);
+        ASSERT_TRUE(page) << c.page;
+        QStringList shown;
+        for (int save = 0; save < 2; ++save) {
+            // Number, date, party, amount, side, narration.
+            page->voucher_no->setFocus();
+            key(Qt::Key_Return);
+            key(Qt::Key_Return);
+            ASSERT_EQ(focused(), page->party_combo.data()) << c.page << ", save " << save;
+            type(QString::fromUtf8(c.party));
+            key(Qt::Key_Return);
+            type(QStringLiteral("100"));
+            key(Qt::Key_Return);
+            type(QString::fromUtf8(c.side));
+            key(Qt::Key_Return);
+            ASSERT_EQ(focused(), page->narration.data()) << c.page << ", save " << save;
+            key(Qt::Key_Return);
+            shown << page->party_combo->currentText() << page->side_combo->currentText();
+        }
+        EXPECT_EQ(shown, c.after) << boxes().join(QStringLiteral("; ")).toStdString();
+    }
+}
+
 TEST_F(CashVoucherPagesTest, EnterOrderFollowsTheAutoBoxAndAStoredNumberIsRefusedKeepingTheForm) {
     CashVoucherPage* page = show<CashVoucherPage>(4);
     ASSERT_TRUE(page);
