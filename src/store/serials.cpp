@@ -12,7 +12,10 @@
 #include <QSet>
 #include <QRegularExpression>
 
+#include <sqlcipher/sqlite3.h>
+
 #include <cmath>
+#include <cstring>
 
 namespace zubo {
 
@@ -30,13 +33,20 @@ QString qText(long long q) { return QString::number(q); }
 // ---------------------------------------------------------------------------------------------
 // Registry reads
 
+// A pick list asks for the count of every tracked item, each time it is filled; one grouped read
+// answers them all until the next change of the registry.
 double Books::get_serial_stock_qty(const QVariant& item_name) {
     try {
-        return conn()
-            .scalar(QStringLiteral("SELECT COUNT(*) FROM inventory_serials WHERE item_name = ? AND "
-                                   "status = 'available'"),
-                    {textOf(item_name).trimmed()})
-            .toDouble();
+        if (!serialCountsKnown_) {
+            QHash<QString, int> counts;
+            Statement st = conn().prepare(
+                QStringLiteral("SELECT item_name, COUNT(*) FROM inventory_serials WHERE status = "
+                               "'available' AND item_name IS NOT NULL GROUP BY item_name"));
+            while (st.step()) counts.insert(st.text(0), static_cast<int>(st.integer(1)));
+            serialCounts_ = std::move(counts);
+            serialCountsKnown_ = true;
+        }
+        return serialCounts_.value(textOf(item_name).trimmed(), 0);
     } catch (const std::exception& e) {
         log().warning(QStringLiteral("Serial count of %1 failed: %2")
                           .arg(textOf(item_name), QString::fromUtf8(e.what())));
@@ -77,6 +87,23 @@ bool Books::_serial_exists_elsewhere(const QVariant& item_name, const QVariant& 
     if (!st.step()) return false;
     const QString stored = st.isNull(0) ? QString() : st.text(0);
     return stored != allowed_purchase_invoice.value_or(QString());
+}
+
+// Any row written to the registry (by these writers, a rename of a stock item, an import) and
+// any rollback (which may undo such a write) makes the kept counts unknown. The hooks run inside
+// SQLite, so they only drop a flag.
+void Books::watch_serial_registry() {
+    forget_serial_counts();
+    sqlite3* db = conn().handle();
+    sqlite3_update_hook(
+        db,
+        [](void* self, int, const char*, const char* table, sqlite3_int64) {
+            if (std::strcmp(table, "inventory_serials") == 0)
+                static_cast<Books*>(self)->forget_serial_counts();
+        },
+        this);
+    sqlite3_rollback_hook(
+        db, [](void* self) { static_cast<Books*>(self)->forget_serial_counts(); }, this);
 }
 
 // ---------------------------------------------------------------------------------------------
