@@ -6,6 +6,11 @@
 
 namespace zubo::interchange {
 
+namespace {
+// The text gathered before it goes to the file in one write.
+constexpr std::size_t kFlushBytes = 1 << 20;
+}  // namespace
+
 XmlElement& XmlElement::add(const QString& tag, const QString& text) {
     children_.push_back(std::make_unique<XmlElement>(tag, text));
     return *children_.back();
@@ -171,11 +176,165 @@ QString platformNewline() {
 #endif
 }
 
+namespace {
+
+void appendUtf8(std::string& out, char32_t u) {
+    if (u < 0x80) {
+        out.push_back(static_cast<char>(u));
+    } else if (u < 0x800) {
+        out.push_back(static_cast<char>(0xC0 | (u >> 6)));
+        out.push_back(static_cast<char>(0x80 | (u & 0x3F)));
+    } else if (u < 0x10000) {
+        out.push_back(static_cast<char>(0xE0 | (u >> 12)));
+        out.push_back(static_cast<char>(0x80 | ((u >> 6) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | (u & 0x3F)));
+    } else {
+        out.push_back(static_cast<char>(0xF0 | (u >> 18)));
+        out.push_back(static_cast<char>(0x80 | ((u >> 12) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | ((u >> 6) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | (u & 0x3F)));
+    }
+}
+
+// xmlAllowedText, escapeText or escapeAttribute, the "&#4;" references and the UTF-8 encoding,
+// in one pass over the text.
+void appendEscaped(std::string& out, const QString& text, bool attribute) {
+    const QChar* p = text.constData();
+    const int n = text.size();
+    bool escapedAmp = false;
+    for (int i = 0; i < n; ++i) {
+        const char16_t u = p[i].unicode();
+        if (u < 0x80) {
+            switch (u) {
+                case '&':
+                    out.append("&amp;", 5);
+                    escapedAmp = true;
+                    break;
+                case '<': out.append("&lt;", 4); break;
+                case '>': out.append("&gt;", 4); break;
+                case '"':
+                    if (attribute) out.append("&quot;", 6);
+                    else out.push_back('"');
+                    break;
+                case '\n':
+                    if (attribute) out.append("&#10;", 5);
+                    else out.push_back('\n');
+                    break;
+                case '\r':
+                    if (attribute) out.append("&#13;", 5);
+                    else out.push_back('\r');
+                    break;
+                case '\t':
+                    if (attribute) out.append("&#09;", 5);
+                    else out.push_back('\t');
+                    break;
+                case ';':
+                    out.push_back(';');
+                    // Tally wants its "&#4;" itself, not the escaped ampersand (fixTallyReferences).
+                    if (escapedAmp && out.size() >= 8 && out.compare(out.size() - 8, 8, "&amp;#4;") == 0)
+                        out.erase(out.size() - 7, 4);
+                    break;
+                default:
+                    if (u >= 0x20) out.push_back(static_cast<char>(u));  // other controls dropped
+            }
+        } else if (u >= 0xD800 && u <= 0xDBFF) {
+            if (i + 1 < n && p[i + 1].isLowSurrogate()) {
+                appendUtf8(out, QChar::surrogateToUcs4(p[i], p[i + 1]));
+                ++i;
+            }  // a lone high surrogate is dropped
+        } else if (u >= 0xDC00 && u <= 0xDFFF) {
+            // a lone low surrogate is dropped
+        } else if (u != 0xFFFE && u != 0xFFFF) {
+            appendUtf8(out, u);
+        }
+    }
+}
+
+void appendIndentBytes(std::string& out, int depth) {
+    for (int i = 0; i < depth; ++i) out.append("  ", 2);
+}
+
+}  // namespace
+
+XmlStream::XmlStream(std::string& out, const QString& newline, int depth)
+    : out_(out), newline_(newline.toStdString()), depth_(depth) {
+    open_.reserve(16);
+}
+
+void XmlStream::startChild() {
+    if (open_.empty()) return;
+    Open& parent = open_.back();
+    if (!parent.content) out_.push_back('>');
+    parent.content = true;
+    parent.children = true;
+    out_.append(newline_);
+    appendIndentBytes(out_, depth_ + static_cast<int>(open_.size()));
+}
+
+XmlStream& XmlStream::open(const char* tag) {
+    startChild();
+    out_.push_back('<');
+    out_.append(tag);
+    open_.push_back({tag});
+    return *this;
+}
+
+XmlStream& XmlStream::attribute(const char* name, const QString& value) {
+    out_.push_back(' ');
+    out_.append(name);
+    out_.append("=\"", 2);
+    appendEscaped(out_, value, true);
+    out_.push_back('"');
+    return *this;
+}
+
+XmlStream& XmlStream::text(const QString& text) {
+    if (text.isEmpty()) return *this;
+    Open& element = open_.back();
+    out_.push_back('>');
+    element.content = true;
+    appendEscaped(out_, text, false);
+    return *this;
+}
+
+XmlStream& XmlStream::leaf(const char* tag, const QString& value) {
+    startChild();
+    out_.push_back('<');
+    out_.append(tag);
+    if (value.isEmpty()) {
+        out_.append(" />", 3);
+    } else {
+        out_.push_back('>');
+        appendEscaped(out_, value, false);
+        out_.append("</", 2);
+        out_.append(tag);
+        out_.push_back('>');
+    }
+    return *this;
+}
+
+void XmlStream::close() {
+    const Open element = open_.back();
+    open_.pop_back();
+    if (element.children) {
+        out_.append(newline_);
+        appendIndentBytes(out_, depth_ + static_cast<int>(open_.size()));
+    }
+    if (element.content) {
+        out_.append("</", 2);
+        out_.append(element.tag);
+        out_.push_back('>');
+    } else {
+        out_.append(" />", 3);
+    }
+}
+
 // Depths: ENVELOPE 0, BODY 1, IMPORTDATA 2, REQUESTDESC and REQUESTDATA 3, TALLYMESSAGE 4.
 EnvelopeWriter::EnvelopeWriter(QIODevice& device, const QString& newline,
                                const QString& reportName, const QString& company,
                                const QString& importDups)
-    : device_(device), newline_(newline) {
+    : device_(device), newline_(newline), stream_(buffer_, newline, 4) {
+    buffer_.reserve(kFlushBytes + 64 * 1024);
     XmlElement header(QStringLiteral("HEADER"));
     header.add("TALLYREQUEST", QStringLiteral("Import Data"));
     XmlElement desc(QStringLiteral("REQUESTDESC"));
@@ -203,6 +362,21 @@ void EnvelopeWriter::writeMessage(std::unique_ptr<XmlElement> content) {
     ++messages_;
 }
 
+XmlStream& EnvelopeWriter::beginMessage() {
+    QString text;
+    if (messages_ == 0) text = newline_ + indent(3) + QLatin1String("<REQUESTDATA>");
+    text += newline_ + indent(4);
+    buffer_.append(text.toStdString());
+    stream_.open("TALLYMESSAGE").attribute("xmlns:UDF", QStringLiteral("TallyUDF"));
+    return stream_;
+}
+
+void EnvelopeWriter::endMessage() {
+    while (stream_.openCount() > 0) stream_.close();
+    ++messages_;
+    flush(false);
+}
+
 void EnvelopeWriter::finish() {
     if (finished_) return;
     finished_ = true;
@@ -215,10 +389,16 @@ void EnvelopeWriter::finish() {
 }
 
 void EnvelopeWriter::write(const QString& text) {
-    const QByteArray bytes = text.toUtf8();
-    if (device_.write(bytes) != bytes.size()) {
-        throw ZuboError(device_.errorString());
-    }
+    buffer_.append(text.toStdString());
+    flush(finished_);
+}
+
+void EnvelopeWriter::flush(bool always) {
+    if (buffer_.empty() || (!always && buffer_.size() < kFlushBytes)) return;
+    const qint64 size = static_cast<qint64>(buffer_.size());
+    const bool written = device_.write(buffer_.data(), size) == size;
+    buffer_.clear();  // keeps the reserved room
+    if (!written) throw ZuboError(device_.errorString());
 }
 
 AtomicFile::AtomicFile(const QString& path) : file_(std::make_unique<QSaveFile>(path)) {

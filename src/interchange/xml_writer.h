@@ -1,6 +1,7 @@
 // The one XML writer of the Tally files: a small element tree, its serialisation with two-blank
-// indentation, and the envelope written message by message into a file that only appears when
-// the whole document was written. Tally reads these files by their exact text, so the layout
+// indentation, a stream that writes the same layout element by element without building a tree,
+// and the envelope written message by message into a file that only appears when the whole
+// document was written. Tally reads these files by their exact text, so the layout
 // (attribute order, empty-element tags, the "&#4;" references) is fixed here and nowhere else.
 #pragma once
 
@@ -8,6 +9,7 @@
 #include <QString>
 
 #include <memory>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -69,6 +71,38 @@ QString fixTallyReferences(QString text);
 // The platform's line break: CR LF on Windows, LF elsewhere.
 QString platformNewline();
 
+// Writes elements straight into UTF-8 text in the layout of serialize(), so a large file needs
+// no element object per element: `open` starts an element whose attributes may follow until its
+// first child or text, `leaf` writes a whole element of text, `close` ends the innermost open
+// one. Texts are cleaned, escaped and encoded in one pass, with the same "&#4;" references.
+class XmlStream {
+public:
+    // Elements opened with nothing open stand at `depth`; the caller places their first line.
+    XmlStream(std::string& out, const QString& newline, int depth);
+
+    XmlStream& open(const char* tag);
+    XmlStream& attribute(const char* name, const QString& value);
+    // The open element's text; an element with text takes no children.
+    XmlStream& text(const QString& text);
+    XmlStream& leaf(const char* tag, const QString& text);
+    void close();
+    // Open elements, the outermost first.
+    int openCount() const { return static_cast<int>(open_.size()); }
+
+private:
+    void startChild();
+
+    struct Open {
+        const char* tag;
+        bool content = false;  // a child or text was written, so the start tag is closed
+        bool children = false;
+    };
+    std::string& out_;
+    std::string newline_;
+    int depth_;
+    std::vector<Open> open_;
+};
+
 // An import envelope ("ENVELOPE" / "HEADER" / "BODY" / "IMPORTDATA" with its request
 // description), written into `device` as the messages come, so that only one voucher or master
 // is held at a time. `finish()` closes the document.
@@ -78,14 +112,21 @@ public:
                    const QString& company, const QString& importDups);
     // One "TALLYMESSAGE" holding the master or voucher.
     void writeMessage(std::unique_ptr<XmlElement> content);
+    // One "TALLYMESSAGE" whose content the returned stream writes, ended by endMessage().
+    XmlStream& beginMessage();
+    void endMessage();
     void finish();
     int messageCount() const { return messages_; }
 
 private:
     void write(const QString& text);
+    // Hands the buffered text to the device once enough has gathered (or always, at the end).
+    void flush(bool always);
 
     QIODevice& device_;
     QString newline_;
+    std::string buffer_;
+    XmlStream stream_;
     int messages_ = 0;
     bool finished_ = false;
 };
