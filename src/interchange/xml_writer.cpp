@@ -178,137 +178,154 @@ QString platformNewline() {
 
 namespace {
 
-void appendUtf8(std::string& out, char32_t u) {
-    if (u < 0x80) {
-        out.push_back(static_cast<char>(u));
-    } else if (u < 0x800) {
-        out.push_back(static_cast<char>(0xC0 | (u >> 6)));
-        out.push_back(static_cast<char>(0x80 | (u & 0x3F)));
+// Writes one character's UTF-8 bytes at `p`; returns the end.
+char* putUtf8(char* p, char32_t u) {
+    if (u < 0x800) {
+        *p++ = static_cast<char>(0xC0 | (u >> 6));
+        *p++ = static_cast<char>(0x80 | (u & 0x3F));
     } else if (u < 0x10000) {
-        out.push_back(static_cast<char>(0xE0 | (u >> 12)));
-        out.push_back(static_cast<char>(0x80 | ((u >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (u & 0x3F)));
+        *p++ = static_cast<char>(0xE0 | (u >> 12));
+        *p++ = static_cast<char>(0x80 | ((u >> 6) & 0x3F));
+        *p++ = static_cast<char>(0x80 | (u & 0x3F));
     } else {
-        out.push_back(static_cast<char>(0xF0 | (u >> 18)));
-        out.push_back(static_cast<char>(0x80 | ((u >> 12) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | ((u >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (u & 0x3F)));
+        *p++ = static_cast<char>(0xF0 | (u >> 18));
+        *p++ = static_cast<char>(0x80 | ((u >> 12) & 0x3F));
+        *p++ = static_cast<char>(0x80 | ((u >> 6) & 0x3F));
+        *p++ = static_cast<char>(0x80 | (u & 0x3F));
     }
+    return p;
+}
+
+char* put(char* p, const char* literal, std::size_t n) {
+    std::memcpy(p, literal, n);
+    return p + n;
 }
 
 // xmlAllowedText, escapeText or escapeAttribute, the "&#4;" references and the UTF-8 encoding,
 // in one pass over the text.
-void appendEscaped(std::string& out, const QString& text, bool attribute) {
-    const QChar* p = text.constData();
+void appendEscaped(ByteBuffer& out, const QString& text, bool attribute) {
+    const QChar* in = text.constData();
     const int n = text.size();
-    bool escapedAmp = false;
+    // At most six bytes for one UTF-16 unit ("&quot;"; a surrogate pair takes four for two).
+    char* const start = out.room(6 * static_cast<std::size_t>(n));
+    char* p = start;
     for (int i = 0; i < n; ++i) {
-        const char16_t u = p[i].unicode();
+        const char16_t u = in[i].unicode();
         if (u < 0x80) {
+            if (u >= 0x20 && u != '&' && u != '<' && u != '>' && u != '"' && u != ';') {
+                *p++ = static_cast<char>(u);
+                continue;
+            }
             switch (u) {
-                case '&':
-                    out.append("&amp;", 5);
-                    escapedAmp = true;
-                    break;
-                case '<': out.append("&lt;", 4); break;
-                case '>': out.append("&gt;", 4); break;
-                case '"':
-                    if (attribute) out.append("&quot;", 6);
-                    else out.push_back('"');
-                    break;
-                case '\n':
-                    if (attribute) out.append("&#10;", 5);
-                    else out.push_back('\n');
-                    break;
-                case '\r':
-                    if (attribute) out.append("&#13;", 5);
-                    else out.push_back('\r');
-                    break;
-                case '\t':
-                    if (attribute) out.append("&#09;", 5);
-                    else out.push_back('\t');
-                    break;
+                case '&': p = put(p, "&amp;", 5); break;
+                case '<': p = put(p, "&lt;", 4); break;
+                case '>': p = put(p, "&gt;", 4); break;
+                case '"': p = attribute ? put(p, "&quot;", 6) : put(p, "\"", 1); break;
+                case '\n': p = attribute ? put(p, "&#10;", 5) : put(p, "\n", 1); break;
+                case '\r': p = attribute ? put(p, "&#13;", 5) : put(p, "\r", 1); break;
+                case '\t': p = attribute ? put(p, "&#09;", 5) : put(p, "\t", 1); break;
                 case ';':
-                    out.push_back(';');
                     // Tally wants its "&#4;" itself, not the escaped ampersand (fixTallyReferences).
-                    if (escapedAmp && out.size() >= 8 && out.compare(out.size() - 8, 8, "&amp;#4;") == 0)
-                        out.erase(out.size() - 7, 4);
+                    if (p - start >= 7 && std::memcmp(p - 7, "&amp;#4", 7) == 0) {
+                        p -= 7;
+                        p = put(p, "&#4;", 4);
+                    } else {
+                        *p++ = ';';
+                    }
                     break;
-                default:
-                    if (u >= 0x20) out.push_back(static_cast<char>(u));  // other controls dropped
+                default: break;  // other control characters are dropped
             }
         } else if (u >= 0xD800 && u <= 0xDBFF) {
-            if (i + 1 < n && p[i + 1].isLowSurrogate()) {
-                appendUtf8(out, QChar::surrogateToUcs4(p[i], p[i + 1]));
+            if (i + 1 < n && in[i + 1].isLowSurrogate()) {
+                p = putUtf8(p, QChar::surrogateToUcs4(in[i], in[i + 1]));
                 ++i;
             }  // a lone high surrogate is dropped
         } else if (u >= 0xDC00 && u <= 0xDFFF) {
             // a lone low surrogate is dropped
         } else if (u != 0xFFFE && u != 0xFFFF) {
-            appendUtf8(out, u);
+            p = putUtf8(p, u);
         }
     }
+    out.advance(static_cast<std::size_t>(p - start));
 }
 
-void appendIndentBytes(std::string& out, int depth) {
-    for (int i = 0; i < depth; ++i) out.append("  ", 2);
-}
+constexpr int kMaxIndentDepth = 64;
 
 }  // namespace
 
-XmlStream::XmlStream(std::string& out, const QString& newline, int depth)
-    : out_(out), newline_(newline.toStdString()), depth_(depth) {
+void ByteBuffer::grow(std::size_t need) {
+    std::size_t capacity = capacity_ ? capacity_ : 4096;
+    while (capacity < need) capacity *= 2;
+    // Not value-initialised: every byte is written before it is read.
+    std::unique_ptr<char[]> data(new char[capacity]);
+    if (size_) std::memcpy(data.get(), data_.get(), size_);
+    data_ = std::move(data);
+    capacity_ = capacity;
+}
+
+XmlStream::XmlStream(ByteBuffer& out, const QString& newline, int depth)
+    : out_(out), depth_(depth) {
+    lineStart_ = newline.toStdString();
+    newlineSize_ = lineStart_.size();
+    lineStart_.append(2 * kMaxIndentDepth, ' ');
     open_.reserve(16);
+}
+
+void XmlStream::newLine(int depth) {
+    if (depth <= kMaxIndentDepth) {
+        out_.append(lineStart_.data(), newlineSize_ + 2 * static_cast<std::size_t>(depth));
+        return;
+    }
+    out_.append(lineStart_.data(), newlineSize_);
+    for (int i = 0; i < depth; ++i) out_.append("  ", 2);
 }
 
 void XmlStream::startChild() {
     if (open_.empty()) return;
     Open& parent = open_.back();
-    if (!parent.content) out_.push_back('>');
+    if (!parent.content) out_.push('>');
     parent.content = true;
     parent.children = true;
-    out_.append(newline_);
-    appendIndentBytes(out_, depth_ + static_cast<int>(open_.size()));
+    newLine(depth_ + static_cast<int>(open_.size()));
 }
 
-XmlStream& XmlStream::open(const char* tag) {
+XmlStream& XmlStream::open(const char* tag, std::size_t length) {
     startChild();
-    out_.push_back('<');
-    out_.append(tag);
-    open_.push_back({tag});
+    out_.push('<');
+    out_.append(tag, length);
+    open_.push_back({tag, length});
     return *this;
 }
 
-XmlStream& XmlStream::attribute(const char* name, const QString& value) {
-    out_.push_back(' ');
-    out_.append(name);
+XmlStream& XmlStream::attribute(const char* name, std::size_t length, const QString& value) {
+    out_.push(' ');
+    out_.append(name, length);
     out_.append("=\"", 2);
     appendEscaped(out_, value, true);
-    out_.push_back('"');
+    out_.push('"');
     return *this;
 }
 
 XmlStream& XmlStream::text(const QString& text) {
     if (text.isEmpty()) return *this;
-    Open& element = open_.back();
-    out_.push_back('>');
-    element.content = true;
+    out_.push('>');
+    open_.back().content = true;
     appendEscaped(out_, text, false);
     return *this;
 }
 
-XmlStream& XmlStream::leaf(const char* tag, const QString& value) {
+XmlStream& XmlStream::leaf(const char* tag, std::size_t length, const QString& value) {
     startChild();
-    out_.push_back('<');
-    out_.append(tag);
+    out_.push('<');
+    out_.append(tag, length);
     if (value.isEmpty()) {
         out_.append(" />", 3);
     } else {
-        out_.push_back('>');
+        out_.push('>');
         appendEscaped(out_, value, false);
         out_.append("</", 2);
-        out_.append(tag);
-        out_.push_back('>');
+        out_.append(tag, length);
+        out_.push('>');
     }
     return *this;
 }
@@ -316,14 +333,11 @@ XmlStream& XmlStream::leaf(const char* tag, const QString& value) {
 void XmlStream::close() {
     const Open element = open_.back();
     open_.pop_back();
-    if (element.children) {
-        out_.append(newline_);
-        appendIndentBytes(out_, depth_ + static_cast<int>(open_.size()));
-    }
+    if (element.children) newLine(depth_ + static_cast<int>(open_.size()));
     if (element.content) {
         out_.append("</", 2);
-        out_.append(element.tag);
-        out_.push_back('>');
+        out_.append(element.tag, element.length);
+        out_.push('>');
     } else {
         out_.append(" />", 3);
     }
@@ -334,7 +348,7 @@ EnvelopeWriter::EnvelopeWriter(QIODevice& device, const QString& newline,
                                const QString& reportName, const QString& company,
                                const QString& importDups)
     : device_(device), newline_(newline), stream_(buffer_, newline, 4) {
-    buffer_.reserve(kFlushBytes + 64 * 1024);
+    buffer_.room(kFlushBytes + 64 * 1024);
     XmlElement header(QStringLiteral("HEADER"));
     header.add("TALLYREQUEST", QStringLiteral("Import Data"));
     XmlElement desc(QStringLiteral("REQUESTDESC"));

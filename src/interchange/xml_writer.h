@@ -8,6 +8,7 @@
 #include <QByteArray>
 #include <QString>
 
+#include <cstring>
 #include <memory>
 #include <string>
 #include <utility>
@@ -71,34 +72,83 @@ QString fixTallyReferences(QString text);
 // The platform's line break: CR LF on Windows, LF elsewhere.
 QString platformNewline();
 
+// Bytes gathered for one write to a file: written through a pointer, grown by doubling.
+class ByteBuffer {
+public:
+    // Room for `n` more bytes at the end; advance() counts those written.
+    char* room(std::size_t n) {
+        if (size_ + n > capacity_) grow(size_ + n);
+        return data_.get() + size_;
+    }
+    void advance(std::size_t n) { size_ += n; }
+    void append(const char* bytes, std::size_t n) {
+        std::memcpy(room(n), bytes, n);
+        size_ += n;
+    }
+    void append(const std::string& bytes) { append(bytes.data(), bytes.size()); }
+    void push(char c) {
+        *room(1) = c;
+        ++size_;
+    }
+    const char* data() const { return data_.get(); }
+    std::size_t size() const { return size_; }
+    bool empty() const { return size_ == 0; }
+    void clear() { size_ = 0; }
+
+private:
+    void grow(std::size_t need);
+
+    std::unique_ptr<char[]> data_;
+    std::size_t size_ = 0;
+    std::size_t capacity_ = 0;
+};
+
 // Writes elements straight into UTF-8 text in the layout of serialize(), so a large file needs
 // no element object per element: `open` starts an element whose attributes may follow until its
 // first child or text, `leaf` writes a whole element of text, `close` ends the innermost open
 // one. Texts are cleaned, escaped and encoded in one pass, with the same "&#4;" references.
+// Tags and attribute names are the program's own literals, written as they are.
 class XmlStream {
 public:
     // Elements opened with nothing open stand at `depth`; the caller places their first line.
-    XmlStream(std::string& out, const QString& newline, int depth);
+    XmlStream(ByteBuffer& out, const QString& newline, int depth);
 
-    XmlStream& open(const char* tag);
-    XmlStream& attribute(const char* name, const QString& value);
+    template <std::size_t N>
+    XmlStream& open(const char (&tag)[N]) {
+        return open(tag, N - 1);
+    }
+    template <std::size_t N>
+    XmlStream& attribute(const char (&name)[N], const QString& value) {
+        return attribute(name, N - 1, value);
+    }
+    template <std::size_t N>
+    XmlStream& leaf(const char (&tag)[N], const QString& text) {
+        return leaf(tag, N - 1, text);
+    }
     // The open element's text; an element with text takes no children.
     XmlStream& text(const QString& text);
-    XmlStream& leaf(const char* tag, const QString& text);
     void close();
     // Open elements, the outermost first.
     int openCount() const { return static_cast<int>(open_.size()); }
 
+    XmlStream& open(const char* tag, std::size_t length);
+    XmlStream& attribute(const char* name, std::size_t length, const QString& value);
+    XmlStream& leaf(const char* tag, std::size_t length, const QString& text);
+
 private:
     void startChild();
+    // A line break and the indentation of `depth`, in one copy.
+    void newLine(int depth);
 
     struct Open {
         const char* tag;
+        std::size_t length;
         bool content = false;  // a child or text was written, so the start tag is closed
         bool children = false;
     };
-    std::string& out_;
-    std::string newline_;
+    ByteBuffer& out_;
+    std::string lineStart_;  // the line break followed by blanks enough for any depth
+    std::size_t newlineSize_;
     int depth_;
     std::vector<Open> open_;
 };
@@ -125,7 +175,7 @@ private:
 
     QIODevice& device_;
     QString newline_;
-    std::string buffer_;
+    ByteBuffer buffer_;
     XmlStream stream_;
     int messages_ = 0;
     bool finished_ = false;
