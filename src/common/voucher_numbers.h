@@ -43,7 +43,6 @@ public:
             ++same;
         }
         seen_.resize(same);
-        seen_.reserve(n);
         for (std::size_t i = same; i < n; ++i) {
             const QString text = list[i] ? textOf((*list[i]).*field) : QString();
             const unsigned long long before = seen_.empty() ? 0 : seen_.back().highest;

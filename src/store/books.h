@@ -349,11 +349,19 @@ public:
 private:
     // Makes the connection tell the books of every change to the registry (serials.cpp).
     void watch_serial_registry();
-    void forget_serial_counts() { serialCountsKnown_ = false; }
+    void forget_serial_counts() {
+        serialCountsKnown_ = false;
+        staleSerialItems_.clear();
+    }
+    // While one is alive, the registry rows written are those of the items it names, which are
+    // counted again at the next ask; any other write forgets every count.
+    class SerialWritesOf;
 
     std::unique_ptr<Database> conn_;
     QHash<QString, int> serialCounts_;
     bool serialCountsKnown_ = false;
+    QSet<QString> staleSerialItems_;
+    int announcedSerialWrites_ = 0;
     int commitHolds_ = 0;
     bool out_of_step_ = false;
 };
