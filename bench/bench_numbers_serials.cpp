@@ -124,6 +124,7 @@ QStringList labels(Books& b) {
 void BM_SerialLabelsAfterARegistryWrite(benchmark::State& state) {
     Fixture& f = serialFixture(static_cast<int>(state.range(0)));
     Books& b = *f.books;
+    labels(b);  // the counts as the first list after sign-in left them
     for (auto _ : state) {
         state.PauseTiming();
         b.add_inventory_serials(QStringLiteral("Phone 7"),
