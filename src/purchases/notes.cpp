@@ -88,17 +88,13 @@ std::optional<NoteLineRecord> make_note_line(const InventoryItemRecord& item, co
 }
 
 QString next_note_no(const Books& books, NoteKind kind) {
-    QStringList numbers;
-    if (kind == NoteKind::Debit) {
-        for (const DebitNotePtr& n : books.debit_notes) {
-            if (n) numbers << textOf(n->note_no);
-        }
-    } else {
-        for (const CreditNotePtr& n : books.credit_notes) {
-            if (n) numbers << textOf(n->note_no);
-        }
-    }
-    return next_voucher_number(numbers, QString::fromLatin1(traitsOf(kind).prefix));
+    const QString prefix = QString::fromLatin1(traitsOf(kind).prefix);
+    HighestNumber& highest = books.highest_numbers[prefix];
+    const unsigned long long h =
+        kind == NoteKind::Debit
+            ? highest.of(books.debit_notes, &DebitNoteRecord::note_no, prefix, voucher_number_value)
+            : highest.of(books.credit_notes, &CreditNoteRecord::note_no, prefix, voucher_number_value);
+    return voucher_number_after(h, prefix);
 }
 
 NoteTotals note_totals(const std::vector<NoteLineRecord>& lines, bool auto_round_off) {

@@ -43,17 +43,13 @@ const CashVoucherTraits& traitsOf(CashVoucherKind kind) {
 }
 
 QString next_cash_voucher_no(const Books& books, CashVoucherKind kind) {
-    QStringList numbers;
-    if (kind == CashVoucherKind::Receipt) {
-        for (const ReceiptPtr& r : books.receipts) {
-            if (r) numbers << textOf(r->voucher_no);
-        }
-    } else {
-        for (const PaymentPtr& p : books.payments) {
-            if (p) numbers << textOf(p->voucher_no);
-        }
-    }
-    return next_voucher_number(numbers, QString::fromLatin1(traitsOf(kind).prefix));
+    const QString prefix = QString::fromLatin1(traitsOf(kind).prefix);
+    HighestNumber& highest = books.highest_numbers[prefix];
+    const unsigned long long h =
+        kind == CashVoucherKind::Receipt
+            ? highest.of(books.receipts, &ReceiptRecord::voucher_no, prefix, voucher_number_value)
+            : highest.of(books.payments, &PaymentRecord::voucher_no, prefix, voucher_number_value);
+    return voucher_number_after(h, prefix);
 }
 
 std::optional<Refusal> check_cash_voucher(const Books& books, CashVoucherKind kind,

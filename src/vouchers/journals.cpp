@@ -17,11 +17,11 @@ QString journal_side(const QString& text) {
 }
 
 QString next_journal_voucher_no(const Books& books) {
-    QStringList numbers;
-    for (const JournalEntryPtr& row : books.journal_entries) {
-        if (row) numbers << textOf(row->voucher_no);
-    }
-    return next_voucher_number(numbers, QStringLiteral("JV-"));
+    const QString prefix = QStringLiteral("JV-");
+    return voucher_number_after(
+        books.highest_numbers[prefix].of(books.journal_entries, &JournalEntryRecord::voucher_no,
+                                         prefix, voucher_number_value),
+        prefix);
 }
 
 double JournalTotals::difference() const { return std::fabs(debit - credit); }
@@ -171,10 +171,14 @@ std::vector<JournalListRow> journal_list_rows(const std::vector<JournalEntryPtr>
 }
 
 QString next_stock_journal_no(Books& books) {
-    QStringList numbers;
-    Statement st = books.conn().prepare(QStringLiteral("SELECT voucher_no FROM stock_journals"));
-    while (st.step()) numbers << (st.isNull(0) ? QString() : st.text(0));
-    return next_voucher_number(numbers, QStringLiteral("SJ-"));
+    // The list holds what the table holds (every save and deletion keeps them equal); closed
+    // books still fail as a read of the table would.
+    books.conn();
+    const QString prefix = QStringLiteral("SJ-");
+    return voucher_number_after(
+        books.highest_numbers[prefix].of(books.stock_journals, &StockJournalRecord::voucher_no,
+                                         prefix, voucher_number_value),
+        prefix);
 }
 
 std::optional<Refusal> check_stock_journal(const StockJournalDraft& draft) {
