@@ -8,6 +8,7 @@
 #include "ui/scaling.h"
 #include "vouchers/cash_vouchers.h"
 #include "vouchers/journals.h"
+#include "vouchers/voucher_saving.h"
 
 #include <sqlcipher/sqlite3.h>
 
@@ -85,10 +86,8 @@ Company& company(int size) {
     return companies.emplace(size, std::move(c)).first->second;
 }
 
-SaveHooks refreshing(DashboardWidget& area) {
-    SaveHooks hooks;
-    hooks.refresh = [&area] { area.global_refresh(); };
-    return hooks;
+std::function<void()> refreshing(DashboardWidget& area) {
+    return [&area] { area.global_refresh(); };
 }
 
 void BM_SaveJournalWithRefresh(benchmark::State& state) {
@@ -98,7 +97,9 @@ void BM_SaveJournalWithRefresh(benchmark::State& state) {
     draft.lines = {{QStringLiteral("Dr"), QStringLiteral("Party 1"), 250.0},
                    {QStringLiteral("Cr"), QStringLiteral("CASH"), 250.0}};
     for (auto _ : state) {
-        if (!save_journal_entry(area.books(), draft, false, refreshing(area))) state.SkipWithError("not saved");
+        if (!vouchers::save_journal_entry(nullptr, area.books(), draft, false, refreshing(area))) {
+            state.SkipWithError("not saved");
+        }
     }
 }
 
@@ -109,10 +110,9 @@ void BM_SaveReceiptWithRefresh(benchmark::State& state) {
     draft.side_text = QStringLiteral("CASH");
     draft.amount_text = QStringLiteral("1500");
     draft.date = QDate(2026, 12, 1);
-    CashVoucherSaveHooks hooks;
-    static_cast<SaveHooks&>(hooks) = refreshing(area);
     for (auto _ : state) {
-        if (!save_cash_voucher_entry(area.books(), CashVoucherKind::Receipt, draft, false, false, hooks)) {
+        if (!vouchers::save_cash_voucher_entry(nullptr, area.books(), CashVoucherKind::Receipt, draft, false,
+                                               false, refreshing(area), {})) {
             state.SkipWithError("not saved");
         }
     }
