@@ -20,7 +20,7 @@ namespace {
 const VoucherSaveRow kRows[] = {
     // log category, noun, logged as, saved as, success, print failure, print stops, in write
     {"zubo.sales", "sales", "sales invoice %1", "Sales Invoice %1",
-     "Sales Invoice %1 saved and stock updated!", "Could not generate sales PDF: ", true, true},
+     "Sales Invoice %1 saved and stock updated!", nullptr, true, true},
     {"zubo.purchases", "purchase", "purchase %1", "Purchase %1", "Purchase Voucher saved successfully!",
      "Could not generate purchase PDF: ", true, false},
     {"zubo.purchases", "debit note", "Debit Note %1", "Debit Note %1", "Debit Note saved successfully!",
@@ -32,9 +32,9 @@ const VoucherSaveRow kRows[] = {
     {"zubo.vouchers", "payment", "a payment", "Voucher %1", nullptr, "Could not generate payment PDF: ",
      false, false},
     {"zubo.vouchers", "journal", "a journal", "Voucher %1", "Journal Voucher saved successfully!",
-     "Could not generate journal PDF: ", true, false},
+     nullptr, true, false},
     {"zubo.vouchers", "stock journal", "a stock journal", "Voucher %1",
-     "Stock Journal saved successfully!", "Could not generate stock journal PDF: ", true, false},
+     "Stock Journal saved successfully!", nullptr, true, false},
 };
 
 QString withNumber(const char* text, const QString& number) {

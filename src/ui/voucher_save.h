@@ -26,7 +26,8 @@ struct VoucherSaveRow {
     const char* logged_as;       // "purchase %1": the subject of the failure's log line
     const char* saved_as;        // "Purchase %1": what the refresh failure says was saved
     const char* success;         // the closing box; none for a kind that closes quietly
-    const char* print_failure;   // "Could not generate purchase PDF: "
+    // "Could not generate purchase PDF: "; none where no PDF failure has a box of its own.
+    const char* print_failure;
     // A failed PDF stops the save where it is (the form is kept); otherwise the page goes on as
     // after any save, since the voucher is stored either way.
     bool print_failure_stops;
