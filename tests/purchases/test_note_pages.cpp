@@ -27,6 +27,7 @@
 #include "shell/main_shell.h"
 #include "shell/page_table.h"
 #include "store/books_fixture.h"
+#include "support/builders.h"
 #include "store/database.h"
 #include "support/recording_prompts.h"
 #include "ui/dropdown_keys.h"
@@ -40,39 +41,20 @@ QT_END_NAMESPACE
 
 namespace {
 
+using testing_support::makeLedger;
+using testing_support::makeItem;
+using testing_support::priced;
+
 using zubo::NoteKind;
 using zubo::textOf;
-
-zubo::LedgerPtr makeLedger(const QString& name, const QString& group) {
-    auto l = std::make_shared<zubo::LedgerRecord>();
-    l->name = name;
-    l->group = group;
-    l->opening_type = QStringLiteral("DR");
-    l->opening_amount = 0.0;
-    l->closing_type = QStringLiteral("DR");
-    l->closing_amount = 0.0;
-    return l;
-}
-
-zubo::InventoryItemPtr makeItem(const QString& name, const QString& qty, const QString& gst) {
-    auto i = std::make_shared<zubo::InventoryItemRecord>();
-    i->name = name;
-    i->hsn_code = QStringLiteral("7214");
-    i->purchase_price = QStringLiteral("450");
-    i->unit = QStringLiteral("PCS");
-    i->gst = gst;
-    i->opening_qty = qty;
-    i->track_serials = QStringLiteral("0");
-    return i;
-}
 
 // The purchase road's books before its bill: every ledger at zero, Steel Rod at 10.
 void seedBooks(zubo::Books& b) {
     b.ledgers.push_back(makeLedger("Sharma Traders", "Sundry Creditors"));
     b.ledgers.push_back(makeLedger("Gupta Stores", "Sundry Debtors"));
     b.save_ledgers_to_file();
-    b.inventory_items.push_back(makeItem("Steel Rod", "10.00", "18%"));
-    b.inventory_items.push_back(makeItem("Copper Wire", "4.00", "12%"));
+    b.inventory_items.push_back(priced(makeItem("Steel Rod", "10.00", "18%"), "450", "7214"));
+    b.inventory_items.push_back(priced(makeItem("Copper Wire", "4.00", "12%"), "450", "7214"));
     b.save_inventory_to_file();
 }
 

@@ -25,6 +25,7 @@
 #include "shell/dashboard_widget.h"
 #include "shell/page_table.h"
 #include "store/books_fixture.h"
+#include "support/builders.h"
 #include "store/database.h"
 #include "support/recording_prompts.h"
 #include "ui/dropdown_keys.h"
@@ -39,38 +40,20 @@ QT_END_NAMESPACE
 
 namespace {
 
+using testing_support::makeLedger;
+using testing_support::makeItem;
+using testing_support::priced;
+
 using zubo::textOf;
-
-zubo::LedgerPtr makeLedger(const QString& name, const QString& group, const QString& side) {
-    auto l = std::make_shared<zubo::LedgerRecord>();
-    l->name = name;
-    l->group = group;
-    l->opening_type = side;
-    l->opening_amount = 0.0;
-    l->closing_type = side;
-    l->closing_amount = 0.0;
-    return l;
-}
-
-zubo::InventoryItemPtr makeItem(const QString& name, const QString& qty, const QString& gst) {
-    auto i = std::make_shared<zubo::InventoryItemRecord>();
-    i->name = name;
-    i->hsn_code = QStringLiteral("7214");
-    i->unit = QStringLiteral("PCS");
-    i->gst = gst;
-    i->opening_qty = qty;
-    i->track_serials = QStringLiteral("0");
-    return i;
-}
 
 // The books of the bill the operator enters: a supplier, two stock items, an expense ledger.
 void seedBooks(zubo::Books& b) {
-    b.ledgers.push_back(makeLedger("Sharma Traders", "Sundry Creditors", "CR"));
-    b.ledgers.push_back(makeLedger("Ramesh", "Sundry Debtors", "DR"));
-    b.ledgers.push_back(makeLedger("Freight Charges", "Indirect Expenses", "DR"));
+    b.ledgers.push_back(makeLedger("Sharma Traders", "Sundry Creditors", 0, "CR"));
+    b.ledgers.push_back(makeLedger("Ramesh", "Sundry Debtors", 0, "DR"));
+    b.ledgers.push_back(makeLedger("Freight Charges", "Indirect Expenses", 0, "DR"));
     b.save_ledgers_to_file();
-    b.inventory_items.push_back(makeItem("Steel Rod", "10", "18%"));
-    b.inventory_items.push_back(makeItem("Copper Wire", "5.00", "12%"));
+    b.inventory_items.push_back(priced(makeItem("Steel Rod", "10", "18%"), QString(), "7214"));
+    b.inventory_items.push_back(priced(makeItem("Copper Wire", "5.00", "12%"), QString(), "7214"));
     b.save_inventory_to_file();
 }
 
@@ -426,21 +409,21 @@ TEST_F(PurchasePageTest, AltCInEachFieldOpensItsQuickCreateAndFillsThatField) {
     QStringList opened;
     page->quick_create.new_supplier = [&] {
         opened << QStringLiteral("supplier");
-        area->ledgers.push_back(makeLedger("Gupta Metals", "Sundry Creditors", "CR"));
+        area->ledgers.push_back(makeLedger("Gupta Metals", "Sundry Creditors", 0, "CR"));
         area->save_ledgers_to_file();
         area->global_refresh();
         return QStringLiteral("Gupta Metals");
     };
     page->quick_create.new_purchase_ledger = [&] {
         opened << QStringLiteral("ledger");
-        area->ledgers.push_back(makeLedger("Packing Material", "Purchase Accounts", "DR"));
+        area->ledgers.push_back(makeLedger("Packing Material", "Purchase Accounts", 0, "DR"));
         area->save_ledgers_to_file();
         area->global_refresh();
         return QStringLiteral("Packing Material");
     };
     page->quick_create.new_stock_item = [&] {
         opened << QStringLiteral("item");
-        area->inventory_items.push_back(makeItem("Brass Sheet", "0", "18%"));
+        area->inventory_items.push_back(priced(makeItem("Brass Sheet", "0", "18%"), QString(), "7214"));
         area->save_inventory_to_file();
         area->global_refresh();
         return QStringLiteral("Brass Sheet");

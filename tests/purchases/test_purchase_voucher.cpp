@@ -10,6 +10,7 @@
 
 #include "common/numbers.h"
 #include "store/books_fixture.h"
+#include "support/builders.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -21,18 +22,7 @@ using zubo::testing::BooksTest;
 
 namespace {
 
-LedgerPtr makeLedger(const QString& name, const QString& group, double amount, const QString& side,
-                     const QString& gstin = QString()) {
-    auto l = std::make_shared<LedgerRecord>();
-    l->name = name;
-    l->group = group;
-    l->opening_type = side;
-    l->opening_amount = amount;
-    l->closing_type = side;
-    l->closing_amount = amount;
-    l->gst_number = gstin;
-    return l;
-}
+using testing_support::makeLedger;
 
 class PurchaseTest : public BooksTest {
 protected:

@@ -35,6 +35,7 @@
 #include "startup/login_register_widget.h"
 #include "startup/main_window.h"
 #include "store/books_fixture.h"
+#include "support/builders.h"
 #include "store/database.h"
 #include "support/fake_http_client.h"
 #include "support/recording_prompts.h"
@@ -49,34 +50,11 @@ QT_END_NAMESPACE
 
 namespace {
 
+using testing_support::makeLedger;
+using testing_support::makeItem;
+using testing_support::priced;
+
 using zubo::textOf;
-
-zubo::LedgerPtr makeLedger(const QString& name, const QString& group, double amount,
-                           const QString& side, const QString& gstin = QString()) {
-    auto l = std::make_shared<zubo::LedgerRecord>();
-    l->name = name;
-    l->group = group;
-    l->opening_type = side;
-    l->opening_amount = amount;
-    l->closing_type = side;
-    l->closing_amount = amount;
-    l->gst_number = gstin;
-    l->gst_type = QStringLiteral("Regular");
-    return l;
-}
-
-zubo::InventoryItemPtr makeItem(const QString& name, const QString& qty, const QString& price,
-                                bool tracked = false) {
-    auto i = std::make_shared<zubo::InventoryItemRecord>();
-    i->name = name;
-    i->hsn_code = QStringLiteral("4820");
-    i->purchase_price = price;
-    i->unit = QStringLiteral("PCS");
-    i->gst = QStringLiteral("18%");
-    i->opening_qty = qty;
-    i->track_serials = tracked ? QStringLiteral("1") : QStringLiteral("0");
-    return i;
-}
 
 // The firm's ledgers and stock every test starts with.
 void seedBooks(zubo::Books& b) {
@@ -84,9 +62,9 @@ void seedBooks(zubo::Books& b) {
     b.ledgers.push_back(makeLedger("Mumbai Mart", "Sundry Debtors", 0, "DR", "27AAACM1234A1Z1"));
     b.ledgers.push_back(makeLedger("Freight", "Direct Income", 0, "CR"));
     b.save_ledgers_to_file();
-    b.inventory_items.push_back(makeItem("Pen", "50.00", "10"));
-    b.inventory_items.push_back(makeItem("Notebook", "20.00", "45"));
-    b.inventory_items.push_back(makeItem("Phone", "2.00", "9000", true));
+    b.inventory_items.push_back(priced(makeItem("Pen", "50.00"), "10", "4820"));
+    b.inventory_items.push_back(priced(makeItem("Notebook", "20.00"), "45", "4820"));
+    b.inventory_items.push_back(priced(makeItem("Phone", "2.00", "18%", true), "9000", "4820"));
     b.save_inventory_to_file();
 }
 
@@ -588,7 +566,7 @@ TEST_F(SalesPageTest, AltCOpensTheQuickCreateOfTheFocusedFieldOnly) {
     };
     page->quick_create.new_stock_item = [&] {
         opened << QStringLiteral("item");
-        area->inventory_items.push_back(makeItem("Stapler", "5.00", "75"));
+        area->inventory_items.push_back(priced(makeItem("Stapler", "5.00"), "75", "4820"));
         area->save_inventory_to_file();
         area->global_refresh();
         return QStringLiteral("Stapler");
