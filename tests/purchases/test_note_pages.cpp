@@ -27,6 +27,7 @@
 #include "shell/main_shell.h"
 #include "shell/page_table.h"
 #include "store/books_fixture.h"
+#include "support/voucher_page_fixture.h"
 #include "support/builders.h"
 #include "store/database.h"
 #include "support/recording_prompts.h"
@@ -75,28 +76,16 @@ const KindCase kDebit{NoteKind::Debit,  "Debit", shell::DebitNotePage, "Debit No
 const KindCase kCredit{NoteKind::Credit, "Credit", shell::CreditNotePage, "Credit Note", "CN-",
                        "Gupta Stores",   "Gupt",   "credit_notes",        "customer"};
 
-class NotePagesTest : public zubo::testing::BooksTest,
+class NotePagesTest : public testing_support::VoucherPageTest,
                       public ::testing::WithParamInterface<KindCase> {
 protected:
     void SetUp() override {
         BooksTest::SetUp();
-        ui::install_global_tally_dropdown_behavior();
-        area = std::make_unique<DashboardWidget>(
-            QVariantMap{{"email", "op@firm.in"}, {"gstin", "08AAAAA0000A1Z5"}}, [] {});
-        seedBooks(area->books());
-        area->global_refresh();
-        area->resize(1400, 950);
-        area->show();
-        QApplication::setActiveWindow(area.get());
-        ASSERT_TRUE(QTest::qWaitForWindowActive(area.get()));
+        openWorkArea(seedBooks);
+        if (HasFatalFailure()) return;
         page = GetParam().kind == NoteKind::Debit ? area->debit_note_page : area->credit_note_page;
         ASSERT_TRUE(page);
         openPage();
-    }
-    void TearDown() override {
-        if (QWidget* popup = QApplication::activePopupWidget()) popup->hide();
-        area.reset();
-        BooksTest::TearDown();
     }
 
     // The page from its hover-menu entry, as the operator reaches it.
@@ -111,23 +100,6 @@ protected:
         settle(400);
         ASSERT_EQ(area->content_stack->currentIndex(), GetParam().page);
         ASSERT_EQ(area->content_stack->currentWidget(), page.data());
-    }
-    void settle(int ms = 100) {
-        timing.advance(ms);
-        QApplication::processEvents();
-    }
-    void key(Qt::Key k, Qt::KeyboardModifiers mods = Qt::NoModifier) {
-        QTest::keyClick(area->windowHandle(), k, mods);
-        settle(400);
-    }
-    void type(const QString& text) {
-        for (const QChar c : text) QTest::keyClick(area->windowHandle(), c.toLatin1());
-        settle(100);
-    }
-    QWidget* focused() const {
-        QWidget* w = QApplication::focusWidget();
-        if (w && qobject_cast<QComboBox*>(w->parentWidget())) return w->parentWidget();
-        return w;
     }
     QString prefixed(const char* tail) const {
         return QString::fromLatin1(GetParam().prefix) + QString::fromLatin1(tail);
@@ -168,11 +140,6 @@ protected:
         return {page->taxable_label->text(), page->gst_label->text(), page->round_off_label->text(),
                 page->net_label->text()};
     }
-    QStringList boxes() const {
-        QStringList out;
-        for (const auto& b : prompts.boxes) out << b.title + QStringLiteral(" / ") + b.text;
-        return out;
-    }
     QString balance(const QString& name) {
         return zubo::format_ledger_balance(area->find_ledger_by_name(name));
     }
@@ -200,10 +167,6 @@ protected:
         return out;
     }
 
-    zubo::VirtualTiming timing;
-    zubo::ScopedTiming scopedTiming{&timing};
-    testing_support::RecordingPrompts prompts;
-    std::unique_ptr<DashboardWidget> area;
     QPointer<purchases::NotePage> page;
 };
 

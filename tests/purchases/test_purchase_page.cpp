@@ -25,6 +25,7 @@
 #include "shell/dashboard_widget.h"
 #include "shell/page_table.h"
 #include "store/books_fixture.h"
+#include "support/voucher_page_fixture.h"
 #include "support/builders.h"
 #include "store/database.h"
 #include "support/recording_prompts.h"
@@ -57,19 +58,12 @@ void seedBooks(zubo::Books& b) {
     b.save_inventory_to_file();
 }
 
-class PurchasePageTest : public zubo::testing::BooksTest {
+class PurchasePageTest : public testing_support::VoucherPageTest {
 protected:
     void SetUp() override {
         BooksTest::SetUp();
-        ui::install_global_tally_dropdown_behavior();
-        area = std::make_unique<DashboardWidget>(
-            QVariantMap{{"email", "op@firm.in"}, {"gstin", "08AAAAA0000A1Z5"}}, [] {});
-        seedBooks(area->books());
-        area->global_refresh();
-        area->resize(1400, 950);
-        area->show();
-        QApplication::setActiveWindow(area.get());
-        ASSERT_TRUE(QTest::qWaitForWindowActive(area.get()));
+        openWorkArea(seedBooks);
+        if (HasFatalFailure()) return;
         page = area->purchase_page;
         ASSERT_TRUE(page);
         page->generate_purchase_pdf_hook = [this](const zubo::PurchaseRecord& record) {
@@ -79,20 +73,7 @@ protected:
         settle(400);
         ASSERT_EQ(area->content_stack->currentWidget(), page.data());
     }
-    void TearDown() override {
-        if (QWidget* popup = QApplication::activePopupWidget()) popup->hide();
-        area.reset();
-        BooksTest::TearDown();
-    }
 
-    void settle(int ms = 100) {
-        timing.advance(ms);
-        QApplication::processEvents();
-    }
-    void key(Qt::Key k, Qt::KeyboardModifiers mods = Qt::NoModifier) {
-        QTest::keyClick(area->windowHandle(), k, mods);
-        settle(400);
-    }
     // Keys with modifiers through the focused widget, where the application's shortcut map
     // sees them as it does a keyboard's (the window path of the test keys skips it).
     template <class K>
@@ -100,19 +81,10 @@ protected:
         QTest::keyClick(QApplication::focusWidget(), k, mods);
         settle(400);
     }
-    void type(const QString& text) {
-        for (const QChar c : text) QTest::keyClick(area->windowHandle(), c.toLatin1());
-        settle(100);
-    }
     std::string focusName() const {
         QWidget* w = focused();
         return w ? std::string(w->metaObject()->className()) + ":" + w->objectName().toStdString()
                  : std::string("none");
-    }
-    QWidget* focused() const {
-        QWidget* w = QApplication::focusWidget();
-        if (w && qobject_cast<QComboBox*>(w->parentWidget())) return w->parentWidget();
-        return w;
     }
     // The entry row, as Enter from the supplier reaches it: open for a fresh search.
     void enterItemRow() {
@@ -147,20 +119,11 @@ protected:
         return {page->purchase_taxable_label->text(), page->purchase_gst_label->text(),
                 page->purchase_round_off_label->text(), page->purchase_net_label->text()};
     }
-    QStringList boxes() const {
-        QStringList out;
-        for (const auto& b : prompts.boxes) out << b.title + QStringLiteral(" / ") + b.text;
-        return out;
-    }
     int storedBills() {
         zubo::Statement q = area->conn().prepare(QStringLiteral("SELECT COUNT(*) FROM purchases"));
         return q.step() ? static_cast<int>(q.real(0)) : -1;
     }
 
-    zubo::VirtualTiming timing;
-    zubo::ScopedTiming scopedTiming{&timing};
-    testing_support::RecordingPrompts prompts;
-    std::unique_ptr<DashboardWidget> area;
     QPointer<purchases::PurchaseVoucherWidget> page;
     QStringList printed;
 };

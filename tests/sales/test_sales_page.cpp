@@ -35,6 +35,7 @@
 #include "startup/login_register_widget.h"
 #include "startup/main_window.h"
 #include "store/books_fixture.h"
+#include "support/voucher_page_fixture.h"
 #include "support/builders.h"
 #include "store/database.h"
 #include "support/fake_http_client.h"
@@ -68,48 +69,19 @@ void seedBooks(zubo::Books& b) {
     b.save_inventory_to_file();
 }
 
-class SalesPageTest : public zubo::testing::BooksTest {
+class SalesPageTest : public testing_support::VoucherPageTest {
 protected:
     void SetUp() override {
         BooksTest::SetUp();
-        ui::install_global_tally_dropdown_behavior();
-        area = std::make_unique<DashboardWidget>(
-            QVariantMap{{"email", "op@firm.in"}, {"gstin", "08AAAAA0000A1Z5"}}, [] {});
-        seedBooks(area->books());
-        area->global_refresh();
-        area->resize(1400, 950);
-        area->show();
-        QApplication::setActiveWindow(area.get());
-        ASSERT_TRUE(QTest::qWaitForWindowActive(area.get()));
+        openWorkArea(seedBooks);
+        if (HasFatalFailure()) return;
         area->switch_page(shell::SalesPage);
         settle(400);
         page = area->sales_page;
         ASSERT_TRUE(page);
         ASSERT_EQ(area->content_stack->currentWidget(), page.data());
     }
-    void TearDown() override {
-        if (QWidget* popup = QApplication::activePopupWidget()) popup->hide();
-        area.reset();
-        BooksTest::TearDown();
-    }
 
-    void settle(int ms = 100) {
-        timing.advance(ms);
-        QApplication::processEvents();
-    }
-    void key(Qt::Key k, Qt::KeyboardModifiers mods = Qt::NoModifier) {
-        QTest::keyClick(area->windowHandle(), k, mods);
-        settle(400);
-    }
-    void type(const QString& text) {
-        for (const QChar c : text) QTest::keyClick(area->windowHandle(), c.toLatin1());
-        settle(100);
-    }
-    QWidget* focused() const {
-        QWidget* w = QApplication::focusWidget();
-        if (w && qobject_cast<QComboBox*>(w->parentWidget())) return w->parentWidget();
-        return w;
-    }
     // The entry row is entered as Enter from the customer leaves it: for a fresh search.
     void enterItemRow() {
         ui::focus_combo_for_search(page->sale_inline_item_combo);
@@ -146,11 +118,6 @@ protected:
         return {page->taxable_label->text(), page->gst_total_label->text(),
                 page->round_off_label->text(), page->net_total_label->text()};
     }
-    QStringList boxes() const {
-        QStringList out;
-        for (const auto& b : prompts.boxes) out << b.title + QStringLiteral(" / ") + b.text;
-        return out;
-    }
     QString balance(const char* name) {
         return zubo::format_ledger_balance(area->find_ledger_by_name(QString::fromUtf8(name)));
     }
@@ -164,10 +131,6 @@ protected:
         return rows;
     }
 
-    zubo::VirtualTiming timing;
-    zubo::ScopedTiming scopedTiming{&timing};
-    testing_support::RecordingPrompts prompts;
-    std::unique_ptr<DashboardWidget> area;
     QPointer<sales::SalesVoucherWidget> page;
 };
 
