@@ -13,7 +13,6 @@
 #include "sales/sales_saving.h"
 #include "shell/dashboard_widget.h"
 #include "shell/page_table.h"
-#include "ui/accept_dialog.h"
 #include "ui/line_grid.h"
 #include "ui/prompts.h"
 

@@ -6,7 +6,6 @@
 #include <QLineEdit>
 #include <QRadioButton>
 
-#include "common/errors.h"
 #include "sales/sales_page.h"
 #include "sales/sales_saving.h"
 #include "sales/tax_invoice_pdf.h"

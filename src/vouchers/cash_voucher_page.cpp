@@ -2,12 +2,10 @@
 
 #include "vouchers/voucher_pdf.h"
 
-#include "common/errors.h"
 #include "common/numbers.h"
 #include "shell/dashboard_widget.h"
 #include "ui/accept_dialog.h"
 #include "ui/page_helpers.h"
-#include "ui/prompts.h"
 #include "ui/scaling.h"
 #include "ui/tally_dropdown.h"
 #include "vouchers/voucher_page_kit.h"
