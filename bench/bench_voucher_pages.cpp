@@ -5,6 +5,7 @@
 #include "reports/announcements.h"
 #include "shell/dashboard_widget.h"
 #include "store/books.h"
+#include "ui/prompts.h"
 #include "ui/scaling.h"
 #include "vouchers/cash_vouchers.h"
 #include "vouchers/journals.h"
@@ -18,6 +19,7 @@
 #include <benchmark/benchmark.h>
 
 #include <map>
+#include <optional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -86,6 +88,25 @@ Company& company(int size) {
     return companies.emplace(size, std::move(c)).first->second;
 }
 
+// A save's boxes never open over a benchmark: the last one is kept for the error it reports,
+// and every question is answered No.
+struct QuietPrompts : ui::Prompts {
+    QString last;
+    void message(QWidget*, ui::BoxKind, const QString& title, const QString& text) override {
+        last = title + QStringLiteral(": ") + text;
+    }
+    bool question(QWidget*, const QString&, const QString&) override { return false; }
+    std::optional<QString> getText(QWidget*, const QString&, const QString&, const QString&) override {
+        return std::nullopt;
+    }
+    bool accept(QWidget*) override { return true; }
+};
+QuietPrompts quietPrompts;
+
+void skipUnsaved(benchmark::State& state) {
+    state.SkipWithError(("not saved: " + quietPrompts.last.toStdString()).c_str());
+}
+
 std::function<void()> refreshing(DashboardWidget& area) {
     return [&area] { area.global_refresh(); };
 }
@@ -98,7 +119,8 @@ void BM_SaveJournalWithRefresh(benchmark::State& state) {
                    {QStringLiteral("Cr"), QStringLiteral("CASH"), 250.0}};
     for (auto _ : state) {
         if (!vouchers::save_journal_entry(nullptr, area.books(), draft, false, refreshing(area))) {
-            state.SkipWithError("not saved");
+            skipUnsaved(state);
+            break;
         }
     }
 }
@@ -113,7 +135,8 @@ void BM_SaveReceiptWithRefresh(benchmark::State& state) {
     for (auto _ : state) {
         if (!vouchers::save_cash_voucher_entry(nullptr, area.books(), CashVoucherKind::Receipt, draft, false,
                                                false, refreshing(area), {})) {
-            state.SkipWithError("not saved");
+            skipUnsaved(state);
+            break;
         }
     }
 }
@@ -159,6 +182,7 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     ui::setDisplayFactorOverride(1.0);
+    ui::Prompts::set(&quietPrompts);
     // The books are local; no announcements fetch reaches for a service.
     reports::set_background_fetch_enabled(false);
     benchmark::Initialize(&argc, argv);

@@ -10,6 +10,8 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <iterator>
+
 namespace ui {
 
 namespace {
@@ -19,8 +21,8 @@ namespace {
 // counts its refresh and PDF as part of the write.
 const VoucherSaveRow kRows[] = {
     // log category, noun, logged as, saved as, success, print failure, print stops, in write
-    {"zubo.sales", "sales", "sales invoice %1", "Sales Invoice %1",
-     "Sales Invoice %1 saved and stock updated!", nullptr, true, true},
+    {"zubo.sales", "sales", "sales invoice %1", nullptr, "Sales Invoice %1 saved and stock updated!",
+     nullptr, true, true},
     {"zubo.purchases", "purchase", "purchase %1", "Purchase %1", "Purchase Voucher saved successfully!",
      "Could not generate purchase PDF: ", true, false},
     {"zubo.purchases", "debit note", "Debit Note %1", "Debit Note %1", "Debit Note saved successfully!",
@@ -36,6 +38,9 @@ const VoucherSaveRow kRows[] = {
     {"zubo.vouchers", "stock journal", "a stock journal", "Voucher %1",
      "Stock Journal saved successfully!", nullptr, true, false},
 };
+
+static_assert(std::size(kRows) == static_cast<std::size_t>(SaveKind::StockJournal) + 1,
+              "one row a kind, in the order of SaveKind");
 
 QString withNumber(const char* text, const QString& number) {
     const QString t = QString::fromUtf8(text);

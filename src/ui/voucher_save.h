@@ -24,7 +24,9 @@ struct VoucherSaveRow {
     const char* log_category;    // the logger of the kind's subsystem
     const char* noun;            // "Failed to save purchase: ..."
     const char* logged_as;       // "purchase %1": the subject of the failure's log line
-    const char* saved_as;        // "Purchase %1": what the refresh failure says was saved
+    // "Purchase %1": what the refresh failure says was saved; none where the refresh counts as
+    // part of the write.
+    const char* saved_as;
     const char* success;         // the closing box; none for a kind that closes quietly
     // "Could not generate purchase PDF: "; none where no PDF failure has a box of its own.
     const char* print_failure;
