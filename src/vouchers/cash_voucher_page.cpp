@@ -2,15 +2,14 @@
 
 #include "vouchers/voucher_pdf.h"
 
-#include "common/errors.h"
 #include "common/numbers.h"
 #include "shell/dashboard_widget.h"
 #include "ui/accept_dialog.h"
 #include "ui/page_helpers.h"
-#include "ui/prompts.h"
 #include "ui/scaling.h"
 #include "ui/tally_dropdown.h"
 #include "vouchers/voucher_page_kit.h"
+#include "vouchers/voucher_saving.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -427,14 +426,16 @@ zubo::CashVoucherDraft CashVoucherPage::draft() const {
 }
 
 void CashVoucherPage::save(bool print_pdf, bool confirm) {
-    zubo::CashVoucherSaveHooks hooks;
-    static_cast<zubo::SaveHooks&>(hooks) = page_save_hooks(area_, this);
     QPointer<CashVoucherPage> self(this);
-    hooks.generatePdf = [self](zubo::CashVoucherKind, const zubo::SavedCashVoucher& saved) {
-        if (self) self->print_saved(saved, true);
-    };
-    const std::optional<QString> number =
-        zubo::save_cash_voucher_entry(area_.books(), kind_, draft(), print_pdf, confirm, hooks);
+    QPointer<DashboardWidget> area(&area_);
+    const std::optional<QString> number = save_cash_voucher_entry(
+        this, area_.books(), kind_, draft(), print_pdf, confirm,
+        [area] {
+            if (area) area->global_refresh();
+        },
+        [self](zubo::CashVoucherKind, const zubo::SavedCashVoucher& saved) {
+            if (self) self->print_saved(saved);
+        });
     if (!number || !self) return;
     // The party and the cash or bank side stay for the next voucher, and so does the date.
     if (amount) amount->clear();
@@ -448,24 +449,8 @@ void CashVoucherPage::save(bool print_pdf, bool confirm) {
     }
 }
 
-void CashVoucherPage::print_saved(const zubo::SavedCashVoucher& saved, bool catch_failure) {
-    if (!generate_voucher_pdf) return;
-    if (!catch_failure) {
-        generate_voucher_pdf(kind_, saved);
-        return;
-    }
-    // The voucher is saved by now: a PDF that fails is reported, and the form still resets as
-    // after any save, so that saving again cannot post the same voucher twice.
-    try {
-        generate_voucher_pdf(kind_, saved);
-    } catch (const std::exception& e) {
-        const QString text = zubo::errorMessage(e);
-        ui::Prompts::instance().critical(
-            this, QStringLiteral("Print Error"),
-            QStringLiteral("Could not generate %1 PDF: ").arg(isReceipt() ? QStringLiteral("receipt")
-                                                                         : QStringLiteral("payment")) +
-                text);
-    }
+void CashVoucherPage::print_saved(const zubo::SavedCashVoucher& saved) {
+    if (generate_voucher_pdf) generate_voucher_pdf(kind_, saved);
 }
 
 void CashVoucherPage::print_existing(QTreeWidgetItem* item) {
@@ -484,7 +469,7 @@ void CashVoucherPage::print_existing(QTreeWidgetItem* item) {
         if (!saved.payment) return;
         saved.number = zubo::textOf(saved.payment->voucher_no);
     }
-    print_saved(saved, false);
+    print_saved(saved);
 }
 
 void CashVoucherPage::print_existing_by_no(const QString& number) {
@@ -507,7 +492,7 @@ void CashVoucherPage::print_existing_by_no(const QString& number) {
         }
         if (!saved.payment) return;
     }
-    print_saved(saved, false);
+    print_saved(saved);
 }
 
 void CashVoucherPage::after_ledger_created(QComboBox* combo, const QString& ledger_name) {

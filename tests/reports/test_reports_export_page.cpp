@@ -34,6 +34,7 @@ QT_END_NAMESPACE
 namespace {
 
 using namespace report_testing;
+using namespace testing_support;
 
 class RecordingViewer : public ui::FileOpener {
 public:

@@ -35,6 +35,8 @@
 #include "startup/login_register_widget.h"
 #include "startup/main_window.h"
 #include "store/books_fixture.h"
+#include "support/voucher_page_fixture.h"
+#include "support/builders.h"
 #include "store/database.h"
 #include "support/fake_http_client.h"
 #include "support/recording_prompts.h"
@@ -49,34 +51,11 @@ QT_END_NAMESPACE
 
 namespace {
 
+using testing_support::makeLedger;
+using testing_support::makeItem;
+using testing_support::priced;
+
 using zubo::textOf;
-
-zubo::LedgerPtr makeLedger(const QString& name, const QString& group, double amount,
-                           const QString& side, const QString& gstin = QString()) {
-    auto l = std::make_shared<zubo::LedgerRecord>();
-    l->name = name;
-    l->group = group;
-    l->opening_type = side;
-    l->opening_amount = amount;
-    l->closing_type = side;
-    l->closing_amount = amount;
-    l->gst_number = gstin;
-    l->gst_type = QStringLiteral("Regular");
-    return l;
-}
-
-zubo::InventoryItemPtr makeItem(const QString& name, const QString& qty, const QString& price,
-                                bool tracked = false) {
-    auto i = std::make_shared<zubo::InventoryItemRecord>();
-    i->name = name;
-    i->hsn_code = QStringLiteral("4820");
-    i->purchase_price = price;
-    i->unit = QStringLiteral("PCS");
-    i->gst = QStringLiteral("18%");
-    i->opening_qty = qty;
-    i->track_serials = tracked ? QStringLiteral("1") : QStringLiteral("0");
-    return i;
-}
 
 // The firm's ledgers and stock every test starts with.
 void seedBooks(zubo::Books& b) {
@@ -84,54 +63,25 @@ void seedBooks(zubo::Books& b) {
     b.ledgers.push_back(makeLedger("Mumbai Mart", "Sundry Debtors", 0, "DR", "27AAACM1234A1Z1"));
     b.ledgers.push_back(makeLedger("Freight", "Direct Income", 0, "CR"));
     b.save_ledgers_to_file();
-    b.inventory_items.push_back(makeItem("Pen", "50.00", "10"));
-    b.inventory_items.push_back(makeItem("Notebook", "20.00", "45"));
-    b.inventory_items.push_back(makeItem("Phone", "2.00", "9000", true));
+    b.inventory_items.push_back(priced(makeItem("Pen", "50.00"), "10", "4820"));
+    b.inventory_items.push_back(priced(makeItem("Notebook", "20.00"), "45", "4820"));
+    b.inventory_items.push_back(priced(makeItem("Phone", "2.00", "18%", true), "9000", "4820"));
     b.save_inventory_to_file();
 }
 
-class SalesPageTest : public zubo::testing::BooksTest {
+class SalesPageTest : public testing_support::VoucherPageTest {
 protected:
     void SetUp() override {
         BooksTest::SetUp();
-        ui::install_global_tally_dropdown_behavior();
-        area = std::make_unique<DashboardWidget>(
-            QVariantMap{{"email", "op@firm.in"}, {"gstin", "08AAAAA0000A1Z5"}}, [] {});
-        seedBooks(area->books());
-        area->global_refresh();
-        area->resize(1400, 950);
-        area->show();
-        QApplication::setActiveWindow(area.get());
-        ASSERT_TRUE(QTest::qWaitForWindowActive(area.get()));
+        openWorkArea(seedBooks);
+        if (HasFatalFailure()) return;
         area->switch_page(shell::SalesPage);
         settle(400);
         page = area->sales_page;
         ASSERT_TRUE(page);
         ASSERT_EQ(area->content_stack->currentWidget(), page.data());
     }
-    void TearDown() override {
-        if (QWidget* popup = QApplication::activePopupWidget()) popup->hide();
-        area.reset();
-        BooksTest::TearDown();
-    }
 
-    void settle(int ms = 100) {
-        timing.advance(ms);
-        QApplication::processEvents();
-    }
-    void key(Qt::Key k, Qt::KeyboardModifiers mods = Qt::NoModifier) {
-        QTest::keyClick(area->windowHandle(), k, mods);
-        settle(400);
-    }
-    void type(const QString& text) {
-        for (const QChar c : text) QTest::keyClick(area->windowHandle(), c.toLatin1());
-        settle(100);
-    }
-    QWidget* focused() const {
-        QWidget* w = QApplication::focusWidget();
-        if (w && qobject_cast<QComboBox*>(w->parentWidget())) return w->parentWidget();
-        return w;
-    }
     // The entry row is entered as Enter from the customer leaves it: for a fresh search.
     void enterItemRow() {
         ui::focus_combo_for_search(page->sale_inline_item_combo);
@@ -168,11 +118,6 @@ protected:
         return {page->taxable_label->text(), page->gst_total_label->text(),
                 page->round_off_label->text(), page->net_total_label->text()};
     }
-    QStringList boxes() const {
-        QStringList out;
-        for (const auto& b : prompts.boxes) out << b.title + QStringLiteral(" / ") + b.text;
-        return out;
-    }
     QString balance(const char* name) {
         return zubo::format_ledger_balance(area->find_ledger_by_name(QString::fromUtf8(name)));
     }
@@ -186,10 +131,6 @@ protected:
         return rows;
     }
 
-    zubo::VirtualTiming timing;
-    zubo::ScopedTiming scopedTiming{&timing};
-    testing_support::RecordingPrompts prompts;
-    std::unique_ptr<DashboardWidget> area;
     QPointer<sales::SalesVoucherWidget> page;
 };
 
@@ -631,7 +572,7 @@ TEST_F(SalesPageTest, AltCOpensTheQuickCreateOfTheFocusedFieldOnly) {
     };
     page->quick_create.new_stock_item = [&] {
         opened << QStringLiteral("item");
-        area->inventory_items.push_back(makeItem("Stapler", "5.00", "75"));
+        area->inventory_items.push_back(priced(makeItem("Stapler", "5.00"), "75", "4820"));
         area->save_inventory_to_file();
         area->global_refresh();
         return QStringLiteral("Stapler");
