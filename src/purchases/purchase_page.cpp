@@ -396,8 +396,24 @@ void PurchaseVoucherWidget::setup_navigation() {
         if (!self) return {};
         return self->_purchase_entry_start_widget();
     });
-    // Choosing a rate adds the line.
-    ui::bind_combo_auto_advance(purchase_ledger_gst, add_purchase_ledger_button.data());
+    // Choosing a rate presses ADD LEDGER; once the line is in, entry goes on past the button as
+    // Enter on it would, so the next Enter does not add the same ledger again on an empty amount.
+    ui::bind_combo_auto_advance(purchase_ledger_gst, ui::EntryTarget([self] {
+        if (!self || !self->add_purchase_ledger_entry()) return;
+        self->_focus_field_after(self->add_purchase_ledger_button.data());
+    }));
+}
+
+void PurchaseVoucherWidget::_focus_field_after(QWidget* field) {
+    const int at = purchase_page_widgets.indexOf(field);
+    if (at < 0) return;
+    for (int i = at + 1; i < purchase_page_widgets.size(); ++i) {
+        QWidget* next = purchase_page_widgets.at(i);
+        if (next && next->isVisible() && next->isEnabled()) {
+            ui::focus_widget_for_entry(next);
+            return;
+        }
+    }
 }
 
 QWidget* PurchaseVoucherWidget::_purchase_entry_start_widget() const {

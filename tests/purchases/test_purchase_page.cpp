@@ -385,6 +385,38 @@ TEST_F(PurchasePageTest, SwitchingModesKeepsBothKindsOfLinesAndTheTotals) {
     EXPECT_EQ(totals(), itemTotals);
 }
 
+TEST_F(PurchasePageTest, TheRatesEnterAddsTheLedgerLineAndGoesOnToTheNarration) {
+    page->purchase_without_item_radio->click();
+    settle();
+    ASSERT_EQ(focused(), page->purchase_ledger_combo.data());
+    type(QStringLiteral("Freight"));
+    key(Qt::Key_Return);
+    type(QStringLiteral("500"));
+    key(Qt::Key_Return);
+    ASSERT_TRUE(ui::combo_has_focus(page->purchase_ledger_gst)) << focusName();
+    type(QStringLiteral("5%"));
+    key(Qt::Key_Return);
+    ASSERT_EQ(page->purchase_items.size(), 1u);
+    EXPECT_EQ(focused(), page->purchase_narration.data()) << focusName();
+    EXPECT_TRUE(page->purchase_ledger_combo->currentText().startsWith(QStringLiteral("Freight Charges")));
+    EXPECT_EQ(page->purchase_ledger_gst->currentText(), QStringLiteral("5%"));
+
+    // The next Enter is the narration's: the acceptance, not a second ledger line.
+    prompts.acceptAnswers = {false};
+    key(Qt::Key_Return);
+    EXPECT_EQ(prompts.acceptAsked, 1);
+    EXPECT_EQ(page->purchase_items.size(), 1u);
+    EXPECT_TRUE(prompts.boxes.empty()) << boxes().join(QStringLiteral("; ")).toStdString();
+
+    // A refused line keeps the focus in the ledger row.
+    page->purchase_ledger_gst->setFocus();
+    ui::focus_combo_for_search(page->purchase_ledger_gst);
+    settle();
+    key(Qt::Key_Return);
+    EXPECT_EQ(boxes(), QStringList{"Invalid Ledger Entry / Please select a ledger and enter a valid amount."});
+    EXPECT_NE(focused(), page->purchase_narration.data());
+}
+
 TEST_F(PurchasePageTest, ATypedCapitalSGoesIntoTheFieldAndDoesNotSave) {
     page->purchase_invoice_number->setText(QStringLiteral("B/7"));
     chooseSupplier(QStringLiteral("Shar"));
