@@ -40,6 +40,7 @@
 #include "support/recording_prompts.h"
 #include "ui/dropdown_keys.h"
 #include "ui/dropdown_state.h"
+#include "ui/scaling.h"
 
 QT_BEGIN_NAMESPACE
 inline void PrintTo(const QString& text, std::ostream* os) {
@@ -259,8 +260,8 @@ TEST_F(SalesPageTest, EnterChainAddsALineAndTheTotalsFollowEveryChange) {
                                      "Net Total: ₹140.42"}));
 
     // The delete button of the first line; then the only line; zero totals again.
-    auto* remove = qobject_cast<QPushButton*>(
-        page->items_table->itemWidget(page->items_table->topLevelItem(0), 7));
+    QWidget* cell = page->items_table->itemWidget(page->items_table->topLevelItem(0), 7);
+    auto* remove = cell ? cell->findChild<QPushButton*>() : nullptr;
     ASSERT_NE(remove, nullptr);
     remove->click();
     settle();
@@ -352,6 +353,56 @@ TEST_F(SalesPageTest, EditingALineCommitsOrRefusesAndEndOfListDeletesIt) {
     key(Qt::Key_Return);
     EXPECT_TRUE(page->sales_items.empty());
     EXPECT_EQ(totals().last(), QStringLiteral("Net Total: ₹0.00"));
+}
+
+TEST_F(SalesPageTest, NoKeyInTheGridReachesALinesDeleteButton) {
+    for (int i = 0; i < 2; ++i)
+        page->sales_items.push_back(zubo::make_sale_item_line(*area->inventory_items[0], i + 1, 10));
+    page->update_table();
+    page->sale_inline_rate->setFocus();
+    settle();
+    // Tab and Shift+Tab around the whole page, Space wherever they land.
+    for (const Qt::KeyboardModifiers mods : {Qt::NoModifier, Qt::ShiftModifier}) {
+        for (int i = 0; i < 40; ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, mods);
+            QWidget* w = QApplication::focusWidget();
+            ASSERT_NE(w, nullptr);
+            EXPECT_NE(w->objectName(), QStringLiteral("deleteLineButton")) << i;
+            // Space on SAVE would save; on anything else it must not delete a line.
+            if (qobject_cast<QPushButton*>(w) && w->objectName() != QStringLiteral("deleteLineButton"))
+                continue;
+            QTest::keyClick(w, Qt::Key_Space);
+            settle();
+        }
+    }
+    page->items_table->setFocus();
+    page->items_table->setCurrentItem(page->items_table->topLevelItem(0));
+    for (const Qt::Key k : {Qt::Key_Space, Qt::Key_Delete, Qt::Key_Backspace})
+        QTest::keyClick(page->items_table, k);
+    settle();
+    EXPECT_EQ(page->sales_items.size(), 2u);
+    EXPECT_TRUE(prompts.boxes.empty());
+}
+
+TEST_F(SalesPageTest, GridRowsAreTallEnoughForTheEditorsOfALine) {
+    for (int i = 0; i < 3; ++i)
+        page->sales_items.push_back(zubo::make_sale_item_line(*area->inventory_items[0], i + 1, 10));
+    page->update_table();
+    QTreeWidget* table = page->items_table;
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(table->visualItemRect(table->topLevelItem(i)).height(), ui::scaled(46)) << i;
+    EXPECT_EQ(table->visualItemRect(table->topLevelItem(3)).height(), ui::scaled(54)) << "entry row";
+
+    // The editors of a line being changed stay inside its row, above the next line.
+    page->edit_sale_item(1, 0);
+    settle();
+    const QRect line = table->visualItemRect(table->topLevelItem(1));
+    for (int c : {0, 1, 3}) {
+        QWidget* editor = table->itemWidget(table->topLevelItem(1), c);
+        ASSERT_NE(editor, nullptr) << c;
+        EXPECT_LE(editor->geometry().bottom(), line.bottom()) << c;
+        EXPECT_GE(editor->geometry().top(), line.top()) << c;
+    }
 }
 
 TEST_F(SalesPageTest, LedgerLinesComeFromTheWithoutItemRow) {
