@@ -278,7 +278,7 @@ QWidget* PurchaseVoucherWidget::build_ledger_row() {
     ui::custom_setStyleSheet(purchase_ledger_gst, kFieldStyle);
     row->addWidget(purchase_ledger_gst);
 
-    add_purchase_ledger_button = new QPushButton(QStringLiteral("&ADD LEDGER"), box);
+    add_purchase_ledger_button = new QPushButton(QStringLiteral("ADD &LEDGER"), box);
     add_purchase_ledger_button->setObjectName(QStringLiteral("add_purchase_ledger_button"));
     add_purchase_ledger_button->setCursor(Qt::PointingHandCursor);
     ui::custom_setStyleSheet(add_purchase_ledger_button,
@@ -338,8 +338,8 @@ QWidget* PurchaseVoucherWidget::build_narration_and_buttons() {
     v->addLayout(narrationRow);
 
     auto* buttons = new QHBoxLayout;
-    save_purchase_button = new QPushButton(QStringLiteral("&SAVE (Shift+S)"), box);
-    save_print_purchase_button = new QPushButton(QStringLiteral("SAVE && &PRINT (Ctrl+P)"), box);
+    save_purchase_button = new QPushButton(QStringLiteral("SAVE (Shift+S)"), box);
+    save_print_purchase_button = new QPushButton(QStringLiteral("SAVE && PRINT (Ctrl+P)"), box);
     save_purchase_button->setObjectName(QStringLiteral("save_purchase_button"));
     save_print_purchase_button->setObjectName(QStringLiteral("save_print_purchase_button"));
     ui::custom_setStyleSheet(save_purchase_button, kButtonSheet.arg(QStringLiteral("12px 16px")));
@@ -349,7 +349,7 @@ QWidget* PurchaseVoucherWidget::build_narration_and_buttons() {
         b->setCursor(Qt::PointingHandCursor);
         buttons->addWidget(b);
     }
-    // The keys replace the captions' mnemonics, so Alt+S and Alt+P stay the shell's.
+    // The captions mark no mnemonic: Alt+S and Alt+P are the sidebar's on every page.
     save_purchase_button->setShortcut(QKeySequence(QStringLiteral("Shift+S")));
     save_print_purchase_button->setShortcut(QKeySequence(QStringLiteral("Ctrl+P")));
     buttons->addStretch(1);

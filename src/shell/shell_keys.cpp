@@ -16,6 +16,39 @@ void ShellKeyRouter::watch(QShortcut* shortcut) {
     if (shortcut) shortcuts_ << shortcut;
 }
 
+void ShellKeyRouter::watchSidebar(QShortcut* shortcut) {
+    if (shortcut) sidebarShortcuts_ << shortcut;
+}
+
+QString ShellKeyRouter::withoutMnemonic(const QString& text) {
+    QString out;
+    out.reserve(text.size());
+    for (int i = 0; i < text.size(); ++i) {
+        if (text.at(i) == QLatin1Char('&')) {
+            if (i + 1 < text.size() && text.at(i + 1) == QLatin1Char('&')) {
+                out += QStringLiteral("&&");
+                ++i;
+            }
+            continue;
+        }
+        out += text.at(i);
+    }
+    return out;
+}
+
+void ShellKeyRouter::releaseMnemonics(const QKeySequence& key) const {
+    QWidget* window = area_->window();
+    for (QAbstractButton* button : window->findChildren<QAbstractButton*>()) {
+        // Setting the caption sets the button's shortcut to the caption's mnemonic: none now. A
+        // button given another key (SAVE with Shift+S) holds no mnemonic and is left alone.
+        if (button->shortcut() == key) button->setText(withoutMnemonic(button->text()));
+    }
+    for (QLabel* label : window->findChildren<QLabel*>()) {
+        if (label->buddy() && QKeySequence::mnemonic(label->text()) == key)
+            label->setText(withoutMnemonic(label->text()));
+    }
+}
+
 QKeySequence ShellKeyRouter::sequenceOf(const QKeyEvent* event) {
     const int key = event->key();
     switch (key) {
@@ -69,6 +102,13 @@ bool ShellKeyRouter::eventFilter(QObject* obj, QEvent* event) {
     auto* keyEvent = static_cast<QKeyEvent*>(event);
     const QKeySequence key = sequenceOf(keyEvent);
     if (key.isEmpty()) return false;
+
+    for (const QPointer<QShortcut>& shortcut : sidebarShortcuts_) {
+        if (!shortcut || shortcut->key() != key) continue;
+        releaseMnemonics(key);
+        keyEvent->ignore();
+        return true;
+    }
 
     bool shellKey = false;
     for (const QPointer<QShortcut>& shortcut : shortcuts_) {
