@@ -1,6 +1,10 @@
 #include "shell/shell_keys.h"
 
+#include "ui/dropdown_keys.h"
+#include "ui/tally_dropdown.h"
+
 #include <QAbstractButton>
+#include <QComboBox>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QShortcut>
@@ -102,6 +106,16 @@ bool ShellKeyRouter::eventFilter(QObject* obj, QEvent* event) {
     auto* keyEvent = static_cast<QKeyEvent*>(event);
     const QKeySequence key = sequenceOf(keyEvent);
     if (key.isEmpty()) return false;
+
+    // Esc with a drop-down's list open closes that list and nothing else: claimed here, the key
+    // goes to the drop-down instead of the shell's Esc, which would leave the page.
+    if (key == QKeySequence(Qt::Key_Escape)) {
+        QComboBox* combo = ui::resolve_combo_from_object(obj);
+        if (combo && ui::tally_dropdown_list_open(combo)) {
+            keyEvent->accept();
+            return true;
+        }
+    }
 
     for (const QPointer<QShortcut>& shortcut : sidebarShortcuts_) {
         if (!shortcut || shortcut->key() != key) continue;

@@ -4,6 +4,7 @@
 //   or buddy label that still marks a sidebar key as its mnemonic loses that mark at the press.
 // - For the shell's other keys a visible, enabled button (or a label with a buddy) on the shown
 //   page whose mnemonic is the same key wins, and the shell's key stays quiet for that press.
+// - Esc with a drop-down's list open belongs to the drop-down (it closes the list).
 // - No widget of the work area may claim a shell key for itself. Line edits on Linux desktops
 //   claim Ctrl+U (delete the line), which would keep Purchase from opening from a text field.
 #pragma once

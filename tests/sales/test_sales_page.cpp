@@ -285,12 +285,22 @@ TEST_F(SalesPageTest, TheEntryRowRefusesEmptyUnreadableAndSignedNumbersSilently)
         EXPECT_EQ(focused(), page->sale_inline_rate.data()) << qty;
     }
     EXPECT_TRUE(prompts.boxes.empty());
-    // A text that names no item leaves "End of List" current: Enter goes to the narration.
+    // A text that names no item takes no entry, not even the "End of List" it replaced: the
+    // line it starts is refused at the rate like any other.
     page->update_table();
     enterItemRow();
     type(QStringLiteral("zzz"));
     key(Qt::Key_Return);
-    EXPECT_EQ(focused(), page->sales_narration.data());
+    EXPECT_EQ(page->sale_inline_item_combo->currentText(), QStringLiteral("zzz"));
+    EXPECT_EQ(page->sale_inline_item_combo->currentIndex(), -1);
+    EXPECT_EQ(focused(), page->sale_inline_quantity.data());
+    type(QStringLiteral("1"));
+    key(Qt::Key_Return);
+    type(QStringLiteral("5"));
+    key(Qt::Key_Return);
+    EXPECT_TRUE(page->sales_items.empty());
+    EXPECT_EQ(focused(), page->sale_inline_rate.data());
+    EXPECT_TRUE(prompts.boxes.empty());
 }
 
 TEST_F(SalesPageTest, BackspaceWalksBackThroughTheLinesToTheCustomer) {
