@@ -30,6 +30,7 @@
 #include "ui/dropdown_keys.h"
 #include "ui/dropdown_state.h"
 #include "ui/line_grid.h"
+#include "ui/tally_dropdown.h"
 
 QT_BEGIN_NAMESPACE
 inline void PrintTo(const QString& text, std::ostream* os) {
@@ -537,6 +538,42 @@ TEST_F(PurchasePageTest, AReopenedBillRefillsThePageAndSavingItAgainReplacesIt) 
     prompts.boxes.clear();
     page->load_purchase_for_edit(QStringLiteral("B/404"));
     EXPECT_EQ(boxes(), QStringList{"Not Found / Purchase voucher B/404 not found."});
+}
+
+TEST_F(PurchasePageTest, AReopenedCashBillKeepsItsTypedSupplierWhenEnterPassesThroughIt) {
+    auto storedSupplier = [this] {
+        zubo::Statement q = area->conn().prepare(
+            QStringLiteral("SELECT supplier FROM purchases WHERE invoice_no = 'B/12'"));
+        return q.step() ? q.text(0) : QStringLiteral("<none>");
+    };
+    page->purchase_invoice_number->setText(QStringLiteral("B/12"));
+    page->purchase_cash_radio->setChecked(true);
+    chooseSupplier(QStringLiteral("Walk-in Supplier"));
+    EXPECT_EQ(page->purchase_supplier_combo->currentText(), QStringLiteral("Walk-in Supplier"));
+    enterLine(QStringLiteral("Steel"), QStringLiteral("1"), QStringLiteral("100"));
+    page->save_purchase(false, false);
+    ASSERT_EQ(boxes(), QStringList{"Success / Purchase Voucher saved successfully!"});
+    ASSERT_EQ(storedSupplier(), QStringLiteral("Walk-in Supplier"));
+
+    area->switch_page(shell::HomePage);
+    settle(400);
+    page->load_purchase_for_edit(QStringLiteral("B/12"));
+    settle(400);
+    settle(400);  // past the page change's quiet time for lists
+    ASSERT_EQ(page->purchase_supplier_combo->currentText(), QStringLiteral("Walk-in Supplier"));
+    // Enter from the bill number through the supplier to the entry row, as the operator walks.
+    page->purchase_invoice_number->setFocus();
+    key(Qt::Key_Return);
+    ASSERT_EQ(focused(), page->purchase_supplier_combo.data()) << focusName();
+    ASSERT_TRUE(ui::tally_dropdown_list_open(page->purchase_supplier_combo));
+    key(Qt::Key_Return);
+    EXPECT_EQ(focused(), page->purchase_inline_item_combo.data()) << focusName();
+    EXPECT_EQ(page->purchase_supplier_combo->currentText(), QStringLiteral("Walk-in Supplier"));
+    page->save_purchase(false, false);
+    EXPECT_EQ(storedBills(), 1);
+    EXPECT_EQ(storedSupplier(), QStringLiteral("Walk-in Supplier"));
+    EXPECT_EQ(zubo::format_ledger_balance(area->find_ledger_by_name(QStringLiteral("Sharma Traders"))),
+              QStringLiteral("0.00 CR"));
 }
 
 // The keyboard road of one bill, from Ctrl+U to the tables.

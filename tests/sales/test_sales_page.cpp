@@ -41,6 +41,7 @@
 #include "ui/dropdown_keys.h"
 #include "ui/dropdown_state.h"
 #include "ui/scaling.h"
+#include "ui/tally_dropdown.h"
 
 QT_BEGIN_NAMESPACE
 inline void PrintTo(const QString& text, std::ostream* os) {
@@ -363,6 +364,26 @@ TEST_F(SalesPageTest, EditingALineCommitsOrRefusesAndEndOfListDeletesIt) {
     key(Qt::Key_Return);
     EXPECT_TRUE(page->sales_items.empty());
     EXPECT_EQ(totals().last(), QStringLiteral("Net Total: ₹0.00"));
+}
+
+TEST_F(SalesPageTest, EscWithADropDownListOpenClosesTheListAndStaysOnThePage) {
+    enterItemRow();
+    type(QStringLiteral("pe"));
+    ASSERT_TRUE(ui::tally_dropdown_list_open(page->sale_inline_item_combo));
+    // As a keyboard delivers it: to the open list, through the application's shortcuts.
+    auto escape = [this] {
+        QWidget* to = QApplication::activePopupWidget();
+        QTest::keyClick(to ? to : QApplication::focusWidget(), Qt::Key_Escape);
+        settle(400);
+    };
+    escape();
+    EXPECT_FALSE(ui::tally_dropdown_list_open(page->sale_inline_item_combo));
+    EXPECT_EQ(area->content_stack->currentWidget(), page.data());
+    EXPECT_EQ(focused(), page->sale_inline_item_combo.data());
+    EXPECT_EQ(page->sale_inline_item_combo->currentText(), QStringLiteral("pe"));
+    // With no list open Esc is the shell's again: back to the home page.
+    escape();
+    EXPECT_EQ(area->content_stack->currentIndex(), shell::HomePage);
 }
 
 TEST_F(SalesPageTest, NoKeyInTheGridReachesALinesDeleteButton) {
