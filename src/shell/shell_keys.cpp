@@ -42,13 +42,16 @@ QString ShellKeyRouter::withoutMnemonic(const QString& text) {
 
 void ShellKeyRouter::releaseMnemonics(const QKeySequence& key) const {
     QWidget* window = area_->window();
+    // Dialogs are children of the window too, but windows of their own with keys of their own.
     for (QAbstractButton* button : window->findChildren<QAbstractButton*>()) {
         // Setting the caption sets the button's shortcut to the caption's mnemonic: none now. A
         // button given another key (SAVE with Shift+S) holds no mnemonic and is left alone.
-        if (button->shortcut() == key) button->setText(withoutMnemonic(button->text()));
+        if (button->window() == window && button->shortcut() == key)
+            button->setText(withoutMnemonic(button->text()));
     }
     for (QLabel* label : window->findChildren<QLabel*>()) {
-        if (label->buddy() && QKeySequence::mnemonic(label->text()) == key)
+        if (label->window() == window && label->buddy() &&
+            QKeySequence::mnemonic(label->text()) == key)
             label->setText(withoutMnemonic(label->text()));
     }
 }

@@ -425,8 +425,8 @@ QString _best_popup_text(QComboBox* combo) {
 // - a row the operator moved to with the keys;
 // - with an empty field, the highlighted (else the first) listed row, as the list offers it;
 // - the entry whose label or name equals the text, before any other ("Pen" over "Bars Pen");
-// - the highlighted row when it matches the text, else the first entry that does (the list
-//   may still show an earlier search when Enter follows the last key closely);
+// - with a list open, the highlighted row when it matches the text, else the first entry that
+//   does (the list may still show an earlier search when Enter follows the last key closely);
 // - otherwise the typed text itself, with no entry chosen: a field that takes typed text keeps
 //   it, any other is left unresolved for its page's checks to refuse.
 QString _enter_choice_text(QComboBox* combo) {
@@ -442,6 +442,8 @@ QString _enter_choice_text(QComboBox* combo) {
 
     const int exact = exactEntry(combo, typed);
     if (exact >= 0) return combo->itemText(exact).trimmed();
+    // With no list open nothing offered a match: only an exact name is taken.
+    if (!popup) return typed;
 
     const TypedMatch match(typed);
     if (!highlightedText.isEmpty() && match.score(highlightedText) < 99) return highlightedText;

@@ -500,7 +500,9 @@ INSTANTIATE_TEST_SUITE_P(
         ClosedEnterRow{"equal after trimming", QStringLiteral(" Cash Sales "), 0,
                        QStringLiteral("CASH SALES")},
         ClosedEnterRow{"no entry: stays as typed", QStringLiteral("petty"), -1,
-                       QStringLiteral("petty")}));
+                       QStringLiteral("petty")},
+        ClosedEnterRow{"a partial text: no list offered a match, so it stays as typed",
+                       QStringLiteral("cash s"), -1, QStringLiteral("cash s")}));
 
 TEST_F(Dropdown, ClickingARowCommitsItClosesTheListAndMovesOn) {
     enterForSearch(combo);
