@@ -436,6 +436,35 @@ TEST_F(SalesPageTest, GridRowsAreTallEnoughForTheEditorsOfALine) {
     }
 }
 
+TEST_F(SalesPageTest, EnterTakesTheItemOrLedgerNamedAndNeverTheFirstOneListed) {
+    // "Bars Pen" stands before "Pen" in the list, and contains it.
+    area->inventory_items.insert(area->inventory_items.begin(),
+                                 makeItem(QStringLiteral("Bars Pen"), "5.00", "30"));
+    area->save_inventory_to_file();
+    area->global_refresh();
+    page->refresh_dropdowns();
+    page->update_table();
+    enterItemRow();
+    type(QStringLiteral("Pen"));
+    key(Qt::Key_Return);
+    ASSERT_EQ(focused(), page->sale_inline_quantity.data());
+    EXPECT_TRUE(page->sale_inline_item_combo->currentText().startsWith(QStringLiteral("Pen ")))
+        << page->sale_inline_item_combo->currentText().toStdString();
+
+    // A ledger that does not exist stays as typed: the ADD LEDGER check refuses it.
+    page->sales_without_item_radio->click();
+    settle();
+    ASSERT_EQ(focused(), page->ledger_combo.data());
+    type(QStringLiteral("Nobody Here"));
+    key(Qt::Key_Return);
+    EXPECT_EQ(page->ledger_combo->currentText(), QStringLiteral("Nobody Here"));
+    EXPECT_EQ(page->ledger_combo->currentIndex(), -1);
+    page->ledger_amount->setText(QStringLiteral("100"));
+    page->add_ledger_btn->click();
+    EXPECT_TRUE(page->sales_items.empty());
+    EXPECT_EQ(boxes(), QStringList{"Invalid Ledger Entry / Please select a valid sales/income ledger."});
+}
+
 TEST_F(SalesPageTest, LedgerLinesComeFromTheWithoutItemRow) {
     page->sales_without_item_radio->click();
     settle();
