@@ -278,8 +278,8 @@ QWidget* NotePage::build_narration_and_buttons() {
     v->addLayout(row);
 
     auto* buttons = new QHBoxLayout;
-    save_button = new QPushButton(QStringLiteral("&SAVE"), box);
-    save_print_button = new QPushButton(QStringLiteral("SAVE && &PRINT"), box);
+    save_button = new QPushButton(QStringLiteral("SA&VE"), box);
+    save_print_button = new QPushButton(QStringLiteral("SAVE && PRIN&T"), box);
     save_button->setObjectName(QStringLiteral("save_") + stem() + QStringLiteral("_button"));
     save_print_button->setObjectName(QStringLiteral("save_print_") + stem() +
                                      QStringLiteral("_button"));
@@ -293,8 +293,8 @@ QWidget* NotePage::build_narration_and_buttons() {
         QStringLiteral("QPushButton { background: #f5a623; color: #0d324d; border: none; "
                        "border-radius: 4px; font: bold 10pt 'Segoe UI'; padding: 12px 16px; } "
                        "QPushButton:hover { background: #e0961b; }"));
-    // Pressed by the mouse or their mnemonics (Alt+S, Alt+P, which win over the sidebar's keys
-    // while this page is shown); Enter never lands on them.
+    // Pressed by the mouse or their mnemonics, Alt+V and Alt+T (Alt+S and Alt+P are the
+    // sidebar's on every page); Enter never lands on them.
     for (QPushButton* b : {save_button.data(), save_print_button.data()}) {
         b->setFocusPolicy(Qt::NoFocus);
         b->setCursor(Qt::PointingHandCursor);

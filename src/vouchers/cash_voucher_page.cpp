@@ -268,11 +268,12 @@ QWidget* CashVoucherPage::build_buttons() {
         ui::custom_setStyleSheet(button, sheet);
         return button;
     };
-    // The captions keep their mnemonics (Alt+S, Alt+P); Shift+S and Ctrl+P are keys of the page.
-    save_button = makeButton(QStringLiteral("&SAVE (Shift+S)"), t.save_name, QStringLiteral(
+    // Shift+S and Ctrl+P are the page's keys; the captions mark no mnemonic, because Alt+S and
+    // Alt+P are the sidebar's on every page.
+    save_button = makeButton(QStringLiteral("SAVE (Shift+S)"), t.save_name, QStringLiteral(
         "QPushButton { background: #0d3d59; color: #ffffff; border-radius: 4px; padding: 12px 16px; "
         "font-size: 10.5pt; font-weight: bold; } QPushButton:hover { background: #092c42; }"));
-    save_print_button = makeButton(QStringLiteral("SAVE && &PRINT (Ctrl+P)"), t.save_print_name, QStringLiteral(
+    save_print_button = makeButton(QStringLiteral("SAVE && PRINT (Ctrl+P)"), t.save_print_name, QStringLiteral(
         "QPushButton { background: #f5a623; color: #0d324d; border-radius: 4px; padding: 12px 16px; "
         "font-size: 10.5pt; font-weight: bold; } QPushButton:hover { background: #e0961b; }"));
     connect(save_button, &QPushButton::clicked, this, [this] { save(false, true); });

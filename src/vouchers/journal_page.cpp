@@ -177,7 +177,7 @@ JournalPage::JournalPage(DashboardWidget& area, QWidget* parent) : QWidget(paren
     ui::custom_setStyleSheet(journal_narration, field_sheet());
     column->addWidget(journal_narration);
 
-    save_journal_button = new QPushButton(QStringLiteral("&SAVE JOURNAL (Shift+S)"), card);
+    save_journal_button = new QPushButton(QStringLiteral("SAVE JOURNAL (Shift+S)"), card);
     save_journal_button->setObjectName(QStringLiteral("save_journal_button"));
     save_journal_button->setFocusPolicy(Qt::NoFocus);
     save_journal_button->setCursor(Qt::PointingHandCursor);

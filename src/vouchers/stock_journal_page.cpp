@@ -128,7 +128,7 @@ StockJournalPage::StockJournalPage(DashboardWidget& area, QWidget* parent) : QWi
     narrationBox->addWidget(narrationLabel);
     narrationBox->addWidget(stock_journal_narration);
     bottom->addLayout(narrationBox, 1);
-    save_stock_journal_button = new QPushButton(QStringLiteral("&Save Stock Journal"), card);
+    save_stock_journal_button = new QPushButton(QStringLiteral("Save Stock Journal"), card);
     save_stock_journal_button->setObjectName(QStringLiteral("save_stock_journal_button"));
     save_stock_journal_button->setFocusPolicy(Qt::NoFocus);
     save_stock_journal_button->setCursor(Qt::PointingHandCursor);

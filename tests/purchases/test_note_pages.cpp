@@ -566,12 +566,12 @@ TEST_P(NotePagesTest, TheKeyboardRoadStoresTheNoteAndItsPostings) {
     key(Qt::Key_Return);  // the empty row: End of List
     EXPECT_EQ(focused(), page->narration.data());
     type(QStringLiteral("Return"));
-    key(Qt::Key_P, Qt::AltModifier);
+    key(Qt::Key_T, Qt::AltModifier);  // SAVE & PRINT's mnemonic
     // A mnemonic presses its button with Qt's own short animation, in real time.
     QTest::qWait(200);
     settle();
 
-    EXPECT_EQ(area->content_stack->currentWidget(), page.data());  // not the Payments page
+    EXPECT_EQ(area->content_stack->currentWidget(), page.data());
     EXPECT_EQ(prompts.acceptAsked, 1);
     EXPECT_EQ(printed, std::vector<QString>{prefixed("001")});
     EXPECT_EQ(boxes(), QStringList{"Success / " + QString::fromLatin1(GetParam().menuEntry) +

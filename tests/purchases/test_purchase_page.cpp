@@ -32,6 +32,7 @@
 #include "ui/dropdown_keys.h"
 #include "ui/dropdown_state.h"
 #include "ui/line_grid.h"
+#include "ui/tally_dropdown.h"
 
 QT_BEGIN_NAMESPACE
 inline void PrintTo(const QString& text, std::ostream* os) {
@@ -331,6 +332,38 @@ TEST_F(PurchasePageTest, SwitchingModesKeepsBothKindsOfLinesAndTheTotals) {
     EXPECT_EQ(totals(), itemTotals);
 }
 
+TEST_F(PurchasePageTest, TheRatesEnterAddsTheLedgerLineAndGoesOnToTheNarration) {
+    page->purchase_without_item_radio->click();
+    settle();
+    ASSERT_EQ(focused(), page->purchase_ledger_combo.data());
+    type(QStringLiteral("Freight"));
+    key(Qt::Key_Return);
+    type(QStringLiteral("500"));
+    key(Qt::Key_Return);
+    ASSERT_TRUE(ui::combo_has_focus(page->purchase_ledger_gst)) << focusName();
+    type(QStringLiteral("5%"));
+    key(Qt::Key_Return);
+    ASSERT_EQ(page->purchase_items.size(), 1u);
+    EXPECT_EQ(focused(), page->purchase_narration.data()) << focusName();
+    EXPECT_TRUE(page->purchase_ledger_combo->currentText().startsWith(QStringLiteral("Freight Charges")));
+    EXPECT_EQ(page->purchase_ledger_gst->currentText(), QStringLiteral("5%"));
+
+    // The next Enter is the narration's: the acceptance, not a second ledger line.
+    prompts.acceptAnswers = {false};
+    key(Qt::Key_Return);
+    EXPECT_EQ(prompts.acceptAsked, 1);
+    EXPECT_EQ(page->purchase_items.size(), 1u);
+    EXPECT_TRUE(prompts.boxes.empty()) << boxes().join(QStringLiteral("; ")).toStdString();
+
+    // A refused line keeps the focus in the ledger row.
+    page->purchase_ledger_gst->setFocus();
+    ui::focus_combo_for_search(page->purchase_ledger_gst);
+    settle();
+    key(Qt::Key_Return);
+    EXPECT_EQ(boxes(), QStringList{"Invalid Ledger Entry / Please select a ledger and enter a valid amount."});
+    EXPECT_NE(focused(), page->purchase_narration.data());
+}
+
 TEST_F(PurchasePageTest, ATypedCapitalSGoesIntoTheFieldAndDoesNotSave) {
     page->purchase_invoice_number->setText(QStringLiteral("B/7"));
     chooseSupplier(QStringLiteral("Shar"));
@@ -451,6 +484,42 @@ TEST_F(PurchasePageTest, AReopenedBillRefillsThePageAndSavingItAgainReplacesIt) 
     prompts.boxes.clear();
     page->load_purchase_for_edit(QStringLiteral("B/404"));
     EXPECT_EQ(boxes(), QStringList{"Not Found / Purchase voucher B/404 not found."});
+}
+
+TEST_F(PurchasePageTest, AReopenedCashBillKeepsItsTypedSupplierWhenEnterPassesThroughIt) {
+    auto storedSupplier = [this] {
+        zubo::Statement q = area->conn().prepare(
+            QStringLiteral("SELECT supplier FROM purchases WHERE invoice_no = 'B/12'"));
+        return q.step() ? q.text(0) : QStringLiteral("<none>");
+    };
+    page->purchase_invoice_number->setText(QStringLiteral("B/12"));
+    page->purchase_cash_radio->setChecked(true);
+    chooseSupplier(QStringLiteral("Walk-in Supplier"));
+    EXPECT_EQ(page->purchase_supplier_combo->currentText(), QStringLiteral("Walk-in Supplier"));
+    enterLine(QStringLiteral("Steel"), QStringLiteral("1"), QStringLiteral("100"));
+    page->save_purchase(false, false);
+    ASSERT_EQ(boxes(), QStringList{"Success / Purchase Voucher saved successfully!"});
+    ASSERT_EQ(storedSupplier(), QStringLiteral("Walk-in Supplier"));
+
+    area->switch_page(shell::HomePage);
+    settle(400);
+    page->load_purchase_for_edit(QStringLiteral("B/12"));
+    settle(400);
+    settle(400);  // past the page change's quiet time for lists
+    ASSERT_EQ(page->purchase_supplier_combo->currentText(), QStringLiteral("Walk-in Supplier"));
+    // Enter from the bill number through the supplier to the entry row, as the operator walks.
+    page->purchase_invoice_number->setFocus();
+    key(Qt::Key_Return);
+    ASSERT_EQ(focused(), page->purchase_supplier_combo.data()) << focusName();
+    ASSERT_TRUE(ui::tally_dropdown_list_open(page->purchase_supplier_combo));
+    key(Qt::Key_Return);
+    EXPECT_EQ(focused(), page->purchase_inline_item_combo.data()) << focusName();
+    EXPECT_EQ(page->purchase_supplier_combo->currentText(), QStringLiteral("Walk-in Supplier"));
+    page->save_purchase(false, false);
+    EXPECT_EQ(storedBills(), 1);
+    EXPECT_EQ(storedSupplier(), QStringLiteral("Walk-in Supplier"));
+    EXPECT_EQ(zubo::format_ledger_balance(area->find_ledger_by_name(QStringLiteral("Sharma Traders"))),
+              QStringLiteral("0.00 CR"));
 }
 
 // The keyboard road of one bill, from Ctrl+U to the tables.

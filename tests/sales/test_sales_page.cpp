@@ -42,6 +42,8 @@
 #include "support/recording_prompts.h"
 #include "ui/dropdown_keys.h"
 #include "ui/dropdown_state.h"
+#include "ui/scaling.h"
+#include "ui/tally_dropdown.h"
 
 QT_BEGIN_NAMESPACE
 inline void PrintTo(const QString& text, std::ostream* os) {
@@ -200,8 +202,8 @@ TEST_F(SalesPageTest, EnterChainAddsALineAndTheTotalsFollowEveryChange) {
                                      "Net Total: ₹140.42"}));
 
     // The delete button of the first line; then the only line; zero totals again.
-    auto* remove = qobject_cast<QPushButton*>(
-        page->items_table->itemWidget(page->items_table->topLevelItem(0), 7));
+    QWidget* cell = page->items_table->itemWidget(page->items_table->topLevelItem(0), 7);
+    auto* remove = cell ? cell->findChild<QPushButton*>() : nullptr;
     ASSERT_NE(remove, nullptr);
     remove->click();
     settle();
@@ -225,12 +227,22 @@ TEST_F(SalesPageTest, TheEntryRowRefusesEmptyUnreadableAndSignedNumbersSilently)
         EXPECT_EQ(focused(), page->sale_inline_rate.data()) << qty;
     }
     EXPECT_TRUE(prompts.boxes.empty());
-    // A text that names no item leaves "End of List" current: Enter goes to the narration.
+    // A text that names no item takes no entry, not even the "End of List" it replaced: the
+    // line it starts is refused at the rate like any other.
     page->update_table();
     enterItemRow();
     type(QStringLiteral("zzz"));
     key(Qt::Key_Return);
-    EXPECT_EQ(focused(), page->sales_narration.data());
+    EXPECT_EQ(page->sale_inline_item_combo->currentText(), QStringLiteral("zzz"));
+    EXPECT_EQ(page->sale_inline_item_combo->currentIndex(), -1);
+    EXPECT_EQ(focused(), page->sale_inline_quantity.data());
+    type(QStringLiteral("1"));
+    key(Qt::Key_Return);
+    type(QStringLiteral("5"));
+    key(Qt::Key_Return);
+    EXPECT_TRUE(page->sales_items.empty());
+    EXPECT_EQ(focused(), page->sale_inline_rate.data());
+    EXPECT_TRUE(prompts.boxes.empty());
 }
 
 TEST_F(SalesPageTest, BackspaceWalksBackThroughTheLinesToTheCustomer) {
@@ -293,6 +305,105 @@ TEST_F(SalesPageTest, EditingALineCommitsOrRefusesAndEndOfListDeletesIt) {
     key(Qt::Key_Return);
     EXPECT_TRUE(page->sales_items.empty());
     EXPECT_EQ(totals().last(), QStringLiteral("Net Total: ₹0.00"));
+}
+
+TEST_F(SalesPageTest, EscWithADropDownListOpenClosesTheListAndStaysOnThePage) {
+    enterItemRow();
+    type(QStringLiteral("pe"));
+    ASSERT_TRUE(ui::tally_dropdown_list_open(page->sale_inline_item_combo));
+    // As a keyboard delivers it: to the open list, through the application's shortcuts.
+    auto escape = [this] {
+        QWidget* to = QApplication::activePopupWidget();
+        QTest::keyClick(to ? to : QApplication::focusWidget(), Qt::Key_Escape);
+        settle(400);
+    };
+    escape();
+    EXPECT_FALSE(ui::tally_dropdown_list_open(page->sale_inline_item_combo));
+    EXPECT_EQ(area->content_stack->currentWidget(), page.data());
+    EXPECT_EQ(focused(), page->sale_inline_item_combo.data());
+    EXPECT_EQ(page->sale_inline_item_combo->currentText(), QStringLiteral("pe"));
+    // With no list open Esc is the shell's again: back to the home page.
+    escape();
+    EXPECT_EQ(area->content_stack->currentIndex(), shell::HomePage);
+}
+
+TEST_F(SalesPageTest, NoKeyInTheGridReachesALinesDeleteButton) {
+    for (int i = 0; i < 2; ++i)
+        page->sales_items.push_back(zubo::make_sale_item_line(*area->inventory_items[0], i + 1, 10));
+    page->update_table();
+    page->sale_inline_rate->setFocus();
+    settle();
+    // Tab and Shift+Tab around the whole page, Space wherever they land.
+    for (const Qt::KeyboardModifiers mods : {Qt::NoModifier, Qt::ShiftModifier}) {
+        for (int i = 0; i < 40; ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, mods);
+            QWidget* w = QApplication::focusWidget();
+            ASSERT_NE(w, nullptr);
+            EXPECT_NE(w->objectName(), QStringLiteral("deleteLineButton")) << i;
+            // Space on SAVE would save; on anything else it must not delete a line.
+            if (qobject_cast<QPushButton*>(w) && w->objectName() != QStringLiteral("deleteLineButton"))
+                continue;
+            QTest::keyClick(w, Qt::Key_Space);
+            settle();
+        }
+    }
+    page->items_table->setFocus();
+    page->items_table->setCurrentItem(page->items_table->topLevelItem(0));
+    for (const Qt::Key k : {Qt::Key_Space, Qt::Key_Delete, Qt::Key_Backspace})
+        QTest::keyClick(page->items_table, k);
+    settle();
+    EXPECT_EQ(page->sales_items.size(), 2u);
+    EXPECT_TRUE(prompts.boxes.empty());
+}
+
+TEST_F(SalesPageTest, GridRowsAreTallEnoughForTheEditorsOfALine) {
+    for (int i = 0; i < 3; ++i)
+        page->sales_items.push_back(zubo::make_sale_item_line(*area->inventory_items[0], i + 1, 10));
+    page->update_table();
+    QTreeWidget* table = page->items_table;
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(table->visualItemRect(table->topLevelItem(i)).height(), ui::scaled(46)) << i;
+    EXPECT_EQ(table->visualItemRect(table->topLevelItem(3)).height(), ui::scaled(54)) << "entry row";
+
+    // The editors of a line being changed stay inside its row, above the next line.
+    page->edit_sale_item(1, 0);
+    settle();
+    const QRect line = table->visualItemRect(table->topLevelItem(1));
+    for (int c : {0, 1, 3}) {
+        QWidget* editor = table->itemWidget(table->topLevelItem(1), c);
+        ASSERT_NE(editor, nullptr) << c;
+        EXPECT_LE(editor->geometry().bottom(), line.bottom()) << c;
+        EXPECT_GE(editor->geometry().top(), line.top()) << c;
+    }
+}
+
+TEST_F(SalesPageTest, EnterTakesTheItemOrLedgerNamedAndNeverTheFirstOneListed) {
+    // "Bars Pen" stands before "Pen" in the list, and contains it.
+    area->inventory_items.insert(area->inventory_items.begin(),
+                                 makeItem(QStringLiteral("Bars Pen"), "5.00", "30"));
+    area->save_inventory_to_file();
+    area->global_refresh();
+    page->refresh_dropdowns();
+    page->update_table();
+    enterItemRow();
+    type(QStringLiteral("Pen"));
+    key(Qt::Key_Return);
+    ASSERT_EQ(focused(), page->sale_inline_quantity.data());
+    EXPECT_TRUE(page->sale_inline_item_combo->currentText().startsWith(QStringLiteral("Pen ")))
+        << page->sale_inline_item_combo->currentText().toStdString();
+
+    // A ledger that does not exist stays as typed: the ADD LEDGER check refuses it.
+    page->sales_without_item_radio->click();
+    settle();
+    ASSERT_EQ(focused(), page->ledger_combo.data());
+    type(QStringLiteral("Nobody Here"));
+    key(Qt::Key_Return);
+    EXPECT_EQ(page->ledger_combo->currentText(), QStringLiteral("Nobody Here"));
+    EXPECT_EQ(page->ledger_combo->currentIndex(), -1);
+    page->ledger_amount->setText(QStringLiteral("100"));
+    page->add_ledger_btn->click();
+    EXPECT_TRUE(page->sales_items.empty());
+    EXPECT_EQ(boxes(), QStringList{"Invalid Ledger Entry / Please select a valid sales/income ledger."});
 }
 
 TEST_F(SalesPageTest, LedgerLinesComeFromTheWithoutItemRow) {
