@@ -1,8 +1,8 @@
 // The Tally vouchers export at 1,000 / 10,000 / 100,000 stored vouchers (a mix of sales,
 // purchases, receipts, payments, journal rows and stock journals over 500 parties and 200 stock
 // items), beside its floor: reading every field the export reads from the same records, and one
-// write of a file of the export's size. The export writes each voucher as soon as it is built,
-// so only one voucher's tree is held at a time whatever the number of vouchers.
+// write of a file of the export's size. The export streams each voucher into the file as it is
+// written, so no element objects are built and memory stays flat whatever the number of vouchers.
 #include "interchange/tally_export.h"
 #include "store/books.h"
 
@@ -154,6 +154,19 @@ void BM_ExportVouchers(benchmark::State& state) {
     state.counters["bytes"] = static_cast<double>(f.fileSize);
 }
 
+// The same with the progress the Utilities page shows: told every few hundred vouchers.
+void BM_ExportVouchersWithProgress(benchmark::State& state) {
+    Fixture& f = fixture(static_cast<int>(state.range(0)));
+    const QString path = f.dir->filePath(QStringLiteral("out.xml"));
+    int calls = 0;
+    for (auto _ : state) {
+        const auto result = interchange::write_tally_transactions(
+            *f.books, path, std::nullopt, QStringLiteral("\n"), [&calls](int, int) { ++calls; });
+        if (!result.ok()) state.SkipWithError(result.error.toStdString().c_str());
+    }
+    state.counters["progress"] = calls / static_cast<double>(state.iterations());
+}
+
 // Floor: every field the export reads, read from the same records.
 void BM_FloorReadRecords(benchmark::State& state) {
     Fixture& f = fixture(static_cast<int>(state.range(0)));
@@ -193,6 +206,7 @@ void BM_FloorWriteFile(benchmark::State& state) {
 }
 
 BENCHMARK(BM_ExportVouchers)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ExportVouchersWithProgress)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FloorReadRecords)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FloorWriteFile)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 

@@ -5,9 +5,11 @@
 #include "reports/announcements.h"
 #include "shell/dashboard_widget.h"
 #include "store/books.h"
+#include "ui/prompts.h"
 #include "ui/scaling.h"
 #include "vouchers/cash_vouchers.h"
 #include "vouchers/journals.h"
+#include "vouchers/voucher_saving.h"
 
 #include <sqlcipher/sqlite3.h>
 
@@ -17,6 +19,7 @@
 #include <benchmark/benchmark.h>
 
 #include <map>
+#include <optional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -85,10 +88,27 @@ Company& company(int size) {
     return companies.emplace(size, std::move(c)).first->second;
 }
 
-SaveHooks refreshing(DashboardWidget& area) {
-    SaveHooks hooks;
-    hooks.refresh = [&area] { area.global_refresh(); };
-    return hooks;
+// A save's boxes never open over a benchmark: the last one is kept for the error it reports,
+// and every question is answered No.
+struct QuietPrompts : ui::Prompts {
+    QString last;
+    void message(QWidget*, ui::BoxKind, const QString& title, const QString& text) override {
+        last = title + QStringLiteral(": ") + text;
+    }
+    bool question(QWidget*, const QString&, const QString&) override { return false; }
+    std::optional<QString> getText(QWidget*, const QString&, const QString&, const QString&) override {
+        return std::nullopt;
+    }
+    bool accept(QWidget*) override { return true; }
+};
+QuietPrompts quietPrompts;
+
+void skipUnsaved(benchmark::State& state) {
+    state.SkipWithError(("not saved: " + quietPrompts.last.toStdString()).c_str());
+}
+
+std::function<void()> refreshing(DashboardWidget& area) {
+    return [&area] { area.global_refresh(); };
 }
 
 void BM_SaveJournalWithRefresh(benchmark::State& state) {
@@ -98,7 +118,10 @@ void BM_SaveJournalWithRefresh(benchmark::State& state) {
     draft.lines = {{QStringLiteral("Dr"), QStringLiteral("Party 1"), 250.0},
                    {QStringLiteral("Cr"), QStringLiteral("CASH"), 250.0}};
     for (auto _ : state) {
-        if (!save_journal_entry(area.books(), draft, false, refreshing(area))) state.SkipWithError("not saved");
+        if (!vouchers::save_journal_entry(nullptr, area.books(), draft, false, refreshing(area))) {
+            skipUnsaved(state);
+            break;
+        }
     }
 }
 
@@ -109,11 +132,11 @@ void BM_SaveReceiptWithRefresh(benchmark::State& state) {
     draft.side_text = QStringLiteral("CASH");
     draft.amount_text = QStringLiteral("1500");
     draft.date = QDate(2026, 12, 1);
-    CashVoucherSaveHooks hooks;
-    static_cast<SaveHooks&>(hooks) = refreshing(area);
     for (auto _ : state) {
-        if (!save_cash_voucher_entry(area.books(), CashVoucherKind::Receipt, draft, false, false, hooks)) {
-            state.SkipWithError("not saved");
+        if (!vouchers::save_cash_voucher_entry(nullptr, area.books(), CashVoucherKind::Receipt, draft, false,
+                                               false, refreshing(area), {})) {
+            skipUnsaved(state);
+            break;
         }
     }
 }
@@ -159,6 +182,7 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     ui::setDisplayFactorOverride(1.0);
+    ui::Prompts::set(&quietPrompts);
     // The books are local; no announcements fetch reaches for a service.
     reports::set_background_fetch_enabled(false);
     benchmark::Initialize(&argc, argv);

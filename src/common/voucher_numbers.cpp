@@ -4,16 +4,30 @@
 
 namespace zubo {
 
+unsigned long long voucher_number_value(const QString& stored, const QString& prefix) {
+    const QString text = stored.trimmed().toUpper();
+    if (!text.startsWith(prefix)) return 0;
+    bool ok = false;
+    const long long n = text.section(QLatin1Char('-'), 1).toLongLong(&ok);
+    return ok && n > 0 ? static_cast<unsigned long long>(n) : 0;
+}
+
+QString voucher_number_after(unsigned long long highest, const QString& prefix) {
+    return prefix + QString::number(std::max(1ULL, highest + 1)).rightJustified(3, QLatin1Char('0'));
+}
+
 QString next_voucher_number(const QStringList& stored, const QString& prefix) {
-    long long highest = 0;
-    for (const QString& raw : stored) {
-        const QString text = raw.trimmed().toUpper();
-        if (!text.startsWith(prefix)) continue;
-        bool ok = false;
-        const long long n = text.section(QLatin1Char('-'), 1).toLongLong(&ok);
-        if (ok && n > highest) highest = n;
+    unsigned long long highest = 0;
+    for (const QString& raw : stored) highest = std::max(highest, voucher_number_value(raw, prefix));
+    return voucher_number_after(highest, prefix);
+}
+
+bool HighestNumber::sameText(const QString& seen, const QVariant& stored) {
+    if (stored.userType() == QMetaType::QString) {
+        const QString& text = *static_cast<const QString*>(stored.constData());
+        return text.isSharedWith(seen) || text == seen;
     }
-    return prefix + QString::number(std::max(1LL, highest + 1)).rightJustified(3, QLatin1Char('0'));
+    return textOf(stored) == seen;
 }
 
 }  // namespace zubo

@@ -4,11 +4,63 @@
 // "RCPT-001", "JV-1000" after "JV-999".
 #pragma once
 
+#include "common/records.h"
+
 #include <QString>
 #include <QStringList>
+#include <QVariant>
+
+#include <memory>
+#include <vector>
 
 namespace zubo {
 
 QString next_voucher_number(const QStringList& stored, const QString& prefix);
+
+// The whole number one stored number counts for under the rule above; 0 when it counts for
+// nothing (another prefix, no whole number, or none above 0).
+unsigned long long voucher_number_value(const QString& stored, const QString& prefix);
+// The number that follows `highest` (0 when none is stored) under the prefix.
+QString voucher_number_after(unsigned long long highest, const QString& prefix);
+
+// The highest value of a list's stored numbers, kept between calls so that asking again after a
+// save or a deletion reads only the records from the first whose number changed. A save appends
+// its records and a deletion of the newest voucher drops the last ones, so the usual next number
+// costs a walk over the list comparing shared texts, without parsing any of them again. The walk
+// compares texts, not records, so any change to a list (replaced records, edited numbers, a
+// reload) is seen and read again from where it starts.
+class HighestNumber {
+public:
+    using Value = unsigned long long (*)(const QString& stored, const QString& prefix);
+
+    template <class Ptr, class Field>
+    unsigned long long of(const std::vector<Ptr>& list, Field field, const QString& prefix,
+                          Value value) {
+        std::size_t same = 0;
+        const std::size_t n = list.size();
+        while (same < n && same < seen_.size() && list[same] &&
+               sameText(seen_[same].text, (*list[same]).*field)) {
+            ++same;
+        }
+        seen_.resize(same);
+        for (std::size_t i = same; i < n; ++i) {
+            const QString text = list[i] ? textOf((*list[i]).*field) : QString();
+            const unsigned long long before = seen_.empty() ? 0 : seen_.back().highest;
+            const unsigned long long v = list[i] ? value(text, prefix) : 0;
+            seen_.push_back({text, v > before ? v : before});
+        }
+        return seen_.empty() ? 0 : seen_.back().highest;
+    }
+
+private:
+    struct Seen {
+        QString text;
+        unsigned long long highest;  // over this record and all before it
+    };
+    // Whether a stored number still reads as the text it was valued by; the texts are shared
+    // copies, so the usual answer needs no comparison of characters.
+    static bool sameText(const QString& seen, const QVariant& stored);
+    std::vector<Seen> seen_;
+};
 
 }  // namespace zubo

@@ -219,24 +219,44 @@ double extract_gst_rate(const QVariant& gst) {
 
 double half_rate(double rate) { return round2(rate / 2.0); }
 
-void add_rate_details(XmlElement& parent, double rate) {
+namespace {
+
+struct RateRow {
+    QString head;
+    QString valuation;
+    double rate;
+};
+
+std::array<RateRow, 5> rateRows(double rate) {
     const double half = half_rate(rate);
-    const struct {
-        const char* head;
-        const char* valuation;
-        double rate;
-    } rows[] = {
-        {"CGST", "Based on Value", half},
-        {"SGST/UTGST", "Based on Value", half},
-        {"IGST", "Based on Value", rate},
-        {"Cess", "&#4; Not Applicable", 0.0},
-        {"State Cess", "Based on Value", 0.0},
-    };
-    for (const auto& row : rows) {
+    const QString byValue = QStringLiteral("Based on Value");
+    return {{
+        {QStringLiteral("CGST"), byValue, half},
+        {QStringLiteral("SGST/UTGST"), byValue, half},
+        {QStringLiteral("IGST"), byValue, rate},
+        {QStringLiteral("Cess"), QStringLiteral("&#4; Not Applicable"), 0.0},
+        {QStringLiteral("State Cess"), byValue, 0.0},
+    }};
+}
+
+}  // namespace
+
+void add_rate_details(XmlElement& parent, double rate) {
+    for (const RateRow& row : rateRows(rate)) {
         XmlElement& details = parent.add("RATEDETAILS.LIST");
-        details.add("GSTRATEDUTYHEAD", QString::fromLatin1(row.head));
-        details.add("GSTRATEVALUATIONTYPE", QString::fromLatin1(row.valuation));
+        details.add("GSTRATEDUTYHEAD", row.head);
+        details.add("GSTRATEVALUATIONTYPE", row.valuation);
         if (row.rate != 0.0) details.add("GSTRATE", general_number(row.rate));
+    }
+}
+
+void add_rate_details(XmlStream& out, double rate) {
+    for (const RateRow& row : rateRows(rate)) {
+        out.open("RATEDETAILS.LIST");
+        out.leaf("GSTRATEDUTYHEAD", row.head);
+        out.leaf("GSTRATEVALUATIONTYPE", row.valuation);
+        if (row.rate != 0.0) out.leaf("GSTRATE", general_number(row.rate));
+        out.close();
     }
 }
 

@@ -50,6 +50,8 @@ double extract_gst_rate(const QVariant& gst);
 double half_rate(double rate);
 // Appends the five "RATEDETAILS.LIST" elements of a GST rate.
 void add_rate_details(XmlElement& parent, double rate);
+// The same written into the open element of a stream.
+void add_rate_details(XmlStream& out, double rate);
 
 // --- the firm ---
 

@@ -27,97 +27,105 @@ QString signed_amount_text(std::int64_t paise, bool debit) {
     return money_text(debit ? -m : m);
 }
 
-void add_ledger_entry(XmlElement& voucher, const QString& ledger, std::int64_t paise, bool debit,
+void add_ledger_entry(XmlStream& out, const QString& ledger, std::int64_t paise, bool debit,
                       bool party, const QString& billReference) {
     if (paise == 0) return;
     const QString amount = signed_amount_text(paise, debit);
-    XmlElement& entry = voucher.add("LEDGERENTRIES.LIST");
-    entry.add("LEDGERNAME", ledger);
+    out.open("LEDGERENTRIES.LIST");
+    out.leaf("LEDGERNAME", ledger);
     const QString head = gstLedgerDutyHead(ledger);
     if (!head.isEmpty()) {
-        entry.add("GSTOVRDNTAXABILITY", QStringLiteral("Taxable"));
-        entry.add("GSTOVRDNTYPEOFSUPPLY", QStringLiteral("Goods"));
-        entry.add("GSTDUTYHEAD", head);
+        out.leaf("GSTOVRDNTAXABILITY", QStringLiteral("Taxable"));
+        out.leaf("GSTOVRDNTYPEOFSUPPLY", QStringLiteral("Goods"));
+        out.leaf("GSTDUTYHEAD", head);
     }
-    entry.add("ISDEEMEDPOSITIVE", yesNo(debit));
-    entry.add("ISPARTYLEDGER", yesNo(party));
-    entry.add("AMOUNT", amount);
+    out.leaf("ISDEEMEDPOSITIVE", yesNo(debit));
+    out.leaf("ISPARTYLEDGER", yesNo(party));
+    out.leaf("AMOUNT", amount);
     if (party && !billReference.isEmpty()) {
-        XmlElement& bill = entry.add("BILLALLOCATIONS.LIST");
-        bill.add("NAME", billReference);
-        bill.add("BILLTYPE", QStringLiteral("New Ref"));
-        bill.add("AMOUNT", amount);
+        out.open("BILLALLOCATIONS.LIST");
+        out.leaf("NAME", billReference);
+        out.leaf("BILLTYPE", QStringLiteral("New Ref"));
+        out.leaf("AMOUNT", amount);
+        out.close();
     }
+    out.close();
 }
 
-void add_journal_ledger_entry(XmlElement& voucher, const QString& ledger, std::int64_t paise,
+void add_journal_ledger_entry(XmlStream& out, const QString& ledger, std::int64_t paise,
                               bool debit) {
     if (paise == 0) return;
-    XmlElement& entry = voucher.add("ALLLEDGERENTRIES.LIST");
-    entry.add("LEDGERNAME", ledger);
-    entry.add("ISDEEMEDPOSITIVE", yesNo(debit));
-    entry.add("AMOUNT", signed_amount_text(paise, debit));
+    out.open("ALLLEDGERENTRIES.LIST");
+    out.leaf("LEDGERNAME", ledger);
+    out.leaf("ISDEEMEDPOSITIVE", yesNo(debit));
+    out.leaf("AMOUNT", signed_amount_text(paise, debit));
+    out.close();
 }
 
-void add_inventory_entry(XmlElement& voucher, const QString& item, double qty, double rate,
+void add_inventory_entry(XmlStream& out, const QString& item, double qty, double rate,
                          std::int64_t paise, bool debit, const QString& ledger, const QString& hsn,
                          const QString& unit, double gstRate) {
     const QString tallyUnit = normalize_unit(unit);
     const QString amount = signed_amount_text(paise, debit);
     const QString quantity = quantity_text(qty, tallyUnit);
-    XmlElement& entry = voucher.add("ALLINVENTORYENTRIES.LIST");
-    entry.add("STOCKITEMNAME", item);
-    entry.add("GSTOVRDNTAXABILITY", QStringLiteral("Taxable"));
-    entry.add("GSTSOURCETYPE", QStringLiteral("Stock Item"));
-    entry.add("GSTITEMSOURCE", item);
-    entry.add("HSNSOURCETYPE", QStringLiteral("Stock Item"));
-    entry.add("HSNITEMSOURCE", item);
-    entry.add("GSTOVRDNTYPEOFSUPPLY", QStringLiteral("Goods"));
-    entry.add("ISDEEMEDPOSITIVE", yesNo(debit));
-    if (!hsn.isEmpty()) entry.add("GSTHSNNAME", hsn);
-    entry.add("REPORTINGUOM", tallyUnit);
-    entry.add("REPORTINGUQCNAME", reporting_uqc(tallyUnit));
-    entry.add("RATE", rate_text(rate, tallyUnit));
-    entry.add("AMOUNT", amount);
-    entry.add("ACTUALQTY", quantity);
-    entry.add("BILLEDQTY", quantity);
-    XmlElement& batch = entry.add("BATCHALLOCATIONS.LIST");
-    batch.add("GODOWNNAME", QStringLiteral("Main Location"));
-    batch.add("BATCHNAME", QStringLiteral("Primary Batch"));
-    batch.add("AMOUNT", amount);
-    batch.add("ACTUALQTY", quantity);
-    batch.add("BILLEDQTY", quantity);
-    XmlElement& accounting = entry.add("ACCOUNTINGALLOCATIONS.LIST");
-    accounting.add("LEDGERNAME", ledger);
-    accounting.add("ISDEEMEDPOSITIVE", yesNo(debit));
-    accounting.add("AMOUNT", amount);
-    add_rate_details(entry, gstRate);
+    out.open("ALLINVENTORYENTRIES.LIST");
+    out.leaf("STOCKITEMNAME", item);
+    out.leaf("GSTOVRDNTAXABILITY", QStringLiteral("Taxable"));
+    out.leaf("GSTSOURCETYPE", QStringLiteral("Stock Item"));
+    out.leaf("GSTITEMSOURCE", item);
+    out.leaf("HSNSOURCETYPE", QStringLiteral("Stock Item"));
+    out.leaf("HSNITEMSOURCE", item);
+    out.leaf("GSTOVRDNTYPEOFSUPPLY", QStringLiteral("Goods"));
+    out.leaf("ISDEEMEDPOSITIVE", yesNo(debit));
+    if (!hsn.isEmpty()) out.leaf("GSTHSNNAME", hsn);
+    out.leaf("REPORTINGUOM", tallyUnit);
+    out.leaf("REPORTINGUQCNAME", reporting_uqc(tallyUnit));
+    out.leaf("RATE", rate_text(rate, tallyUnit));
+    out.leaf("AMOUNT", amount);
+    out.leaf("ACTUALQTY", quantity);
+    out.leaf("BILLEDQTY", quantity);
+    out.open("BATCHALLOCATIONS.LIST");
+    out.leaf("GODOWNNAME", QStringLiteral("Main Location"));
+    out.leaf("BATCHNAME", QStringLiteral("Primary Batch"));
+    out.leaf("AMOUNT", amount);
+    out.leaf("ACTUALQTY", quantity);
+    out.leaf("BILLEDQTY", quantity);
+    out.close();
+    out.open("ACCOUNTINGALLOCATIONS.LIST");
+    out.leaf("LEDGERNAME", ledger);
+    out.leaf("ISDEEMEDPOSITIVE", yesNo(debit));
+    out.leaf("AMOUNT", amount);
+    out.close();
+    add_rate_details(out, gstRate);
+    out.close();
 }
 
 // Consumption goes out (debit, not destination), production comes in (credit, destination);
 // the quantity carries the same sign as the amount.
-void add_stock_journal_inventory_entry(XmlElement& voucher, const QString& item, double qty,
+void add_stock_journal_inventory_entry(XmlStream& out, const QString& item, double qty,
                                        double rate, std::int64_t paise, bool outward,
                                        const QString& unit) {
     const QString tallyUnit = normalize_unit(unit);
     const QString amount = signed_amount_text(paise, outward);
     const double size = qty < 0 ? -qty : qty;
     const QString quantity = quantity_text(outward ? -size : size, tallyUnit);
-    XmlElement& entry = voucher.add("ALLINVENTORYENTRIES.LIST");
-    entry.add("STOCKITEMNAME", item);
-    entry.add("ISDEEMEDPOSITIVE", yesNo(outward));
-    entry.add("ISDESTINATION", yesNo(!outward));
-    entry.add("RATE", rate_text(rate, tallyUnit));
-    entry.add("AMOUNT", amount);
-    entry.add("ACTUALQTY", quantity);
-    entry.add("BILLEDQTY", quantity);
-    XmlElement& batch = entry.add("BATCHALLOCATIONS.LIST");
-    batch.add("GODOWNNAME", QStringLiteral("Main Location"));
-    batch.add("BATCHNAME", QStringLiteral("Primary Batch"));
-    batch.add("ISDEEMEDPOSITIVE", yesNo(outward));
-    batch.add("AMOUNT", amount);
-    batch.add("ACTUALQTY", quantity);
-    batch.add("BILLEDQTY", quantity);
+    out.open("ALLINVENTORYENTRIES.LIST");
+    out.leaf("STOCKITEMNAME", item);
+    out.leaf("ISDEEMEDPOSITIVE", yesNo(outward));
+    out.leaf("ISDESTINATION", yesNo(!outward));
+    out.leaf("RATE", rate_text(rate, tallyUnit));
+    out.leaf("AMOUNT", amount);
+    out.leaf("ACTUALQTY", quantity);
+    out.leaf("BILLEDQTY", quantity);
+    out.open("BATCHALLOCATIONS.LIST");
+    out.leaf("GODOWNNAME", QStringLiteral("Main Location"));
+    out.leaf("BATCHNAME", QStringLiteral("Primary Batch"));
+    out.leaf("ISDEEMEDPOSITIVE", yesNo(outward));
+    out.leaf("AMOUNT", amount);
+    out.leaf("ACTUALQTY", quantity);
+    out.leaf("BILLEDQTY", quantity);
+    out.close();
+    out.close();
 }
 
 std::vector<std::int64_t> share_paise(std::int64_t total, const std::vector<std::int64_t>& own) {

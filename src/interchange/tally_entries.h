@@ -17,19 +17,21 @@
 
 namespace zubo::interchange {
 
+// Each writes its entry into the voucher open in `out`.
+
 // The signed amount text of a side.
 QString signed_amount_text(std::int64_t paise, bool debit);
 
 // Nothing for an amount of 0.00; a party mark and a bill reference add the bill allocation.
-void add_ledger_entry(XmlElement& voucher, const QString& ledger, std::int64_t paise, bool debit,
+void add_ledger_entry(XmlStream& out, const QString& ledger, std::int64_t paise, bool debit,
                       bool party = false, const QString& billReference = QString());
-void add_journal_ledger_entry(XmlElement& voucher, const QString& ledger, std::int64_t paise,
+void add_journal_ledger_entry(XmlStream& out, const QString& ledger, std::int64_t paise,
                               bool debit);
 // Written whatever the amount.
-void add_inventory_entry(XmlElement& voucher, const QString& item, double qty, double rate,
+void add_inventory_entry(XmlStream& out, const QString& item, double qty, double rate,
                          std::int64_t paise, bool debit, const QString& ledger, const QString& hsn,
                          const QString& unit, double gstRate);
-void add_stock_journal_inventory_entry(XmlElement& voucher, const QString& item, double qty,
+void add_stock_journal_inventory_entry(XmlStream& out, const QString& item, double qty,
                                        double rate, std::int64_t paise, bool outward,
                                        const QString& unit);
 

@@ -8,6 +8,7 @@
 #include <QString>
 #include <QVariant>
 
+#include <functional>
 #include <optional>
 
 namespace zubo {
@@ -43,10 +44,15 @@ struct ExportPeriod {
 // "Vouchers": sales (each followed by its automatic receipt when paid in cash or by bank),
 // purchases, debit notes, credit notes (each with its automatic voucher), receipts, payments,
 // journal rows, stock journals. No period: every voucher. A period that selects none gives
-// NoTransactions and writes nothing.
+// NoTransactions and writes nothing. `progress`, when given, is told how many of the chosen
+// vouchers are written out of how many, every kExportProgressStep of them and once at the end,
+// so the page can show it and let the window repaint.
+using ExportProgress = std::function<void(int done, int total)>;
+constexpr int kExportProgressStep = 500;
 ExportResult write_tally_transactions(const Books& books, const QString& path,
                                       const std::optional<ExportPeriod>& period,
-                                      const QString& newline);
+                                      const QString& newline,
+                                      const ExportProgress& progress = {});
 
 // Whether a stored date (trimmed, not empty) lies in the period, both as text.
 bool date_in_period(const QVariant& date, const ExportPeriod& period);

@@ -27,6 +27,10 @@ bool date_in_period(const QVariant& date, const ExportPeriod& period) {
 
 namespace {
 
+const QString kInvoiceView = QStringLiteral("Invoice Voucher View");
+const QString kAccountingView = QStringLiteral("Accounting Voucher View");
+const QString kInventoryView = QStringLiteral("Inventory Voucher View");
+
 QString orCash(const QVariant& party) {
     const QString name = textOf(party).trimmed();
     return name.isEmpty() ? QStringLiteral("Cash") : name;
@@ -124,25 +128,26 @@ private:
         return {books_.find_ledger_by_name(name), _ledger_lookup_key(name)};
     }
 
-    std::unique_ptr<XmlElement> voucher(const QString& type, const QVariant& number,
-                                        const QVariant& date);
-    void set_remote_id(XmlElement& voucher, const QString& type, const QVariant& number,
+    // Starts the message of one voucher: its type, view, date, number and identity.
+    XmlStream& voucher(const QString& type, const QVariant& number, const QVariant& date,
+                       const QString& view);
+    void set_remote_id(XmlStream& voucher, const QString& type, const QVariant& number,
                        const QVariant& date);
     PartyContext get_party_context(const QString& party) const;
-    void add_voucher_party_details(XmlElement& voucher, const QString& party, bool saleSide,
+    void add_voucher_party_details(XmlStream& voucher, const QString& party, bool saleSide,
                                    const QVariant& date) const;
-    static void add_accounting_voucher_header(XmlElement& voucher, const QString& party,
+    static void add_accounting_voucher_header(XmlStream& voucher, const QString& party,
                                               const QVariant& date);
-    static void add_journal_voucher_header(XmlElement& voucher, const QVariant& date);
-    static void addNarrationFromItems(XmlElement& voucher, const QVariant& items);
-    void addInventoryLine(XmlElement& voucher, const ParsedLine& line, Paise paise, bool debit,
+    static void add_journal_voucher_header(XmlStream& voucher, const QVariant& date);
+    static void addNarrationFromItems(XmlStream& voucher, const QVariant& items);
+    void addInventoryLine(XmlStream& voucher, const ParsedLine& line, Paise paise, bool debit,
                           const QString& ledger);
     // The lines, the party and the rest of an invoice's entries; the party's amount.
-    Paise invoiceEntries(XmlElement& voucher, const VoucherView& view,
+    Paise invoiceEntries(XmlStream& voucher, const VoucherView& view,
                          const std::vector<ParsedLine>& lines, const PostingAccount& account,
                          bool linesDebit, const QString& party, const QString& bill);
     // A receipt's, payment's or journal row's two ledgers.
-    void pairEntries(XmlElement& voucher, const VoucherView& view, const QString& debitLedger,
+    void pairEntries(XmlStream& voucher, const VoucherView& view, const QString& debitLedger,
                      const QString& creditLedger, bool journal);
     // Cash or Bank settlement: the receipt or payment voucher that goes with an invoice.
     void automatic(const VoucherView& view, const QString& type, const QString& number,
@@ -173,29 +178,31 @@ PostingAccount VoucherExport::postingAccount(VoucherKind kind, const QString& fa
     return {fallback, keyOf(fallback)};
 }
 
-std::unique_ptr<XmlElement> VoucherExport::voucher(const QString& type, const QVariant& number,
-                                                   const QVariant& date) {
-    auto v = std::make_unique<XmlElement>(QStringLiteral("VOUCHER"));
-    // Every header sets OBJVIEW; placed now so the attribute order is fixed.
-    v->set("VCHTYPE", type).set("ACTION", QStringLiteral("Create")).set("OBJVIEW", QString());
-    v->add("DATE", noHyphens(date));
-    v->add("VOUCHERTYPENAME", type);
-    v->add("VOUCHERNUMBER", textOf(number));
-    set_remote_id(*v, type, number, date);
+XmlStream& VoucherExport::voucher(const QString& type, const QVariant& number,
+                                  const QVariant& date, const QString& view) {
+    XmlStream& v = out_.beginMessage();
+    v.open("VOUCHER")
+        .attribute("VCHTYPE", type)
+        .attribute("ACTION", QStringLiteral("Create"))
+        .attribute("OBJVIEW", view);
+    v.leaf("DATE", noHyphens(date));
+    v.leaf("VOUCHERTYPENAME", type);
+    v.leaf("VOUCHERNUMBER", textOf(number));
+    set_remote_id(v, type, number, date);
     return v;
 }
 
 // Identity follows type, date and number alone, so Tally drops a voucher it already holds.
-void VoucherExport::set_remote_id(XmlElement& voucher, const QString& type, const QVariant& number,
+void VoucherExport::set_remote_id(XmlStream& voucher, const QString& type, const QVariant& number,
                                   const QVariant& date) {
     const QString remoteId = QStringLiteral("ZUBO:") + type.trimmed().toUpper() +
                              QLatin1Char(':') + noHyphens(date) + QLatin1Char(':') +
                              textOf(number).trimmed();
     const QByteArray digest =
         QCryptographicHash::hash(remoteId.toUtf8(), QCryptographicHash::Md5).toHex().toUpper();
-    voucher.add("GUID", QString::fromLatin1(digest));
-    voucher.add("REMOTEID", remoteId);
-    voucher.add("REMOTEALTKEY", remoteId);
+    voucher.leaf("GUID", QString::fromLatin1(digest));
+    voucher.leaf("REMOTEID", remoteId);
+    voucher.leaf("REMOTEALTKEY", remoteId);
 }
 
 PartyContext VoucherExport::get_party_context(const QString& party) const {
@@ -226,60 +233,60 @@ PartyContext VoucherExport::get_party_context(const QString& party) const {
     return context;
 }
 
-void VoucherExport::add_voucher_party_details(XmlElement& voucher, const QString& party,
+void VoucherExport::add_voucher_party_details(XmlStream& voucher, const QString& party,
                                               bool saleSide, const QVariant& date) const {
     const PartyContext context = get_party_context(party);
-    voucher.set("OBJVIEW", QStringLiteral("Invoice Voucher View"));
-    voucher.add("PARTYNAME", party);
-    voucher.add("GSTREGISTRATIONTYPE", context.registrationType);
-    voucher.add("STATENAME", context.state);
-    voucher.add("COUNTRYOFRESIDENCE", QStringLiteral("India"));
-    voucher.add("PLACEOFSUPPLY", context.state);
-    voucher.add("GSTOVRDNTAXABILITY", QStringLiteral("Taxable"));
-    voucher.add("GSTOVRDNTYPEOFSUPPLY", QStringLiteral("Goods"));
-    if (!context.gstin.isEmpty()) voucher.add("PARTYGSTIN", context.gstin);
+    voucher.leaf("PARTYNAME", party);
+    voucher.leaf("GSTREGISTRATIONTYPE", context.registrationType);
+    voucher.leaf("STATENAME", context.state);
+    voucher.leaf("COUNTRYOFRESIDENCE", QStringLiteral("India"));
+    voucher.leaf("PLACEOFSUPPLY", context.state);
+    voucher.leaf("GSTOVRDNTAXABILITY", QStringLiteral("Taxable"));
+    voucher.leaf("GSTOVRDNTYPEOFSUPPLY", QStringLiteral("Goods"));
+    if (!context.gstin.isEmpty()) voucher.leaf("PARTYGSTIN", context.gstin);
     if (!firm_.gstin.isEmpty()) {
-        XmlElement& registration = voucher.add("GSTREGISTRATION", taxUnit_);
-        registration.set("TAXTYPE", QStringLiteral("GST")).set("TAXREGISTRATION", firm_.gstin);
-        voucher.add("CMPGSTIN", firm_.gstin);
+        voucher.open("GSTREGISTRATION")
+            .attribute("TAXTYPE", QStringLiteral("GST"))
+            .attribute("TAXREGISTRATION", firm_.gstin)
+            .text(taxUnit_)
+            .close();
+        voucher.leaf("CMPGSTIN", firm_.gstin);
     }
-    voucher.add("CMPGSTREGISTRATIONTYPE",
+    voucher.leaf("CMPGSTREGISTRATIONTYPE",
                 firm_.gstin.isEmpty() ? QStringLiteral("Unregistered") : QStringLiteral("Regular"));
-    voucher.add("CMPGSTSTATE", firm_.state);
-    voucher.add("BASICBUYERNAME", saleSide ? party : firm_.name);
-    voucher.add("PARTYMAILINGNAME", party);
-    voucher.add("PERSISTEDVIEW", QStringLiteral("Invoice Voucher View"));
-    voucher.add("VCHENTRYMODE", QStringLiteral("Item Invoice"));
-    voucher.add("ISINVOICE", QStringLiteral("Yes"));
-    voucher.add("EFFECTIVEDATE", noHyphens(date));
+    voucher.leaf("CMPGSTSTATE", firm_.state);
+    voucher.leaf("BASICBUYERNAME", saleSide ? party : firm_.name);
+    voucher.leaf("PARTYMAILINGNAME", party);
+    voucher.leaf("PERSISTEDVIEW", QStringLiteral("Invoice Voucher View"));
+    voucher.leaf("VCHENTRYMODE", QStringLiteral("Item Invoice"));
+    voucher.leaf("ISINVOICE", QStringLiteral("Yes"));
+    voucher.leaf("EFFECTIVEDATE", noHyphens(date));
 }
 
-void VoucherExport::add_accounting_voucher_header(XmlElement& voucher, const QString& party,
+void VoucherExport::add_accounting_voucher_header(XmlStream& voucher, const QString& party,
                                                   const QVariant& date) {
-    voucher.set("OBJVIEW", QStringLiteral("Accounting Voucher View"));
-    voucher.add("PARTYNAME", party);
-    voucher.add("PARTYLEDGERNAME", party);
-    voucher.add("PERSISTEDVIEW", QStringLiteral("Accounting Voucher View"));
-    voucher.add("VCHENTRYMODE", QStringLiteral("Accounting Voucher"));
-    voucher.add("ISINVOICE", QStringLiteral("No"));
-    voucher.add("EFFECTIVEDATE", noHyphens(date));
+    voucher.leaf("PARTYNAME", party);
+    voucher.leaf("PARTYLEDGERNAME", party);
+    voucher.leaf("PERSISTEDVIEW", QStringLiteral("Accounting Voucher View"));
+    voucher.leaf("VCHENTRYMODE", QStringLiteral("Accounting Voucher"));
+    voucher.leaf("ISINVOICE", QStringLiteral("No"));
+    voucher.leaf("EFFECTIVEDATE", noHyphens(date));
 }
 
-void VoucherExport::add_journal_voucher_header(XmlElement& voucher, const QVariant& date) {
-    voucher.set("OBJVIEW", QStringLiteral("Accounting Voucher View"));
-    voucher.add("PERSISTEDVIEW", QStringLiteral("Accounting Voucher View"));
-    voucher.add("VCHENTRYMODE", QStringLiteral("Accounting Voucher"));
-    voucher.add("ISINVOICE", QStringLiteral("No"));
-    voucher.add("EFFECTIVEDATE", noHyphens(date));
+void VoucherExport::add_journal_voucher_header(XmlStream& voucher, const QVariant& date) {
+    voucher.leaf("PERSISTEDVIEW", QStringLiteral("Accounting Voucher View"));
+    voucher.leaf("VCHENTRYMODE", QStringLiteral("Accounting Voucher"));
+    voucher.leaf("ISINVOICE", QStringLiteral("No"));
+    voucher.leaf("EFFECTIVEDATE", noHyphens(date));
 }
 
-void VoucherExport::addNarrationFromItems(XmlElement& voucher, const QVariant& items) {
+void VoucherExport::addNarrationFromItems(XmlStream& voucher, const QVariant& items) {
     const QString text = textOf(items);
     if (text.isEmpty()) return;
-    voucher.add("NARRATION", QStringLiteral("Items: ") + splitLines(text).join(QStringLiteral(" | ")));
+    voucher.leaf("NARRATION", QStringLiteral("Items: ") + splitLines(text).join(QStringLiteral(" | ")));
 }
 
-void VoucherExport::addInventoryLine(XmlElement& voucher, const ParsedLine& line, Paise paise,
+void VoucherExport::addInventoryLine(XmlStream& voucher, const ParsedLine& line, Paise paise,
                                      bool debit, const QString& ledger) {
     ResolvedItem item;
     if (const auto found = items_.remember_stock_item(line.name)) {
@@ -297,7 +304,7 @@ void VoucherExport::addInventoryLine(XmlElement& voucher, const ParsedLine& line
 // Off", and anything the lines do not stand for. A voucher without lines ("Imported from Tally")
 // carries its taxable value on the posting account in the lines' place, so revenue or cost does
 // not land on "Round Off". `linesDebit`: the lines are debits (purchases, credit notes).
-Paise VoucherExport::invoiceEntries(XmlElement& v, const VoucherView& view,
+Paise VoucherExport::invoiceEntries(XmlStream& v, const VoucherView& view,
                                     const std::vector<ParsedLine>& lines,
                                     const PostingAccount& account, bool linesDebit,
                                     const QString& party, const QString& bill) {
@@ -352,14 +359,14 @@ Paise VoucherExport::invoiceEntries(XmlElement& v, const VoucherView& view,
 void VoucherExport::sale(const SaleRecord& s) {
     const QString type = QStringLiteral("Sales");
     const QString party = orCash(s.customer);
-    auto v = voucher(type, s.invoice_no, s.date);
-    v->add("PARTYLEDGERNAME", party);
-    add_voucher_party_details(*v, party, true, s.date);
-    addNarrationFromItems(*v, s.items);
+    XmlStream& v = voucher(type, s.invoice_no, s.date, kInvoiceView);
+    v.leaf("PARTYLEDGERNAME", party);
+    add_voucher_party_details(v, party, true, s.date);
+    addNarrationFromItems(v, s.items);
     const VoucherView view = view_of(s);
-    const Paise partyAmount = invoiceEntries(*v, view, parse_sales_items(s.items), sales_, false,
+    const Paise partyAmount = invoiceEntries(v, view, parse_sales_items(s.items), sales_, false,
                                              party, textOf(s.invoice_no));
-    out_.writeMessage(std::move(v));
+    out_.endMessage();
     automatic(view, QStringLiteral("Receipt"), QStringLiteral("R-") + textOf(s.invoice_no),
               QStringLiteral("Auto Receipt for Sales ") + textOf(s.invoice_no), party, partyAmount);
 }
@@ -367,20 +374,20 @@ void VoucherExport::sale(const SaleRecord& s) {
 void VoucherExport::purchase(const PurchaseRecord& p) {
     const QString type = QStringLiteral("Purchase");
     const QString party = orCash(p.supplier);
-    auto v = voucher(type, p.invoice_no, p.date);
-    v->add("PARTYLEDGERNAME", party);
-    add_voucher_party_details(*v, party, false, p.date);
-    addNarrationFromItems(*v, p.items);
+    XmlStream& v = voucher(type, p.invoice_no, p.date, kInvoiceView);
+    v.leaf("PARTYLEDGERNAME", party);
+    add_voucher_party_details(v, party, false, p.date);
+    addNarrationFromItems(v, p.items);
     const QString bill = textOf(p.invoice_no).trimmed();
     if (!bill.isEmpty()) {
-        v->add("REFERENCE", bill);
-        v->add("REFERENCEDATE", noHyphens(p.date));
-        v->add("BASICBUYERSSALESTAXNO", bill);
+        v.leaf("REFERENCE", bill);
+        v.leaf("REFERENCEDATE", noHyphens(p.date));
+        v.leaf("BASICBUYERSSALESTAXNO", bill);
     }
     const VoucherView view = view_of(p);
     const Paise partyAmount =
-        invoiceEntries(*v, view, parse_purchase_items(p.items), purchase_, true, party, bill);
-    out_.writeMessage(std::move(v));
+        invoiceEntries(v, view, parse_purchase_items(p.items), purchase_, true, party, bill);
+    out_.endMessage();
     automatic(view, QStringLiteral("Payment"), QStringLiteral("P-") + textOf(p.invoice_no),
               QStringLiteral("Auto Payment for Purchase ") + textOf(p.invoice_no), party,
               partyAmount);
@@ -390,14 +397,14 @@ void VoucherExport::debitNote(const DebitNoteRecord& n) {
     if (textOf(n.note_no).trimmed().isEmpty()) return;
     const QString type = QStringLiteral("Debit Note");
     const QString party = orCash(n.supplier);
-    auto v = voucher(type, n.note_no, n.date);
-    addNarrationFromItems(*v, n.items);
-    v->add("PARTYLEDGERNAME", party);
-    add_voucher_party_details(*v, party, false, n.date);
+    XmlStream& v = voucher(type, n.note_no, n.date, kInvoiceView);
+    addNarrationFromItems(v, n.items);
+    v.leaf("PARTYLEDGERNAME", party);
+    add_voucher_party_details(v, party, false, n.date);
     const VoucherView view = view_of(n);
-    const Paise partyAmount = invoiceEntries(*v, view, parse_sales_items(n.items), purchase_, false,
+    const Paise partyAmount = invoiceEntries(v, view, parse_sales_items(n.items), purchase_, false,
                                              party, textOf(n.note_no));
-    out_.writeMessage(std::move(v));
+    out_.endMessage();
     automatic(view, QStringLiteral("Receipt"), QStringLiteral("R-") + textOf(n.note_no),
               QStringLiteral("Auto Receipt for Debit Note ") + textOf(n.note_no), party,
               partyAmount);
@@ -407,14 +414,14 @@ void VoucherExport::creditNote(const CreditNoteRecord& n) {
     if (textOf(n.note_no).trimmed().isEmpty()) return;
     const QString type = QStringLiteral("Credit Note");
     const QString party = orCash(n.customer);
-    auto v = voucher(type, n.note_no, n.date);
-    addNarrationFromItems(*v, n.items);
-    v->add("PARTYLEDGERNAME", party);
-    add_voucher_party_details(*v, party, true, n.date);
+    XmlStream& v = voucher(type, n.note_no, n.date, kInvoiceView);
+    addNarrationFromItems(v, n.items);
+    v.leaf("PARTYLEDGERNAME", party);
+    add_voucher_party_details(v, party, true, n.date);
     const VoucherView view = view_of(n);
-    const Paise partyAmount = invoiceEntries(*v, view, parse_sales_items(n.items), sales_, true,
+    const Paise partyAmount = invoiceEntries(v, view, parse_sales_items(n.items), sales_, true,
                                              party, textOf(n.note_no));
-    out_.writeMessage(std::move(v));
+    out_.endMessage();
     automatic(view, QStringLiteral("Payment"), QStringLiteral("P-") + textOf(n.note_no),
               QStringLiteral("Auto Payment for Credit Note ") + textOf(n.note_no), party,
               partyAmount);
@@ -431,22 +438,22 @@ void VoucherExport::automatic(const VoucherView& view, const QString& type, cons
     const LedgerPtr ledger = side_ledger(books_, view.mode, view.party, view.settlement);
     if (!ledger) return;
     const QString settlement = textOf(ledger->name).trimmed();
-    auto v = voucher(type, number, view.date);
-    v->add("NARRATION", narration);
-    add_accounting_voucher_header(*v, party, view.date);
+    XmlStream& v = voucher(type, number, view.date, kAccountingView);
+    v.leaf("NARRATION", narration);
+    add_accounting_voucher_header(v, party, view.date);
     if (partyAmount >= 0) {
-        add_ledger_entry(*v, settlement, partyAmount, true);
-        add_ledger_entry(*v, party, partyAmount, false);
+        add_ledger_entry(v, settlement, partyAmount, true);
+        add_ledger_entry(v, party, partyAmount, false);
     } else {
-        add_ledger_entry(*v, party, -partyAmount, true);
-        add_ledger_entry(*v, settlement, -partyAmount, false);
+        add_ledger_entry(v, party, -partyAmount, true);
+        add_ledger_entry(v, settlement, -partyAmount, false);
     }
-    out_.writeMessage(std::move(v));
+    out_.endMessage();
 }
 
 // The first ledger debited and the second credited, each with the books' amount: a stored
 // negative amount is posted the other way round, and written so.
-void VoucherExport::pairEntries(XmlElement& v, const VoucherView& view, const QString& debitLedger,
+void VoucherExport::pairEntries(XmlStream& v, const VoucherView& view, const QString& debitLedger,
                                 const QString& creditLedger, bool journal) {
     const Paise amount = to_paise(view.amount);
     std::vector<Place> places(2);
@@ -468,42 +475,42 @@ void VoucherExport::pairEntries(XmlElement& v, const VoucherView& view, const QS
 }
 
 void VoucherExport::receipt(const ReceiptRecord& r) {
-    auto v = voucher(QStringLiteral("Receipt"), r.voucher_no, r.date);
-    if (!textOf(r.narration).isEmpty()) v->add("NARRATION", textOf(r.narration));
+    XmlStream& v = voucher(QStringLiteral("Receipt"), r.voucher_no, r.date, kAccountingView);
+    if (!textOf(r.narration).isEmpty()) v.leaf("NARRATION", textOf(r.narration));
     QString party = textOf(r.received_from);
     if (party.isEmpty()) party = textOf(r.deposit_to);
     if (party.isEmpty()) party = QStringLiteral("Cash");
-    add_accounting_voucher_header(*v, party, r.date);
-    pairEntries(*v, view_of(r), textOf(r.deposit_to), textOf(r.received_from), false);
-    out_.writeMessage(std::move(v));
+    add_accounting_voucher_header(v, party, r.date);
+    pairEntries(v, view_of(r), textOf(r.deposit_to), textOf(r.received_from), false);
+    out_.endMessage();
 }
 
 void VoucherExport::payment(const PaymentRecord& p) {
-    auto v = voucher(QStringLiteral("Payment"), p.voucher_no, p.date);
-    if (!textOf(p.narration).isEmpty()) v->add("NARRATION", textOf(p.narration));
+    XmlStream& v = voucher(QStringLiteral("Payment"), p.voucher_no, p.date, kAccountingView);
+    if (!textOf(p.narration).isEmpty()) v.leaf("NARRATION", textOf(p.narration));
     QString party = textOf(p.pay_to);
     if (party.isEmpty()) party = textOf(p.payment_from);
     if (party.isEmpty()) party = QStringLiteral("Cash");
-    add_accounting_voucher_header(*v, party, p.date);
-    pairEntries(*v, view_of(p), textOf(p.pay_to), textOf(p.payment_from), false);
-    out_.writeMessage(std::move(v));
+    add_accounting_voucher_header(v, party, p.date);
+    pairEntries(v, view_of(p), textOf(p.pay_to), textOf(p.payment_from), false);
+    out_.endMessage();
 }
 
 void VoucherExport::journal(const JournalEntryRecord& j) {
-    auto v = voucher(QStringLiteral("Journal"), j.voucher_no, j.date);
-    if (!textOf(j.narration).isEmpty()) v->add("NARRATION", textOf(j.narration));
-    add_journal_voucher_header(*v, j.date);
-    pairEntries(*v, view_of(j), textOf(j.debit_ledger), textOf(j.credit_ledger), true);
-    out_.writeMessage(std::move(v));
+    XmlStream& v = voucher(QStringLiteral("Journal"), j.voucher_no, j.date, kAccountingView);
+    if (!textOf(j.narration).isEmpty()) v.leaf("NARRATION", textOf(j.narration));
+    add_journal_voucher_header(v, j.date);
+    pairEntries(v, view_of(j), textOf(j.debit_ledger), textOf(j.credit_ledger), true);
+    out_.endMessage();
 }
 
 void VoucherExport::stockJournal(const StockJournalRecord& s) {
-    auto v = voucher(QStringLiteral("Stock Journal"), s.voucher_no, s.date);
-    if (!textOf(s.narration).isEmpty()) v->add("NARRATION", textOf(s.narration));
-    v->set("OBJVIEW", QStringLiteral("Inventory Voucher View"));
-    v->add("PERSISTEDVIEW", QStringLiteral("Inventory Voucher View"));
-    v->add("ISINVOICE", QStringLiteral("No"));
-    v->add("EFFECTIVEDATE", noHyphens(s.date));
+    XmlStream& v =
+        voucher(QStringLiteral("Stock Journal"), s.voucher_no, s.date, kInventoryView);
+    if (!textOf(s.narration).isEmpty()) v.leaf("NARRATION", textOf(s.narration));
+    v.leaf("PERSISTEDVIEW", QStringLiteral("Inventory Voucher View"));
+    v.leaf("ISINVOICE", QStringLiteral("No"));
+    v.leaf("EFFECTIVEDATE", noHyphens(s.date));
     auto addLines = [&](const std::vector<StockJournalLine>& lines, bool outward) {
         for (const StockJournalLine& line : lines) {
             for (const auto& field : {std::make_pair(&line.name, "name"),
@@ -523,13 +530,13 @@ void VoucherExport::stockJournal(const StockJournalRecord& s) {
                 item.name = textOf(line.name).trimmed();
                 item.unit = QStringLiteral("PCS");
             }
-            add_stock_journal_inventory_entry(*v, item.name, qty, rate, money(qty * rate), outward,
+            add_stock_journal_inventory_entry(v, item.name, qty, rate, money(qty * rate), outward,
                                               item.unit);
         }
     };
     addLines(s.consumption_items, true);
     addLines(s.production_items, false);
-    out_.writeMessage(std::move(v));
+    out_.endMessage();
 }
 
 template <class List, class Keep>
@@ -545,7 +552,7 @@ std::vector<typename List::value_type> selected(const List& list, Keep keep) {
 
 ExportResult write_tally_transactions(const Books& books, const QString& path,
                                       const std::optional<ExportPeriod>& period,
-                                      const QString& newline) {
+                                      const QString& newline, const ExportProgress& progress) {
     ExportResult result;
     const auto keep = [&period](const QVariant& date) {
         return !period || date_in_period(date, *period);
@@ -572,15 +579,26 @@ ExportResult write_tally_transactions(const Books& books, const QString& path,
             EnvelopeWriter out(device, newline, QStringLiteral("Vouchers"), firm.name,
                                QStringLiteral("Ignore Duplicates"));
             VoucherExport vouchers(books, out, firm);
-            for (const auto& r : sales) vouchers.sale(*r);
-            for (const auto& r : purchases) vouchers.purchase(*r);
-            for (const auto& r : debitNotes) vouchers.debitNote(*r);
-            for (const auto& r : creditNotes) vouchers.creditNote(*r);
-            for (const auto& r : receipts) vouchers.receipt(*r);
-            for (const auto& r : payments) vouchers.payment(*r);
-            for (const auto& r : journals) vouchers.journal(*r);
-            for (const auto& r : stockJournals) vouchers.stockJournal(*r);
+            const int total = static_cast<int>(
+                sales.size() + purchases.size() + debitNotes.size() + creditNotes.size() +
+                receipts.size() + payments.size() + journals.size() + stockJournals.size());
+            int done = 0;
+            const auto each = [&](const auto& list, auto write) {
+                for (const auto& r : list) {
+                    (vouchers.*write)(*r);
+                    if (++done % kExportProgressStep == 0 && progress) progress(done, total);
+                }
+            };
+            each(sales, &VoucherExport::sale);
+            each(purchases, &VoucherExport::purchase);
+            each(debitNotes, &VoucherExport::debitNote);
+            each(creditNotes, &VoucherExport::creditNote);
+            each(receipts, &VoucherExport::receipt);
+            each(payments, &VoucherExport::payment);
+            each(journals, &VoucherExport::journal);
+            each(stockJournals, &VoucherExport::stockJournal);
             out.finish();
+            if (progress) progress(total, total);
             result.messages = out.messageCount();
         });
         result.outcome = ExportResult::Outcome::Written;

@@ -16,6 +16,7 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -184,8 +185,22 @@ void export_tally_transactions(ui::WorkArea& area, QWidget* parent, const RangeA
     std::optional<zubo::interchange::ExportPeriod> period;
     if (range.kind == ExportRangeChoice::Kind::Period) period = range.period;
 
+    // Years of vouchers take seconds to write: the dialog shows how far the export is and the
+    // window repaints between chunks, while what the operator types waits, as in the imports.
+    QProgressDialog progress(QStringLiteral("Exporting transactions..."), QString(), 0, 0, parent);
+    progress.setWindowTitle(QStringLiteral("Export Tally Transactions"));
+    progress.setWindowModality(Qt::WindowModal);
+    progress.setCancelButton(nullptr);
+    progress.setAutoReset(false);
+    progress.setAutoClose(false);
     const zubo::interchange::ExportResult result = zubo::interchange::write_tally_transactions(
-        area.books(), *path, period, zubo::interchange::platformNewline());
+        area.books(), *path, period, zubo::interchange::platformNewline(),
+        [&progress](int done, int total) {
+            progress.setMaximum(total);
+            progress.setValue(done);
+            letWindowBreathe();
+        });
+    progress.close();
     using Outcome = zubo::interchange::ExportResult::Outcome;
     if (result.outcome == Outcome::NoTransactions) {
         prompts.information(parent, QStringLiteral("No Transactions"),

@@ -6,6 +6,11 @@
 
 namespace zubo::interchange {
 
+namespace {
+// The text gathered before it goes to the file in one write.
+constexpr std::size_t kFlushBytes = 1 << 20;
+}  // namespace
+
 XmlElement& XmlElement::add(const QString& tag, const QString& text) {
     children_.push_back(std::make_unique<XmlElement>(tag, text));
     return *children_.back();
@@ -171,11 +176,179 @@ QString platformNewline() {
 #endif
 }
 
+namespace {
+
+// Writes one character's UTF-8 bytes at `p`; returns the end.
+char* putUtf8(char* p, char32_t u) {
+    if (u < 0x800) {
+        *p++ = static_cast<char>(0xC0 | (u >> 6));
+        *p++ = static_cast<char>(0x80 | (u & 0x3F));
+    } else if (u < 0x10000) {
+        *p++ = static_cast<char>(0xE0 | (u >> 12));
+        *p++ = static_cast<char>(0x80 | ((u >> 6) & 0x3F));
+        *p++ = static_cast<char>(0x80 | (u & 0x3F));
+    } else {
+        *p++ = static_cast<char>(0xF0 | (u >> 18));
+        *p++ = static_cast<char>(0x80 | ((u >> 12) & 0x3F));
+        *p++ = static_cast<char>(0x80 | ((u >> 6) & 0x3F));
+        *p++ = static_cast<char>(0x80 | (u & 0x3F));
+    }
+    return p;
+}
+
+char* put(char* p, const char* literal, std::size_t n) {
+    std::memcpy(p, literal, n);
+    return p + n;
+}
+
+// xmlAllowedText, escapeText or escapeAttribute, the "&#4;" references and the UTF-8 encoding,
+// in one pass over the text.
+void appendEscaped(ByteBuffer& out, const QString& text, bool attribute) {
+    const QChar* in = text.constData();
+    const int n = text.size();
+    // At most six bytes for one UTF-16 unit ("&quot;"; a surrogate pair takes four for two).
+    char* const start = out.room(6 * static_cast<std::size_t>(n));
+    char* p = start;
+    for (int i = 0; i < n; ++i) {
+        const char16_t u = in[i].unicode();
+        if (u < 0x80) {
+            if (u >= 0x20 && u != '&' && u != '<' && u != '>' && u != '"' && u != ';') {
+                *p++ = static_cast<char>(u);
+                continue;
+            }
+            switch (u) {
+                case '&': p = put(p, "&amp;", 5); break;
+                case '<': p = put(p, "&lt;", 4); break;
+                case '>': p = put(p, "&gt;", 4); break;
+                case '"': p = attribute ? put(p, "&quot;", 6) : put(p, "\"", 1); break;
+                case '\n': p = attribute ? put(p, "&#10;", 5) : put(p, "\n", 1); break;
+                case '\r': p = attribute ? put(p, "&#13;", 5) : put(p, "\r", 1); break;
+                case '\t': p = attribute ? put(p, "&#09;", 5) : put(p, "\t", 1); break;
+                case ';':
+                    // Tally wants its "&#4;" itself, not the escaped ampersand (fixTallyReferences).
+                    if (p - start >= 7 && std::memcmp(p - 7, "&amp;#4", 7) == 0) {
+                        p -= 7;
+                        p = put(p, "&#4;", 4);
+                    } else {
+                        *p++ = ';';
+                    }
+                    break;
+                default: break;  // other control characters are dropped
+            }
+        } else if (u >= 0xD800 && u <= 0xDBFF) {
+            if (i + 1 < n && in[i + 1].isLowSurrogate()) {
+                p = putUtf8(p, QChar::surrogateToUcs4(in[i], in[i + 1]));
+                ++i;
+            }  // a lone high surrogate is dropped
+        } else if (u >= 0xDC00 && u <= 0xDFFF) {
+            // a lone low surrogate is dropped
+        } else if (u != 0xFFFE && u != 0xFFFF) {
+            p = putUtf8(p, u);
+        }
+    }
+    out.advance(static_cast<std::size_t>(p - start));
+}
+
+constexpr int kMaxIndentDepth = 64;
+
+}  // namespace
+
+void ByteBuffer::grow(std::size_t need) {
+    std::size_t capacity = capacity_ ? capacity_ : 4096;
+    while (capacity < need) capacity *= 2;
+    // Not value-initialised: every byte is written before it is read.
+    std::unique_ptr<char[]> data(new char[capacity]);
+    if (size_) std::memcpy(data.get(), data_.get(), size_);
+    data_ = std::move(data);
+    capacity_ = capacity;
+}
+
+XmlStream::XmlStream(ByteBuffer& out, const QString& newline, int depth)
+    : out_(out), depth_(depth) {
+    lineStart_ = newline.toStdString();
+    newlineSize_ = lineStart_.size();
+    lineStart_.append(2 * kMaxIndentDepth, ' ');
+    open_.reserve(16);
+}
+
+void XmlStream::newLine(int depth) {
+    if (depth <= kMaxIndentDepth) {
+        out_.append(lineStart_.data(), newlineSize_ + 2 * static_cast<std::size_t>(depth));
+        return;
+    }
+    out_.append(lineStart_.data(), newlineSize_);
+    for (int i = 0; i < depth; ++i) out_.append("  ", 2);
+}
+
+void XmlStream::startChild() {
+    if (open_.empty()) return;
+    Open& parent = open_.back();
+    if (!parent.content) out_.push('>');
+    parent.content = true;
+    parent.children = true;
+    newLine(depth_ + static_cast<int>(open_.size()));
+}
+
+XmlStream& XmlStream::open(const char* tag, std::size_t length) {
+    startChild();
+    out_.push('<');
+    out_.append(tag, length);
+    open_.push_back({tag, length});
+    return *this;
+}
+
+XmlStream& XmlStream::attribute(const char* name, std::size_t length, const QString& value) {
+    out_.push(' ');
+    out_.append(name, length);
+    out_.append("=\"", 2);
+    appendEscaped(out_, value, true);
+    out_.push('"');
+    return *this;
+}
+
+XmlStream& XmlStream::text(const QString& text) {
+    if (text.isEmpty()) return *this;
+    out_.push('>');
+    open_.back().content = true;
+    appendEscaped(out_, text, false);
+    return *this;
+}
+
+XmlStream& XmlStream::leaf(const char* tag, std::size_t length, const QString& value) {
+    startChild();
+    out_.push('<');
+    out_.append(tag, length);
+    if (value.isEmpty()) {
+        out_.append(" />", 3);
+    } else {
+        out_.push('>');
+        appendEscaped(out_, value, false);
+        out_.append("</", 2);
+        out_.append(tag, length);
+        out_.push('>');
+    }
+    return *this;
+}
+
+void XmlStream::close() {
+    const Open element = open_.back();
+    open_.pop_back();
+    if (element.children) newLine(depth_ + static_cast<int>(open_.size()));
+    if (element.content) {
+        out_.append("</", 2);
+        out_.append(element.tag, element.length);
+        out_.push('>');
+    } else {
+        out_.append(" />", 3);
+    }
+}
+
 // Depths: ENVELOPE 0, BODY 1, IMPORTDATA 2, REQUESTDESC and REQUESTDATA 3, TALLYMESSAGE 4.
 EnvelopeWriter::EnvelopeWriter(QIODevice& device, const QString& newline,
                                const QString& reportName, const QString& company,
                                const QString& importDups)
-    : device_(device), newline_(newline) {
+    : device_(device), newline_(newline), stream_(buffer_, newline, 4) {
+    buffer_.room(kFlushBytes + 64 * 1024);
     XmlElement header(QStringLiteral("HEADER"));
     header.add("TALLYREQUEST", QStringLiteral("Import Data"));
     XmlElement desc(QStringLiteral("REQUESTDESC"));
@@ -203,6 +376,21 @@ void EnvelopeWriter::writeMessage(std::unique_ptr<XmlElement> content) {
     ++messages_;
 }
 
+XmlStream& EnvelopeWriter::beginMessage() {
+    QString text;
+    if (messages_ == 0) text = newline_ + indent(3) + QLatin1String("<REQUESTDATA>");
+    text += newline_ + indent(4);
+    buffer_.append(text.toStdString());
+    stream_.open("TALLYMESSAGE").attribute("xmlns:UDF", QStringLiteral("TallyUDF"));
+    return stream_;
+}
+
+void EnvelopeWriter::endMessage() {
+    while (stream_.openCount() > 0) stream_.close();
+    ++messages_;
+    flush(false);
+}
+
 void EnvelopeWriter::finish() {
     if (finished_) return;
     finished_ = true;
@@ -215,10 +403,16 @@ void EnvelopeWriter::finish() {
 }
 
 void EnvelopeWriter::write(const QString& text) {
-    const QByteArray bytes = text.toUtf8();
-    if (device_.write(bytes) != bytes.size()) {
-        throw ZuboError(device_.errorString());
-    }
+    buffer_.append(text.toStdString());
+    flush(finished_);
+}
+
+void EnvelopeWriter::flush(bool always) {
+    if (buffer_.empty() || (!always && buffer_.size() < kFlushBytes)) return;
+    const qint64 size = static_cast<qint64>(buffer_.size());
+    const bool written = device_.write(buffer_.data(), size) == size;
+    buffer_.clear();  // keeps the reserved room
+    if (!written) throw ZuboError(device_.errorString());
 }
 
 AtomicFile::AtomicFile(const QString& path) : file_(std::make_unique<QSaveFile>(path)) {

@@ -1,13 +1,16 @@
 // The one XML writer of the Tally files: a small element tree, its serialisation with two-blank
-// indentation, and the envelope written message by message into a file that only appears when
-// the whole document was written. Tally reads these files by their exact text, so the layout
+// indentation, a stream that writes the same layout element by element without building a tree,
+// and the envelope written message by message into a file that only appears when the whole
+// document was written. Tally reads these files by their exact text, so the layout
 // (attribute order, empty-element tags, the "&#4;" references) is fixed here and nowhere else.
 #pragma once
 
 #include <QByteArray>
 #include <QString>
 
+#include <cstring>
 #include <memory>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -69,6 +72,87 @@ QString fixTallyReferences(QString text);
 // The platform's line break: CR LF on Windows, LF elsewhere.
 QString platformNewline();
 
+// Bytes gathered for one write to a file: written through a pointer, grown by doubling.
+class ByteBuffer {
+public:
+    // Room for `n` more bytes at the end; advance() counts those written.
+    char* room(std::size_t n) {
+        if (size_ + n > capacity_) grow(size_ + n);
+        return data_.get() + size_;
+    }
+    void advance(std::size_t n) { size_ += n; }
+    void append(const char* bytes, std::size_t n) {
+        std::memcpy(room(n), bytes, n);
+        size_ += n;
+    }
+    void append(const std::string& bytes) { append(bytes.data(), bytes.size()); }
+    void push(char c) {
+        *room(1) = c;
+        ++size_;
+    }
+    const char* data() const { return data_.get(); }
+    std::size_t size() const { return size_; }
+    bool empty() const { return size_ == 0; }
+    void clear() { size_ = 0; }
+
+private:
+    void grow(std::size_t need);
+
+    std::unique_ptr<char[]> data_;
+    std::size_t size_ = 0;
+    std::size_t capacity_ = 0;
+};
+
+// Writes elements straight into UTF-8 text in the layout of serialize(), so a large file needs
+// no element object per element: `open` starts an element whose attributes may follow until its
+// first child or text, `leaf` writes a whole element of text, `close` ends the innermost open
+// one. Texts are cleaned, escaped and encoded in one pass, with the same "&#4;" references.
+// Tags and attribute names are the program's own literals, written as they are.
+class XmlStream {
+public:
+    // Elements opened with nothing open stand at `depth`; the caller places their first line.
+    XmlStream(ByteBuffer& out, const QString& newline, int depth);
+
+    template <std::size_t N>
+    XmlStream& open(const char (&tag)[N]) {
+        return open(tag, N - 1);
+    }
+    template <std::size_t N>
+    XmlStream& attribute(const char (&name)[N], const QString& value) {
+        return attribute(name, N - 1, value);
+    }
+    template <std::size_t N>
+    XmlStream& leaf(const char (&tag)[N], const QString& text) {
+        return leaf(tag, N - 1, text);
+    }
+    // The open element's text; an element with text takes no children.
+    XmlStream& text(const QString& text);
+    void close();
+    // Open elements, the outermost first.
+    int openCount() const { return static_cast<int>(open_.size()); }
+
+    XmlStream& open(const char* tag, std::size_t length);
+    XmlStream& attribute(const char* name, std::size_t length, const QString& value);
+    XmlStream& leaf(const char* tag, std::size_t length, const QString& text);
+
+private:
+    void startChild();
+    // A line break and the indentation of `depth`, in one copy.
+    void newLine(int depth);
+
+    struct Open {
+        const char* tag;
+        std::size_t length;
+        bool content = false;  // a child or text was written, so the start tag is closed
+        bool children = false;
+    };
+    ByteBuffer& out_;
+    std::string lineStart_;  // the line break followed by blanks enough for any depth
+    std::size_t newlineSize_;
+    int depth_;
+    std::vector<Open> open_;
+};
+
 // An import envelope ("ENVELOPE" / "HEADER" / "BODY" / "IMPORTDATA" with its request
 // description), written into `device` as the messages come, so that only one voucher or master
 // is held at a time. `finish()` closes the document.
@@ -78,14 +162,21 @@ public:
                    const QString& company, const QString& importDups);
     // One "TALLYMESSAGE" holding the master or voucher.
     void writeMessage(std::unique_ptr<XmlElement> content);
+    // One "TALLYMESSAGE" whose content the returned stream writes, ended by endMessage().
+    XmlStream& beginMessage();
+    void endMessage();
     void finish();
     int messageCount() const { return messages_; }
 
 private:
     void write(const QString& text);
+    // Hands the buffered text to the device once enough has gathered (or always, at the end).
+    void flush(bool always);
 
     QIODevice& device_;
     QString newline_;
+    ByteBuffer buffer_;
+    XmlStream stream_;
     int messages_ = 0;
     bool finished_ = false;
 };

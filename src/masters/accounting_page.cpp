@@ -181,7 +181,7 @@ QWidget* AccountingPage::create_ledger_page() {
     column->addWidget(details_container);
 
     auto* buttons = new QHBoxLayout();
-    save_btn = new QPushButton(QStringLiteral("&Save Ledger"), card);
+    save_btn = new QPushButton(QStringLiteral("Sa&ve Ledger"), card);
     save_btn->setObjectName(QStringLiteral("save_btn"));
     save_btn->setFocusPolicy(Qt::NoFocus);
     save_btn->setCursor(Qt::PointingHandCursor);

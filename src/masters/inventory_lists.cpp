@@ -208,10 +208,10 @@ QWidget* InventoryPage::create_inventory_amend_page() {
     rightColumn->addLayout(form);
 
     inventory_update_btn =
-        actionButton(QStringLiteral("&Update Item"), QStringLiteral("inventory_update_btn"),
+        actionButton(QStringLiteral("Update Ite&m"), QStringLiteral("inventory_update_btn"),
                      QStringLiteral("#16a34a"), QStringLiteral("#15803d"), right);
     inventory_delete_btn =
-        actionButton(QStringLiteral("&Delete Item"), QStringLiteral("inventory_delete_btn"),
+        actionButton(QStringLiteral("D&elete Item"), QStringLiteral("inventory_delete_btn"),
                      QStringLiteral("#ef4444"), QStringLiteral("#dc2626"), right);
     auto* buttons = new QHBoxLayout();
     buttons->addWidget(inventory_update_btn);

@@ -252,7 +252,7 @@ QWidget* InventoryPage::create_inventory_form_page() {
     column->addWidget(create_fields.qty);
     column->addWidget(create_fields.track);
 
-    inventory_save_btn = new QPushButton(QStringLiteral("&SAVE TO INVENTORY"), card);
+    inventory_save_btn = new QPushButton(QStringLiteral("SA&VE TO INVENTORY"), card);
     inventory_save_btn->setObjectName(QStringLiteral("inventory_save_btn"));
     inventory_save_btn->setFocusPolicy(Qt::NoFocus);
     inventory_save_btn->setCursor(Qt::PointingHandCursor);

@@ -272,7 +272,7 @@ QWidget* AccountingPage::create_amend_page() {
     auto* buttons = new QHBoxLayout();
     const QString disabledLook =
         QStringLiteral("QPushButton:disabled { background-color: #e5e7eb; color: #9ca3af; }");
-    update_btn = new QPushButton(QStringLiteral("✅ &Update Ledger"), right);
+    update_btn = new QPushButton(QStringLiteral("✅ Update &Ledger"), right);
     update_btn->setObjectName(QStringLiteral("update_btn"));
     ui::custom_setStyleSheet(
         update_btn, QStringLiteral("QPushButton { background-color: #16a34a; color: #ffffff; "
@@ -280,7 +280,7 @@ QWidget* AccountingPage::create_amend_page() {
                                    "border-radius: 4px; padding: 8px 18px; }"
                                    "QPushButton:hover { background-color: #15803d; }") +
                         disabledLook);
-    delete_btn = new QPushButton(QStringLiteral("🗑️ &Delete Ledger"), right);
+    delete_btn = new QPushButton(QStringLiteral("🗑️ D&elete Ledger"), right);
     delete_btn->setObjectName(QStringLiteral("delete_btn"));
     ui::custom_setStyleSheet(
         delete_btn, QStringLiteral("QPushButton { background-color: #ef4444; color: #ffffff; "

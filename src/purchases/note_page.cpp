@@ -4,6 +4,7 @@
 #include "purchases/note_page.h"
 
 #include "purchases/note_pdf.h"
+#include "purchases/purchase_saving.h"
 #include "ui/page_helpers.h"
 
 #include <QApplication>
@@ -277,8 +278,8 @@ QWidget* NotePage::build_narration_and_buttons() {
     v->addLayout(row);
 
     auto* buttons = new QHBoxLayout;
-    save_button = new QPushButton(QStringLiteral("&SAVE"), box);
-    save_print_button = new QPushButton(QStringLiteral("SAVE && &PRINT"), box);
+    save_button = new QPushButton(QStringLiteral("SA&VE"), box);
+    save_print_button = new QPushButton(QStringLiteral("SAVE && PRIN&T"), box);
     save_button->setObjectName(QStringLiteral("save_") + stem() + QStringLiteral("_button"));
     save_print_button->setObjectName(QStringLiteral("save_print_") + stem() +
                                      QStringLiteral("_button"));
@@ -292,8 +293,8 @@ QWidget* NotePage::build_narration_and_buttons() {
         QStringLiteral("QPushButton { background: #f5a623; color: #0d324d; border: none; "
                        "border-radius: 4px; font: bold 10pt 'Segoe UI'; padding: 12px 16px; } "
                        "QPushButton:hover { background: #e0961b; }"));
-    // Pressed by the mouse or their mnemonics (Alt+S, Alt+P, which win over the sidebar's keys
-    // while this page is shown); Enter never lands on them.
+    // Pressed by the mouse or their mnemonics, Alt+V and Alt+T (Alt+S and Alt+P are the
+    // sidebar's on every page); Enter never lands on them.
     for (QPushButton* b : {save_button.data(), save_print_button.data()}) {
         b->setFocusPolicy(Qt::NoFocus);
         b->setCursor(Qt::PointingHandCursor);
@@ -491,39 +492,22 @@ zubo::NoteDraft NotePage::draft() const {
 }
 
 void NotePage::save(bool print_pdf, bool confirm) {
-    ui::Prompts& prompts = ui::Prompts::instance();
     QPointer<NotePage> self(this);
-    zubo::NoteSaveHooks hooks;
-    hooks.accept = [this, print_pdf] {
-        return ui::confirm_save_action(this, QStringLiteral("note"), print_pdf);
-    };
-    hooks.warn = [this, &prompts](const zubo::Refusal& r) {
-        prompts.warning(this, r.title, r.message);
-    };
-    hooks.critical = [this, &prompts](const QString& title, const QString& message) {
-        prompts.critical(this, title, message);
-    };
-    hooks.information = [this, &prompts](const QString& title, const QString& message) {
-        prompts.information(this, title, message);
-    };
-    hooks.ask = [this, &prompts](const QString& title, const QString& message) {
-        return prompts.question(this, title, message);
-    };
-    hooks.refresh = [this] { dashboard->global_refresh(); };
+    NoteSaveCalls calls;
+    calls.refresh = [this] { dashboard->global_refresh(); };
     if (generate_pdf) {
-        hooks.generatePdf = generate_pdf;
+        calls.print = generate_pdf;
     } else {
         // The printed note, opened as soon as it is written; a failure of either is the save's
         // "Print Error".
-        hooks.generatePdf = [this](zubo::NoteKind, const zubo::SavedNote& saved) {
+        calls.print = [this](zubo::NoteKind, const zubo::SavedNote& saved) {
             zubo::Books& books = dashboard->books();
             const QString path = saved.debit ? zubo::write_note_pdf(books, *saved.debit)
                                              : zubo::write_note_pdf(books, *saved.credit);
             ui::open_generated_file(path);
         };
     }
-    const bool saved =
-        zubo::save_note_entry(dashboard->books(), kind_, draft(), print_pdf, confirm, hooks);
+    const bool saved = save_note_entry(this, dashboard->books(), kind_, draft(), print_pdf, confirm, calls);
     if (saved && self) clear_form();
 }
 

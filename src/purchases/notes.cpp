@@ -3,7 +3,6 @@
 // is the exact mirror of the save below, which is what lets a reopened note be saved again
 // under its number.
 #include "purchases/notes.h"
-#include "store/open_failure.h"
 
 #include "common/errors.h"
 #include "common/numbers.h"
@@ -88,17 +87,13 @@ std::optional<NoteLineRecord> make_note_line(const InventoryItemRecord& item, co
 }
 
 QString next_note_no(const Books& books, NoteKind kind) {
-    QStringList numbers;
-    if (kind == NoteKind::Debit) {
-        for (const DebitNotePtr& n : books.debit_notes) {
-            if (n) numbers << textOf(n->note_no);
-        }
-    } else {
-        for (const CreditNotePtr& n : books.credit_notes) {
-            if (n) numbers << textOf(n->note_no);
-        }
-    }
-    return next_voucher_number(numbers, QString::fromLatin1(traitsOf(kind).prefix));
+    const QString prefix = QString::fromLatin1(traitsOf(kind).prefix);
+    HighestNumber& highest = books.highest_numbers[prefix];
+    const unsigned long long h =
+        kind == NoteKind::Debit
+            ? highest.of(books.debit_notes, &DebitNoteRecord::note_no, prefix, voucher_number_value)
+            : highest.of(books.credit_notes, &CreditNoteRecord::note_no, prefix, voucher_number_value);
+    return voucher_number_after(h, prefix);
 }
 
 NoteTotals note_totals(const std::vector<NoteLineRecord>& lines, bool auto_round_off) {
@@ -204,56 +199,6 @@ SavedNote save_note(Books& books, NoteKind kind, const NoteDraft& draft) {
         }
     });
     return saved;
-}
-
-}  // namespace zubo
-
-#include "common/errors.h"
-#include "common/logging.h"
-
-namespace zubo {
-
-bool save_note_entry(Books& books, NoteKind kind, const NoteDraft& draft, bool print_pdf, bool confirm,
-                     const NoteSaveHooks& hooks) {
-    static const Logger logger("zubo.purchases");
-    const NoteTraits& traits = traitsOf(kind);
-    if (const auto refusal = check_note(books, kind, draft)) {
-        hooks.warning(*refusal);
-        return false;
-    }
-    if (confirm && !hooks.accepted()) return false;
-    if (const auto refusal = check_note_settlement(books, kind, draft)) {
-        hooks.warning(*refusal);
-        return false;
-    }
-    SavedNote saved;
-    try {
-        saved = retry_while_books_busy([&] { return save_note(books, kind, draft); },
-                                       [&] { return hooks.asked(kBooksInUseTitle, kBooksInUseText); });
-    } catch (const std::exception& e) {
-        logger.error(QStringLiteral("Saving %1 %2 failed: %3")
-                         .arg(QLatin1String(traits.rowType), draft.note_no.trimmed(), describeException(e)));
-        hooks.error(QStringLiteral("Database Error"),
-                    QStringLiteral("Failed to save %1: ").arg(QString::fromLatin1(traits.rowType).toLower()) + errorMessage(e) + saveFailureHint(e));
-        return false;
-    }
-    try {
-        if (hooks.refresh) hooks.refresh();
-    } catch (const std::exception& e) {
-        hooks.error(QStringLiteral("Refresh Error"),
-                    QStringLiteral("%1 %2 was saved, but the screens could not be refreshed: %3")
-                        .arg(QLatin1String(traits.rowType), draft.note_no.trimmed(), errorMessage(e)));
-    }
-    if (print_pdf) {
-        try {
-            if (hooks.generatePdf) hooks.generatePdf(kind, saved);
-        } catch (const std::exception& e) {
-            hooks.error(QStringLiteral("Print Error"), QString::fromLatin1(traits.printFailure) + errorMessage(e));
-            return false;
-        }
-    }
-    hooks.info(QStringLiteral("Success"), QString::fromLatin1(traits.saved));
-    return true;
 }
 
 }  // namespace zubo

@@ -94,22 +94,3 @@ struct SavedNote {
 SavedNote save_note(Books& books, NoteKind kind, const NoteDraft& draft);
 
 }  // namespace zubo
-
-#include "common/save_hooks.h"
-
-#include <functional>
-
-namespace zubo {
-
-struct NoteSaveHooks : SaveHooks {
-    // Writes and opens the note PDF (title "DEBIT NOTE" / "CREDIT NOTE"); throws on failure.
-    std::function<void(NoteKind, const SavedNote&)> generatePdf;
-};
-
-// The save as the operator meets it: the details check, the accept dialog, the ledger the mode
-// needs, the one-transaction save ("Database Error" on failure, the form kept), the refresh, the
-// PDF ("Print Error", the note stays saved) and "Success". True when the page may be cleared.
-bool save_note_entry(Books& books, NoteKind kind, const NoteDraft& draft, bool print_pdf, bool confirm,
-                     const NoteSaveHooks& hooks);
-
-}  // namespace zubo

@@ -239,8 +239,8 @@ bool PurchaseVoucherWidget::_append_purchase_ledger_entry(const QString& ledger_
     return true;
 }
 
-void PurchaseVoucherWidget::add_purchase_ledger_entry() {
-    if (!purchase_ledger_combo || !purchase_ledger_amount) return;
+bool PurchaseVoucherWidget::add_purchase_ledger_entry() {
+    if (!purchase_ledger_combo || !purchase_ledger_amount) return false;
     const QString text = purchase_ledger_combo->currentText().trimmed();
     // The chosen entry counts only while its own text is shown; typed text is found by name.
     QVariant data;
@@ -251,11 +251,12 @@ void PurchaseVoucherWidget::add_purchase_ledger_entry() {
     if (!_append_purchase_ledger_entry(text, data, purchase_ledger_amount->text().trimmed(), gst)) {
         ui::Prompts::instance().warning(this, QStringLiteral("Invalid Ledger Entry"),
                                         QStringLiteral("Please select a ledger and enter a valid amount."));
-        return;
+        return false;
     }
     // The ledger and rate stay for the next line.
     purchase_ledger_amount->clear();
     refresh_purchase_items_list();
+    return true;
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -281,7 +281,7 @@ QWidget* PurchaseVoucherWidget::build_ledger_row() {
     ui::custom_setStyleSheet(purchase_ledger_gst, kFieldStyle);
     row->addWidget(purchase_ledger_gst);
 
-    add_purchase_ledger_button = new QPushButton(QStringLiteral("&ADD LEDGER"), box);
+    add_purchase_ledger_button = new QPushButton(QStringLiteral("ADD &LEDGER"), box);
     add_purchase_ledger_button->setObjectName(QStringLiteral("add_purchase_ledger_button"));
     add_purchase_ledger_button->setCursor(Qt::PointingHandCursor);
     ui::custom_setStyleSheet(add_purchase_ledger_button,
@@ -341,8 +341,8 @@ QWidget* PurchaseVoucherWidget::build_narration_and_buttons() {
     v->addLayout(narrationRow);
 
     auto* buttons = new QHBoxLayout;
-    save_purchase_button = new QPushButton(QStringLiteral("&SAVE (Shift+S)"), box);
-    save_print_purchase_button = new QPushButton(QStringLiteral("SAVE && &PRINT (Ctrl+P)"), box);
+    save_purchase_button = new QPushButton(QStringLiteral("SAVE (Shift+S)"), box);
+    save_print_purchase_button = new QPushButton(QStringLiteral("SAVE && PRINT (Ctrl+P)"), box);
     save_purchase_button->setObjectName(QStringLiteral("save_purchase_button"));
     save_print_purchase_button->setObjectName(QStringLiteral("save_print_purchase_button"));
     ui::custom_setStyleSheet(save_purchase_button, kButtonSheet.arg(QStringLiteral("12px 16px")));
@@ -352,7 +352,7 @@ QWidget* PurchaseVoucherWidget::build_narration_and_buttons() {
         b->setCursor(Qt::PointingHandCursor);
         buttons->addWidget(b);
     }
-    // The keys replace the captions' mnemonics, so Alt+S and Alt+P stay the shell's.
+    // The captions mark no mnemonic: Alt+S and Alt+P are the sidebar's on every page.
     save_purchase_button->setShortcut(QKeySequence(QStringLiteral("Shift+S")));
     save_print_purchase_button->setShortcut(QKeySequence(QStringLiteral("Ctrl+P")));
     buttons->addStretch(1);
@@ -406,8 +406,24 @@ void PurchaseVoucherWidget::setup_navigation() {
         if (!self) return {};
         return self->_purchase_entry_start_widget();
     });
-    // Choosing a rate adds the line.
-    ui::bind_combo_auto_advance(purchase_ledger_gst, add_purchase_ledger_button.data());
+    // Choosing a rate presses ADD LEDGER; once the line is in, entry goes on past the button as
+    // Enter on it would, so the next Enter does not add the same ledger again on an empty amount.
+    ui::bind_combo_auto_advance(purchase_ledger_gst, ui::EntryTarget([self] {
+        if (!self || !self->add_purchase_ledger_entry()) return;
+        self->_focus_field_after(self->add_purchase_ledger_button.data());
+    }));
+}
+
+void PurchaseVoucherWidget::_focus_field_after(QWidget* field) {
+    const int at = purchase_page_widgets.indexOf(field);
+    if (at < 0) return;
+    for (int i = at + 1; i < purchase_page_widgets.size(); ++i) {
+        QWidget* next = purchase_page_widgets.at(i);
+        if (next && next->isVisible() && next->isEnabled()) {
+            ui::focus_widget_for_entry(next);
+            return;
+        }
+    }
 }
 
 QWidget* PurchaseVoucherWidget::_purchase_entry_start_widget() const {

@@ -94,6 +94,8 @@ public:
     void clear_purchase_form();
     void update_purchase_entry_mode();
     QWidget* _purchase_entry_start_widget() const;
+    // Enters the first visible, enabled field after field in the Enter order.
+    void _focus_field_after(QWidget* field);
     void _handle_alt_c_shortcut();
 
     // --- the lines ---
@@ -104,7 +106,8 @@ public:
                                const QString& qty_text, const QString& rate_text);
     bool _append_purchase_ledger_entry(const QString& ledger_text, const QVariant& ledger_data,
                                        const QString& amount_text, const QString& gst_text);
-    void add_purchase_ledger_entry();
+    // The ADD LEDGER action; true when the line was added.
+    bool add_purchase_ledger_entry();
     void edit_purchase_item(QTreeWidgetItem* item, int column);
     void edit_purchase_item(int row, int column);
     void delete_purchase_item(int index);

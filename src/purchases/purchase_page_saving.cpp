@@ -1,5 +1,6 @@
 // The purchase page's save and reopening: the page fills a draft from its fields and hands the
-// whole save to the core flow (purchase_saving.h) with its own dialogs as the hooks.
+// whole save to the purchase save (purchase_saving.h), lending it the refresh, the serial prompt
+// and the PDF.
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
@@ -11,7 +12,6 @@
 #include "purchases/purchase_saving.h"
 #include "store/session.h"
 #include "ui/work_area.h"
-#include "ui/accept_dialog.h"
 #include "ui/line_grid.h"
 #include "ui/prompts.h"
 
@@ -40,36 +40,21 @@ void PurchaseVoucherWidget::generate_purchase_pdf(const zubo::PurchaseRecord& re
 
 void PurchaseVoucherWidget::save_purchase(bool print_pdf, bool confirm) {
     QPointer<PurchaseVoucherWidget> self(this);
-    zubo::PurchaseSaveHooks hooks;
-    hooks.accept = [self, print_pdf] {
-        return self && ui::confirm_save_action(self, QStringLiteral("purchase"), print_pdf);
-    };
-    hooks.warn = [self](const zubo::Refusal& r) {
-        ui::Prompts::instance().warning(self, r.title, r.message);
-    };
-    hooks.critical = [self](const QString& title, const QString& text) {
-        ui::Prompts::instance().critical(self, title, text);
-    };
-    hooks.information = [self](const QString& title, const QString& text) {
-        ui::Prompts::instance().information(self, title, text);
-    };
-    hooks.ask = [self](const QString& title, const QString& text) {
-        return ui::Prompts::instance().question(self, title, text);
-    };
-    hooks.refresh = [self] {
+    PurchaseSaveCalls calls;
+    calls.refresh = [self] {
         if (self) self->dashboard->global_refresh();
     };
-    hooks.promptSerials = [self](const QString& item, double qty, const QString& title,
+    calls.promptSerials = [self](const QString& item, double qty, const QString& title,
                                  const QString& allowed) -> std::optional<QStringList> {
         if (!self || !self->serial_prompt) return std::nullopt;
         return self->serial_prompt(item, qty, title, allowed);
     };
-    hooks.generatePdf = [self](const zubo::PurchaseRecord& record) {
+    calls.print = [self](const zubo::PurchaseRecord& record) {
         if (self) self->generate_purchase_pdf(record);
     };
 
     zubo::PurchaseDraft draft = read_draft();
-    const bool saved = zubo::save_purchase(dashboard->books(), draft, print_pdf, confirm, hooks);
+    const bool saved = save_purchase_entry(this, dashboard->books(), draft, print_pdf, confirm, calls);
     if (!self) return;
     // The serials asked stay on their lines: a stopped save asks again next time.
     if (draft.lines.size() == purchase_items.size()) purchase_items = draft.lines;

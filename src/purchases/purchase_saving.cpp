@@ -1,83 +1,68 @@
 #include "purchases/purchase_saving.h"
-#include "store/open_failure.h"
 
-#include "common/errors.h"
-#include "common/logging.h"
+#include "ui/voucher_save.h"
 
-namespace zubo {
+namespace purchases {
 
-namespace {
-
-const Logger& log() {
-    static const Logger logger("zubo.purchases");
-    return logger;
-}
-
-
-}  // namespace
-
-bool save_purchase(Books& books, PurchaseDraft& draft, bool print_pdf, bool confirm,
-                   const PurchaseSaveHooks& hooks) {
-    // 1-2. Nothing is asked or changed before the bill is complete.
-    if (const auto refusal = check_purchase(books, draft)) {
-        hooks.warning(*refusal);
-        return false;
-    }
-    // 3.
-    if (confirm && !hooks.accepted()) return false;
-    // 4. Serials, line by line, after the accept dialog.
+bool save_purchase_entry(QWidget* page, zubo::Books& books, zubo::PurchaseDraft& draft, bool print_pdf,
+                         bool confirm, const PurchaseSaveCalls& calls) {
     const QString number = draft.invoice_no.trimmed();
-    for (const std::size_t index : tracked_purchase_lines(books, draft.lines)) {
-        PurchaseLineRecord& line = draft.lines[index];
-        if (const auto refusal = check_purchase_serial_quantity(line)) {
-            hooks.warning(*refusal);
-            return false;
+    zubo::PurchasePtr record;
+    ui::VoucherSaveSteps steps;
+    steps.number = number;
+    steps.check = [&] { return zubo::check_purchase(books, draft); };
+    steps.prepare = [&] {
+        // Serials, line by line, after the accept dialog.
+        for (const std::size_t index : zubo::tracked_purchase_lines(books, draft.lines)) {
+            zubo::PurchaseLineRecord& line = draft.lines[index];
+            if (auto refusal = zubo::check_purchase_serial_quantity(line))
+                return ui::SaveStep::refused(*refusal);
+            const QString name = line.value(QStringLiteral("name")).toString();
+            const double qty = line.value(QStringLiteral("qty")).toDouble();
+            const std::optional<QStringList> serials =
+                calls.promptSerials
+                    ? calls.promptSerials(name, qty, QStringLiteral("Purchase Serials - ") + name, number)
+                    : std::nullopt;
+            if (!serials) return ui::SaveStep::cancelled();
+            line.insert(QStringLiteral("serials"), *serials);
         }
-        const QString name = line.value(QStringLiteral("name")).toString();
-        const double qty = line.value(QStringLiteral("qty")).toDouble();
-        const std::optional<QStringList> serials =
-            hooks.promptSerials ? hooks.promptSerials(name, qty, QStringLiteral("Purchase Serials - ") + name, number)
-                                : std::nullopt;
-        if (!serials) return false;
-        line.insert(QStringLiteral("serials"), *serials);
-    }
-    // 5.
-    const QString mode = draft.payment_mode;
-    if (const auto refusal = check_purchase_settlement(books, mode)) {
-        hooks.warning(*refusal);
-        return false;
-    }
-    // 6-11. One transaction; on failure the books are as they were and the form is kept.
-    PurchasePtr record;
-    try {
-        record = retry_while_books_busy([&] { return save_purchase_voucher(books, draft); },
-                                        [&] { return hooks.asked(kBooksInUseTitle, kBooksInUseText); });
-    } catch (const std::exception& e) {
-        log().error(QStringLiteral("Saving purchase %1 failed: %2").arg(number, describeException(e)));
-        hooks.error(QStringLiteral("Database Error"), QStringLiteral("Failed to save purchase: ") + errorMessage(e) + saveFailureHint(e));
-        return false;
-    }
-    // 12. The bill is stored: a refresh that fails is reported on its own.
-    try {
-        if (hooks.refresh) hooks.refresh();
-    } catch (const std::exception& e) {
-        log().error(QStringLiteral("Refresh after purchase %1 failed: %2").arg(number, describeException(e)));
-        hooks.error(QStringLiteral("Refresh Error"),
-                    QStringLiteral("Purchase %1 was saved, but the screens could not be refreshed: %2")
-                        .arg(number, errorMessage(e)));
-    }
-    // 13.
-    if (print_pdf) {
-        try {
-            if (hooks.generatePdf) hooks.generatePdf(*record);
-        } catch (const std::exception& e) {
-            hooks.error(QStringLiteral("Print Error"), QStringLiteral("Could not generate purchase PDF: ") + errorMessage(e));
-            return false;
-        }
-    }
-    // 14.
-    hooks.info(QStringLiteral("Success"), QStringLiteral("Purchase Voucher saved successfully!"));
-    return true;
+        if (auto refusal = zubo::check_purchase_settlement(books, draft.payment_mode))
+            return ui::SaveStep::refused(*refusal);
+        return ui::SaveStep::proceed();
+    };
+    steps.write = [&]() -> ui::WriteOutcome {
+        record = zubo::save_purchase_voucher(books, draft);
+        return number;
+    };
+    steps.refresh = calls.refresh;
+    steps.print = [&] {
+        if (calls.print) calls.print(*record);
+    };
+    return ui::save_voucher(page, ui::SaveKind::Purchase, steps, print_pdf, confirm);
 }
 
-}  // namespace zubo
+bool save_note_entry(QWidget* page, zubo::Books& books, zubo::NoteKind kind, const zubo::NoteDraft& draft,
+                     bool print_pdf, bool confirm, const NoteSaveCalls& calls) {
+    zubo::SavedNote saved;
+    ui::VoucherSaveSteps steps;
+    steps.number = draft.note_no.trimmed();
+    steps.check = [&] { return zubo::check_note(books, kind, draft); };
+    steps.prepare = [&] {
+        if (auto refusal = zubo::check_note_settlement(books, kind, draft))
+            return ui::SaveStep::refused(*refusal);
+        return ui::SaveStep::proceed();
+    };
+    steps.write = [&]() -> ui::WriteOutcome {
+        saved = zubo::save_note(books, kind, draft);
+        return draft.note_no.trimmed();
+    };
+    steps.refresh = calls.refresh;
+    steps.print = [&] {
+        if (calls.print) calls.print(kind, saved);
+    };
+    return ui::save_voucher(page,
+                            kind == zubo::NoteKind::Debit ? ui::SaveKind::DebitNote : ui::SaveKind::CreditNote,
+                            steps, print_pdf, confirm);
+}
+
+}  // namespace purchases

@@ -1,28 +1,43 @@
-// The save of a purchase bill as the operator meets it, without a window: the checks, the accept
-// dialog, the serial prompts, the cash or bank ledger, the one-transaction save, the refresh, the
-// PDF and the boxes, in that order. The purchase page fills a PurchaseDraft and the hooks.
+// The saves of a purchase bill and of a debit or credit note as the pages run them, on the one
+// voucher save flow (ui/voucher_save.h): the kind's checks, its serial prompts and settlement
+// ledger, and its one-transaction saver. The pages fill a draft and lend the refresh and the PDF.
 #pragma once
 
-#include "common/save_hooks.h"
+#include "purchases/notes.h"
 #include "purchases/purchase_voucher.h"
 
 #include <functional>
 #include <optional>
 
-namespace zubo {
+class QWidget;
 
-struct PurchaseSaveHooks : SaveHooks {
+namespace purchases {
+
+// What the purchase page lends its save.
+struct PurchaseSaveCalls {
+    std::function<void()> refresh;  // the global refresh
     // The serial prompt for a tracked line: exactly `qty` serials, or none when cancelled.
     std::function<std::optional<QStringList>(const QString& item, double qty, const QString& title,
                                              const QString& allowed_purchase_invoice)>
         promptSerials;
     // Writes and opens the purchase PDF; throws on failure.
-    std::function<void(const PurchaseRecord&)> generatePdf;
+    std::function<void(const zubo::PurchaseRecord&)> print;
 };
 
 // True when the bill was saved and the page may be cleared. The draft's tracked lines keep the
 // serials asked, also when a later step stops the save.
-bool save_purchase(Books& books, PurchaseDraft& draft, bool print_pdf, bool confirm,
-                   const PurchaseSaveHooks& hooks);
+bool save_purchase_entry(QWidget* page, zubo::Books& books, zubo::PurchaseDraft& draft, bool print_pdf,
+                         bool confirm, const PurchaseSaveCalls& calls);
 
-}  // namespace zubo
+// What a note page lends its save; the PDF is titled "DEBIT NOTE" / "CREDIT NOTE".
+struct NoteSaveCalls {
+    std::function<void()> refresh;
+    std::function<void(zubo::NoteKind, const zubo::SavedNote&)> print;
+};
+
+// True when the note was saved and the page may be cleared; a failed PDF keeps the form, though
+// the note stays saved.
+bool save_note_entry(QWidget* page, zubo::Books& books, zubo::NoteKind kind, const zubo::NoteDraft& draft,
+                     bool print_pdf, bool confirm, const NoteSaveCalls& calls);
+
+}  // namespace purchases

@@ -347,14 +347,14 @@ QWidget* ReportsWidget::build_summary_bar() {
     print_all_btn->setObjectName(QStringLiteral("print_all_btn"));
     ui::custom_setStyleSheet(print_all_btn, buttonSheet("#f5a623", "#0F172A"));
     print_all_btn->hide();
-    print_btn = new QPushButton(QStringLiteral("&Print PDF"), summary_card);
+    print_btn = new QPushButton(QStringLiteral("Print PD&F"), summary_card);
     print_btn->setObjectName(QStringLiteral("print_btn"));
     ui::custom_setStyleSheet(print_btn, buttonSheet("#0d3d59", "white"));
     export_csv_btn = new QPushButton(QStringLiteral("&Export CSV"), summary_card);
     export_csv_btn->setObjectName(QStringLiteral("export_csv_btn"));
     ui::custom_setStyleSheet(export_csv_btn, buttonSheet("#10b981", "white"));
-    // Enabled and shown, the two mnemonics win over the shell's keys on this page: Alt+P
-    // prints here rather than opening Payments. The row actions enable the batch print.
+    // Alt+F and Alt+E: the sidebar keeps Alt+P (Payments) on this page as on every other. The
+    // row actions enable the batch print.
     connect(print_btn, &QPushButton::clicked, this, [this] { export_to_pdf(); });
     connect(export_csv_btn, &QPushButton::clicked, this, [this] { export_to_csv(); });
 

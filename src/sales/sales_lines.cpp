@@ -44,6 +44,8 @@ QWidget* SalesVoucherWidget::build_items_table() {
     items_table = new QTreeWidget(this);
     items_table->setObjectName(QStringLiteral("items_table"));
     ui::configure_item_table(items_table, 150);
+    // Line rows and the taller entry row each keep their own height.
+    items_table->setUniformRowHeights(false);
     items_table->setMinimumHeight(ui::scaled(150));
     items_table->setColumnCount(8);
     items_table->setHeaderLabels({QStringLiteral("Item"), QStringLiteral("Qty"),
@@ -170,11 +172,11 @@ void SalesVoucherWidget::update_table() {
         row->setText(4, zubo::withFraction(line.gst_rate) + QLatin1Char('%'));
         row->setText(5, zubo::fixed(line.gst_amt));
         row->setText(6, zubo::fixed(line.total));
-        row->setSizeHint(0, QSize(0, 46));
+        row->setSizeHint(0, QSize(0, ui::scaled(46)));
 
         QPushButton* remove = ui::make_line_delete_button();
         connect(remove, &QPushButton::clicked, this, [this, i] { delete_sale_item(i); });
-        table->setItemWidget(row, 7, remove);
+        table->setItemWidget(row, 7, ui::line_button_cell(remove));
     }
     add_sale_inline_entry_row();
 
@@ -196,7 +198,7 @@ void SalesVoucherWidget::add_sale_inline_entry_row() {
     if (!table) return;
     auto* row = new QTreeWidgetItem(table);
     row->setFlags(Qt::ItemIsEnabled);
-    row->setSizeHint(0, QSize(0, 54));
+    row->setSizeHint(0, QSize(0, ui::scaled(54)));
 
     QComboBox* combo = _make_inline_sale_item_combo(QString(), true);
     combo->setObjectName(QStringLiteral("sale_inline_item_combo"));

@@ -305,7 +305,7 @@ QWidget* SalesVoucherWidget::build_ledger_row() {
     ui::custom_setStyleSheet(ledger_gst, fieldStyle);
     row->addWidget(ledger_gst);
 
-    add_ledger_btn = new QPushButton(QStringLiteral("&ADD LEDGER"), box);
+    add_ledger_btn = new QPushButton(QStringLiteral("ADD &LEDGER"), box);
     add_ledger_btn->setObjectName(QStringLiteral("add_ledger_btn"));
     add_ledger_btn->setCursor(Qt::PointingHandCursor);
     ui::custom_setStyleSheet(add_ledger_btn, kButtonSheet.arg(QStringLiteral("10px 16px")));
@@ -370,8 +370,8 @@ QWidget* SalesVoucherWidget::build_narration_and_buttons() {
     v->addLayout(narrationRow);
 
     auto* buttons = new QHBoxLayout;
-    save_btn = new QPushButton(QStringLiteral("&SAVE (Shift+S)"), box);
-    save_print_btn = new QPushButton(QStringLiteral("SAVE && &PRINT (Ctrl+P)"), box);
+    save_btn = new QPushButton(QStringLiteral("SAVE (Shift+S)"), box);
+    save_print_btn = new QPushButton(QStringLiteral("SAVE && PRINT (Ctrl+P)"), box);
     save_btn->setObjectName(QStringLiteral("save_btn"));
     save_print_btn->setObjectName(QStringLiteral("save_print_btn"));
     ui::custom_setStyleSheet(save_btn, kButtonSheet.arg(QStringLiteral("12px 16px")));
@@ -381,7 +381,7 @@ QWidget* SalesVoucherWidget::build_narration_and_buttons() {
         b->setCursor(Qt::PointingHandCursor);
         buttons->addWidget(b);
     }
-    // The keys replace the captions' mnemonics, so Alt+S and Alt+P stay the shell's.
+    // The captions mark no mnemonic: Alt+S and Alt+P are the sidebar's on every page.
     save_btn->setShortcut(QKeySequence(QStringLiteral("Shift+S")));
     save_print_btn->setShortcut(QKeySequence(QStringLiteral("Ctrl+P")));
     buttons->addStretch(1);

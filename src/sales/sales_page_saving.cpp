@@ -1,31 +1,22 @@
 // The sales page's numbering, save and reopening: the checks and dialogs run here, the postings
 // and the store in the core rules (sales_saving.h).
 #include <QCheckBox>
-#include "store/open_failure.h"
 #include <QComboBox>
 #include <QDateEdit>
 #include <QLineEdit>
 #include <QRadioButton>
 
-#include "common/errors.h"
-#include "common/logging.h"
 #include "sales/sales_page.h"
 #include "sales/sales_saving.h"
 #include "sales/tax_invoice_pdf.h"
 #include "ui/work_area.h"
 #include "store/books.h"
-#include "ui/accept_dialog.h"
 #include "ui/file_opener.h"
 #include "ui/prompts.h"
 #include "ui/scaling.h"
+#include "ui/voucher_save.h"
 
 namespace sales {
-
-namespace {
-
-const zubo::Logger kLog("zubo.sales");
-
-}  // namespace
 
 QString SalesVoucherWidget::generate_invoice_no() {
     return zubo::generate_invoice_no(dashboard->books());
@@ -69,7 +60,6 @@ void SalesVoucherWidget::generate_pdf(const QString& invoice_no_text,
 
 void SalesVoucherWidget::save_sales(bool print_pdf, bool confirm) {
     if (sales_items.empty()) return;
-    ui::Prompts& prompts = ui::Prompts::instance();
     zubo::Books& books = dashboard->books();
 
     zubo::SaleDraft draft;
@@ -82,59 +72,42 @@ void SalesVoucherWidget::save_sales(bool print_pdf, bool confirm) {
     draft.narration = sales_narration ? sales_narration->text().trimmed() : QString();
     draft.auto_round_off = round_off_checkbox && round_off_checkbox->isChecked();
 
-    if (const auto refusal = zubo::check_sale_header(books, draft)) {
-        prompts.warning(this, refusal->title, refusal->message);
-        return;
-    }
-    if (confirm && !ui::confirm_save_action(this, QStringLiteral("sales invoice"), print_pdf))
-        return;
-
-    // Serials of tracked items, one dialog a line; a refusal or cancel stops the save with
-    // nothing changed.
-    for (zubo::SaleLineRecord& line : sales_items) {
-        if (line.isLedger()) continue;
-        const zubo::InventoryItemPtr item = _find_inventory_item_by_name(line.name);
-        if (!zubo::Books::item_tracks_serials(item)) {
-            line.serials.reset();
-            continue;
+    zubo::SalePtr stored;
+    ui::VoucherSaveSteps steps;
+    steps.number = draft.invoice_no;
+    steps.check = [&] { return zubo::check_sale_header(books, draft); };
+    steps.prepare = [&] {
+        // Serials of tracked items, one dialog a line; a refusal or cancel stops the save with
+        // nothing changed.
+        for (zubo::SaleLineRecord& line : sales_items) {
+            if (line.isLedger()) continue;
+            const zubo::InventoryItemPtr item = _find_inventory_item_by_name(line.name);
+            if (!zubo::Books::item_tracks_serials(item)) {
+                line.serials.reset();
+                continue;
+            }
+            if (auto refusal = zubo::check_tracked_quantity(line)) return ui::SaveStep::refused(*refusal);
+            const std::optional<QStringList> chosen =
+                serial_selector ? serial_selector(line.name, line.qty, draft.invoice_no) : std::nullopt;
+            if (!chosen) return ui::SaveStep::cancelled();
+            line.serials = *chosen;
         }
-        if (const auto refusal = zubo::check_tracked_quantity(line)) {
-            prompts.warning(this, refusal->title, refusal->message);
-            return;
-        }
-        const std::optional<QStringList> chosen =
-            serial_selector ? serial_selector(line.name, line.qty, draft.invoice_no) : std::nullopt;
-        if (!chosen) return;
-        line.serials = *chosen;
-    }
-    if (const auto refusal = zubo::check_sale_settlement(books, draft.payment_mode)) {
-        prompts.warning(this, refusal->title, refusal->message);
-        return;
-    }
-    draft.lines = sales_items;
-
-    try {
-        // Another program holding the books: named, and tried again when the operator asks.
-        const zubo::SalePtr stored = zubo::retry_while_books_busy(
-            [&] { return zubo::store_sale(books, draft); },
-            [&] { return prompts.question(this, zubo::kBooksInUseTitle, zubo::kBooksInUseText); });
-        dashboard->global_refresh();
-        if (print_pdf) {
-            generate_pdf(draft.invoice_no,
-                         dashboard->books().resolve_ledger_from_combo_text(draft.customer_text),
-                         zubo::numberOf(stored->taxable_amount), zubo::numberOf(stored->gst_amount),
-                         zubo::numberOf(stored->total_amount));
-        }
-        prompts.information(this, QStringLiteral("Success"),
-                            QStringLiteral("Sales Invoice ") + draft.invoice_no +
-                                QStringLiteral(" saved and stock updated!"));
-    } catch (const std::exception& e) {
-        kLog.error(QStringLiteral("Saving sales invoice ") + draft.invoice_no +
-                   QStringLiteral(" failed: ") + zubo::describeException(e));
-        prompts.critical(this, QStringLiteral("Database Error"),
-                         QStringLiteral("Failed to save sales: ") + QString::fromUtf8(e.what()) + zubo::saveFailureHint(e));
-        return;
-    }
+        if (auto refusal = zubo::check_sale_settlement(books, draft.payment_mode))
+            return ui::SaveStep::refused(*refusal);
+        draft.lines = sales_items;
+        return ui::SaveStep::proceed();
+    };
+    steps.write = [&]() -> ui::WriteOutcome {
+        stored = zubo::store_sale(books, draft);
+        return draft.invoice_no;
+    };
+    steps.refresh = [this] { dashboard->global_refresh(); };
+    steps.print = [&] {
+        generate_pdf(draft.invoice_no, dashboard->books().resolve_ledger_from_combo_text(draft.customer_text),
+                     zubo::numberOf(stored->taxable_amount), zubo::numberOf(stored->gst_amount),
+                     zubo::numberOf(stored->total_amount));
+    };
+    if (!ui::save_voucher(this, ui::SaveKind::Sales, steps, print_pdf, confirm)) return;
 
     // Ready for the next invoice; customer, mode, date and rounding stay until the page is left.
     sales_items.clear();

@@ -8,6 +8,7 @@
 #include "common/dates.h"
 #include "common/errors.h"
 #include "common/numbers.h"
+#include "common/voucher_numbers.h"
 #include "store/database.h"
 #include "store/serials.h"
 
@@ -25,35 +26,42 @@ QString rateText(double rate) { return withFraction(rate); }
 // ---------------------------------------------------------------------------------------------
 // Numbering
 
-QString next_invoice_number(const QStringList& stored_numbers) {
-    unsigned long long highest = 0;
-    for (const QString& raw : stored_numbers) {
-        const QString number = raw.trimmed().toUpper();
-        if (!number.startsWith(kInvoicePrefix)) continue;
-        const QString digits = number.mid(number.indexOf(QLatin1Char('-')) + 1).trimmed();
-        if (digits.isEmpty()) continue;
-        bool allDigits = true;
-        for (const QChar c : digits)
-            allDigits = allDigits && c >= QLatin1Char('0') && c <= QLatin1Char('9');
-        if (!allDigits) continue;
-        bool ok = false;
-        const unsigned long long value = digits.toULongLong(&ok);
-        // A number too large to count on cannot be followed; it is skipped like an unreadable one.
-        if (!ok || value >= std::numeric_limits<unsigned long long>::max()) continue;
-        highest = std::max(highest, value);
+namespace {
+
+// What one stored number counts for: the digits after the first "-" of an "INV-" number (trimmed,
+// any case), or 0 when it counts for nothing.
+unsigned long long invoice_number_value(const QString& raw, const QString&) {
+    const QString number = raw.trimmed().toUpper();
+    if (!number.startsWith(kInvoicePrefix)) return 0;
+    const QString digits = number.mid(number.indexOf(QLatin1Char('-')) + 1).trimmed();
+    if (digits.isEmpty()) return 0;
+    for (const QChar c : digits) {
+        if (c < QLatin1Char('0') || c > QLatin1Char('9')) return 0;
     }
-    return kInvoicePrefix + QStringLiteral("%1").arg(highest + 1, 3, 10, QLatin1Char('0'));
+    bool ok = false;
+    const unsigned long long value = digits.toULongLong(&ok);
+    // A number too large to count on cannot be followed; it is skipped like an unreadable one.
+    if (!ok || value >= std::numeric_limits<unsigned long long>::max()) return 0;
+    return value;
 }
 
+}  // namespace
+
+QString next_invoice_number(const QStringList& stored_numbers) {
+    unsigned long long highest = 0;
+    for (const QString& raw : stored_numbers)
+        highest = std::max(highest, invoice_number_value(raw, kInvoicePrefix));
+    return voucher_number_after(highest, kInvoicePrefix);
+}
+
+// The sales list holds what the table holds (loaded from it, and every save, deletion and import
+// keeps them equal), so its kept highest number stands for a read of the whole table.
 QString generate_invoice_no(Books& books) {
-    try {
-        QStringList numbers;
-        Statement query = books.conn().prepare(QStringLiteral("SELECT invoice_no FROM sales"));
-        while (query.step()) numbers << query.text(0);
-        return next_invoice_number(numbers);
-    } catch (const std::exception&) {
-        return kInvoicePrefix + QStringLiteral("001");
-    }
+    if (!books.isOpen()) return kInvoicePrefix + QStringLiteral("001");
+    return voucher_number_after(books.highest_numbers[kInvoicePrefix].of(
+                                    books.sales, &SaleRecord::invoice_no, kInvoicePrefix,
+                                    invoice_number_value),
+                                kInvoicePrefix);
 }
 
 // ---------------------------------------------------------------------------------------------

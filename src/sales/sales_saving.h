@@ -4,6 +4,8 @@
 // editing. The sales page gathers what the operator entered into a SaleDraft and calls these.
 #pragma once
 
+#include "common/refusal.h"
+
 #include <QDate>
 #include <QString>
 #include <QStringList>
@@ -69,10 +71,7 @@ struct SaleDraft {
 };
 
 // A check that stops the save: a warning with its title and text.
-struct SaleRefusal {
-    QString title;
-    QString message;
-};
+using SaleRefusal = Refusal;
 
 // The customer text up to " (Bal:", trimmed.
 QString sale_customer_name(const QString& customer_text);

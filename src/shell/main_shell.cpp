@@ -174,6 +174,7 @@ void MainShell::build_sidebar() {
         area_.menu_buttons << button;
         // The button is pressed by its key while the main window is active.
         QShortcut* key = add_key(QKeySequence(QString::fromLatin1(entry.key)), Qt::WindowShortcut);
+        router_->watchSidebar(key);
         connect(key, &QShortcut::activated, button, &QPushButton::click);
         sidebar_shortcuts << key;
     }

@@ -1,6 +1,10 @@
 #include "shell/shell_keys.h"
 
+#include "ui/dropdown_keys.h"
+#include "ui/tally_dropdown.h"
+
 #include <QAbstractButton>
+#include <QComboBox>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QShortcut>
@@ -14,6 +18,42 @@ ShellKeyRouter::ShellKeyRouter(QWidget* area, std::function<QWidget*()> shown_pa
 
 void ShellKeyRouter::watch(QShortcut* shortcut) {
     if (shortcut) shortcuts_ << shortcut;
+}
+
+void ShellKeyRouter::watchSidebar(QShortcut* shortcut) {
+    if (shortcut) sidebarShortcuts_ << shortcut;
+}
+
+QString ShellKeyRouter::withoutMnemonic(const QString& text) {
+    QString out;
+    out.reserve(text.size());
+    for (int i = 0; i < text.size(); ++i) {
+        if (text.at(i) == QLatin1Char('&')) {
+            if (i + 1 < text.size() && text.at(i + 1) == QLatin1Char('&')) {
+                out += QStringLiteral("&&");
+                ++i;
+            }
+            continue;
+        }
+        out += text.at(i);
+    }
+    return out;
+}
+
+void ShellKeyRouter::releaseMnemonics(const QKeySequence& key) const {
+    QWidget* window = area_->window();
+    // Dialogs are children of the window too, but windows of their own with keys of their own.
+    for (QAbstractButton* button : window->findChildren<QAbstractButton*>()) {
+        // Setting the caption sets the button's shortcut to the caption's mnemonic: none now. A
+        // button given another key (SAVE with Shift+S) holds no mnemonic and is left alone.
+        if (button->window() == window && button->shortcut() == key)
+            button->setText(withoutMnemonic(button->text()));
+    }
+    for (QLabel* label : window->findChildren<QLabel*>()) {
+        if (label->window() == window && label->buddy() &&
+            QKeySequence::mnemonic(label->text()) == key)
+            label->setText(withoutMnemonic(label->text()));
+    }
 }
 
 QKeySequence ShellKeyRouter::sequenceOf(const QKeyEvent* event) {
@@ -69,6 +109,23 @@ bool ShellKeyRouter::eventFilter(QObject* obj, QEvent* event) {
     auto* keyEvent = static_cast<QKeyEvent*>(event);
     const QKeySequence key = sequenceOf(keyEvent);
     if (key.isEmpty()) return false;
+
+    // Esc with a drop-down's list open closes that list and nothing else: claimed here, the key
+    // goes to the drop-down instead of the shell's Esc, which would leave the page.
+    if (key == QKeySequence(Qt::Key_Escape)) {
+        QComboBox* combo = ui::resolve_combo_from_object(obj);
+        if (combo && ui::tally_dropdown_list_open(combo)) {
+            keyEvent->accept();
+            return true;
+        }
+    }
+
+    for (const QPointer<QShortcut>& shortcut : sidebarShortcuts_) {
+        if (!shortcut || shortcut->key() != key) continue;
+        releaseMnemonics(key);
+        keyEvent->ignore();
+        return true;
+    }
 
     bool shellKey = false;
     for (const QPointer<QShortcut>& shortcut : shortcuts_) {

@@ -201,6 +201,7 @@ std::unique_ptr<Database> Books::connect_db(std::optional<double> timeout) const
 void Books::init_database() {
     close();
     conn_ = connect_db();
+    watch_serial_registry();
     _write_instance_meta();
     create_tables();
     bringOverPurchasePrice(*conn_);
@@ -220,6 +221,7 @@ Database& Books::conn() {
 }
 
 void Books::close() {
+    forget_serial_counts();
     if (!conn_) return;
     conn_->close();
     conn_.reset();

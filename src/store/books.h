@@ -8,6 +8,7 @@
 #pragma once
 
 #include "common/records.h"
+#include "common/voucher_numbers.h"
 #include "store/company_db.h"
 #include "store/data_folder.h"
 #include "store/database.h"
@@ -129,6 +130,10 @@ public:
     QSet<QString> _ledger_names;
     QHash<QString, std::vector<LedgerPtr>> _ledgers_by_group;
 
+    // The highest stored number of each numbered kind's list, by the kind's prefix, so the next
+    // number does not parse every stored one again (see HighestNumber).
+    mutable QHash<QString, HighestNumber> highest_numbers;
+
     // --- the database ---
     QString _get_installation_fingerprint() const;
     QString _build_device_storage_slug() const;
@@ -223,7 +228,9 @@ public:
     static bool item_tracks_serials(const InventoryItemPtr& item) {
         return item_tracks_serials(item.get());
     }
-    // Available serials of an item (trimmed name); 0 when the count fails.
+    // Available serials of an item (trimmed name); 0 when the count fails. The counts of every
+    // item are read by one grouped query and kept until the registry changes: the connection
+    // reports every row written to it and every rollback, whatever wrote them.
     double get_serial_stock_qty(const QVariant& item_name);
     // The item's available serials, plus those sold on include_sales_invoice when one is given
     // (a blank one counts as none), ascending by serial in plain character order; empty when
@@ -340,7 +347,21 @@ public:
     bool commitsDeferred() const { return commitHolds_ > 0; }
 
 private:
+    // Makes the connection tell the books of every change to the registry (serials.cpp).
+    void watch_serial_registry();
+    void forget_serial_counts() {
+        serialCountsKnown_ = false;
+        staleSerialItems_.clear();
+    }
+    // While one is alive, the registry rows written are those of the items it names, which are
+    // counted again at the next ask; any other write forgets every count.
+    class SerialWritesOf;
+
     std::unique_ptr<Database> conn_;
+    QHash<QString, int> serialCounts_;
+    bool serialCountsKnown_ = false;
+    QSet<QString> staleSerialItems_;
+    int announcedSerialWrites_ = 0;
     int commitHolds_ = 0;
     bool out_of_step_ = false;
 };

@@ -12,7 +12,10 @@
 #include <QSet>
 #include <QRegularExpression>
 
+#include <sqlcipher/sqlite3.h>
+
 #include <cmath>
+#include <cstring>
 
 namespace zubo {
 
@@ -30,13 +33,34 @@ QString qText(long long q) { return QString::number(q); }
 // ---------------------------------------------------------------------------------------------
 // Registry reads
 
+// A pick list asks for the count of every tracked item, each time it is filled; one grouped read
+// answers them all until the next change of the registry.
 double Books::get_serial_stock_qty(const QVariant& item_name) {
     try {
-        return conn()
-            .scalar(QStringLiteral("SELECT COUNT(*) FROM inventory_serials WHERE item_name = ? AND "
-                                   "status = 'available'"),
-                    {textOf(item_name).trimmed()})
-            .toDouble();
+        if (!serialCountsKnown_) {
+            QHash<QString, int> counts;
+            Statement st = conn().prepare(
+                QStringLiteral("SELECT item_name, COUNT(*) FROM inventory_serials WHERE status = "
+                               "'available' AND item_name IS NOT NULL GROUP BY item_name"));
+            while (st.step()) counts.insert(st.text(0), static_cast<int>(st.integer(1)));
+            serialCounts_ = std::move(counts);
+            serialCountsKnown_ = true;
+            staleSerialItems_.clear();
+        } else if (!staleSerialItems_.isEmpty()) {
+            // A save changed the serials of a few items: only theirs are counted again.
+            Statement st = conn().prepare(QStringLiteral(
+                "SELECT COUNT(*) FROM inventory_serials WHERE item_name = ? AND "
+                "status = 'available'"));
+            for (const QString& item : std::as_const(staleSerialItems_)) {
+                st.bindText(1, item);
+                const int n = st.step() ? static_cast<int>(st.integer(0)) : 0;
+                st.reset();
+                if (n > 0) serialCounts_.insert(item, n);
+                else serialCounts_.remove(item);
+            }
+            staleSerialItems_.clear();
+        }
+        return serialCounts_.value(textOf(item_name).trimmed(), 0);
     } catch (const std::exception& e) {
         log().warning(QStringLiteral("Serial count of %1 failed: %2")
                           .arg(textOf(item_name), QString::fromUtf8(e.what())));
@@ -79,6 +103,54 @@ bool Books::_serial_exists_elsewhere(const QVariant& item_name, const QVariant& 
     return stored != allowed_purchase_invoice.value_or(QString());
 }
 
+// Any row written to the registry (by these writers, a rename of a stock item, an import) and
+// any rollback (which may undo such a write) makes the kept counts unknown. The hooks run inside
+// SQLite, so they only drop a flag.
+void Books::watch_serial_registry() {
+    forget_serial_counts();
+    sqlite3* db = conn().handle();
+    sqlite3_update_hook(
+        db,
+        [](void* self, int, const char*, const char* table, sqlite3_int64) {
+            Books& books = *static_cast<Books*>(self);
+            if (books.announcedSerialWrites_ == 0 && std::strcmp(table, "inventory_serials") == 0)
+                books.forget_serial_counts();
+        },
+        this);
+    sqlite3_rollback_hook(
+        db, [](void* self) { static_cast<Books*>(self)->forget_serial_counts(); }, this);
+}
+
+class Books::SerialWritesOf {
+public:
+    SerialWritesOf(Books& books, const QStringList& items) : books_(books) {
+        for (const QString& item : items) books_.staleSerialItems_.insert(item);
+        ++books_.announcedSerialWrites_;
+    }
+    ~SerialWritesOf() { --books_.announcedSerialWrites_; }
+    SerialWritesOf(const SerialWritesOf&) = delete;
+    SerialWritesOf& operator=(const SerialWritesOf&) = delete;
+
+private:
+    Books& books_;
+};
+
+namespace {
+
+// The items whose rows a change of one invoice's serials touches.
+QStringList itemsWhere(Database& db, const QString& condition, const QString& invoice) {
+    QStringList items;
+    Statement st = db.prepare(
+        QStringLiteral("SELECT DISTINCT item_name FROM inventory_serials WHERE ") + condition);
+    st.bindText(1, invoice);
+    while (st.step()) {
+        if (!st.isNull(0)) items << st.text(0);
+    }
+    return items;
+}
+
+}  // namespace
+
 // ---------------------------------------------------------------------------------------------
 // Registry writes
 
@@ -91,6 +163,7 @@ void Books::add_inventory_serials(const QVariant& item_name,
     if (!serials || serials->isEmpty()) return;
     const QString item = textOf(item_name).trimmed();
     Database& db = conn();
+    const SerialWritesOf announced(*this, {item});
     Statement find = db.prepare(QStringLiteral(
         "SELECT id, status FROM inventory_serials WHERE item_name = ? AND serial_no = ?"));
     Statement keepSale = db.prepare(QStringLiteral(
@@ -131,6 +204,7 @@ QStringList Books::mark_serials_sold(const QVariant& item_name,
     QStringList refused;
     if (!serials || serials->isEmpty()) return refused;
     const QString item = textOf(item_name).trimmed();
+    const SerialWritesOf announced(*this, {item});
     // A serial sold on another invoice is not taken from that sale: only an available one, or one
     // this invoice sold before it was replaced, is marked.
     Statement update = conn().prepare(QStringLiteral(
@@ -150,12 +224,17 @@ QStringList Books::mark_serials_sold(const QVariant& item_name,
 }
 
 void Books::release_sold_serials(const QString& sales_invoice) {
+    const SerialWritesOf announced(
+        *this, itemsWhere(conn(), QStringLiteral("sales_invoice = ?"), sales_invoice));
     conn().execute(QStringLiteral("UPDATE inventory_serials SET status = 'available', "
                                   "sales_invoice = '', sales_date = '' WHERE sales_invoice = ?"),
                    {sales_invoice});
 }
 
 void Books::remove_available_purchase_serials(const QString& purchase_invoice) {
+    const SerialWritesOf announced(
+        *this, itemsWhere(conn(), QStringLiteral("purchase_invoice = ? AND status = 'available'"),
+                          purchase_invoice));
     conn().execute(QStringLiteral("DELETE FROM inventory_serials WHERE purchase_invoice = ? AND "
                                   "status = 'available'"),
                    {purchase_invoice});

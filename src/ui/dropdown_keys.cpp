@@ -1,6 +1,7 @@
 #include "ui/dropdown_keys.h"
 
 #include "common/timing.h"
+#include "ui/dropdown_delegate.h"
 #include "ui/dropdown_search_proxy.h"
 #include "ui/dropdown_state.h"
 #include "ui/tally_dropdown.h"
@@ -84,6 +85,47 @@ void selectAllWhenPossible(QWidget* widget) {
         plain->selectAll();
     }
 }
+
+// The name an entry stands for: its label without the balance or stock figure and, for a
+// ledger shown as "NAME (GROUP)", without the group.
+QString entryName(const QString& text) {
+    QString name = split_balance_text(text).name.trimmed();
+    if (name.endsWith(QLatin1Char(')'))) {
+        const int group = name.lastIndexOf(QStringLiteral(" ("));
+        if (group > 0) return name.left(group).trimmed();
+    }
+    return name;
+}
+
+// The first entry whose label or name equals text (trimmed, any letter case); -1 when none.
+int exactEntry(QComboBox* combo, const QString& text) {
+    const int n = combo->count();
+    for (int i = 0; i < n; ++i) {
+        const QString item = combo->itemText(i);
+        if (item.compare(text, Qt::CaseInsensitive) == 0 ||
+            item.trimmed().compare(text, Qt::CaseInsensitive) == 0)
+            return i;
+    }
+    for (int i = 0; i < n; ++i) {
+        if (entryName(combo->itemText(i)).compare(text, Qt::CaseInsensitive) == 0) return i;
+    }
+    return -1;
+}
+
+// The typed text matched as the side list matches it.
+class TypedMatch {
+public:
+    explicit TypedMatch(const QString& typed)
+        : query_(SmoothComboSearchProxy::normalize(typed)),
+          tokens_(query_.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {}
+    int score(const QString& row) const {
+        return SmoothComboSearchProxy::score(SmoothComboSearchProxy::normalize(row), query_, tokens_);
+    }
+
+private:
+    QString query_;
+    QStringList tokens_;
+};
 
 void installStrictOn(QObject* obj, StrictComboEnterFilter* filter) {
     if (!obj || marked(obj, kMarkStrict)) return;
@@ -288,6 +330,7 @@ void _queue_combo_search(QComboBox* combo, const QString& text) {
     if (!_combo_has_focus(combo) && !_combo_list_visible(combo)) return;
     TallyComboState* st = tally_state(combo);
     if (st->_tally_suppress_search) return;
+    st->highlight_moved = false;  // the highlight belongs to the search before this change
     st->_tally_pending_search_text = _normalize_fresh_combo_search_text(combo, text);
     // Every change starts the delay again: the search runs once per pause in typing.
     if (st->_tally_search_timer) timing().cancel(st->_tally_search_timer);
@@ -335,6 +378,7 @@ bool _move_popup_selection(QComboBox* combo, int key) {
     const QModelIndex target = popup->model()->index(row, 0);
     popup->setCurrentIndex(target);
     popup->scrollTo(target);
+    tally_state(combo)->highlight_moved = true;
     return true;
 }
 
@@ -355,7 +399,7 @@ void handle_combo_enter(QComboBox* combo) {
         _hide_popup_search_box(combo);
     }
     // Taken now, before a pending search can change the list under the operator.
-    const QString preferred = _best_popup_text(combo);
+    const QString preferred = _enter_choice_text(combo);
     QPointer<QComboBox> guard(combo);
     timing().singleShot(0, combo, [guard, preferred]() { _finalize_combo_and_move_next(guard, preferred); });
 }
@@ -374,6 +418,44 @@ QString _best_popup_text(QComboBox* combo) {
     TallyComboState* st = tally_state(combo, false);
     if (st && st->completer) return st->completer->currentCompletion().trimmed();
     return QString();
+}
+
+// Enter takes an entry only for a text that names or matches one, so typed text is never
+// replaced in silence by whatever row happened to be listed first:
+// - a row the operator moved to with the keys;
+// - with an empty field, the highlighted (else the first) listed row, as the list offers it;
+// - the entry whose label or name equals the text, before any other ("Pen" over "Bars Pen");
+// - with a list open, the highlighted row when it matches the text, else the first entry that
+//   does (the list may still show an earlier search when Enter follows the last key closely);
+// - otherwise the typed text itself, with no entry chosen: a field that takes typed text keeps
+//   it, any other is left unresolved for its page's checks to refuse.
+QString _enter_choice_text(QComboBox* combo) {
+    QAbstractItemView* popup = _active_popup(combo);
+    TallyComboState* st = tally_state(combo, false);
+    const QModelIndex highlighted = popup ? popup->currentIndex() : QModelIndex();
+    const QString highlightedText = _popup_index_text(highlighted);
+    if (st && st->highlight_moved && !highlightedText.isEmpty()) return highlightedText;
+
+    const QString typed = combo->lineEdit() ? combo->lineEdit()->text().trimmed()
+                                            : combo->currentText().trimmed();
+    if (typed.isEmpty()) return _best_popup_text(combo);
+
+    const int exact = exactEntry(combo, typed);
+    if (exact >= 0) return combo->itemText(exact).trimmed();
+    // With no list open nothing offered a match: only an exact name is taken.
+    if (!popup) return typed;
+
+    const TypedMatch match(typed);
+    if (!highlightedText.isEmpty() && match.score(highlightedText) < 99) return highlightedText;
+    // The side list's order: plain matches in list order, then letters found only in order.
+    int weak = -1;
+    for (int i = 0; i < combo->count(); ++i) {
+        const int score = match.score(combo->itemText(i));
+        if (score < SmoothComboSearchProxy::kLettersInOrder) return combo->itemText(i).trimmed();
+        if (score < 99 && weak < 0) weak = i;
+    }
+    if (weak >= 0) return combo->itemText(weak).trimmed();
+    return typed;
 }
 
 void _finalize_combo_and_move_next(QComboBox* combo, const QString& preferred_text) {
@@ -422,6 +504,8 @@ bool _apply_combo_text(QComboBox* combo, const QString& text) {
             return true;
         }
     }
+    // A text that is no entry leaves no entry chosen behind it: the page reads what was typed.
+    if (combo->currentIndex() >= 0) combo->setCurrentIndex(-1);
     combo->setEditText(wanted);
     return true;
 }

@@ -36,8 +36,7 @@ bool isSubsequence(const QString& query, const QString& row) {
     return true;
 }
 
-// The weakest match: the search's letters found in order anywhere in the entry.
-constexpr int kLettersInOrder = 6;
+constexpr int kLettersInOrder = SmoothComboSearchProxy::kLettersInOrder;
 
 int scoreWith(const QString& row, const QString& initials, const QString& query,
               const QStringList& tokens, const QStringList& wordStarts) {

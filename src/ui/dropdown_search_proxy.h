@@ -28,6 +28,8 @@ public:
     // Score of a normalised row text against a normalised search and its words: 0 to 6 for a
     // match (lower is closer), 99 for none.
     static int score(const QString& row, const QString& query, const QStringList& tokens);
+    // The weakest match: the search's letters found in order anywhere in the entry.
+    static constexpr int kLettersInOrder = 6;
 
 protected:
     bool filterAcceptsRow(int source_row, const QModelIndex& source_parent) const override;

@@ -60,6 +60,9 @@ public:
     QString _tally_pending_search_text;
     zubo::Timing::Id _tally_search_timer = 0;  // 0: none running
     bool _tally_enter_pending = false;
+    // The operator moved the highlight with the keys since the list last opened or searched:
+    // Enter then takes that row whatever the typed text says.
+    bool highlight_moved = false;
 
     std::function<void()> _tally_move_next;
     EntryTarget _tally_target;
@@ -173,6 +176,8 @@ void _queue_combo_search(QComboBox* combo, const QString& text);
 void _flush_combo_search(QComboBox* combo);
 bool _move_popup_selection(QComboBox* combo, int key);
 QString _best_popup_text(QComboBox* combo);
+// What Enter commits: the text of the entry it takes, or the typed text when it takes none.
+QString _enter_choice_text(QComboBox* combo);
 void _finalize_combo_and_move_next(QComboBox* combo, const QString& preferred_text);
 bool _apply_combo_text(QComboBox* combo, const QString& text);
 void _handle_popup_pressed(QComboBox* combo, const QModelIndex& index);

@@ -9,6 +9,7 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
+#include <QHBoxLayout>
 #include <QCompleter>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -44,11 +45,20 @@ QPushButton* make_line_delete_button() {
     remove->setObjectName(QStringLiteral("deleteLineButton"));
     ui::setFixedSize(remove, 28, 28);
     remove->setCursor(Qt::PointingHandCursor);
+    remove->setFocusPolicy(Qt::NoFocus);
     custom_setStyleSheet(
         remove, QStringLiteral("QPushButton { border: none; background: #fee2e2; color: #ef4444; "
                                "border-radius: 6px; font-size: 10.5pt; } "
                                "QPushButton:hover { background: #fca5a5; }"));
     return remove;
+}
+
+QWidget* line_button_cell(QPushButton* button) {
+    auto* cell = new QWidget;
+    auto* layout = new QHBoxLayout(cell);
+    ui::setContentsMargins(layout, 0, 0, 0, 0);
+    layout->addWidget(button, 0, Qt::AlignCenter);
+    return cell;
 }
 
 zubo::InventoryItemPtr inventory_item_of(const QVariant& data) {

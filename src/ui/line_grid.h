@@ -35,8 +35,12 @@ private:
 // Focuses a text field with its whole text selected.
 void focus_selected(QLineEdit* editor);
 
-// The red bin button of a grid line, 28 by 28; the caller connects its click.
+// The red bin button of a grid line, 28 by 28; the caller connects its click. It takes no
+// keyboard focus: Tab walks past it, so no Space or Enter meant for a field deletes a line.
 QPushButton* make_line_delete_button();
+// A cell holder that centres a line's button. Placed in the cell directly, a fixed-size button
+// caps the whole row at its own height.
+QWidget* line_button_cell(QPushButton* button);
 
 // The record a pick-list entry carries, or none.
 zubo::InventoryItemPtr inventory_item_of(const QVariant& data);

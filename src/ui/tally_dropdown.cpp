@@ -452,10 +452,13 @@ void show_tally_dropdown(QComboBox* combo, bool reset_text) {
         }
     }
     if (completer->popup()) {
+        st->highlight_moved = false;
         _prime_popup_selection(combo);
         _position_active_popup_now_and_later(combo);
     }
 }
+
+bool tally_dropdown_list_open(QComboBox* combo) { return _combo_list_visible(combo); }
 
 void _update_combo_search(QComboBox* combo, const QString& text) {
     if (!combo || inSkipWindow(combo)) return;  // dropped, not delayed
@@ -463,6 +466,7 @@ void _update_combo_search(QComboBox* combo, const QString& text) {
     TallyComboState* st = tally_state(combo, false);
     if (!st || !st->completer) return;
     QCompleter* completer = st->completer;
+    st->highlight_moved = false;
 
     SmoothComboSearchProxy* proxy = _ensure_combo_filter_proxy(combo);
     if (proxy) proxy->set_search_text(text.trimmed());

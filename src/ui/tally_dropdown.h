@@ -23,6 +23,9 @@ void set_combo_search_prompt(QObject* combo,
 // else the drop-down is armed for a fresh search.
 void show_tally_dropdown(QComboBox* combo, bool reset_text = true);
 
+// True while the drop-down's side list (or its own list) is open.
+bool tally_dropdown_list_open(QComboBox* combo);
+
 // Closes the lists of every drop-down (under root and in the whole application) and keeps them
 // closed for the given time.
 void suppress_and_hide_tally_dropdowns(QWidget* root = nullptr, int milliseconds = 350);

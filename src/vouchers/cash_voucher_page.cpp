@@ -8,11 +8,11 @@
 #include "ui/accept_dialog.h"
 #include "ui/line_grid.h"
 #include "ui/page_helpers.h"
-#include "ui/prompts.h"
 #include "ui/scaling.h"
 #include "ui/tally_dropdown.h"
 #include "ui/work_area.h"
 #include "vouchers/voucher_page_kit.h"
+#include "vouchers/voucher_saving.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -274,11 +274,12 @@ QWidget* CashVoucherPage::build_buttons() {
         ui::custom_setStyleSheet(button, sheet);
         return button;
     };
-    // The captions keep their mnemonics (Alt+S, Alt+P); Shift+S and Ctrl+P are keys of the page.
-    save_button = makeButton(QStringLiteral("&SAVE (Shift+S)"), t.save_name, QStringLiteral(
+    // Shift+S and Ctrl+P are the page's keys; the captions mark no mnemonic, because Alt+S and
+    // Alt+P are the sidebar's on every page.
+    save_button = makeButton(QStringLiteral("SAVE (Shift+S)"), t.save_name, QStringLiteral(
         "QPushButton { background: #0d3d59; color: #ffffff; border-radius: 4px; padding: 12px 16px; "
         "font-size: 10.5pt; font-weight: bold; } QPushButton:hover { background: #092c42; }"));
-    save_print_button = makeButton(QStringLiteral("SAVE && &PRINT (Ctrl+P)"), t.save_print_name, QStringLiteral(
+    save_print_button = makeButton(QStringLiteral("SAVE && PRINT (Ctrl+P)"), t.save_print_name, QStringLiteral(
         "QPushButton { background: #f5a623; color: #0d324d; border-radius: 4px; padding: 12px 16px; "
         "font-size: 10.5pt; font-weight: bold; } QPushButton:hover { background: #e0961b; }"));
     connect(save_button, &QPushButton::clicked, this, [this] { save(false, true); });
@@ -432,14 +433,16 @@ zubo::CashVoucherDraft CashVoucherPage::draft() const {
 }
 
 void CashVoucherPage::save(bool print_pdf, bool confirm) {
-    zubo::CashVoucherSaveHooks hooks;
-    static_cast<zubo::SaveHooks&>(hooks) = page_save_hooks(area_, this);
     QPointer<CashVoucherPage> self(this);
-    hooks.generatePdf = [self](zubo::CashVoucherKind, const zubo::SavedCashVoucher& saved) {
-        if (self) self->print_saved(saved, true);
-    };
-    const std::optional<QString> number =
-        zubo::save_cash_voucher_entry(area_.books(), kind_, draft(), print_pdf, confirm, hooks);
+    ui::WorkAreaRef area(&area_);
+    const std::optional<QString> number = save_cash_voucher_entry(
+        this, area_.books(), kind_, draft(), print_pdf, confirm,
+        [area] {
+            if (area) area->global_refresh();
+        },
+        [self](zubo::CashVoucherKind, const zubo::SavedCashVoucher& saved) {
+            if (self) self->print_saved(saved);
+        });
     if (!number || !self) return;
     // The party and the cash or bank side stay for the next voucher, and so does the date.
     if (amount) amount->clear();
@@ -453,24 +456,8 @@ void CashVoucherPage::save(bool print_pdf, bool confirm) {
     }
 }
 
-void CashVoucherPage::print_saved(const zubo::SavedCashVoucher& saved, bool catch_failure) {
-    if (!generate_voucher_pdf) return;
-    if (!catch_failure) {
-        generate_voucher_pdf(kind_, saved);
-        return;
-    }
-    // The voucher is saved by now: a PDF that fails is reported, and the form still resets as
-    // after any save, so that saving again cannot post the same voucher twice.
-    try {
-        generate_voucher_pdf(kind_, saved);
-    } catch (const std::exception& e) {
-        const QString text = zubo::errorMessage(e);
-        ui::Prompts::instance().critical(
-            this, QStringLiteral("Print Error"),
-            QStringLiteral("Could not generate %1 PDF: ").arg(isReceipt() ? QStringLiteral("receipt")
-                                                                         : QStringLiteral("payment")) +
-                text);
-    }
+void CashVoucherPage::print_saved(const zubo::SavedCashVoucher& saved) {
+    if (generate_voucher_pdf) generate_voucher_pdf(kind_, saved);
 }
 
 void CashVoucherPage::print_existing(QTreeWidgetItem* item) {
@@ -489,7 +476,7 @@ void CashVoucherPage::print_existing(QTreeWidgetItem* item) {
         if (!saved.payment) return;
         saved.number = zubo::textOf(saved.payment->voucher_no);
     }
-    print_saved(saved, false);
+    print_saved(saved);
 }
 
 void CashVoucherPage::print_existing_by_no(const QString& number) {
@@ -512,7 +499,7 @@ void CashVoucherPage::print_existing_by_no(const QString& number) {
         }
         if (!saved.payment) return;
     }
-    print_saved(saved, false);
+    print_saved(saved);
 }
 
 void CashVoucherPage::after_ledger_created(QComboBox* combo, const QString& ledger_name) {

@@ -91,8 +91,8 @@ private:
     QWidget* build_list();
     void style_number_field();
     zubo::CashVoucherDraft draft() const;
-    // The voucher PDF of a saved or stored voucher, its failure shown as "Print Error".
-    void print_saved(const zubo::SavedCashVoucher& saved, bool catch_failure);
+    // The voucher PDF of a saved or stored voucher; throws on failure.
+    void print_saved(const zubo::SavedCashVoucher& saved);
 
     ui::WorkArea& area_;
     zubo::CashVoucherKind kind_;

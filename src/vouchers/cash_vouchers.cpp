@@ -3,7 +3,6 @@
 // all (a failure between the ledger table and the voucher table could otherwise keep a posting
 // without its voucher).
 #include "vouchers/cash_vouchers.h"
-#include "store/open_failure.h"
 
 #include "common/numbers.h"
 #include "common/voucher_numbers.h"
@@ -43,17 +42,13 @@ const CashVoucherTraits& traitsOf(CashVoucherKind kind) {
 }
 
 QString next_cash_voucher_no(const Books& books, CashVoucherKind kind) {
-    QStringList numbers;
-    if (kind == CashVoucherKind::Receipt) {
-        for (const ReceiptPtr& r : books.receipts) {
-            if (r) numbers << textOf(r->voucher_no);
-        }
-    } else {
-        for (const PaymentPtr& p : books.payments) {
-            if (p) numbers << textOf(p->voucher_no);
-        }
-    }
-    return next_voucher_number(numbers, QString::fromLatin1(traitsOf(kind).prefix));
+    const QString prefix = QString::fromLatin1(traitsOf(kind).prefix);
+    HighestNumber& highest = books.highest_numbers[prefix];
+    const unsigned long long h =
+        kind == CashVoucherKind::Receipt
+            ? highest.of(books.receipts, &ReceiptRecord::voucher_no, prefix, voucher_number_value)
+            : highest.of(books.payments, &PaymentRecord::voucher_no, prefix, voucher_number_value);
+    return voucher_number_after(h, prefix);
 }
 
 std::optional<Refusal> check_cash_voucher(const Books& books, CashVoucherKind kind,
@@ -120,55 +115,6 @@ CashVoucherOutcome save_cash_voucher(Books& books, CashVoucherKind kind, const C
         }
     });
     return saved;
-}
-
-}  // namespace zubo
-
-#include "common/errors.h"
-#include "common/logging.h"
-
-namespace zubo {
-
-std::optional<QString> save_cash_voucher_entry(Books& books, CashVoucherKind kind, const CashVoucherDraft& draft,
-                                               bool print_pdf, bool confirm, const CashVoucherSaveHooks& hooks) {
-    static const Logger logger("zubo.vouchers");
-    if (const auto refusal = check_cash_voucher(books, kind, draft)) {
-        hooks.warning(*refusal);
-        return std::nullopt;
-    }
-    if (confirm && !hooks.accepted()) return std::nullopt;
-    const QString what = kind == CashVoucherKind::Receipt ? QStringLiteral("receipt") : QStringLiteral("payment");
-    CashVoucherOutcome outcome;
-    try {
-        outcome = retry_while_books_busy([&] { return save_cash_voucher(books, kind, draft); },
-                                         [&] { return hooks.asked(kBooksInUseTitle, kBooksInUseText); });
-    } catch (const std::exception& e) {
-        logger.error(QStringLiteral("Saving a %1 failed: %2").arg(what, describeException(e)));
-        hooks.error(QStringLiteral("Database Error"), QStringLiteral("Failed to save %1: ").arg(what) + errorMessage(e) + saveFailureHint(e));
-        return std::nullopt;
-    }
-    if (const auto* refusal = std::get_if<Refusal>(&outcome)) {
-        hooks.warning(*refusal);
-        return std::nullopt;
-    }
-    const SavedCashVoucher& saved = std::get<SavedCashVoucher>(outcome);
-    try {
-        if (hooks.refresh) hooks.refresh();
-    } catch (const std::exception& e) {
-        hooks.error(QStringLiteral("Refresh Error"),
-                    QStringLiteral("Voucher %1 was saved, but the screens could not be refreshed: %2")
-                        .arg(saved.number, errorMessage(e)));
-    }
-    // The voucher is saved whatever the PDF does: its failure gets its own box and the form is
-    // reset as after any save, so saving again cannot post the voucher twice.
-    if (print_pdf && hooks.generatePdf) {
-        try {
-            hooks.generatePdf(kind, saved);
-        } catch (const std::exception& e) {
-            hooks.error(QStringLiteral("Print Error"), QStringLiteral("Could not generate %1 PDF: ").arg(what) + errorMessage(e));
-        }
-    }
-    return saved.number;
 }
 
 }  // namespace zubo

@@ -63,24 +63,3 @@ using CashVoucherOutcome = std::variant<Refusal, SavedCashVoucher>;
 CashVoucherOutcome save_cash_voucher(Books& books, CashVoucherKind kind, const CashVoucherDraft& draft);
 
 }  // namespace zubo
-
-#include "common/save_hooks.h"
-
-#include <functional>
-
-namespace zubo {
-
-struct CashVoucherSaveHooks : SaveHooks {
-    // Writes and opens the voucher PDF ("RECEIPT" / "PAYMENT"); throws on failure.
-    std::function<void(CashVoucherKind, const SavedCashVoucher&)> generatePdf;
-};
-
-// The save as the operator meets it: the checks, the accept dialog, the refusal of a stored
-// number ("Duplicate Voucher"), the one-transaction save ("Database Error" on failure, the form
-// kept), the refresh and the PDF ("Print Error" when it fails; the voucher stays saved). No
-// message confirms a save. The saved number when the page may reset its amount, narration and
-// number; none otherwise.
-std::optional<QString> save_cash_voucher_entry(Books& books, CashVoucherKind kind, const CashVoucherDraft& draft,
-                                               bool print_pdf, bool confirm, const CashVoucherSaveHooks& hooks);
-
-}  // namespace zubo

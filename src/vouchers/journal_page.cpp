@@ -13,6 +13,7 @@
 #include "ui/shown_choice.h"
 #include "ui/tally_dropdown.h"
 #include "vouchers/voucher_page_kit.h"
+#include "vouchers/voucher_saving.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -176,7 +177,7 @@ JournalPage::JournalPage(ui::WorkArea& area, QWidget* parent) : QWidget(parent),
     ui::custom_setStyleSheet(journal_narration, field_sheet());
     column->addWidget(journal_narration);
 
-    save_journal_button = new QPushButton(QStringLiteral("&SAVE JOURNAL (Shift+S)"), card);
+    save_journal_button = new QPushButton(QStringLiteral("SAVE JOURNAL (Shift+S)"), card);
     save_journal_button->setObjectName(QStringLiteral("save_journal_button"));
     save_journal_button->setFocusPolicy(Qt::NoFocus);
     save_journal_button->setCursor(Qt::PointingHandCursor);
@@ -616,8 +617,10 @@ void JournalPage::save_journal(bool confirm) {
     draft.narration = journal_narration ? journal_narration->text() : QString();
     draft.lines = journal_items;
     QPointer<JournalPage> self(this);
-    const std::optional<QString> number =
-        zubo::save_journal_entry(area_.books(), draft, confirm, page_save_hooks(area_, this));
+    ui::WorkAreaRef area(&area_);
+    const std::optional<QString> number = save_journal_entry(this, area_.books(), draft, confirm, [area] {
+        if (area) area->global_refresh();
+    });
     if (number && self) clear_journal_form();
 }
 

@@ -1,5 +1,4 @@
 #include "vouchers/journals.h"
-#include "store/open_failure.h"
 
 #include "common/errors.h"
 #include "common/numbers.h"
@@ -17,11 +16,11 @@ QString journal_side(const QString& text) {
 }
 
 QString next_journal_voucher_no(const Books& books) {
-    QStringList numbers;
-    for (const JournalEntryPtr& row : books.journal_entries) {
-        if (row) numbers << textOf(row->voucher_no);
-    }
-    return next_voucher_number(numbers, QStringLiteral("JV-"));
+    const QString prefix = QStringLiteral("JV-");
+    return voucher_number_after(
+        books.highest_numbers[prefix].of(books.journal_entries, &JournalEntryRecord::voucher_no,
+                                         prefix, voucher_number_value),
+        prefix);
 }
 
 double JournalTotals::difference() const { return std::fabs(debit - credit); }
@@ -171,10 +170,14 @@ std::vector<JournalListRow> journal_list_rows(const std::vector<JournalEntryPtr>
 }
 
 QString next_stock_journal_no(Books& books) {
-    QStringList numbers;
-    Statement st = books.conn().prepare(QStringLiteral("SELECT voucher_no FROM stock_journals"));
-    while (st.step()) numbers << (st.isNull(0) ? QString() : st.text(0));
-    return next_voucher_number(numbers, QStringLiteral("SJ-"));
+    // The list holds what the table holds (every save and deletion keeps them equal); closed
+    // books still fail as a read of the table would.
+    books.conn();
+    const QString prefix = QStringLiteral("SJ-");
+    return voucher_number_after(
+        books.highest_numbers[prefix].of(books.stock_journals, &StockJournalRecord::voucher_no,
+                                         prefix, voucher_number_value),
+        prefix);
 }
 
 std::optional<Refusal> check_stock_journal(const StockJournalDraft& draft) {
@@ -199,64 +202,6 @@ QString save_stock_journal_voucher(Books& books, const StockJournalDraft& draft)
         books.stock_journals.push_back(rec);
     });
     return number;
-}
-
-}  // namespace zubo
-
-#include "common/errors.h"
-#include "common/logging.h"
-
-namespace zubo {
-
-namespace {
-
-template <class Draft, class Check, class Save>
-std::optional<QString> saveEntry(Books& books, const Draft& draft, bool confirm, const SaveHooks& hooks,
-                                 const QString& what, const QString& success, Check check, Save save) {
-    static const Logger logger("zubo.vouchers");
-    if (const auto refusal = check(draft)) {
-        hooks.warning(*refusal);
-        return std::nullopt;
-    }
-    if (confirm && !hooks.accepted()) return std::nullopt;
-    QString number;
-    try {
-        number = retry_while_books_busy([&] { return save(books, draft); },
-                                        [&] { return hooks.asked(kBooksInUseTitle, kBooksInUseText); });
-    } catch (const std::exception& e) {
-        logger.error(QStringLiteral("Saving a %1 failed: %2").arg(what, describeException(e)));
-        hooks.error(QStringLiteral("Database Error"), QStringLiteral("Failed to save %1: ").arg(what) + errorMessage(e) + saveFailureHint(e));
-        return std::nullopt;
-    }
-    try {
-        if (hooks.refresh) hooks.refresh();
-    } catch (const std::exception& e) {
-        hooks.error(QStringLiteral("Refresh Error"),
-                    QStringLiteral("Voucher %1 was saved, but the screens could not be refreshed: %2")
-                        .arg(number, errorMessage(e)));
-    }
-    hooks.info(QStringLiteral("Success"), success);
-    return number;
-}
-
-}  // namespace
-
-std::optional<QString> save_journal_entry(Books& books, const JournalDraft& draft, bool confirm,
-                                          const SaveHooks& hooks) {
-    return saveEntry(books, draft, confirm, hooks, QStringLiteral("journal"),
-                     QStringLiteral("Journal Voucher saved successfully!"),
-                     [&books](const JournalDraft& d) {
-                         if (auto refusal = check_journal(d.lines)) return refusal;
-                         return check_journal_ledgers(books, d.lines);
-                     },
-                     save_journal_voucher);
-}
-
-std::optional<QString> save_stock_journal_entry(Books& books, const StockJournalDraft& draft, bool confirm,
-                                                const SaveHooks& hooks) {
-    return saveEntry(books, draft, confirm, hooks, QStringLiteral("stock journal"),
-                     QStringLiteral("Stock Journal saved successfully!"), check_stock_journal,
-                     save_stock_journal_voucher);
 }
 
 }  // namespace zubo

@@ -110,17 +110,3 @@ std::optional<Refusal> check_stock_journal(const StockJournalDraft& draft);
 QString save_stock_journal_voucher(Books& books, const StockJournalDraft& draft);
 
 }  // namespace zubo
-
-#include "common/save_hooks.h"
-
-namespace zubo {
-
-// The saves as the operator meets them: the checks, the accept dialog, the one-transaction save
-// ("Database Error" on failure, the form kept), the refresh and "Success". The saved number when
-// the page may clear its form; none otherwise.
-std::optional<QString> save_journal_entry(Books& books, const JournalDraft& draft, bool confirm,
-                                          const SaveHooks& hooks);
-std::optional<QString> save_stock_journal_entry(Books& books, const StockJournalDraft& draft, bool confirm,
-                                                const SaveHooks& hooks);
-
-}  // namespace zubo

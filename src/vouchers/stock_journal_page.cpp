@@ -11,6 +11,7 @@
 #include "ui/scaling.h"
 #include "ui/tally_dropdown.h"
 #include "vouchers/voucher_page_kit.h"
+#include "vouchers/voucher_saving.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -128,7 +129,7 @@ StockJournalPage::StockJournalPage(ui::WorkArea& area, QWidget* parent) : QWidge
     narrationBox->addWidget(narrationLabel);
     narrationBox->addWidget(stock_journal_narration);
     bottom->addLayout(narrationBox, 1);
-    save_stock_journal_button = new QPushButton(QStringLiteral("&Save Stock Journal"), card);
+    save_stock_journal_button = new QPushButton(QStringLiteral("Save Stock Journal"), card);
     save_stock_journal_button->setObjectName(QStringLiteral("save_stock_journal_button"));
     save_stock_journal_button->setFocusPolicy(Qt::NoFocus);
     save_stock_journal_button->setCursor(Qt::PointingHandCursor);
@@ -408,16 +409,14 @@ void StockJournalPage::save_stock_journal(bool confirm) {
     draft.narration = stock_journal_narration ? stock_journal_narration->text() : QString();
     draft.consumption = consumption_items;
     draft.production = production_items;
-    zubo::SaveHooks hooks = page_save_hooks(area_, this);
     ui::WorkAreaRef areaRef(&area_);
-    const auto refresh = hooks.refresh;
-    // The saved list is read again from the table (with its ids) before the screens refresh.
-    hooks.refresh = [areaRef, refresh] {
-        if (areaRef) areaRef->books().load_stock_journals();
-        if (refresh) refresh();
-    };
     QPointer<StockJournalPage> self(this);
-    const std::optional<QString> number = zubo::save_stock_journal_entry(area_.books(), draft, confirm, hooks);
+    // The saved list is read again from the table (with its ids) before the screens refresh.
+    const std::optional<QString> number = save_stock_journal_entry(this, area_.books(), draft, confirm, [areaRef] {
+        if (!areaRef) return;
+        areaRef->books().load_stock_journals();
+        areaRef->global_refresh();
+    });
     if (number && self) clear_stock_journal_form();
 }
 

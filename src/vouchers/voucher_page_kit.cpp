@@ -1,14 +1,11 @@
 #include "vouchers/voucher_page_kit.h"
 
 #include "common/timing.h"
-#include "ui/work_area.h"
-#include "ui/accept_dialog.h"
-#include "ui/prompts.h"
+#include "store/books.h"
 #include "ui/scaling.h"
 
 #include <QKeyEvent>
 #include <QLineEdit>
-#include <QPointer>
 #include <QPushButton>
 
 namespace vouchers {
@@ -24,29 +21,6 @@ bool EnterKeyAction::eventFilter(QObject*, QEvent* event) {
     if (key != Qt::Key_Return && key != Qt::Key_Enter) return false;
     if (action_) action_();
     return true;
-}
-
-zubo::SaveHooks page_save_hooks(ui::WorkArea& area, QWidget* page) {
-    zubo::SaveHooks hooks;
-    QPointer<QWidget> parent(page);
-    ui::WorkAreaRef self(&area);
-    hooks.accept = [parent] { return ui::confirm_save_action(parent); };
-    hooks.warn = [parent](const zubo::Refusal& r) {
-        ui::Prompts::instance().warning(parent, r.title, r.message);
-    };
-    hooks.critical = [parent](const QString& title, const QString& text) {
-        ui::Prompts::instance().critical(parent, title, text);
-    };
-    hooks.information = [parent](const QString& title, const QString& text) {
-        ui::Prompts::instance().information(parent, title, text);
-    };
-    hooks.ask = [parent](const QString& title, const QString& text) {
-        return ui::Prompts::instance().question(parent, title, text);
-    };
-    hooks.refresh = [self] {
-        if (self) self->global_refresh();
-    };
-    return hooks;
 }
 
 void next_turn(QObject* owner, std::function<void()> fn) {

@@ -1,19 +1,14 @@
 // What the receipt, payment, journal and stock-journal pages share: the look of their fields and
-// buttons, Enter on a grid editor, the boxes and accept dialog a save asks for, and the labels of
-// their ledger pick lists.
+// buttons, Enter on a grid editor, and the labels of their ledger pick lists.
 #pragma once
 
 #include "common/records.h"
-#include "common/save_hooks.h"
 
 #include <QObject>
 #include <QString>
 
 #include <functional>
 
-namespace ui {
-class WorkArea;
-}  // namespace ui
 class QLineEdit;
 class QPushButton;
 class QTreeWidget;
@@ -31,9 +26,6 @@ public:
 private:
     std::function<void()> action_;
 };
-
-// The boxes, the accept dialog and the global refresh of a save started on `page`.
-zubo::SaveHooks page_save_hooks(ui::WorkArea& area, QWidget* page);
 
 // Runs fn on the next turn of the event loop (through Timing, so tests advance it), unless
 // `owner` is gone by then.

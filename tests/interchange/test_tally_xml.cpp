@@ -90,6 +90,74 @@ QByteArray readAll(const QString& path) {
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
 }
 
+// The vouchers file is streamed without element objects; the masters file goes through the
+// tree. Both must give the same bytes for the same elements, whatever the texts hold.
+TEST(TallyXml, TheStreamWritesWhatTheTreeSerialises) {
+    const QString texts[] = {
+        QString(),
+        QStringLiteral("Plain Traders"),
+        QStringLiteral("&#4; Not Applicable"),
+        QStringLiteral("A & B <c> \"q\" 'a'; x&#4 y&#4;&#4;"),
+        QStringLiteral("&amp;#4; stays escaped"),
+        QStringLiteral("&\x01#4; joined after a drop"),
+        QStringLiteral("tab\tline\nreturn\r end"),
+        QStringLiteral("₹ 1,00,000.00 – ünïcode"),
+        QString::fromUcs4(U"pair \U0001F600 ok", 11),
+        QString(QChar(0xD800)) + QStringLiteral("lone") + QChar(0xDC00) + QChar(0xFFFE) +
+            QChar(0xFFFF) + QChar(0x1F),
+    };
+    for (const QString& newline : {QStringLiteral("\n"), QStringLiteral("\r\n")}) {
+        for (const QString& text : texts) {
+            QBuffer tree;
+            tree.open(QIODevice::WriteOnly);
+            {
+                EnvelopeWriter out(tree, newline, QStringLiteral("Vouchers"), QStringLiteral("Co"),
+                                   QStringLiteral("Ignore Duplicates"));
+                for (int m = 0; m < 2; ++m) {
+                    auto v = std::make_unique<XmlElement>(QStringLiteral("VOUCHER"));
+                    v->set("VCHTYPE", text).set("OBJVIEW", QString());
+                    v->add("DATE", QStringLiteral("20250401"));
+                    v->add("NARRATION", text);
+                    v->add("EMPTY");
+                    XmlElement& reg = v->add("GSTREGISTRATION", text);
+                    reg.set("TAXTYPE", QStringLiteral("GST"));
+                    XmlElement& entry = v->add("LEDGERENTRIES.LIST");
+                    entry.add("LEDGERNAME", text);
+                    XmlElement& bill = entry.add("BILLALLOCATIONS.LIST");
+                    bill.add("NAME", text);
+                    entry.add("OPENED");
+                    out.writeMessage(std::move(v));
+                }
+                out.finish();
+            }
+            QBuffer stream;
+            stream.open(QIODevice::WriteOnly);
+            {
+                EnvelopeWriter out(stream, newline, QStringLiteral("Vouchers"),
+                                   QStringLiteral("Co"), QStringLiteral("Ignore Duplicates"));
+                for (int m = 0; m < 2; ++m) {
+                    XmlStream& v = out.beginMessage();
+                    v.open("VOUCHER").attribute("VCHTYPE", text).attribute("OBJVIEW", QString());
+                    v.leaf("DATE", QStringLiteral("20250401"));
+                    v.leaf("NARRATION", text);
+                    v.leaf("EMPTY", QString());
+                    v.open("GSTREGISTRATION").attribute("TAXTYPE", QStringLiteral("GST")).text(text);
+                    v.close();
+                    v.open("LEDGERENTRIES.LIST");
+                    v.leaf("LEDGERNAME", text);
+                    v.open("BILLALLOCATIONS.LIST").leaf("NAME", text).close();
+                    v.open("OPENED").close();
+                    out.endMessage();  // closes what is still open
+                }
+                out.finish();
+            }
+            EXPECT_EQ(QString::fromUtf8(stream.data()), QString::fromUtf8(tree.data()))
+                << text.toStdString();
+            EXPECT_EQ(stream.data(), tree.data()) << text.toStdString();
+        }
+    }
+}
+
 TEST(TallyXmlFile, AFailureKeepsTheEarlierFile) {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("out.xml"));

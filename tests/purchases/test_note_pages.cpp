@@ -27,6 +27,8 @@
 #include "shell/main_shell.h"
 #include "shell/page_table.h"
 #include "store/books_fixture.h"
+#include "support/voucher_page_fixture.h"
+#include "support/builders.h"
 #include "store/database.h"
 #include "support/recording_prompts.h"
 #include "ui/dropdown_keys.h"
@@ -40,39 +42,20 @@ QT_END_NAMESPACE
 
 namespace {
 
+using testing_support::makeLedger;
+using testing_support::makeItem;
+using testing_support::priced;
+
 using zubo::NoteKind;
 using zubo::textOf;
-
-zubo::LedgerPtr makeLedger(const QString& name, const QString& group) {
-    auto l = std::make_shared<zubo::LedgerRecord>();
-    l->name = name;
-    l->group = group;
-    l->opening_type = QStringLiteral("DR");
-    l->opening_amount = 0.0;
-    l->closing_type = QStringLiteral("DR");
-    l->closing_amount = 0.0;
-    return l;
-}
-
-zubo::InventoryItemPtr makeItem(const QString& name, const QString& qty, const QString& gst) {
-    auto i = std::make_shared<zubo::InventoryItemRecord>();
-    i->name = name;
-    i->hsn_code = QStringLiteral("7214");
-    i->purchase_price = QStringLiteral("450");
-    i->unit = QStringLiteral("PCS");
-    i->gst = gst;
-    i->opening_qty = qty;
-    i->track_serials = QStringLiteral("0");
-    return i;
-}
 
 // The purchase road's books before its bill: every ledger at zero, Steel Rod at 10.
 void seedBooks(zubo::Books& b) {
     b.ledgers.push_back(makeLedger("Sharma Traders", "Sundry Creditors"));
     b.ledgers.push_back(makeLedger("Gupta Stores", "Sundry Debtors"));
     b.save_ledgers_to_file();
-    b.inventory_items.push_back(makeItem("Steel Rod", "10.00", "18%"));
-    b.inventory_items.push_back(makeItem("Copper Wire", "4.00", "12%"));
+    b.inventory_items.push_back(priced(makeItem("Steel Rod", "10.00", "18%"), "450", "7214"));
+    b.inventory_items.push_back(priced(makeItem("Copper Wire", "4.00", "12%"), "450", "7214"));
     b.save_inventory_to_file();
 }
 
@@ -93,28 +76,16 @@ const KindCase kDebit{NoteKind::Debit,  "Debit", shell::DebitNotePage, "Debit No
 const KindCase kCredit{NoteKind::Credit, "Credit", shell::CreditNotePage, "Credit Note", "CN-",
                        "Gupta Stores",   "Gupt",   "credit_notes",        "customer"};
 
-class NotePagesTest : public zubo::testing::BooksTest,
+class NotePagesTest : public testing_support::VoucherPageTest,
                       public ::testing::WithParamInterface<KindCase> {
 protected:
     void SetUp() override {
         BooksTest::SetUp();
-        ui::install_global_tally_dropdown_behavior();
-        area = std::make_unique<DashboardWidget>(
-            QVariantMap{{"email", "op@firm.in"}, {"gstin", "08AAAAA0000A1Z5"}}, [] {});
-        seedBooks(area->books());
-        area->global_refresh();
-        area->resize(1400, 950);
-        area->show();
-        QApplication::setActiveWindow(area.get());
-        ASSERT_TRUE(QTest::qWaitForWindowActive(area.get()));
+        openWorkArea(seedBooks);
+        if (HasFatalFailure()) return;
         page = GetParam().kind == NoteKind::Debit ? area->debit_note_page : area->credit_note_page;
         ASSERT_TRUE(page);
         openPage();
-    }
-    void TearDown() override {
-        if (QWidget* popup = QApplication::activePopupWidget()) popup->hide();
-        area.reset();
-        BooksTest::TearDown();
     }
 
     // The page from its hover-menu entry, as the operator reaches it.
@@ -129,23 +100,6 @@ protected:
         settle(400);
         ASSERT_EQ(area->content_stack->currentIndex(), GetParam().page);
         ASSERT_EQ(area->content_stack->currentWidget(), page.data());
-    }
-    void settle(int ms = 100) {
-        timing.advance(ms);
-        QApplication::processEvents();
-    }
-    void key(Qt::Key k, Qt::KeyboardModifiers mods = Qt::NoModifier) {
-        QTest::keyClick(area->windowHandle(), k, mods);
-        settle(400);
-    }
-    void type(const QString& text) {
-        for (const QChar c : text) QTest::keyClick(area->windowHandle(), c.toLatin1());
-        settle(100);
-    }
-    QWidget* focused() const {
-        QWidget* w = QApplication::focusWidget();
-        if (w && qobject_cast<QComboBox*>(w->parentWidget())) return w->parentWidget();
-        return w;
     }
     QString prefixed(const char* tail) const {
         return QString::fromLatin1(GetParam().prefix) + QString::fromLatin1(tail);
@@ -186,11 +140,6 @@ protected:
         return {page->taxable_label->text(), page->gst_label->text(), page->round_off_label->text(),
                 page->net_label->text()};
     }
-    QStringList boxes() const {
-        QStringList out;
-        for (const auto& b : prompts.boxes) out << b.title + QStringLiteral(" / ") + b.text;
-        return out;
-    }
     QString balance(const QString& name) {
         return zubo::format_ledger_balance(area->books().find_ledger_by_name(name));
     }
@@ -218,10 +167,6 @@ protected:
         return out;
     }
 
-    zubo::VirtualTiming timing;
-    zubo::ScopedTiming scopedTiming{&timing};
-    testing_support::RecordingPrompts prompts;
-    std::unique_ptr<DashboardWidget> area;
     QPointer<purchases::NotePage> page;
 };
 
@@ -621,12 +566,12 @@ TEST_P(NotePagesTest, TheKeyboardRoadStoresTheNoteAndItsPostings) {
     key(Qt::Key_Return);  // the empty row: End of List
     EXPECT_EQ(focused(), page->narration.data());
     type(QStringLiteral("Return"));
-    key(Qt::Key_P, Qt::AltModifier);
+    key(Qt::Key_T, Qt::AltModifier);  // SAVE & PRINT's mnemonic
     // A mnemonic presses its button with Qt's own short animation, in real time.
     QTest::qWait(200);
     settle();
 
-    EXPECT_EQ(area->content_stack->currentWidget(), page.data());  // not the Payments page
+    EXPECT_EQ(area->content_stack->currentWidget(), page.data());
     EXPECT_EQ(prompts.acceptAsked, 1);
     EXPECT_EQ(printed, std::vector<QString>{prefixed("001")});
     EXPECT_EQ(boxes(), QStringList{"Success / " + QString::fromLatin1(GetParam().menuEntry) +

@@ -26,11 +26,14 @@
 #include "ui/line_entry_kit.h"
 #include "shell/page_table.h"
 #include "store/books_fixture.h"
+#include "support/voucher_page_fixture.h"
+#include "support/builders.h"
 #include "store/database.h"
 #include "support/recording_prompts.h"
 #include "ui/dropdown_keys.h"
 #include "ui/dropdown_state.h"
 #include "ui/line_grid.h"
+#include "ui/tally_dropdown.h"
 
 QT_BEGIN_NAMESPACE
 inline void PrintTo(const QString& text, std::ostream* os) {
@@ -40,54 +43,29 @@ QT_END_NAMESPACE
 
 namespace {
 
+using testing_support::makeLedger;
+using testing_support::makeItem;
+using testing_support::priced;
+
 using zubo::textOf;
-
-zubo::LedgerPtr makeLedger(const QString& name, const QString& group, const QString& side) {
-    auto l = std::make_shared<zubo::LedgerRecord>();
-    l->name = name;
-    l->group = group;
-    l->opening_type = side;
-    l->opening_amount = 0.0;
-    l->closing_type = side;
-    l->closing_amount = 0.0;
-    return l;
-}
-
-zubo::InventoryItemPtr makeItem(const QString& name, const QString& qty, const QString& gst) {
-    auto i = std::make_shared<zubo::InventoryItemRecord>();
-    i->name = name;
-    i->hsn_code = QStringLiteral("7214");
-    i->unit = QStringLiteral("PCS");
-    i->gst = gst;
-    i->opening_qty = qty;
-    i->track_serials = QStringLiteral("0");
-    return i;
-}
 
 // The books of the bill the operator enters: a supplier, two stock items, an expense ledger.
 void seedBooks(zubo::Books& b) {
-    b.ledgers.push_back(makeLedger("Sharma Traders", "Sundry Creditors", "CR"));
-    b.ledgers.push_back(makeLedger("Ramesh", "Sundry Debtors", "DR"));
-    b.ledgers.push_back(makeLedger("Freight Charges", "Indirect Expenses", "DR"));
+    b.ledgers.push_back(makeLedger("Sharma Traders", "Sundry Creditors", 0, "CR"));
+    b.ledgers.push_back(makeLedger("Ramesh", "Sundry Debtors", 0, "DR"));
+    b.ledgers.push_back(makeLedger("Freight Charges", "Indirect Expenses", 0, "DR"));
     b.save_ledgers_to_file();
-    b.inventory_items.push_back(makeItem("Steel Rod", "10", "18%"));
-    b.inventory_items.push_back(makeItem("Copper Wire", "5.00", "12%"));
+    b.inventory_items.push_back(priced(makeItem("Steel Rod", "10", "18%"), QString(), "7214"));
+    b.inventory_items.push_back(priced(makeItem("Copper Wire", "5.00", "12%"), QString(), "7214"));
     b.save_inventory_to_file();
 }
 
-class PurchasePageTest : public zubo::testing::BooksTest {
+class PurchasePageTest : public testing_support::VoucherPageTest {
 protected:
     void SetUp() override {
         BooksTest::SetUp();
-        ui::install_global_tally_dropdown_behavior();
-        area = std::make_unique<DashboardWidget>(
-            QVariantMap{{"email", "op@firm.in"}, {"gstin", "08AAAAA0000A1Z5"}}, [] {});
-        seedBooks(area->books());
-        area->global_refresh();
-        area->resize(1400, 950);
-        area->show();
-        QApplication::setActiveWindow(area.get());
-        ASSERT_TRUE(QTest::qWaitForWindowActive(area.get()));
+        openWorkArea(seedBooks);
+        if (HasFatalFailure()) return;
         page = area->purchase_page;
         ASSERT_TRUE(page);
         page->generate_purchase_pdf_hook = [this](const zubo::PurchaseRecord& record) {
@@ -97,20 +75,7 @@ protected:
         settle(400);
         ASSERT_EQ(area->content_stack->currentWidget(), page.data());
     }
-    void TearDown() override {
-        if (QWidget* popup = QApplication::activePopupWidget()) popup->hide();
-        area.reset();
-        BooksTest::TearDown();
-    }
 
-    void settle(int ms = 100) {
-        timing.advance(ms);
-        QApplication::processEvents();
-    }
-    void key(Qt::Key k, Qt::KeyboardModifiers mods = Qt::NoModifier) {
-        QTest::keyClick(area->windowHandle(), k, mods);
-        settle(400);
-    }
     // Keys with modifiers through the focused widget, where the application's shortcut map
     // sees them as it does a keyboard's (the window path of the test keys skips it).
     template <class K>
@@ -118,19 +83,10 @@ protected:
         QTest::keyClick(QApplication::focusWidget(), k, mods);
         settle(400);
     }
-    void type(const QString& text) {
-        for (const QChar c : text) QTest::keyClick(area->windowHandle(), c.toLatin1());
-        settle(100);
-    }
     std::string focusName() const {
         QWidget* w = focused();
         return w ? std::string(w->metaObject()->className()) + ":" + w->objectName().toStdString()
                  : std::string("none");
-    }
-    QWidget* focused() const {
-        QWidget* w = QApplication::focusWidget();
-        if (w && qobject_cast<QComboBox*>(w->parentWidget())) return w->parentWidget();
-        return w;
     }
     // The entry row, as Enter from the supplier reaches it: open for a fresh search.
     void enterItemRow() {
@@ -165,20 +121,11 @@ protected:
         return {page->purchase_taxable_label->text(), page->purchase_gst_label->text(),
                 page->purchase_round_off_label->text(), page->purchase_net_label->text()};
     }
-    QStringList boxes() const {
-        QStringList out;
-        for (const auto& b : prompts.boxes) out << b.title + QStringLiteral(" / ") + b.text;
-        return out;
-    }
     int storedBills() {
         zubo::Statement q = area->books().conn().prepare(QStringLiteral("SELECT COUNT(*) FROM purchases"));
         return q.step() ? static_cast<int>(q.real(0)) : -1;
     }
 
-    zubo::VirtualTiming timing;
-    zubo::ScopedTiming scopedTiming{&timing};
-    testing_support::RecordingPrompts prompts;
-    std::unique_ptr<DashboardWidget> area;
     QPointer<purchases::PurchaseVoucherWidget> page;
     QStringList printed;
 };
@@ -386,6 +333,38 @@ TEST_F(PurchasePageTest, SwitchingModesKeepsBothKindsOfLinesAndTheTotals) {
     EXPECT_EQ(totals(), itemTotals);
 }
 
+TEST_F(PurchasePageTest, TheRatesEnterAddsTheLedgerLineAndGoesOnToTheNarration) {
+    page->purchase_without_item_radio->click();
+    settle();
+    ASSERT_EQ(focused(), page->purchase_ledger_combo.data());
+    type(QStringLiteral("Freight"));
+    key(Qt::Key_Return);
+    type(QStringLiteral("500"));
+    key(Qt::Key_Return);
+    ASSERT_TRUE(ui::combo_has_focus(page->purchase_ledger_gst)) << focusName();
+    type(QStringLiteral("5%"));
+    key(Qt::Key_Return);
+    ASSERT_EQ(page->purchase_items.size(), 1u);
+    EXPECT_EQ(focused(), page->purchase_narration.data()) << focusName();
+    EXPECT_TRUE(page->purchase_ledger_combo->currentText().startsWith(QStringLiteral("Freight Charges")));
+    EXPECT_EQ(page->purchase_ledger_gst->currentText(), QStringLiteral("5%"));
+
+    // The next Enter is the narration's: the acceptance, not a second ledger line.
+    prompts.acceptAnswers = {false};
+    key(Qt::Key_Return);
+    EXPECT_EQ(prompts.acceptAsked, 1);
+    EXPECT_EQ(page->purchase_items.size(), 1u);
+    EXPECT_TRUE(prompts.boxes.empty()) << boxes().join(QStringLiteral("; ")).toStdString();
+
+    // A refused line keeps the focus in the ledger row.
+    page->purchase_ledger_gst->setFocus();
+    ui::focus_combo_for_search(page->purchase_ledger_gst);
+    settle();
+    key(Qt::Key_Return);
+    EXPECT_EQ(boxes(), QStringList{"Invalid Ledger Entry / Please select a ledger and enter a valid amount."});
+    EXPECT_NE(focused(), page->purchase_narration.data());
+}
+
 TEST_F(PurchasePageTest, ATypedCapitalSGoesIntoTheFieldAndDoesNotSave) {
     page->purchase_invoice_number->setText(QStringLiteral("B/7"));
     chooseSupplier(QStringLiteral("Shar"));
@@ -427,21 +406,21 @@ TEST_F(PurchasePageTest, AltCInEachFieldOpensItsQuickCreateAndFillsThatField) {
     QStringList opened;
     page->quick_create.new_supplier = [&] {
         opened << QStringLiteral("supplier");
-        area->books().ledgers.push_back(makeLedger("Gupta Metals", "Sundry Creditors", "CR"));
+        area->books().ledgers.push_back(makeLedger("Gupta Metals", "Sundry Creditors", 0, "CR"));
         area->books().save_ledgers_to_file();
         area->global_refresh();
         return QStringLiteral("Gupta Metals");
     };
     page->quick_create.new_purchase_ledger = [&] {
         opened << QStringLiteral("ledger");
-        area->books().ledgers.push_back(makeLedger("Packing Material", "Purchase Accounts", "DR"));
+        area->books().ledgers.push_back(makeLedger("Packing Material", "Purchase Accounts", 0, "DR"));
         area->books().save_ledgers_to_file();
         area->global_refresh();
         return QStringLiteral("Packing Material");
     };
     page->quick_create.new_stock_item = [&] {
         opened << QStringLiteral("item");
-        area->books().inventory_items.push_back(makeItem("Brass Sheet", "0", "18%"));
+        area->books().inventory_items.push_back(priced(makeItem("Brass Sheet", "0", "18%"), QString(), "7214"));
         area->books().save_inventory_to_file();
         area->global_refresh();
         return QStringLiteral("Brass Sheet");
@@ -506,6 +485,42 @@ TEST_F(PurchasePageTest, AReopenedBillRefillsThePageAndSavingItAgainReplacesIt) 
     prompts.boxes.clear();
     page->load_purchase_for_edit(QStringLiteral("B/404"));
     EXPECT_EQ(boxes(), QStringList{"Not Found / Purchase voucher B/404 not found."});
+}
+
+TEST_F(PurchasePageTest, AReopenedCashBillKeepsItsTypedSupplierWhenEnterPassesThroughIt) {
+    auto storedSupplier = [this] {
+        zubo::Statement q = area->books().conn().prepare(
+            QStringLiteral("SELECT supplier FROM purchases WHERE invoice_no = 'B/12'"));
+        return q.step() ? q.text(0) : QStringLiteral("<none>");
+    };
+    page->purchase_invoice_number->setText(QStringLiteral("B/12"));
+    page->purchase_cash_radio->setChecked(true);
+    chooseSupplier(QStringLiteral("Walk-in Supplier"));
+    EXPECT_EQ(page->purchase_supplier_combo->currentText(), QStringLiteral("Walk-in Supplier"));
+    enterLine(QStringLiteral("Steel"), QStringLiteral("1"), QStringLiteral("100"));
+    page->save_purchase(false, false);
+    ASSERT_EQ(boxes(), QStringList{"Success / Purchase Voucher saved successfully!"});
+    ASSERT_EQ(storedSupplier(), QStringLiteral("Walk-in Supplier"));
+
+    area->switch_page(shell::HomePage);
+    settle(400);
+    page->load_purchase_for_edit(QStringLiteral("B/12"));
+    settle(400);
+    settle(400);  // past the page change's quiet time for lists
+    ASSERT_EQ(page->purchase_supplier_combo->currentText(), QStringLiteral("Walk-in Supplier"));
+    // Enter from the bill number through the supplier to the entry row, as the operator walks.
+    page->purchase_invoice_number->setFocus();
+    key(Qt::Key_Return);
+    ASSERT_EQ(focused(), page->purchase_supplier_combo.data()) << focusName();
+    ASSERT_TRUE(ui::tally_dropdown_list_open(page->purchase_supplier_combo));
+    key(Qt::Key_Return);
+    EXPECT_EQ(focused(), page->purchase_inline_item_combo.data()) << focusName();
+    EXPECT_EQ(page->purchase_supplier_combo->currentText(), QStringLiteral("Walk-in Supplier"));
+    page->save_purchase(false, false);
+    EXPECT_EQ(storedBills(), 1);
+    EXPECT_EQ(storedSupplier(), QStringLiteral("Walk-in Supplier"));
+    EXPECT_EQ(zubo::format_ledger_balance(area->books().find_ledger_by_name(QStringLiteral("Sharma Traders"))),
+              QStringLiteral("0.00 CR"));
 }
 
 // The keyboard road of one bill, from Ctrl+U to the tables.

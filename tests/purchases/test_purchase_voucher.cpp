@@ -6,9 +6,11 @@
 #include "purchases/purchase_invoice_pdf.h"
 #include "purchases/purchase_saving.h"
 #include "support/pdf_tools.h"
+#include "support/recording_prompts.h"
 
 #include "common/numbers.h"
 #include "store/books_fixture.h"
+#include "support/builders.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -20,18 +22,7 @@ using zubo::testing::BooksTest;
 
 namespace {
 
-LedgerPtr makeLedger(const QString& name, const QString& group, double amount, const QString& side,
-                     const QString& gstin = QString()) {
-    auto l = std::make_shared<LedgerRecord>();
-    l->name = name;
-    l->group = group;
-    l->opening_type = side;
-    l->opening_amount = amount;
-    l->closing_type = side;
-    l->closing_amount = amount;
-    l->gst_number = gstin;
-    return l;
-}
+using testing_support::makeLedger;
 
 class PurchaseTest : public BooksTest {
 protected:
@@ -226,31 +217,24 @@ TEST_F(PurchaseTest, ASerialSoldMeanwhileStaysSoldWhenTheBillIsSavedAgain) {
 // The save as the operator meets it: what each step shows and whether anything was stored.
 TEST_F(PurchaseTest, TheSaveAsksAndReportsInOrder) {
     Books& b = books();
-    QStringList shown;
+    testing_support::RecordingPrompts prompts;
+    QStringList& shown = prompts.shown;
     std::vector<std::optional<QStringList>> serialAnswers;
-    bool acceptAnswer = true;
     bool pdfFails = false;
-    PurchaseSaveHooks hooks;
-    hooks.accept = [&] {
-        shown << QStringLiteral("Accept?");
-        return acceptAnswer;
-    };
-    hooks.warn = [&](const Refusal& r) { shown << r.title + QStringLiteral(": ") + r.message; };
-    hooks.critical = [&](const QString& t, const QString& m) { shown << t + QStringLiteral(": ") + m; };
-    hooks.information = [&](const QString& t, const QString& m) { shown << t + QStringLiteral(": ") + m; };
-    hooks.promptSerials = [&](const QString& item, double qty, const QString& title, const QString& allowed) {
+    purchases::PurchaseSaveCalls calls;
+    calls.promptSerials = [&](const QString& item, double qty, const QString& title, const QString& allowed) {
         shown << QStringLiteral("%1 x%2 under %3").arg(title).arg(qty).arg(allowed);
         Q_UNUSED(item);
         auto answer = serialAnswers.empty() ? std::nullopt : serialAnswers.front();
         if (!serialAnswers.empty()) serialAnswers.erase(serialAnswers.begin());
         return answer;
     };
-    hooks.generatePdf = [&](const PurchaseRecord& r) {
+    calls.print = [&](const PurchaseRecord& r) {
         shown << QStringLiteral("PDF ") + textOf(r.invoice_no);
         if (pdfFails) throw ZuboError(QStringLiteral("no viewer"));
     };
     int refreshes = 0;
-    hooks.refresh = [&] { ++refreshes; };
+    calls.refresh = [&] { ++refreshes; };
 
     struct Row {
         const char* what;
@@ -279,14 +263,14 @@ TEST_F(PurchaseTest, TheSaveAsksAndReportsInOrder) {
     };
     for (const Row& row : rows) {
         shown.clear();
-        acceptAnswer = row.accept;
+        prompts.acceptAnswers = {row.accept};
         serialAnswers = row.serials;
         pdfFails = row.pdfFails;
         b._deletion_fault_hook = [&](DeletionStep step) {
             if (row.fault && step == *row.fault) throw ZuboError(QStringLiteral("disk full"));
         };
         PurchaseDraft d = draft("B-1", "Mehta Supplies", "Credit", {item(b, "Phone", row.qty, "400")});
-        const bool done = save_purchase(b, d, row.print, true, hooks);
+        const bool done = purchases::save_purchase_entry(nullptr, b, d, row.print, true, calls);
         b._deletion_fault_hook = {};
         EXPECT_EQ(shown, row.shown) << row.what;
         // Only a completed save reports success; a bill is stored exactly when the save got past
@@ -345,14 +329,11 @@ TEST_F(BooksTest, TheRoadsBillB101IsStoredAndPrintedAsListed) {
                                         QStringLiteral("500")),
                *make_purchase_ledger_line(b, QStringLiteral("Freight Charges"), nullptr,
                                           QStringLiteral("500"), QStringLiteral("5%"))};
-    PurchaseSaveHooks hooks;
-    QStringList boxes;
-    hooks.accept = [] { return true; };
-    hooks.information = [&](const QString& t, const QString& m) { boxes << t + QStringLiteral(" / ") + m; };
-    hooks.critical = [&](const QString& t, const QString& m) { boxes << t + QStringLiteral(" / ") + m; };
-    hooks.generatePdf = [&](const PurchaseRecord& r) { write_purchase_pdf(b, r); };
-    ASSERT_TRUE(save_purchase(b, d, true, true, hooks));
-    EXPECT_EQ(boxes, QStringList{"Success / Purchase Voucher saved successfully!"});
+    testing_support::RecordingPrompts prompts;
+    purchases::PurchaseSaveCalls calls;
+    calls.print = [&](const PurchaseRecord& r) { write_purchase_pdf(b, r); };
+    ASSERT_TRUE(purchases::save_purchase_entry(nullptr, b, d, true, true, calls));
+    EXPECT_EQ(prompts.shown, (QStringList{"Accept?", "Success: Purchase Voucher saved successfully!"}));
 
     Statement p = b.conn().prepare(QStringLiteral(
         "SELECT invoice_no, supplier, payment_mode, date, taxable_amount, gst_amount, round_off, "

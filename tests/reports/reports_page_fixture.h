@@ -3,7 +3,7 @@
 #pragma once
 
 #include "common/timing.h"
-#include "reports/report_books.h"
+#include "support/voucher_rows.h"
 #include "reports/reports_widget.h"
 #include "shell/dashboard_widget.h"
 #include "store/books_fixture.h"
@@ -23,6 +23,8 @@
 #include <memory>
 
 namespace report_testing {
+
+using namespace testing_support;
 
 class ReportsPageFixture : public zubo::testing::BooksTest {
 protected:

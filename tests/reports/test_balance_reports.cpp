@@ -7,7 +7,7 @@
 // posting left.
 #include "common/numbers.h"
 #include "reports/balance_reports.h"
-#include "reports/report_books.h"
+#include "support/voucher_rows.h"
 #include "reports/voucher_reports.h"
 #include "store/books_fixture.h"
 #include "store/voucher_entries.h"
@@ -24,7 +24,7 @@ QT_END_NAMESPACE
 namespace {
 
 using namespace zubo::reports;
-using namespace report_testing;
+using namespace testing_support;
 
 const QString kRupee = QString(QChar(0x20B9));
 QString rs(const char* amount) { return amount[0] ? kRupee + QLatin1String(amount) : QString(); }
@@ -36,26 +36,6 @@ QStringList rowTexts(const ReportTable& t, std::size_t row) {
 }
 
 const Period kApril{QDate(2025, 4, 1), QDate(2025, 4, 30)};
-
-// Vouchers with their mode and items text, as the savers store them.
-void sale(zubo::Database& db, const char* no, const char* customer, const char* date, double taxable,
-          double gst, double total, const char* mode, const QString& items = QString()) {
-    db.execute(QStringLiteral("INSERT INTO sales (invoice_no, customer, date, taxable_amount, gst_amount, "
-                              "total_amount, items, payment_mode) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
-               {no, customer, date, taxable, gst, total, items, mode});
-}
-
-void voucher(zubo::Database& db, const char* table, const char* no, const char* party, const char* date,
-             double taxable, double gst, double net, const char* mode, const QString& items = QString()) {
-    const QString t = QLatin1String(table);
-    const bool purchase = t == QLatin1String("purchases");
-    db.execute(QStringLiteral("INSERT INTO %1 (%2, %3, date, taxable_amount, gst_amount, net_amount, %4, items) "
-                              "VALUES (?, ?, ?, ?, ?, ?, ?, ?)")
-                   .arg(t, purchase ? QStringLiteral("invoice_no") : QStringLiteral("note_no"),
-                        t == QLatin1String("credit_notes") ? QStringLiteral("customer") : QStringLiteral("supplier"),
-                        purchase ? QStringLiteral("payment_mode") : QStringLiteral("mode")),
-               {no, party, date, taxable, gst, net, mode, items});
-}
 
 zubo::LedgerPtr ledger(zubo::Books& books, const QString& name, const QString& group) {
     for (const zubo::LedgerPtr& l : books.ledgers)
@@ -154,16 +134,16 @@ protected:
         ledger(b, "Gupta Supplies", "Sundry Creditors");
         ledger(b, "HDFC Bank", "Bank Accounts");
         zubo::Database& db = b.conn();
-        sale(db, "INV-001", "Mehta Traders", "2025-04-05", 1000, 180, 1180, "Credit");
-        sale(db, "INV-002", "CASH SALE", "2025-04-06", 500, 90, 590, "Cash");
-        sale(db, "INV-003", "Walk-in", "2025-04-07", 200, 0, 200, "Bank");
-        sale(db, "INV-004", "Mehta Traders", "2025-04-08", 100, 18, 118, "Cash");
-        sale(db, "INV-005", "Mehta Traders", "2025-05-02", 10, 0, 10, "Credit");
-        voucher(db, "purchases", "PB-1", "Gupta Supplies", "2025-04-03", 800, 144, 944, "Credit");
-        voucher(db, "purchases", "PB-2", "Gupta Supplies", "2025-04-09", 100, 18, 118, "Cash");
-        voucher(db, "credit_notes", "CN-001", "Mehta Traders", "2025-04-10", 100, 18, 118, "Credit");
-        voucher(db, "debit_notes", "DN-001", "Gupta Supplies", "2025-04-11", 50, 9, 59, "Cash");
-        voucher(db, "debit_notes", "DN-002", "Gupta Supplies", "2025-04-14", 20, 3.6, 23.6, "Credit");
+        addSale(db, "INV-001", "Mehta Traders", "2025-04-05", 1000, 180, 1180, "Credit");
+        addSale(db, "INV-002", "CASH SALE", "2025-04-06", 500, 90, 590, "Cash");
+        addSale(db, "INV-003", "Walk-in", "2025-04-07", 200, 0, 200, "Bank");
+        addSale(db, "INV-004", "Mehta Traders", "2025-04-08", 100, 18, 118, "Cash");
+        addSale(db, "INV-005", "Mehta Traders", "2025-05-02", 10, 0, 10, "Credit");
+        addVoucher(db, "purchases", "PB-1", "Gupta Supplies", "2025-04-03", 800, 144, 944, "Credit");
+        addVoucher(db, "purchases", "PB-2", "Gupta Supplies", "2025-04-09", 100, 18, 118, "Cash");
+        addVoucher(db, "credit_notes", "CN-001", "Mehta Traders", "2025-04-10", 100, 18, 118, "Credit");
+        addVoucher(db, "debit_notes", "DN-001", "Gupta Supplies", "2025-04-11", 50, 9, 59, "Cash");
+        addVoucher(db, "debit_notes", "DN-002", "Gupta Supplies", "2025-04-14", 20, 3.6, 23.6, "Credit");
         addReceipt(db, "receipts", "RCPT-001", "Mehta Traders", "CASH", "2025-04-12", 500, "part");
         addReceipt(db, "payments", "PMT-001", "Gupta Supplies", "CASH", "2025-04-13", 300);
         addJournal(db, "JV-001", "Mehta Traders", "SALES", "2025-04-05", 50);
@@ -325,24 +305,24 @@ protected:
         stockItem(b, "Odd", "five", "x");  // neither reads as a number: 0
         zubo::Database& db = b.conn();
         auto items = [](const char* text) { return QString::fromUtf8(text); };
-        voucher(db, "purchases", "PB-1", "Gupta", "2025-04-02", 0, 0, 0, "Credit",
+        addVoucher(db, "purchases", "PB-1", "Gupta", "2025-04-02", 0, 0, 0, "Credit",
                 items("Pen x20.00 @₹5.00 = ₹100.00 (GST 18.0%)\nBlue Pen x5.00 @₹8.00 = ₹40.00 (GST 18.0%)"));
-        sale(db, "INV-000", "Mehta", "2025-03-01", 0, 0, 0, "Credit", items("Pen x9.00 @₹10.00 (GST 18.0%)"));
-        sale(db, "INV-001", "Mehta", "2025-04-05", 0, 0, 0, "Credit",
+        addSale(db, "INV-000", "Mehta", "2025-03-01", 0, 0, 0, "Credit", items("Pen x9.00 @₹10.00 (GST 18.0%)"));
+        addSale(db, "INV-001", "Mehta", "2025-04-05", 0, 0, 0, "Credit",
              items("Pen x4.00 @₹10.00 (GST 18.0%)\nLedger: Freight @₹50.00 (GST 18.0%)"));
-        sale(db, "INV-002", "Mehta", "2025-04-06", 0, 0, 0, "Cash", items("Blue Pen x2.00 @₹12.00 (GST 18.0%)"));
-        sale(db, "INV-003", "Mehta", "2025-04-07", 0, 0, 0, "Cash", items("pen x1.00 @₹10.00 (GST 18.0%)"));
-        voucher(db, "credit_notes", "CN-001", "Mehta", "2025-04-08", 0, 0, 0, "Credit",
+        addSale(db, "INV-002", "Mehta", "2025-04-06", 0, 0, 0, "Cash", items("Blue Pen x2.00 @₹12.00 (GST 18.0%)"));
+        addSale(db, "INV-003", "Mehta", "2025-04-07", 0, 0, 0, "Cash", items("pen x1.00 @₹10.00 (GST 18.0%)"));
+        addVoucher(db, "credit_notes", "CN-001", "Mehta", "2025-04-08", 0, 0, 0, "Credit",
                 items("Pen x1.00 @₹10.00 (GST 18.0%)"));
-        voucher(db, "debit_notes", "DN-001", "Gupta", "2025-04-09", 0, 0, 0, "Credit",
+        addVoucher(db, "debit_notes", "DN-001", "Gupta", "2025-04-09", 0, 0, 0, "Credit",
                 items("Pen x2.00 @₹5.00 (GST 18.0%)"));
         addStockJournal(db, "SJ-001", "2025-04-10", R"([{"name": "Pen", "qty": 3.0, "rate": 5.0}])",
                         R"j([{"name": "Pad (A4)", "qty": 2.0, "rate": 20.0}, {"name": " Pad (A4) ", "qty": 7.0, "rate": 20.0}])j",
                         "kit");
-        sale(db, "INV-005", "Mehta", "2025-04-11", 0, 0, 0, "Credit",
+        addSale(db, "INV-005", "Mehta", "2025-04-11", 0, 0, 0, "Credit",
              items("Pen x1.2.3 @₹10.00 (GST 18.0%)\nPad (A4) x1.00 @₹25.00 (GST 18.0%)"));
-        sale(db, "INV-006", "Mehta", "2025-04-12", 0, 0, 0, "Credit", items("C:\\Ink x2.00 @₹3.00 (GST 5.0%)"));
-        sale(db, "INV-007", "Mehta", "2025-05-03", 0, 0, 0, "Credit", items("Pen x6.00 @₹10.00 (GST 18.0%)"));
+        addSale(db, "INV-006", "Mehta", "2025-04-12", 0, 0, 0, "Credit", items("C:\\Ink x2.00 @₹3.00 (GST 5.0%)"));
+        addSale(db, "INV-007", "Mehta", "2025-05-03", 0, 0, 0, "Credit", items("Pen x6.00 @₹10.00 (GST 18.0%)"));
         db.commit();
         loadVouchers(b);
     }

@@ -2,7 +2,7 @@
 // drilled month with their columns, order and total lines, the reports' GST split, the GST
 // Report, the report period (presets on fixed days, typed and custom texts), and the filters,
 // KPI figures and selected sum over report tables.
-#include "reports/report_books.h"
+#include "support/voucher_rows.h"
 #include "reports/report_catalogue.h"
 #include "reports/report_filters.h"
 #include "reports/report_period.h"
@@ -20,7 +20,7 @@ QT_END_NAMESPACE
 namespace {
 
 using namespace zubo::reports;
-using namespace report_testing;
+using namespace testing_support;
 
 const QString kRupee = QString(QChar(0x20B9));
 QString rs(const char* amount) { return kRupee + QLatin1String(amount); }

@@ -1,7 +1,6 @@
 // The reports page's two export buttons on a live work area, pressed by their mnemonics: Alt+E
 // writes the shown rows of a drilled Sales list to the file chosen in the (recorded) save dialog,
-// Alt+P writes the statement into Documents and hands it to the viewer, and stays on the page
-// rather than opening Payments.
+// Alt+F writes the statement into Documents and hands it to the viewer, and stays on the page.
 #include "common/timing.h"
 #include "reports/reports_page_fixture.h"
 #include "reports/reports_widget.h"
@@ -34,6 +33,7 @@ QT_END_NAMESPACE
 namespace {
 
 using namespace report_testing;
+using namespace testing_support;
 
 class RecordingViewer : public ui::FileOpener {
 public:
@@ -106,11 +106,11 @@ TEST_F(ReportsExportTest, AltEWritesTheShownRowsToTheChosenFile) {
     EXPECT_EQ(prompts.saveDialogs.size(), 2);
 }
 
-TEST_F(ReportsExportTest, AltPWritesTheStatementIntoDocumentsAndOpensIt) {
+TEST_F(ReportsExportTest, AltFWritesTheStatementIntoDocumentsAndOpensIt) {
     const QString expected = QDir::home().filePath("Documents/Sales_Report_Statement_200526.pdf");
     QFile::remove(expected);
-    mnemonic(Qt::Key_P);
-    EXPECT_EQ(area->content_stack->currentIndex(), 7);  // not the Payments page
+    mnemonic(Qt::Key_F);  // Print PDF's; Alt+P is the sidebar's Payments
+    EXPECT_EQ(area->content_stack->currentIndex(), 7);
     EXPECT_EQ(viewer.opened, QStringList{expected});
     EXPECT_TRUE(boxes().isEmpty());
     ASSERT_TRUE(QFile::exists(expected));

@@ -36,6 +36,7 @@ QT_END_NAMESPACE
 namespace {
 
 using namespace report_testing;
+using namespace testing_support;
 
 class ReportsPageTest : public ReportsPageFixture {
 protected:

@@ -1,7 +1,7 @@
 // The row actions without a window: the kind each row-type alias names, the reprint reader of
 // a stored sale's items text, the sales of a batch period (table order, and the loaded list
 // when the table yields none) and the "Export Complete" texts.
-#include "reports/report_books.h"
+#include "support/voucher_rows.h"
 #include "reports/row_actions.h"
 #include "store/books_fixture.h"
 
@@ -131,10 +131,10 @@ TEST_F(BatchSalesTest, TableInDateOrderElseTheLoadedList) {
     }
     EXPECT_EQ(sales_numbers_in_period(b, may), (QStringList{"INV-009", "INV-008"}));
 
-    report_testing::addSale(b.conn(), "INV-002", "A", "2026-05-31", 1, 0, 1);
-    report_testing::addSale(b.conn(), "INV-001", "A", "2026-05-01", 1, 0, 1);
-    report_testing::addSale(b.conn(), "INV-003", "A", "2026-06-01", 1, 0, 1);
-    report_testing::addSale(b.conn(), "INV-000", "A", "2026-04-30", 1, 0, 1);
+    testing_support::addSale(b.conn(), "INV-002", "A", "2026-05-31", 1, 0, 1);
+    testing_support::addSale(b.conn(), "INV-001", "A", "2026-05-01", 1, 0, 1);
+    testing_support::addSale(b.conn(), "INV-003", "A", "2026-06-01", 1, 0, 1);
+    testing_support::addSale(b.conn(), "INV-000", "A", "2026-04-30", 1, 0, 1);
     b.conn().commit();
     EXPECT_EQ(sales_numbers_in_period(b, may), (QStringList{"INV-001", "INV-002"}));
 }

@@ -41,6 +41,7 @@ QT_END_NAMESPACE
 namespace {
 
 using namespace report_testing;
+using namespace testing_support;
 
 struct RecordingOpener : ui::FileOpener {
     RecordingOpener() { ui::FileOpener::set(this); }
@@ -71,11 +72,11 @@ protected:
                 area.books().save_ledgers_to_file();
                 zubo::Database& db = area.books().conn();
                 const QString pen = QString::fromUtf8("Pen x2.00 @₹50.00 (GST 18.0%)");
-                addSale(db, "INV-001", "Local Party", "2026-05-03", 300, 54, 354,
+                addSale(db, "INV-001", "Local Party", "2026-05-03", 300, 54, 354, "Credit",
                         pen + QString::fromUtf8("\nLedger: Freight @₹200.00 (GST 18.0%)"));
-                addSale(db, "INV-002", "Local Party", "2026-05-10", 100, 18, 118,
+                addSale(db, "INV-002", "Local Party", "2026-05-10", 100, 18, 118, "Credit",
                         QStringLiteral("Imported from Tally"));
-                addSale(db, "INV-000", "Local Party", "2026-04-15", 100, 18, 118, pen);
+                addSale(db, "INV-000", "Local Party", "2026-04-15", 100, 18, 118, "Credit", pen);
                 addReceipt(db, "receipts", "RCPT-007", "Local Party", "CASH", "2026-05-05", 1500,
                            QStringLiteral("Advance"));
                 db.commit();
@@ -106,14 +107,6 @@ protected:
         ReportsPageFixture::TearDown();
     }
 
-    static void addSale(zubo::Database& db, const char* no, const char* customer, const char* date,
-                        double taxable, double gst, double net, const QString& items) {
-        db.execute(QStringLiteral("INSERT INTO sales (invoice_no, customer, date, taxable_amount, "
-                                  "gst_amount, total_amount, items, payment_mode) "
-                                  "VALUES (?, ?, ?, ?, ?, ?, ?, 'Credit')"),
-                   {QString::fromLatin1(no), QString::fromLatin1(customer), QString::fromLatin1(date),
-                    taxable, gst, net, items});
-    }
     // The drilled list of a month-list report: the report, then its month row.
     void drill(const QString& report, const QString& month_label) {
         page->set_report_type(report);

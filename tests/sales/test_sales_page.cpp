@@ -35,11 +35,15 @@
 #include "startup/login_register_widget.h"
 #include "startup/main_window.h"
 #include "store/books_fixture.h"
+#include "support/voucher_page_fixture.h"
+#include "support/builders.h"
 #include "store/database.h"
 #include "support/fake_http_client.h"
 #include "support/recording_prompts.h"
 #include "ui/dropdown_keys.h"
 #include "ui/dropdown_state.h"
+#include "ui/scaling.h"
+#include "ui/tally_dropdown.h"
 
 QT_BEGIN_NAMESPACE
 inline void PrintTo(const QString& text, std::ostream* os) {
@@ -49,34 +53,11 @@ QT_END_NAMESPACE
 
 namespace {
 
+using testing_support::makeLedger;
+using testing_support::makeItem;
+using testing_support::priced;
+
 using zubo::textOf;
-
-zubo::LedgerPtr makeLedger(const QString& name, const QString& group, double amount,
-                           const QString& side, const QString& gstin = QString()) {
-    auto l = std::make_shared<zubo::LedgerRecord>();
-    l->name = name;
-    l->group = group;
-    l->opening_type = side;
-    l->opening_amount = amount;
-    l->closing_type = side;
-    l->closing_amount = amount;
-    l->gst_number = gstin;
-    l->gst_type = QStringLiteral("Regular");
-    return l;
-}
-
-zubo::InventoryItemPtr makeItem(const QString& name, const QString& qty, const QString& price,
-                                bool tracked = false) {
-    auto i = std::make_shared<zubo::InventoryItemRecord>();
-    i->name = name;
-    i->hsn_code = QStringLiteral("4820");
-    i->purchase_price = price;
-    i->unit = QStringLiteral("PCS");
-    i->gst = QStringLiteral("18%");
-    i->opening_qty = qty;
-    i->track_serials = tracked ? QStringLiteral("1") : QStringLiteral("0");
-    return i;
-}
 
 // The firm's ledgers and stock every test starts with.
 void seedBooks(zubo::Books& b) {
@@ -84,54 +65,25 @@ void seedBooks(zubo::Books& b) {
     b.ledgers.push_back(makeLedger("Mumbai Mart", "Sundry Debtors", 0, "DR", "27AAACM1234A1Z1"));
     b.ledgers.push_back(makeLedger("Freight", "Direct Income", 0, "CR"));
     b.save_ledgers_to_file();
-    b.inventory_items.push_back(makeItem("Pen", "50.00", "10"));
-    b.inventory_items.push_back(makeItem("Notebook", "20.00", "45"));
-    b.inventory_items.push_back(makeItem("Phone", "2.00", "9000", true));
+    b.inventory_items.push_back(priced(makeItem("Pen", "50.00"), "10", "4820"));
+    b.inventory_items.push_back(priced(makeItem("Notebook", "20.00"), "45", "4820"));
+    b.inventory_items.push_back(priced(makeItem("Phone", "2.00", "18%", true), "9000", "4820"));
     b.save_inventory_to_file();
 }
 
-class SalesPageTest : public zubo::testing::BooksTest {
+class SalesPageTest : public testing_support::VoucherPageTest {
 protected:
     void SetUp() override {
         BooksTest::SetUp();
-        ui::install_global_tally_dropdown_behavior();
-        area = std::make_unique<DashboardWidget>(
-            QVariantMap{{"email", "op@firm.in"}, {"gstin", "08AAAAA0000A1Z5"}}, [] {});
-        seedBooks(area->books());
-        area->global_refresh();
-        area->resize(1400, 950);
-        area->show();
-        QApplication::setActiveWindow(area.get());
-        ASSERT_TRUE(QTest::qWaitForWindowActive(area.get()));
+        openWorkArea(seedBooks);
+        if (HasFatalFailure()) return;
         area->switch_page(shell::SalesPage);
         settle(400);
         page = area->sales_page;
         ASSERT_TRUE(page);
         ASSERT_EQ(area->content_stack->currentWidget(), page.data());
     }
-    void TearDown() override {
-        if (QWidget* popup = QApplication::activePopupWidget()) popup->hide();
-        area.reset();
-        BooksTest::TearDown();
-    }
 
-    void settle(int ms = 100) {
-        timing.advance(ms);
-        QApplication::processEvents();
-    }
-    void key(Qt::Key k, Qt::KeyboardModifiers mods = Qt::NoModifier) {
-        QTest::keyClick(area->windowHandle(), k, mods);
-        settle(400);
-    }
-    void type(const QString& text) {
-        for (const QChar c : text) QTest::keyClick(area->windowHandle(), c.toLatin1());
-        settle(100);
-    }
-    QWidget* focused() const {
-        QWidget* w = QApplication::focusWidget();
-        if (w && qobject_cast<QComboBox*>(w->parentWidget())) return w->parentWidget();
-        return w;
-    }
     // The entry row is entered as Enter from the customer leaves it: for a fresh search.
     void enterItemRow() {
         ui::focus_combo_for_search(page->sale_inline_item_combo);
@@ -168,11 +120,6 @@ protected:
         return {page->taxable_label->text(), page->gst_total_label->text(),
                 page->round_off_label->text(), page->net_total_label->text()};
     }
-    QStringList boxes() const {
-        QStringList out;
-        for (const auto& b : prompts.boxes) out << b.title + QStringLiteral(" / ") + b.text;
-        return out;
-    }
     QString balance(const char* name) {
         return zubo::format_ledger_balance(area->books().find_ledger_by_name(QString::fromUtf8(name)));
     }
@@ -186,10 +133,6 @@ protected:
         return rows;
     }
 
-    zubo::VirtualTiming timing;
-    zubo::ScopedTiming scopedTiming{&timing};
-    testing_support::RecordingPrompts prompts;
-    std::unique_ptr<DashboardWidget> area;
     QPointer<sales::SalesVoucherWidget> page;
 };
 
@@ -259,8 +202,8 @@ TEST_F(SalesPageTest, EnterChainAddsALineAndTheTotalsFollowEveryChange) {
                                      "Net Total: ₹140.42"}));
 
     // The delete button of the first line; then the only line; zero totals again.
-    auto* remove = qobject_cast<QPushButton*>(
-        page->items_table->itemWidget(page->items_table->topLevelItem(0), 7));
+    QWidget* cell = page->items_table->itemWidget(page->items_table->topLevelItem(0), 7);
+    auto* remove = cell ? cell->findChild<QPushButton*>() : nullptr;
     ASSERT_NE(remove, nullptr);
     remove->click();
     settle();
@@ -284,12 +227,22 @@ TEST_F(SalesPageTest, TheEntryRowRefusesEmptyUnreadableAndSignedNumbersSilently)
         EXPECT_EQ(focused(), page->sale_inline_rate.data()) << qty;
     }
     EXPECT_TRUE(prompts.boxes.empty());
-    // A text that names no item leaves "End of List" current: Enter goes to the narration.
+    // A text that names no item takes no entry, not even the "End of List" it replaced: the
+    // line it starts is refused at the rate like any other.
     page->update_table();
     enterItemRow();
     type(QStringLiteral("zzz"));
     key(Qt::Key_Return);
-    EXPECT_EQ(focused(), page->sales_narration.data());
+    EXPECT_EQ(page->sale_inline_item_combo->currentText(), QStringLiteral("zzz"));
+    EXPECT_EQ(page->sale_inline_item_combo->currentIndex(), -1);
+    EXPECT_EQ(focused(), page->sale_inline_quantity.data());
+    type(QStringLiteral("1"));
+    key(Qt::Key_Return);
+    type(QStringLiteral("5"));
+    key(Qt::Key_Return);
+    EXPECT_TRUE(page->sales_items.empty());
+    EXPECT_EQ(focused(), page->sale_inline_rate.data());
+    EXPECT_TRUE(prompts.boxes.empty());
 }
 
 TEST_F(SalesPageTest, BackspaceWalksBackThroughTheLinesToTheCustomer) {
@@ -352,6 +305,105 @@ TEST_F(SalesPageTest, EditingALineCommitsOrRefusesAndEndOfListDeletesIt) {
     key(Qt::Key_Return);
     EXPECT_TRUE(page->sales_items.empty());
     EXPECT_EQ(totals().last(), QStringLiteral("Net Total: ₹0.00"));
+}
+
+TEST_F(SalesPageTest, EscWithADropDownListOpenClosesTheListAndStaysOnThePage) {
+    enterItemRow();
+    type(QStringLiteral("pe"));
+    ASSERT_TRUE(ui::tally_dropdown_list_open(page->sale_inline_item_combo));
+    // As a keyboard delivers it: to the open list, through the application's shortcuts.
+    auto escape = [this] {
+        QWidget* to = QApplication::activePopupWidget();
+        QTest::keyClick(to ? to : QApplication::focusWidget(), Qt::Key_Escape);
+        settle(400);
+    };
+    escape();
+    EXPECT_FALSE(ui::tally_dropdown_list_open(page->sale_inline_item_combo));
+    EXPECT_EQ(area->content_stack->currentWidget(), page.data());
+    EXPECT_EQ(focused(), page->sale_inline_item_combo.data());
+    EXPECT_EQ(page->sale_inline_item_combo->currentText(), QStringLiteral("pe"));
+    // With no list open Esc is the shell's again: back to the home page.
+    escape();
+    EXPECT_EQ(area->content_stack->currentIndex(), shell::HomePage);
+}
+
+TEST_F(SalesPageTest, NoKeyInTheGridReachesALinesDeleteButton) {
+    for (int i = 0; i < 2; ++i)
+        page->sales_items.push_back(zubo::make_sale_item_line(*area->books().inventory_items[0], i + 1, 10));
+    page->update_table();
+    page->sale_inline_rate->setFocus();
+    settle();
+    // Tab and Shift+Tab around the whole page, Space wherever they land.
+    for (const Qt::KeyboardModifiers mods : {Qt::NoModifier, Qt::ShiftModifier}) {
+        for (int i = 0; i < 40; ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, mods);
+            QWidget* w = QApplication::focusWidget();
+            ASSERT_NE(w, nullptr);
+            EXPECT_NE(w->objectName(), QStringLiteral("deleteLineButton")) << i;
+            // Space on SAVE would save; on anything else it must not delete a line.
+            if (qobject_cast<QPushButton*>(w) && w->objectName() != QStringLiteral("deleteLineButton"))
+                continue;
+            QTest::keyClick(w, Qt::Key_Space);
+            settle();
+        }
+    }
+    page->items_table->setFocus();
+    page->items_table->setCurrentItem(page->items_table->topLevelItem(0));
+    for (const Qt::Key k : {Qt::Key_Space, Qt::Key_Delete, Qt::Key_Backspace})
+        QTest::keyClick(page->items_table, k);
+    settle();
+    EXPECT_EQ(page->sales_items.size(), 2u);
+    EXPECT_TRUE(prompts.boxes.empty());
+}
+
+TEST_F(SalesPageTest, GridRowsAreTallEnoughForTheEditorsOfALine) {
+    for (int i = 0; i < 3; ++i)
+        page->sales_items.push_back(zubo::make_sale_item_line(*area->books().inventory_items[0], i + 1, 10));
+    page->update_table();
+    QTreeWidget* table = page->items_table;
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(table->visualItemRect(table->topLevelItem(i)).height(), ui::scaled(46)) << i;
+    EXPECT_EQ(table->visualItemRect(table->topLevelItem(3)).height(), ui::scaled(54)) << "entry row";
+
+    // The editors of a line being changed stay inside its row, above the next line.
+    page->edit_sale_item(1, 0);
+    settle();
+    const QRect line = table->visualItemRect(table->topLevelItem(1));
+    for (int c : {0, 1, 3}) {
+        QWidget* editor = table->itemWidget(table->topLevelItem(1), c);
+        ASSERT_NE(editor, nullptr) << c;
+        EXPECT_LE(editor->geometry().bottom(), line.bottom()) << c;
+        EXPECT_GE(editor->geometry().top(), line.top()) << c;
+    }
+}
+
+TEST_F(SalesPageTest, EnterTakesTheItemOrLedgerNamedAndNeverTheFirstOneListed) {
+    // "Bars Pen" stands before "Pen" in the list, and contains it.
+    area->books().inventory_items.insert(area->books().inventory_items.begin(),
+                                 makeItem(QStringLiteral("Bars Pen"), "5.00", "30"));
+    area->books().save_inventory_to_file();
+    area->global_refresh();
+    page->refresh_dropdowns();
+    page->update_table();
+    enterItemRow();
+    type(QStringLiteral("Pen"));
+    key(Qt::Key_Return);
+    ASSERT_EQ(focused(), page->sale_inline_quantity.data());
+    EXPECT_TRUE(page->sale_inline_item_combo->currentText().startsWith(QStringLiteral("Pen ")))
+        << page->sale_inline_item_combo->currentText().toStdString();
+
+    // A ledger that does not exist stays as typed: the ADD LEDGER check refuses it.
+    page->sales_without_item_radio->click();
+    settle();
+    ASSERT_EQ(focused(), page->ledger_combo.data());
+    type(QStringLiteral("Nobody Here"));
+    key(Qt::Key_Return);
+    EXPECT_EQ(page->ledger_combo->currentText(), QStringLiteral("Nobody Here"));
+    EXPECT_EQ(page->ledger_combo->currentIndex(), -1);
+    page->ledger_amount->setText(QStringLiteral("100"));
+    page->add_ledger_btn->click();
+    EXPECT_TRUE(page->sales_items.empty());
+    EXPECT_EQ(boxes(), QStringList{"Invalid Ledger Entry / Please select a valid sales/income ledger."});
 }
 
 TEST_F(SalesPageTest, LedgerLinesComeFromTheWithoutItemRow) {
@@ -631,7 +683,7 @@ TEST_F(SalesPageTest, AltCOpensTheQuickCreateOfTheFocusedFieldOnly) {
     };
     page->quick_create.new_stock_item = [&] {
         opened << QStringLiteral("item");
-        area->books().inventory_items.push_back(makeItem("Stapler", "5.00", "75"));
+        area->books().inventory_items.push_back(priced(makeItem("Stapler", "5.00"), "75", "4820"));
         area->books().save_inventory_to_file();
         area->global_refresh();
         return QStringLiteral("Stapler");

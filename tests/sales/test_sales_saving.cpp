@@ -10,6 +10,7 @@
 #include "common/numbers.h"
 #include "sales/sales_saving.h"
 #include "store/books_fixture.h"
+#include "support/builders.h"
 
 QT_BEGIN_NAMESPACE
 inline void PrintTo(const QString& text, std::ostream* os) {
@@ -22,32 +23,9 @@ using zubo::testing::BooksTest;
 
 namespace {
 
-LedgerPtr makeLedger(const QString& name, const QString& group, double amount, const QString& side,
-                     const QString& gstin = QString()) {
-    auto l = std::make_shared<LedgerRecord>();
-    l->name = name;
-    l->group = group;
-    l->opening_type = side;
-    l->opening_amount = amount;
-    l->closing_type = side;
-    l->closing_amount = amount;
-    l->gst_number = gstin;
-    l->gst_type = QStringLiteral("Regular");
-    return l;
-}
-
-InventoryItemPtr makeItem(const QString& name, const QString& qty, const QString& price,
-                          const QString& gst = QStringLiteral("18%"), bool tracked = false) {
-    auto i = std::make_shared<InventoryItemRecord>();
-    i->name = name;
-    i->hsn_code = QStringLiteral("9608");
-    i->purchase_price = price;
-    i->unit = QStringLiteral("PCS");
-    i->gst = gst;
-    i->opening_qty = qty;
-    i->track_serials = tracked ? QStringLiteral("1") : QStringLiteral("0");
-    return i;
-}
+using testing_support::makeLedger;
+using testing_support::makeItem;
+using testing_support::priced;
 
 class SalesSavingTest : public BooksTest {
 protected:
@@ -62,8 +40,8 @@ protected:
         b.ledgers.push_back(makeLedger("Freight", "Direct Income", 0, "CR"));
         b.ledgers.push_back(makeLedger("HDFC Bank", "Bank Accounts", 10000, "DR"));
         b.save_ledgers_to_file();
-        b.inventory_items = {makeItem("Pen", "50.00", "100"),
-                             makeItem("Phone", "2.00", "9000", "12%", true)};
+        b.inventory_items = {priced(makeItem("Pen", "50.00"), "100", "9608"),
+                             priced(makeItem("Phone", "2.00", "12%", true), "9000", "9608")};
         b.save_inventory_to_file();
     }
 

@@ -1,5 +1,5 @@
 // The shell's keys driven by real key presses on a shown work area: every sidebar and report
-// key, the rule for keys that collide with a page button's mnemonic, Ctrl+U from a text field
+// key, the rules for keys that collide with a page button's mnemonic, Ctrl+U from a text field
 // that claims it, F2's date prompt, Ctrl+D, Esc, and the hover menus.
 #include "shell_fixture.h"
 
@@ -98,7 +98,7 @@ TEST_F(ShellKeysTest, EachReportKeyOpensItsReport) {
     EXPECT_EQ(log, QStringList{"report:Purchase Report"});
 }
 
-TEST_F(ShellKeysTest, APageButtonWithTheSameMnemonicWinsOverTheSidebarKey) {
+TEST_F(ShellKeysTest, ASidebarKeyReachesTheSidebarOverAPageMnemonicOnTheSameKey) {
     makeArea([](shell::PageTable& t) {
         // Page 3 also gets a label with a buddy, whose mnemonic is a shortcut as well.
         auto build = t.pages[shell::ReceiptsPage].build;
@@ -118,53 +118,45 @@ TEST_F(ShellKeysTest, APageButtonWithTheSameMnemonicWinsOverTheSidebarKey) {
 
     struct Row {
         const char* what;
-        QString shownText;   // the button on the page shown (page 3)
-        bool visible;
-        bool enabled;
-        QString hiddenText;  // the button on a page not shown (page 4)
-        int key;             // pressed with Alt
-        bool pageWins;
-        int sidebarPage;
+        QString caption;   // the button on the page shown (page 3)
+        int key;           // pressed with Alt
+        int page;          // the page shown after the key; 3: the page's button took it
+        QString captionAfter;
     };
     const Row rows[] = {
-        {"a visible, enabled &SAVE takes Alt+S", "&SAVE", true, true, "", Qt::Key_S, true, 6},
-        {"a disabled &SAVE leaves Alt+S to the sidebar", "&SAVE", true, false, "", Qt::Key_S, false, 6},
-        {"a hidden &SAVE leaves Alt+S to the sidebar", "&SAVE", false, true, "", Qt::Key_S, false, 6},
-        {"&SAVE on a page not shown does not count", "&Export CSV", true, true, "&SAVE", Qt::Key_S,
-         false, 6},
-        {"&Print PDF takes Alt+P", "&Print PDF", true, true, "", Qt::Key_P, true, 4},
-        {"a label with a buddy takes Alt+D", "", true, true, "", Qt::Key_D, true, 0},
-        {"after the label's buddy is gone Alt+G goes home", "", true, true, "", Qt::Key_G, false, 0},
+        {"&SAVE gives Alt+S to Sales and loses its mark", "&SAVE", Qt::Key_S, 6, "SAVE"},
+        {"&Print PDF gives Alt+P to Payments", "&Print PDF", Qt::Key_P, 4, "Print PDF"},
+        {"a caption with && keeps its plain ampersand", "SAVE && &PRINT", Qt::Key_P, 4,
+         "SAVE && PRINT"},
+        {"a label with a buddy gives Alt+D to the Dashboard", "", Qt::Key_D, 0, ""},
+        {"another shell key (a report key) still yields to the page's mnemonic", "&1 Day",
+         Qt::Key_1, 3, "&1 Day"},
     };
     for (const Row& row : rows) {
         if (shown() != 3) goTo(3);
-        pages[3].button->setText(row.shownText);
-        pages[3].button->setVisible(row.visible);
-        pages[3].button->setEnabled(row.enabled);
-        pages[4].button->setText(row.hiddenText);
+        pages[3].button->setText(row.caption);
         pages[3].clicks = 0;
         pages[3].first->setFocus();
         QApplication::processEvents();
 
         press(row.key, Qt::AltModifier);
-        if (row.pageWins) {
+        if (row.page == 3) {
             // Qt presses a button reached by its mnemonic with a short animated click.
-            if (row.key != Qt::Key_D) {
-                EXPECT_TRUE(QTest::qWaitFor([&] { return pages[3].clicks == 1; }, 2000)) << row.what;
-            } else {
-                EXPECT_TRUE(pages[3].date->hasFocus()) << row.what;
-                label->setBuddy(nullptr);
-            }
+            EXPECT_TRUE(QTest::qWaitFor([&] { return pages[3].clicks == 1; }, 2000)) << row.what;
             EXPECT_FALSE(area->shell().switch_pending()) << row.what;
-            settle();
-            EXPECT_EQ(shown(), 3) << row.what;
         } else {
             EXPECT_TRUE(area->shell().switch_pending()) << row.what;
-            settle();
-            EXPECT_EQ(shown(), row.sidebarPage) << row.what;
+        }
+        settle();
+        EXPECT_EQ(shown(), row.page) << row.what;
+        if (row.page != 3) {
             EXPECT_EQ(pages[3].clicks, 0) << row.what;
         }
+        EXPECT_EQ(pages[3].button->text(), row.caption.isEmpty() ? QString() : row.captionAfter)
+            << row.what;
     }
+    EXPECT_EQ(label->text(), QStringLiteral("Deposit To"));
+    EXPECT_FALSE(pages[3].date->hasFocus());
 }
 
 TEST_F(ShellKeysTest, CtrlUReachesTheShellFromATextFieldThatClaimsIt) {

@@ -3,6 +3,7 @@
 // fails part-way changes nothing; the readers of "Ledger: " lines.
 #include "common/numbers.h"
 #include "store/books_fixture.h"
+#include "support/builders.h"
 
 #include <gtest/gtest.h>
 
@@ -13,33 +14,12 @@ using zubo::testing::BooksTest;
 
 namespace {
 
+using testing_support::makeLedger;
+using testing_support::makeItem;
+using testing_support::priced;
+
 // ---------------------------------------------------------------------------------------------
 // Small books and a picture of them
-
-LedgerPtr makeLedger(const QString& name, const QString& group, double amount, const QString& side,
-                     const QString& gstin = QString(), const QString& state = QString()) {
-    auto l = std::make_shared<LedgerRecord>();
-    l->name = name;
-    l->group = group;
-    l->opening_type = side;
-    l->opening_amount = amount;
-    l->closing_type = side;
-    l->closing_amount = amount;
-    l->gst_number = gstin;
-    l->state = state;
-    l->gst_type = QStringLiteral("Regular");
-    return l;
-}
-
-InventoryItemPtr makeItem(const QString& name, const QString& qty, bool tracked = false) {
-    auto i = std::make_shared<InventoryItemRecord>();
-    i->name = name;
-    i->unit = QStringLiteral("PCS");
-    i->gst = QStringLiteral("18%");
-    i->opening_qty = qty;
-    i->track_serials = tracked ? QStringLiteral("1") : QStringLiteral("0");
-    return i;
-}
 
 // The firm is in Rajasthan (08): Ravi Traders too, Mehta Supplies in Maharashtra (27). Every
 // ledger carries a balance, so that no posting of the fixtures turns a side over at zero.
@@ -56,7 +36,7 @@ void setUpBooks(Books& books) {
     books.ledgers.push_back(makeLedger("Freight", "Indirect Expenses", 3000, "DR"));
     books.ledgers.push_back(makeLedger("Rent", "Indirect Expenses", 3000, "DR"));
     books.save_ledgers_to_file();
-    books.inventory_items = {makeItem("Pen", "50.00"), makeItem("Phone", "2.00", true),
+    books.inventory_items = {makeItem("Pen", "50.00"), makeItem("Phone", "2.00", "18%", true),
                              makeItem("Ink", "20.00")};
     books.save_inventory_to_file();
     books.add_inventory_serials(QStringLiteral("Phone"), QStringList{"S1", "S2"},

@@ -4,6 +4,7 @@
 // killed at a random moment leaves every voucher whole or absent.
 #include "common/numbers.h"
 #include "store/books_fixture.h"
+#include "support/builders.h"
 
 #include <QCoreApplication>
 #include <QProcess>
@@ -19,17 +20,7 @@ using zubo::testing::ScopedEnv;
 
 namespace {
 
-LedgerPtr makeLedger(const QString& name, const QString& group, double amount, const QString& side) {
-    auto l = std::make_shared<LedgerRecord>();
-    l->name = name;
-    l->group = group;
-    l->opening_type = side;
-    l->opening_amount = amount;
-    l->closing_type = side;
-    l->closing_amount = amount;
-    l->gst_type = QStringLiteral("Regular");
-    return l;
-}
+using testing_support::makeLedger;
 
 const char* const kParties[] = {"Ravi Traders", "Mehta Supplies", "Counter A", "HDFC Bank",
                                 "Rent", "SALES", "PURCHASE"};

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <limits>
 
 using namespace zubo;
@@ -305,6 +306,64 @@ TEST_F(BooksTest, ReversingASaleOrAPurchaseInTheRegistry) {
     EXPECT_EQ(registry(books.conn()), (QStringList{"Phone|P2|available|B-7||2026-04-01|",
                                                    "Phone|P3|sold|B-7|INV-2|2026-04-01|2026-04-02",
                                                    "Tablet|T1|available|B-8||2026-04-01|"}));
+}
+
+}  // namespace
+
+namespace {
+
+// Pick lists ask for the counts again and again; whatever changes the registry on the books'
+// connection (a registry writer, a plain statement, a rollback) shows in the next answer.
+TEST_F(BooksTest, SerialCountsFollowEveryChangeOfTheRegistry) {
+    Books& books = openBooks();
+    const auto counts = [&books] {
+        return QStringLiteral("%1/%2").arg(books.get_serial_stock_qty(QStringLiteral("Phone")))
+            .arg(books.get_serial_stock_qty(QStringLiteral("Nib")));
+    };
+    const struct {
+        const char* what;
+        std::function<void()> change;
+        const char* after;
+    } steps[] = {
+        {"none registered", [] {}, "0/0"},
+        {"a purchase registers two",
+         [&] {
+             books.add_inventory_serials(QStringLiteral("Phone"), QStringList{"P1", "P2"},
+                                         QStringLiteral("B-1"), QStringLiteral("2026-04-01"));
+             books.conn().commit();
+         },
+         "2/0"},
+        {"registered but not committed",
+         [&] {
+             books.add_inventory_serials(QStringLiteral(" Nib "), QStringList{"N1"},
+                                         QStringLiteral("B-2"), QStringLiteral("2026-04-02"));
+         },
+         "2/1"},
+        {"rolled back", [&] { books.conn().rollback(); }, "2/0"},
+        {"one sold", [&] {
+             books.mark_serials_sold(QStringLiteral("Phone"), QStringList{"P1"},
+                                     QStringLiteral("INV-001"), QStringLiteral("2026-04-03"));
+         },
+         "1/0"},
+        {"its sale reversed", [&] { books.release_sold_serials(QStringLiteral("INV-001")); },
+         "2/0"},
+        {"renamed by a plain statement",
+         [&] {
+             books.conn().execute(QStringLiteral(
+                 "UPDATE inventory_serials SET item_name = 'Nib' WHERE serial_no = 'P2'"));
+         },
+         "1/1"},
+        {"the purchase's available serials removed",
+         [&] { books.remove_available_purchase_serials(QStringLiteral("B-1")); }, "0/0"},
+        {"the whole change rolled back", [&] { books.conn().rollback(); }, "2/0"},
+    };
+    for (const auto& step : steps) {
+        step.change();
+        EXPECT_EQ(counts(), QString::fromLatin1(step.after)) << step.what;
+        EXPECT_EQ(counts(), QString::fromLatin1(step.after)) << step.what << " (asked again)";
+    }
+    books.close();
+    EXPECT_EQ(books.get_serial_stock_qty(QStringLiteral("Phone")), 0.0);
 }
 
 }  // namespace

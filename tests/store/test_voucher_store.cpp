@@ -5,6 +5,7 @@
 #include "common/numbers.h"
 #include "common/stock_journal_json.h"
 #include "store/books_fixture.h"
+#include "support/builders.h"
 
 #include <QCoreApplication>
 #include <QProcess>
@@ -20,26 +21,9 @@ using zubo::testing::ScopedEnv;
 
 namespace {
 
-LedgerPtr makeLedger(const QString& name, const QString& group, double amount, const QString& side) {
-    auto l = std::make_shared<LedgerRecord>();
-    l->name = name;
-    l->group = group;
-    l->opening_type = side;
-    l->opening_amount = amount;
-    l->closing_type = side;
-    l->closing_amount = amount;
-    l->gst_type = QStringLiteral("Regular");
-    return l;
-}
-
-InventoryItemPtr makeItem(const QString& name, const QString& qty) {
-    auto i = std::make_shared<InventoryItemRecord>();
-    i->name = name;
-    i->unit = QStringLiteral("PCS");
-    i->gst = QStringLiteral("18%");
-    i->opening_qty = qty;
-    return i;
-}
+using testing_support::makeLedger;
+using testing_support::makeItem;
+using testing_support::priced;
 
 void setUpBooks(Books& books) {
     books.ledgers.push_back(makeLedger("Ravi Traders", "Sundry Debtors", 5000, "DR"));

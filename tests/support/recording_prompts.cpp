@@ -5,6 +5,7 @@ namespace testing_support {
 void RecordingPrompts::message(QWidget*, ui::BoxKind kind, const QString& title,
                                const QString& text) {
     boxes.push_back({kind, title, text});
+    shown << title + QStringLiteral(": ") + text;
 }
 
 bool RecordingPrompts::question(QWidget*, const QString& title, const QString&) {
@@ -26,6 +27,7 @@ std::optional<QString> RecordingPrompts::getText(QWidget*, const QString& title,
 
 bool RecordingPrompts::accept(QWidget*) {
     ++acceptAsked;
+    shown << QStringLiteral("Accept?");
     if (acceptAnswers.empty()) return true;
     const bool answer = acceptAnswers.front();
     acceptAnswers.pop_front();

@@ -37,6 +37,9 @@ public:
                                        const QString& label) override;
 
     std::vector<RecordedBox> boxes;
+    // Every box as "Title: text" and every accept dialog as "Accept?", in the order shown; a
+    // test may add marks of its own between them.
+    QStringList shown;
     QStringList questions;      // titles of the questions asked
     QStringList textPrompts;    // "title|label|initial" of each text input
     std::deque<bool> questionAnswers;  // empty: answer Yes

@@ -402,18 +402,70 @@ TEST_F(Dropdown, EnterRightAfterTypingTakesTheRowHighlightedThenAndDropsTheSearc
     EXPECT_TRUE(listOpen()) << "250 ms after Enter";
 }
 
-TEST_F(Dropdown, TheFirstListedRowIsCommittedNotTheExactMatch) {
+struct ChoiceRow {
+    const char* what;
+    QString initial;  // the field's text before it is entered
+    QString typed;
+    bool searched;    // the 35 ms search ran before Enter
+    QList<Qt::Key> moves;
+    int index;
+    QString text;     // expected field text; empty: the chosen entry's
+};
+void PrintTo(const ChoiceRow& row, std::ostream* os) { *os << row.what; }
+
+const QStringList kChoiceEntries = {
+    QStringLiteral("CASH SALES (Sales Accounts) (Bal: 0.00 CR)"),
+    QStringLiteral("CASH (Cash-in-Hand) (Bal: 0.00 DR)"),
+    QStringLiteral("Bars Pen                            | Stock: 5 PCS"),
+    QStringLiteral("Pen                                 | Stock: 50 PCS"),
+    QStringLiteral("BANK"),
+};
+
+class DropdownChoice : public Dropdown, public ::testing::WithParamInterface<ChoiceRow> {};
+
+TEST_P(DropdownChoice, EnterTakesAnEntryOnlyForATextThatNamesOrMatchesOne) {
+    const ChoiceRow& c = GetParam();
     combo->clear();
-    combo->addItems({QStringLiteral("CASH SALES"), QStringLiteral("CASH")});
+    combo->addItems(kChoiceEntries);
     combo->setCurrentIndex(-1);
-    focusPlain(combo);
-    type(QStringLiteral("cash"));
-    vt.advance(35);
+    combo->setEditText(c.initial);
+    enterForSearch(combo);
+    ASSERT_TRUE(listOpen());
+    type(c.typed);
+    if (c.searched) vt.advance(35);
+    for (Qt::Key k : c.moves) key(k);
     key(Qt::Key_Return);
     vt.runDue();
-    EXPECT_EQ(combo->currentIndex(), 0);
-    EXPECT_EQ(combo->currentText(), QStringLiteral("CASH SALES"));
+    EXPECT_EQ(combo->currentIndex(), c.index) << c.what;
+    EXPECT_EQ(combo->currentText(), c.text.isEmpty() ? kChoiceEntries.value(c.index) : c.text)
+        << c.what;
+    EXPECT_FALSE(listOpen()) << c.what;
+    EXPECT_TRUE(after->hasFocus()) << "entry moves on in every case";
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, DropdownChoice,
+    ::testing::Values(
+        ChoiceRow{"a ledger's exact name comes before the first listed row", {},
+                  QStringLiteral("cash"), true, {}, 1, {}},
+        ChoiceRow{"an item's exact name before an item that merely contains it", {},
+                  QStringLiteral("Pen"), true, {}, 3, {}},
+        ChoiceRow{"the name in any letter case", {}, QStringLiteral("PEN"), true, {}, 3, {}},
+        ChoiceRow{"a partial text takes the first entry it matches", {},
+                  QStringLiteral("cash s"), true, {}, 0, {}},
+        ChoiceRow{"right after typing, the list still unsearched, a match of the text", {},
+                  QStringLiteral("bars"), false, {}, 2, {}},
+        ChoiceRow{"an exact name right after typing", {}, QStringLiteral("pen"), false, {}, 3, {}},
+        ChoiceRow{"a text that matches nothing stays as typed", {},
+                  QStringLiteral("Nobody Here"), true, {}, -1, QStringLiteral("Nobody Here")},
+        ChoiceRow{"so it does right after typing, never the first listed row", {},
+                  QStringLiteral("Nobody Here"), false, {}, -1, QStringLiteral("Nobody Here")},
+        ChoiceRow{"a typed party that is no entry is kept when entered again",
+                  QStringLiteral("Walk-in Supplier"), {}, false, {}, -1,
+                  QStringLiteral("Walk-in Supplier")},
+        ChoiceRow{"a row moved to with the keys wins over the exact name", {},
+                  QStringLiteral("cash"), true, {Qt::Key_Down, Qt::Key_Up}, 0, {}},
+        ChoiceRow{"an empty field takes the first listed row", {}, {}, true, {}, 0, {}}));
 
 struct ClosedEnterRow {
     const char* what;
@@ -448,7 +500,9 @@ INSTANTIATE_TEST_SUITE_P(
         ClosedEnterRow{"equal after trimming", QStringLiteral(" Cash Sales "), 0,
                        QStringLiteral("CASH SALES")},
         ClosedEnterRow{"no entry: stays as typed", QStringLiteral("petty"), -1,
-                       QStringLiteral("petty")}));
+                       QStringLiteral("petty")},
+        ClosedEnterRow{"a partial text: no list offered a match, so it stays as typed",
+                       QStringLiteral("cash s"), -1, QStringLiteral("cash s")}));
 
 TEST_F(Dropdown, ClickingARowCommitsItClosesTheListAndMovesOn) {
     enterForSearch(combo);

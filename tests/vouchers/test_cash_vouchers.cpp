@@ -1,9 +1,11 @@
 // Receipts and payments without a window: the numbering, the amount grammar and the side checks,
 // the refusal of a stored number, and the postings of both kinds in one transaction.
 #include "vouchers/cash_vouchers.h"
+#include "vouchers/voucher_saving.h"
 
 #include "common/errors.h"
 #include "store/books_fixture.h"
+#include "support/recording_prompts.h"
 
 #include <gtest/gtest.h>
 
@@ -179,28 +181,37 @@ TEST_F(BusyBooksTest, ASaveUnderAHeldLockIsNamedAndTriedAgain) {
     d.side_text = QStringLiteral("CASH");
     d.amount_text = QStringLiteral("250");
     d.date = QDate(2026, 6, 1);
-    QStringList asked;
-    QStringList errors;
-    CashVoucherSaveHooks hooks;
-    hooks.ask = [&](const QString& title, const QString& text) {
-        asked << title + QStringLiteral(": ") + text;
-        // The first time the operator gives up; the second time the other program is done.
-        if (asked.size() == 1) return false;
-        other->rollback();
-        return true;
+    // The first time the operator gives up; the second time the other program is done.
+    struct BusyPrompts : testing_support::RecordingPrompts {
+        std::function<void()> done;
+        QStringList asked;
+        bool question(QWidget*, const QString& title, const QString& text) override {
+            asked << title + QStringLiteral(": ") + text;
+            if (asked.size() == 1) return false;
+            done();
+            return true;
+        }
+    } prompts;
+    prompts.done = [&] { other->rollback(); };
+    QStringList& asked = prompts.asked;
+    const auto errors = [&] {
+        QStringList titles;
+        for (const auto& box : prompts.boxes) {
+            if (box.kind == ui::BoxKind::Critical) titles << box.title;
+        }
+        return titles;
     };
-    hooks.critical = [&](const QString& title, const QString&) { errors << title; };
 
-    EXPECT_FALSE(save_cash_voucher_entry(b, CashVoucherKind::Receipt, d, false, false, hooks));
+    EXPECT_FALSE(vouchers::save_cash_voucher_entry(nullptr, b, CashVoucherKind::Receipt, d, false, false, {}, {}));
     ASSERT_EQ(asked.size(), 1);
     EXPECT_EQ(asked[0], QStringLiteral("Books In Use: The books are in use by another program, so "
                                        "nothing was saved. Try again?"));
-    EXPECT_EQ(errors, QStringList{QStringLiteral("Database Error")});
+    EXPECT_EQ(errors(), QStringList{QStringLiteral("Database Error")});
     EXPECT_TRUE(b.receipts.empty());
     EXPECT_EQ(format_ledger_balance(b.find_ledger_by_name(QStringLiteral("CASH"))),
               QStringLiteral("0.00 DR"));
 
-    EXPECT_TRUE(save_cash_voucher_entry(b, CashVoucherKind::Receipt, d, false, false, hooks));
+    EXPECT_TRUE(vouchers::save_cash_voucher_entry(nullptr, b, CashVoucherKind::Receipt, d, false, false, {}, {}));
     EXPECT_EQ(asked.size(), 2);
     EXPECT_EQ(b.receipts.size(), 1u);
     EXPECT_EQ(format_ledger_balance(b.find_ledger_by_name(QStringLiteral("CASH"))),

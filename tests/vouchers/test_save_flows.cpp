@@ -1,15 +1,19 @@
 // The save flows of receipts, payments, journals, stock journals and notes as the operator meets
 // them: what each shows in which order, and that a failed write stores nothing.
-#include "purchases/notes.h"
-#include "vouchers/cash_vouchers.h"
-#include "vouchers/journals.h"
+#include "purchases/purchase_saving.h"
+#include "vouchers/voucher_saving.h"
 
 #include "store/books_fixture.h"
+#include "support/recording_prompts.h"
 
 #include <gtest/gtest.h>
 
 using namespace zubo;
 using zubo::testing::BooksTest;
+using purchases::save_note_entry;
+using vouchers::save_cash_voucher_entry;
+using vouchers::save_journal_entry;
+using vouchers::save_stock_journal_entry;
 
 namespace {
 
@@ -29,14 +33,7 @@ protected:
         item->opening_qty = QStringLiteral("10.00");
         b.inventory_items.push_back(item);
         b.save_inventory_to_file();
-        hooks_.accept = [this] {
-            shown_ << QStringLiteral("Accept?");
-            return accept_;
-        };
-        hooks_.warn = [this](const Refusal& r) { shown_ << r.title + QStringLiteral(": ") + r.message; };
-        hooks_.critical = [this](const QString& t, const QString& m) { shown_ << t + QStringLiteral(": ") + m; };
-        hooks_.information = [this](const QString& t, const QString& m) { shown_ << t + QStringLiteral(": ") + m; };
-        hooks_.refresh = [this] { shown_ << QStringLiteral("refresh"); };
+        refresh_ = [this] { shown_ << QStringLiteral("refresh"); };
     }
 
     void failAt(DeletionStep step) {
@@ -49,16 +46,14 @@ protected:
         return books_->conn().scalar(QStringLiteral("SELECT COUNT(*) FROM %1").arg(QLatin1String(table))).toInt();
     }
 
-    SaveHooks hooks_;
-    QStringList shown_;
-    bool accept_ = true;
+    testing_support::RecordingPrompts prompts_;
+    QStringList& shown_ = prompts_.shown;
+    std::function<void()> refresh_;
 };
 
 TEST_F(SaveFlowTest, ReceiptsAndPaymentsReportInOrderAndAFailedPdfStillResetsTheForm) {
     Books& b = *books_;
-    CashVoucherSaveHooks hooks;
-    static_cast<SaveHooks&>(hooks) = hooks_;
-    hooks.generatePdf = [](CashVoucherKind, const SavedCashVoucher&) { throw ZuboError(QStringLiteral("no viewer")); };
+    const auto print = [](CashVoucherKind, const SavedCashVoucher&) { throw ZuboError(QStringLiteral("no viewer")); };
     CashVoucherDraft d;
     d.party_text = QStringLiteral("Gupta");
     d.side_text = QStringLiteral("cash");
@@ -67,21 +62,21 @@ TEST_F(SaveFlowTest, ReceiptsAndPaymentsReportInOrderAndAFailedPdfStillResetsThe
     d.party_text = QStringLiteral("Gupta Stores");
 
     failAt(DeletionStep::LedgersRewritten);
-    EXPECT_FALSE(save_cash_voucher_entry(b, CashVoucherKind::Receipt, d, false, true, hooks));
+    EXPECT_FALSE(save_cash_voucher_entry(nullptr, b, CashVoucherKind::Receipt, d, false, true, refresh_, print));
     noFault();
     EXPECT_EQ(shown_, (QStringList{"Accept?", "Database Error: Failed to save receipt: disk full"}));
     EXPECT_EQ(rows("receipts"), 0);
     EXPECT_EQ(format_ledger_balance(b.find_ledger_by_name(QStringLiteral("CASH"))), QStringLiteral("0.00 DR"));
 
     shown_.clear();
-    EXPECT_EQ(save_cash_voucher_entry(b, CashVoucherKind::Receipt, d, true, true, hooks), QStringLiteral("RCPT-001"));
+    EXPECT_EQ(save_cash_voucher_entry(nullptr, b, CashVoucherKind::Receipt, d, true, true, refresh_, print), QStringLiteral("RCPT-001"));
     EXPECT_EQ(shown_, (QStringList{"Accept?", "refresh", "Print Error: Could not generate receipt PDF: no viewer"}));
     EXPECT_EQ(rows("receipts"), 1);
 
     shown_.clear();
     d.auto_number = false;
     d.number = QStringLiteral("RCPT-001");
-    EXPECT_FALSE(save_cash_voucher_entry(b, CashVoucherKind::Receipt, d, false, false, hooks));
+    EXPECT_FALSE(save_cash_voucher_entry(nullptr, b, CashVoucherKind::Receipt, d, false, false, refresh_, print));
     EXPECT_EQ(shown_, (QStringList{"Duplicate Voucher: Receipt voucher 'RCPT-001' already exists."}));
 }
 
@@ -90,14 +85,13 @@ TEST_F(SaveFlowTest, JournalsAndStockJournalsReportInOrder) {
     JournalDraft j;
     j.date = QDate(2026, 9, 2);
     j.lines = {{QStringLiteral("Dr"), QStringLiteral("Gupta Stores"), 250}, {QStringLiteral("Cr"), QStringLiteral("CASH"), 250}};
-    accept_ = false;
-    EXPECT_FALSE(save_journal_entry(b, j, true, hooks_));
-    accept_ = true;
+    prompts_.acceptAnswers = {false};
+    EXPECT_FALSE(save_journal_entry(nullptr, b, j, true, refresh_));
     failAt(DeletionStep::TableRewritten);
-    EXPECT_FALSE(save_journal_entry(b, j, true, hooks_));
+    EXPECT_FALSE(save_journal_entry(nullptr, b, j, true, refresh_));
     noFault();
     EXPECT_EQ(rows("journal_entries"), 0);
-    EXPECT_EQ(save_journal_entry(b, j, false, hooks_), QStringLiteral("JV-001"));
+    EXPECT_EQ(save_journal_entry(nullptr, b, j, false, refresh_), QStringLiteral("JV-001"));
     EXPECT_EQ(shown_, (QStringList{"Accept?", "Accept?", "Database Error: Failed to save journal: disk full", "refresh",
                                    "Success: Journal Voucher saved successfully!"}));
 
@@ -105,7 +99,7 @@ TEST_F(SaveFlowTest, JournalsAndStockJournalsReportInOrder) {
     StockJournalDraft s;
     s.date = QDate(2026, 9, 2);
     s.consumption = {{QStringLiteral("Steel Rod"), 2.0, 450.0}};
-    EXPECT_EQ(save_stock_journal_entry(b, s, true, hooks_), QStringLiteral("SJ-001"));
+    EXPECT_EQ(save_stock_journal_entry(nullptr, b, s, true, refresh_), QStringLiteral("SJ-001"));
     EXPECT_EQ(shown_, (QStringList{"Accept?", "refresh", "Success: Stock Journal saved successfully!"}));
     EXPECT_EQ(textOf(b.inventory_items[0]->opening_qty), QStringLiteral("8.00"));
     Statement st = b.conn().prepare(QStringLiteral("SELECT consumption_items, production_items FROM stock_journals"));
@@ -116,9 +110,9 @@ TEST_F(SaveFlowTest, JournalsAndStockJournalsReportInOrder) {
 
 TEST_F(SaveFlowTest, NotesReportInOrderAndAFailedPdfKeepsTheSavedNote) {
     Books& b = *books_;
-    NoteSaveHooks hooks;
-    static_cast<SaveHooks&>(hooks) = hooks_;
-    hooks.generatePdf = [](NoteKind, const SavedNote&) { throw ZuboError(QStringLiteral("no viewer")); };
+    purchases::NoteSaveCalls calls;
+    calls.refresh = refresh_;
+    calls.print = [](NoteKind, const SavedNote&) { throw ZuboError(QStringLiteral("no viewer")); };
     NoteDraft d;
     d.note_no = QStringLiteral("CN-001");
     d.party_text = QStringLiteral("Gupta Stores");
@@ -129,11 +123,11 @@ TEST_F(SaveFlowTest, NotesReportInOrderAndAFailedPdfKeepsTheSavedNote) {
     failAt(DeletionStep::VoucherRowsDeleted);
     save_note(b, NoteKind::Credit, d);  // stored once, so the next save replaces it
     EXPECT_EQ(rows("credit_notes"), 1);
-    EXPECT_FALSE(save_note_entry(b, NoteKind::Credit, d, false, true, hooks));
+    EXPECT_FALSE(save_note_entry(nullptr, b, NoteKind::Credit, d, false, true, calls));
     noFault();
     EXPECT_EQ(rows("credit_notes"), 1);
     EXPECT_EQ(format_ledger_balance(b.find_ledger_by_name(QStringLiteral("Gupta Stores"))), QStringLiteral("590.00 CR"));
-    EXPECT_FALSE(save_note_entry(b, NoteKind::Credit, d, true, true, hooks));
+    EXPECT_FALSE(save_note_entry(nullptr, b, NoteKind::Credit, d, true, true, calls));
     EXPECT_EQ(shown_, (QStringList{"Accept?", "Database Error: Failed to save credit note: disk full", "Accept?",
                                    "refresh", "Print Error: Could not generate credit note PDF: no viewer"}));
     EXPECT_EQ(rows("credit_notes"), 1);

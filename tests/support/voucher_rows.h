@@ -1,5 +1,5 @@
-// Small books for the report tests: vouchers written straight into their tables and party
-// ledgers put into the in-memory list. The month lists read the tables; the statements and the
+// Books with vouchers for tests: vouchers written straight into their tables and party ledgers
+// put into the in-memory list. The month lists read the tables; the statements and the
 // stock list read the in-memory lists, so a test that writes rows reads them back with
 // loadVouchers before it builds one of those.
 #pragma once
@@ -12,30 +12,38 @@
 
 #include <memory>
 
-namespace report_testing {
+namespace testing_support {
 
 inline void addSale(zubo::Database& db, const QString& no, const QString& customer,
-                    const QString& date, double taxable, double gst, double net) {
+                    const QString& date, double taxable, double gst, double net,
+                    const QString& mode = QStringLiteral("Credit"), const QString& items = QString()) {
     db.execute(QStringLiteral("INSERT INTO sales (invoice_no, customer, date, taxable_amount, "
                               "gst_amount, total_amount, items, payment_mode) "
-                              "VALUES (?, ?, ?, ?, ?, ?, '', 'Credit')"),
-               {no, customer, date, taxable, gst, net});
+                              "VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
+               {no, customer, date, taxable, gst, net, items, mode});
 }
 
-// Purchases, debit notes and credit notes: table, number column, party column.
+// Purchases, debit notes and credit notes: table, number column, party column; the mode column
+// is written only when a mode is given.
 inline void addVoucher(zubo::Database& db, const char* table, const QString& no,
                        const QString& party, const QString& date, double taxable, double gst,
-                       double net) {
+                       double net, const QString& mode = QString(), const QString& items = QString()) {
     const QString t = QLatin1String(table);
     const bool purchase = t == QLatin1String("purchases");
     const QString number = purchase ? QStringLiteral("invoice_no") : QStringLiteral("note_no");
     const QString partyCol = (t == QLatin1String("credit_notes")) ? QStringLiteral("customer")
                                                                    : QStringLiteral("supplier");
-    db.execute(QStringLiteral("INSERT INTO ") + t + QStringLiteral(" (") + number +
-                   QStringLiteral(", ") + partyCol +
-                   QStringLiteral(", date, taxable_amount, gst_amount, net_amount, items) "
-                                  "VALUES (?, ?, ?, ?, ?, ?, '')"),
-               {no, party, date, taxable, gst, net});
+    QString columns = number + QStringLiteral(", ") + partyCol +
+                      QStringLiteral(", date, taxable_amount, gst_amount, net_amount, items");
+    QVariantList values{no, party, date, taxable, gst, net, items};
+    if (!mode.isEmpty()) {
+        columns += purchase ? QStringLiteral(", payment_mode") : QStringLiteral(", mode");
+        values << mode;
+    }
+    QStringList marks;
+    for (int i = 0; i < values.size(); ++i) marks << QStringLiteral("?");
+    db.execute(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(t, columns, marks.join(QStringLiteral(", "))),
+               values);
 }
 
 inline void addReceipt(zubo::Database& db, const char* table, const QString& no,
@@ -91,4 +99,4 @@ inline void loadVouchers(zubo::Books& books) {
     books._rebuild_ledger_indexes();
 }
 
-}  // namespace report_testing
+}  // namespace testing_support
