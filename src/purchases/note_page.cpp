@@ -131,6 +131,8 @@ NotePage::NotePage(DashboardWidget* parent_dashboard, zubo::NoteKind kind, QWidg
 
     note_list = new QTreeWidget(this);
     note_list->setObjectName(stem() + QStringLiteral("_list"));
+    // One line a note: the view takes one row's height for all instead of measuring each.
+    note_list->setUniformRowHeights(true);
     note_list->setHeaderLabels({QStringLiteral("Note No"), text(t.party_column),
                                 QStringLiteral("Amount"), QStringLiteral("Mode"),
                                 QStringLiteral("Date")});

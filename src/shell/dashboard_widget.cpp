@@ -3,6 +3,7 @@
 #include "shell/main_shell.h"
 
 #include "startup/app_setup.h"
+#include "ui/combo_entries.h"
 #include "ui/scaling.h"
 #include "ui/dropdown_keys.h"
 #include "ui/tally_dropdown.h"
@@ -65,13 +66,15 @@ bool DashboardWidget::_set_combo_items_if_changed(QComboBox* combo,
     if (!combo) return false;
     const QStringList signature = zubo::entriesSignature(items);
     const auto cached = _ui_refresh_cache.constFind(cache_key);
-    if (cached != _ui_refresh_cache.constEnd() && *cached == signature) return false;
+    // The same entries: the rows stay, with the records the books now hold behind them.
+    if (cached != _ui_refresh_cache.constEnd() && *cached == signature &&
+        ui::rebind_combo_entries(combo, items))
+        return false;
 
     const QString previous = combo->currentText();
     {
         const QSignalBlocker blocker(combo);
-        combo->clear();
-        for (const zubo::ComboEntry& entry : items) combo->addItem(entry.first, entry.second);
+        ui::set_combo_entries(combo, items);
         if (!previous.isEmpty()) {
             const int index = combo->findText(previous, Qt::MatchExactly | Qt::MatchCaseSensitive);
             if (index >= 0) {

@@ -194,6 +194,8 @@ JournalPage::JournalPage(DashboardWidget& area, QWidget* parent) : QWidget(paren
     journal_list = new QTreeWidget(card);
     journal_list->setObjectName(QStringLiteral("journal_list"));
     journal_list->setRootIsDecorated(false);
+    // One line a voucher: the view takes one row's height for all instead of measuring each.
+    journal_list->setUniformRowHeights(true);
     journal_list->setColumnCount(6);
     journal_list->setHeaderLabels({QStringLiteral("Voucher No"), QStringLiteral("Debit"), QStringLiteral("Credit"),
                                    QStringLiteral("Amount"), QStringLiteral("Date"), QStringLiteral("Narration")});
@@ -584,6 +586,7 @@ bool JournalPage::handle_backspace_on_journal_item(int row_idx) {
 
 void JournalPage::refresh_journal_list() {
     if (!journal_list) return;
+    if (ui::defer_until_shown(journal_list, [this] { refresh_journal_list(); })) return;
     const std::vector<zubo::JournalListRow> groups = zubo::journal_list_rows(area_.journal_entries);
     std::vector<ui::ListRowKey> keys;
     keys.reserve(groups.size());
