@@ -28,7 +28,9 @@
 #include "shell/dashboard_widget.h"
 #include "shell/page_table.h"
 #include "ui/accept_dialog.h"
+#include "ui/combo_entries.h"
 #include "ui/dropdown_keys.h"
+#include "ui/line_grid.h"
 #include "ui/page_helpers.h"
 #include "ui/prompts.h"
 #include "ui/scaling.h"
@@ -400,13 +402,10 @@ void NotePage::refresh_items() {
     const QString shown = combo->currentText();
     {
         const QSignalBlocker block(combo);
-        combo->clear();
-        combo->addItem(ui::kEndOfListText, ui::end_of_list_entry_data());
-        for (const zubo::InventoryItemPtr& item : dashboard->inventory_items) {
-            if (!item || zubo::textOf(item->name).isEmpty()) continue;
-            combo->addItem(dashboard->inventory_item_display_label(item),
-                           QVariant::fromValue(item));
-        }
+        const std::vector<zubo::ComboEntry> entries =
+            ui::inventory_combo_entries(dashboard->books(), true);
+        // Unchanged labels keep their rows; only the records behind them are the new ones.
+        if (!ui::rebind_combo_entries(combo, entries)) ui::set_combo_entries(combo, entries);
         const int index = shown.isEmpty() ? -1 : combo->findText(shown, Qt::MatchExactly);
         combo->setCurrentIndex(index);
         if (index < 0) combo->setEditText(shown);

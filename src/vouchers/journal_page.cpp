@@ -3,6 +3,7 @@
 #include "common/numbers.h"
 #include "shell/dashboard_widget.h"
 #include "ui/accept_dialog.h"
+#include "ui/combo_entries.h"
 #include "ui/dropdown_keys.h"
 #include "ui/dropdown_state.h"
 #include "ui/form_navigation.h"
@@ -234,6 +235,15 @@ void JournalPage::update_journal_voucher_mode(bool checked) {
     }
 }
 
+std::vector<zubo::ComboEntry> JournalPage::ledger_entries() const {
+    std::vector<zubo::ComboEntry> entries;
+    entries.reserve(area_.ledgers.size() + 1);
+    entries.emplace_back(ui::kEndOfListText, ui::end_of_list_entry_data());
+    for (const zubo::LedgerPtr& ledger : area_.ledgers)
+        if (ledger) entries.emplace_back(ledger_label(ledger), QVariant::fromValue(ledger));
+    return entries;
+}
+
 QComboBox* JournalPage::make_ledger_combo(const QString& current_name, bool editing) {
     auto* combo = new QComboBox;
     combo->setEditable(true);
@@ -245,16 +255,15 @@ QComboBox* JournalPage::make_ledger_combo(const QString& current_name, bool edit
     completer->setFilterMode(Qt::MatchContains);
     completer->setCaseSensitivity(Qt::CaseInsensitive);
     combo->setCompleter(completer);
-    combo->addItem(ui::kEndOfListText, ui::end_of_list_entry_data());
+    std::vector<zubo::ComboEntry> entries = ledger_entries();
     int chosen = -1;
     const QString wanted = current_name.trimmed();
-    for (const zubo::LedgerPtr& ledger : area_.ledgers) {
-        if (!ledger) continue;
-        combo->addItem(ledger_label(ledger), QVariant::fromValue(ledger));
-        if (chosen < 0 && !wanted.isEmpty() &&
-            zubo::textOf(ledger->name).trimmed().compare(wanted, Qt::CaseInsensitive) == 0)
-            chosen = combo->count() - 1;
+    for (std::size_t i = 1; chosen < 0 && !wanted.isEmpty() && i < entries.size(); ++i) {
+        const zubo::LedgerPtr ledger = entries[i].second.value<zubo::LedgerPtr>();
+        if (zubo::textOf(ledger->name).trimmed().compare(wanted, Qt::CaseInsensitive) == 0)
+            chosen = static_cast<int>(i);
     }
+    ui::set_combo_entries(combo, entries);
     combo->setCurrentIndex(chosen);
     if (chosen < 0) combo->setEditText(current_name);
     if (QLineEdit* le = combo->lineEdit()) le->setPlaceholderText(QStringLiteral("Search / type to filter"));
@@ -268,10 +277,9 @@ void JournalPage::refresh_journal_ledgers() {
     const QString text = combo->currentText().trimmed();
     {
         const QSignalBlocker blocker(combo);
-        combo->clear();
-        combo->addItem(ui::kEndOfListText, ui::end_of_list_entry_data());
-        for (const zubo::LedgerPtr& ledger : area_.ledgers)
-            if (ledger) combo->addItem(ledger_label(ledger), QVariant::fromValue(ledger));
+        const std::vector<zubo::ComboEntry> entries = ledger_entries();
+        // Unchanged labels keep their rows; only the records behind them are the new ones.
+        if (!ui::rebind_combo_entries(combo, entries)) ui::set_combo_entries(combo, entries);
         combo->setCurrentIndex(-1);
         combo->setEditText(text);
     }
