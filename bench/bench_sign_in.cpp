@@ -7,6 +7,7 @@
 
 #include "reports/announcements.h"
 #include "shell/dashboard_widget.h"
+#include "startup/app_setup.h"
 #include "shell/page_table.h"
 #include "store/books.h"
 #include "ui/scaling.h"
@@ -29,6 +30,16 @@ namespace {
 const int kSizes[] = {1000, 10000, 100000};
 
 void BM_SignInToHomeShown(benchmark::State& state) {
+    // The sign-in screen before the work area has loaded the fonts and the style once: a first
+    // work area of the run does that here, untimed.
+    static const bool warmed = [] {
+        bench::use_company(kSizes[0]);
+        DashboardWidget first(QVariantMap{}, [] {});
+        first.show();
+        QApplication::processEvents();
+        return true;
+    }();
+    (void)warmed;
     bench::use_company(static_cast<int>(state.range(0)));
     for (auto _ : state) {
         auto area = std::make_unique<DashboardWidget>(QVariantMap{}, [] {});
@@ -87,7 +98,7 @@ void sizes(benchmark::internal::Benchmark* b) {
     b->Unit(benchmark::kMillisecond)->UseRealTime();
 }
 
-BENCHMARK(BM_SignInToHomeShown)->Apply(sizes);
+BENCHMARK(BM_SignInToHomeShown)->Apply(sizes)->MinTime(2.0);
 BENCHMARK(BM_LoadBooks_Floor)->Apply(sizes);
 BENCHMARK(BM_MemoryAfterEveryPage)->Apply(sizes)->Iterations(1);
 
@@ -97,6 +108,8 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     ui::setDisplayFactorOverride(1.0);
+    // The application's font and style sheet, as the program sets them before the sign-in screen.
+    zubo::apply_responsive_app_settings(&app);
     reports::set_background_fetch_enabled(false);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;

@@ -9,6 +9,7 @@
 #include "sales/sales_page.h"
 #include "sales/sales_saving.h"
 #include "shell/dashboard_widget.h"
+#include "startup/app_setup.h"
 #include "shell/page_table.h"
 #include "store/books.h"
 #include "ui/prompts.h"
@@ -162,6 +163,8 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     ui::setDisplayFactorOverride(1.0);
+    // The application's font and style sheet, as the program sets them before the sign-in screen.
+    zubo::apply_responsive_app_settings(&app);
     // The books are local; no announcements fetch reaches for a service.
     reports::set_background_fetch_enabled(false);
     ui::Prompts::set(&prompts());

@@ -370,12 +370,13 @@ void NotePage::refresh_parties() {
     const zubo::LedgerPtr chosenLedger = chosen ? ledgerOf(combo->itemData(index)) : nullptr;
     {
         const QSignalBlocker block(combo);
-        combo->clear();
+        std::vector<zubo::ComboEntry> entries;
         for (const zubo::LedgerPtr& l : zubo::note_party_options(dashboard->books(), kind_)) {
-            combo->addItem(zubo::textOf(l->name) + QStringLiteral(" (Bal: ") +
-                               zubo::format_ledger_balance(l) + QLatin1Char(')'),
-                           QVariant::fromValue(l));
+            entries.emplace_back(zubo::textOf(l->name) + QStringLiteral(" (Bal: ") +
+                                     zubo::format_ledger_balance(l) + QLatin1Char(')'),
+                                 QVariant::fromValue(l));
         }
+        ui::set_combo_entries(combo, entries);
         int again = -1;
         if (chosenLedger) {
             const QString name = zubo::textOf(chosenLedger->name).trimmed();
