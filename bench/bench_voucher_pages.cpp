@@ -1,25 +1,32 @@
-// What the operator waits for when saving a journal or a receipt in a firm with years of books:
-// the save through its page's flow with the global refresh that follows it (which rebuilds the
-// journal's saved list by regrouping every stored row, and the receipt list), at 1,000 / 10,000 /
-// 100,000 stored rows, beside a plain read of the same rows through the SQLCipher C API.
+// What the operator waits for between Y in "Accept? (Yes/No)" and the form ready for the next
+// voucher, for a sale, a receipt and a journal entered on their pages: the save flow, the global
+// refresh that follows it and the next number, on books of 1,000 / 10,000 / 100,000 sales with
+// the other kinds beside them. Beside them, a plain read of the same tables through the
+// SQLCipher C API: what any list over them cannot go below.
+#include "bench_company.h"
+
 #include "reports/announcements.h"
+#include "sales/sales_page.h"
+#include "sales/sales_saving.h"
 #include "shell/dashboard_widget.h"
+#include "startup/app_setup.h"
+#include "shell/page_table.h"
 #include "store/books.h"
 #include "ui/prompts.h"
 #include "ui/scaling.h"
-#include "vouchers/cash_vouchers.h"
-#include "vouchers/journals.h"
-#include "vouchers/voucher_saving.h"
+#include "vouchers/cash_voucher_page.h"
+#include "vouchers/journal_page.h"
 
 #include <sqlcipher/sqlite3.h>
 
 #include <QApplication>
-#include <QTemporaryDir>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QTest>
 
 #include <benchmark/benchmark.h>
 
 #include <map>
-#include <optional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -30,121 +37,90 @@ namespace {
 
 const int kSizes[] = {1000, 10000, 100000};
 
-struct Company {
-    std::unique_ptr<QTemporaryDir> dir;
-    std::unique_ptr<DashboardWidget> area;
-};
-
-void pointEnvironmentAt(const QString& root) {
-    qputenv("LOCALAPPDATA", root.toUtf8());
-    qputenv("COMPUTERNAME", "BENCH-PC");
-    qputenv("USERNAME", "bench");
-}
-
-// A work area over books of `size` journal rows (two per voucher) and `size` receipts.
-Company& company(int size) {
-    static std::map<int, Company> companies;
-    auto it = companies.find(size);
-    if (it != companies.end()) return it->second;
-    Company c;
-    c.dir = std::make_unique<QTemporaryDir>();
-    pointEnvironmentAt(c.dir->path());
-    {
-        Books books({});
-        books.init_database();
-        books.loadAll();
-        for (int i = 0; i < 50; ++i) {
-            auto l = std::make_shared<LedgerRecord>();
-            l->name = QStringLiteral("Party %1").arg(i);
-            l->group = QStringLiteral("Sundry Debtors");
-            l->closing_type = QStringLiteral("DR");
-            l->closing_amount = 100000.0;
-            books.ledgers.push_back(l);
-        }
-        books.save_ledgers_to_file();
-        Database& db = books.conn();
-        TransactionGuard guard(db);
-        Statement journal = db.prepare(QStringLiteral(
-            "INSERT INTO journal_entries (voucher_no, debit_ledger, credit_ledger, amount, date, narration) "
-            "VALUES (?, ?, 'CASH', ?, '2025-06-01', 'month end')"));
-        Statement receipt = db.prepare(QStringLiteral(
-            "INSERT INTO receipts (voucher_no, received_from, amount, deposit_to, date, narration) "
-            "VALUES (?, ?, ?, 'CASH', '2025-06-01', '')"));
-        for (int i = 0; i < size; ++i) {
-            journal.bindText(1, QStringLiteral("JV-%1").arg(i / 2 + 1, 3, 10, QLatin1Char('0')))
-                .bindText(2, QStringLiteral("Party %1").arg(i % 50))
-                .bindDouble(3, 100.0 + i % 97);
-            journal.run();
-            journal.reset();
-            receipt.bindText(1, QStringLiteral("RCPT-%1").arg(i + 1, 3, 10, QLatin1Char('0')))
-                .bindText(2, QStringLiteral("Party %1").arg(i % 50))
-                .bindDouble(3, 500.0 + i % 89);
-            receipt.run();
-            receipt.reset();
-        }
-        guard.commit();
-    }
-    c.area = std::make_unique<DashboardWidget>(QVariantMap{}, [] {});
-    return companies.emplace(size, std::move(c)).first->second;
-}
-
-// A save's boxes never open over a benchmark: the last one is kept for the error it reports,
-// and every question is answered No.
-struct QuietPrompts : ui::Prompts {
-    QString last;
-    void message(QWidget*, ui::BoxKind, const QString& title, const QString& text) override {
-        last = title + QStringLiteral(": ") + text;
-    }
-    bool question(QWidget*, const QString&, const QString&) override { return false; }
-    std::optional<QString> getText(QWidget*, const QString&, const QString&, const QString&) override {
-        return std::nullopt;
+// Answers Yes to every question and the accept dialog; boxes close at once.
+class YesPrompts : public ui::Prompts {
+public:
+    void message(QWidget*, ui::BoxKind, const QString&, const QString&) override {}
+    bool question(QWidget*, const QString&, const QString&) override { return true; }
+    std::optional<QString> getText(QWidget*, const QString&, const QString&,
+                                   const QString& initial) override {
+        return initial;
     }
     bool accept(QWidget*) override { return true; }
 };
-QuietPrompts quietPrompts;
 
-void skipUnsaved(benchmark::State& state) {
-    state.SkipWithError(("not saved: " + quietPrompts.last.toStdString()).c_str());
+YesPrompts& prompts() {
+    static YesPrompts p;
+    return p;
 }
 
-std::function<void()> refreshing(DashboardWidget& area) {
-    return [&area] { area.global_refresh(); };
+DashboardWidget& area(int size) {
+    static std::map<int, std::unique_ptr<DashboardWidget>> areas;
+    auto it = areas.find(size);
+    if (it != areas.end()) return *it->second;
+    bench::use_company(size);
+    auto a = std::make_unique<DashboardWidget>(QVariantMap{}, [] {});
+    a->show();
+    QApplication::processEvents();
+    return *areas.emplace(size, std::move(a)).first->second;
 }
 
-void BM_SaveJournalWithRefresh(benchmark::State& state) {
-    DashboardWidget& area = *company(static_cast<int>(state.range(0))).area;
-    JournalDraft draft;
-    draft.date = QDate(2026, 12, 1);
-    draft.lines = {{QStringLiteral("Dr"), QStringLiteral("Party 1"), 250.0},
-                   {QStringLiteral("Cr"), QStringLiteral("CASH"), 250.0}};
+// Shows the page as the operator would reach it: after the switch and its fade.
+template <class Page>
+Page* shown(DashboardWidget& a, int index, const QString& name = QString()) {
+    a.switch_page(index);
+    QTest::qWait(250);
+    return a.findChild<Page*>(name);
+}
+
+void BM_SaveSaleThroughPage(benchmark::State& state) {
+    DashboardWidget& a = area(static_cast<int>(state.range(0)));
+    auto* page = shown<sales::SalesVoucherWidget>(a, shell::SalesPage);
+    const InventoryItemPtr item = a.books().inventory_items.at(3);
     for (auto _ : state) {
-        if (!vouchers::save_journal_entry(nullptr, area.books(), draft, false, refreshing(area))) {
-            skipUnsaved(state);
-            break;
-        }
+        state.PauseTiming();
+        page->sales_items = {make_sale_item_line(*item, 1.0, 120.0)};
+        page->customer_combo->setEditText(bench::party_name(5));
+        const std::size_t before = a.books().sales.size();
+        state.ResumeTiming();
+        page->save_sales(false, true);
+        if (a.books().sales.size() <= before) state.SkipWithError("not saved");
     }
 }
 
-void BM_SaveReceiptWithRefresh(benchmark::State& state) {
-    DashboardWidget& area = *company(static_cast<int>(state.range(0))).area;
-    CashVoucherDraft draft;
-    draft.party_text = QStringLiteral("Party 2");
-    draft.side_text = QStringLiteral("CASH");
-    draft.amount_text = QStringLiteral("1500");
-    draft.date = QDate(2026, 12, 1);
+void BM_SaveReceiptThroughPage(benchmark::State& state) {
+    DashboardWidget& a = area(static_cast<int>(state.range(0)));
+    auto* page = shown<vouchers::CashVoucherPage>(a, shell::ReceiptsPage, QStringLiteral("receipt_page"));
     for (auto _ : state) {
-        if (!vouchers::save_cash_voucher_entry(nullptr, area.books(), CashVoucherKind::Receipt, draft, false,
-                                               false, refreshing(area), {})) {
-            skipUnsaved(state);
-            break;
-        }
+        state.PauseTiming();
+        page->party_combo->setEditText(bench::party_name(2));
+        page->side_combo->setEditText(QStringLiteral("CASH"));
+        page->amount->setText(QStringLiteral("1500"));
+        const std::size_t before = a.books().receipts.size();
+        state.ResumeTiming();
+        page->save(false, true);
+        if (a.books().receipts.size() <= before) state.SkipWithError("not saved");
     }
 }
 
-// Every stored row of the table read into plain strings: what a list of them cannot go below.
+void BM_SaveJournalThroughPage(benchmark::State& state) {
+    DashboardWidget& a = area(static_cast<int>(state.range(0)));
+    auto* page = shown<vouchers::JournalPage>(a, shell::JournalPage);
+    for (auto _ : state) {
+        state.PauseTiming();
+        page->journal_items = {{QStringLiteral("Dr"), bench::party_name(1), 250.0},
+                               {QStringLiteral("Cr"), QStringLiteral("CASH"), 250.0}};
+        page->update_journal_items_table();
+        const std::size_t before = a.books().journal_entries.size();
+        state.ResumeTiming();
+        page->save_journal(true);
+        if (a.books().journal_entries.size() <= before) state.SkipWithError("not saved");
+    }
+}
+
+// Every stored row of the table read into plain strings.
 void rawRead(benchmark::State& state, const char* sql) {
-    DashboardWidget& area = *company(static_cast<int>(state.range(0))).area;
-    sqlite3* db = area.books().conn().handle();
+    sqlite3* db = area(static_cast<int>(state.range(0))).books().conn().handle();
     for (auto _ : state) {
         sqlite3_stmt* st = nullptr;
         sqlite3_prepare_v2(db, sql, -1, &st, nullptr);
@@ -161,20 +137,25 @@ void rawRead(benchmark::State& state, const char* sql) {
     }
 }
 
+void BM_ReadSales_Floor(benchmark::State& state) { rawRead(state, "SELECT * FROM sales ORDER BY id"); }
+void BM_ReadReceipts_Floor(benchmark::State& state) {
+    rawRead(state, "SELECT * FROM receipts ORDER BY id");
+}
 void BM_ReadJournalRows_Floor(benchmark::State& state) {
     rawRead(state, "SELECT * FROM journal_entries ORDER BY id");
 }
-void BM_ReadReceipts_Floor(benchmark::State& state) { rawRead(state, "SELECT * FROM receipts ORDER BY id"); }
 
 void sizes(benchmark::internal::Benchmark* b) {
     for (int size : kSizes) b->Arg(size);
     b->Unit(benchmark::kMillisecond)->UseRealTime();
 }
 
-BENCHMARK(BM_SaveJournalWithRefresh)->Apply(sizes);
-BENCHMARK(BM_ReadJournalRows_Floor)->Apply(sizes);
-BENCHMARK(BM_SaveReceiptWithRefresh)->Apply(sizes);
+BENCHMARK(BM_SaveSaleThroughPage)->Apply(sizes);
+BENCHMARK(BM_ReadSales_Floor)->Apply(sizes);
+BENCHMARK(BM_SaveReceiptThroughPage)->Apply(sizes);
 BENCHMARK(BM_ReadReceipts_Floor)->Apply(sizes);
+BENCHMARK(BM_SaveJournalThroughPage)->Apply(sizes);
+BENCHMARK(BM_ReadJournalRows_Floor)->Apply(sizes);
 
 }  // namespace
 
@@ -182,12 +163,15 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     ui::setDisplayFactorOverride(1.0);
-    ui::Prompts::set(&quietPrompts);
+    // The application's font and style sheet, as the program sets them before the sign-in screen.
+    zubo::apply_responsive_app_settings(&app);
     // The books are local; no announcements fetch reaches for a service.
     reports::set_background_fetch_enabled(false);
+    ui::Prompts::set(&prompts());
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    ui::Prompts::set(nullptr);
     return 0;
 }

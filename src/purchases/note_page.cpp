@@ -28,8 +28,10 @@
 #include "purchases/note_parties.h"
 #include "ui/work_area.h"
 #include "ui/accept_dialog.h"
+#include "ui/combo_entries.h"
 #include "ui/dropdown_keys.h"
 #include "ui/line_entry_kit.h"
+#include "ui/line_grid.h"
 #include "ui/page_helpers.h"
 #include "ui/prompts.h"
 #include "ui/scaling.h"
@@ -132,6 +134,8 @@ NotePage::NotePage(ui::WorkArea* parent_dashboard, zubo::NoteKind kind, QWidget*
 
     note_list = new QTreeWidget(this);
     note_list->setObjectName(stem() + QStringLiteral("_list"));
+    // One line a note: the view takes one row's height for all instead of measuring each.
+    note_list->setUniformRowHeights(true);
     note_list->setHeaderLabels({QStringLiteral("Note No"), text(t.party_column),
                                 QStringLiteral("Amount"), QStringLiteral("Mode"),
                                 QStringLiteral("Date")});
@@ -367,12 +371,13 @@ void NotePage::refresh_parties() {
     const zubo::LedgerPtr chosenLedger = chosen ? ledgerOf(combo->itemData(index)) : nullptr;
     {
         const QSignalBlocker block(combo);
-        combo->clear();
+        std::vector<zubo::ComboEntry> entries;
         for (const zubo::LedgerPtr& l : zubo::note_party_options(dashboard->books(), kind_)) {
-            combo->addItem(zubo::textOf(l->name) + QStringLiteral(" (Bal: ") +
-                               zubo::format_ledger_balance(l) + QLatin1Char(')'),
-                           QVariant::fromValue(l));
+            entries.emplace_back(zubo::textOf(l->name) + QStringLiteral(" (Bal: ") +
+                                     zubo::format_ledger_balance(l) + QLatin1Char(')'),
+                                 QVariant::fromValue(l));
         }
+        ui::set_combo_entries(combo, entries);
         int again = -1;
         if (chosenLedger) {
             const QString name = zubo::textOf(chosenLedger->name).trimmed();
@@ -399,13 +404,10 @@ void NotePage::refresh_items() {
     const QString shown = combo->currentText();
     {
         const QSignalBlocker block(combo);
-        combo->clear();
-        combo->addItem(ui::kEndOfListText, ui::end_of_list_entry_data());
-        for (const zubo::InventoryItemPtr& item : dashboard->books().inventory_items) {
-            if (!item || zubo::textOf(item->name).isEmpty()) continue;
-            combo->addItem(dashboard->books().inventory_item_display_label(item),
-                           QVariant::fromValue(item));
-        }
+        const std::vector<zubo::ComboEntry> entries =
+            ui::inventory_combo_entries(dashboard->books(), true);
+        // Unchanged labels keep their rows; only the records behind them are the new ones.
+        if (!ui::rebind_combo_entries(combo, entries)) ui::set_combo_entries(combo, entries);
         const int index = shown.isEmpty() ? -1 : combo->findText(shown, Qt::MatchExactly);
         combo->setCurrentIndex(index);
         if (index < 0) combo->setEditText(shown);

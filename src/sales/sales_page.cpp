@@ -28,6 +28,7 @@
 #include "ui/serial_dialogs.h"
 #include "ui/work_area.h"
 #include "ui/accept_dialog.h"
+#include "ui/combo_entries.h"
 #include "ui/dropdown_keys.h"
 #include "ui/form_navigation.h"
 #include "ui/line_entry_kit.h"
@@ -465,7 +466,32 @@ void SalesVoucherWidget::refresh_dropdowns() {
     signature << QStringLiteral("#items");
     for (const auto& item : dashboard->books().inventory_items)
         if (item) signature << signatureKey(zubo::toMap(*item));
-    if (_dropdown_signature && *_dropdown_signature == signature) return;
+    std::vector<zubo::ComboEntry> customerEntries;
+    customerEntries.reserve(customers.size());
+    for (const auto& l : customers) {
+        customerEntries.emplace_back(zubo::textOf(l->name) + QStringLiteral(" (Bal: ") +
+                                         zubo::format_ledger_balance(l) + QLatin1Char(')'),
+                                     QVariant::fromValue(l));
+    }
+    std::vector<zubo::ComboEntry> ledgerEntries;
+    ledgerEntries.reserve(salesSide.size());
+    for (const auto& l : salesSide) {
+        ledgerEntries.emplace_back(zubo::textOf(l->name) + QStringLiteral(" (") +
+                                       zubo::textOf(l->group) + QStringLiteral(") (Bal: ") +
+                                       zubo::format_ledger_balance(l) + QLatin1Char(')'),
+                                   QVariant::fromValue(l));
+    }
+    if (_dropdown_signature && *_dropdown_signature == signature) {
+        // The same entries after a reload: the rows stay and hand out the books' new records.
+        ui::rebind_combo_entries(customer_combo, customerEntries);
+        ui::rebind_combo_entries(ledger_combo, ledgerEntries);
+        if (sale_inline_item_combo) {
+            const QSignalBlocker block(sale_inline_item_combo);
+            ui::rebind_combo_entries(sale_inline_item_combo,
+                                     ui::inventory_combo_entries(dashboard->books(), true));
+        }
+        return;
+    }
 
     const ui::ShownChoice customerShown = ui::remember_shown_choice(customer_combo);
     const QString ledgerText = ledger_combo ? ledger_combo->currentText() : QString();
@@ -475,12 +501,7 @@ void SalesVoucherWidget::refresh_dropdowns() {
     if (customer_combo) {
         {
             const QSignalBlocker block(customer_combo);
-            customer_combo->clear();
-            for (const auto& l : customers) {
-                customer_combo->addItem(zubo::textOf(l->name) + QStringLiteral(" (Bal: ") +
-                                            zubo::format_ledger_balance(l) + QLatin1Char(')'),
-                                        QVariant::fromValue(l));
-            }
+            ui::set_combo_entries(customer_combo, customerEntries);
             if (customerShown.text.isEmpty()) {
                 // Nobody is billed who was not chosen: an empty field stays empty.
                 customer_combo->setCurrentIndex(-1);
@@ -496,13 +517,7 @@ void SalesVoucherWidget::refresh_dropdowns() {
 
     if (ledger_combo) {
         const QSignalBlocker block(ledger_combo);
-        ledger_combo->clear();
-        for (const auto& l : salesSide) {
-            ledger_combo->addItem(zubo::textOf(l->name) + QStringLiteral(" (") +
-                                      zubo::textOf(l->group) + QStringLiteral(") (Bal: ") +
-                                      zubo::format_ledger_balance(l) + QLatin1Char(')'),
-                                  QVariant::fromValue(l));
-        }
+        ui::set_combo_entries(ledger_combo, ledgerEntries);
         if (ledgerText.isEmpty()) {
             ledger_combo->setCurrentIndex(-1);
             ledger_combo->clearEditText();

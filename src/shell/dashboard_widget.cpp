@@ -3,6 +3,7 @@
 #include "shell/main_shell.h"
 
 #include "ui/app_resources.h"
+#include "ui/combo_entries.h"
 #include "ui/scaling.h"
 #include "ui/dropdown_keys.h"
 #include "ui/shown_choice.h"
@@ -50,13 +51,15 @@ bool DashboardWidget::_set_combo_items_if_changed(QComboBox* combo,
     if (!combo) return false;
     const QStringList signature = zubo::entriesSignature(items);
     const auto cached = _ui_refresh_cache.constFind(cache_key);
-    if (cached != _ui_refresh_cache.constEnd() && *cached == signature) return false;
+    // The same entries: the rows stay, with the records the books now hold behind them.
+    if (cached != _ui_refresh_cache.constEnd() && *cached == signature &&
+        ui::rebind_combo_entries(combo, items))
+        return false;
 
     const ui::ShownChoice previous = ui::remember_shown_choice(combo);
     {
         const QSignalBlocker blocker(combo);
-        combo->clear();
-        for (const zubo::ComboEntry& entry : items) combo->addItem(entry.first, entry.second);
+        ui::set_combo_entries(combo, items);
         ui::restore_shown_choice(combo, previous);
         if (QCompleter* completer = combo->completer()) completer->setModel(combo->model());
         ui::ensure_tally_dropdown_support(combo);

@@ -39,6 +39,9 @@ const zubo::Logger kLog("zubo.shell");
 
 zubo::Timing& timing() { return zubo::Timing::instance(); }
 
+// Set on the page stack while the home page's figures are older than the books.
+const char* const kHomeStale = "_home_figures_stale";
+
 template <class F>
 void call(const F& fn) {
     if (fn) fn();
@@ -367,6 +370,12 @@ void MainShell::finish_switch(int index) {
     pending_.clear();
     pending_index_ = -1;
     ui::suppress_and_hide_tally_dropdowns(&area_, 300);
+    // Figures that went stale while another page was shown are taken before the page shows.
+    if (index == HomePage && area_.content_stack->property(kHomeStale).toBool()) {
+        const int view = area_.home_page_stack ? area_.home_page_stack->currentIndex() : 0;
+        refresh_home_page();
+        show_home_view(view);
+    }
     area_.content_stack->setCurrentIndex(index);
     const PageSlot& slot = table.pages[index];
     try {
@@ -531,6 +540,7 @@ void MainShell::handle_alt_c() {
 void MainShell::refresh_home_page() {
     QStackedWidget* stack = area_.content_stack;
     if (!stack) return;
+    stack->setProperty(kHomeStale, false);
     QWidget* old = stack->widget(HomePage);
     const int shown = stack->currentIndex();
     QWidget* fresh = build_page(HomePage);
@@ -548,10 +558,6 @@ void MainShell::global_refresh() {
     PaintPause pause(&area_);
     PageTable& t = table;
 
-    // Every pick list below is refilled, even where its entries did not change.
-    area_._ui_refresh_cache.clear();
-    call(t.pages[SalesPage].forget_dropdown_signature);
-
     // New records for both lists; the ledger load also puts back missing default ledgers.
     area_.books().load_inventory();
     area_.books().load_ledgers();
@@ -560,12 +566,28 @@ void MainShell::global_refresh() {
     for (int page : {ReceiptsPage, PaymentsPage, JournalPage, DebitNotePage, CreditNotePage,
                      StockJournalPage})
         call(t.pages[page].refresh_lists);
+
+    // Pick lists are the shown page's alone: every other page refills its own when it is shown
+    // (the switch runs its refills), so refilling them here would only be done again. A refill
+    // keeps the rows whose entries did not change and puts the new records behind them.
+    const int shown = shown_page();
     for (int page : {ReceiptsPage, PaymentsPage, JournalPage, PurchasePage, DebitNotePage,
                      CreditNotePage})
-        call(t.pages[page].refresh_pick_lists);
+        if (page == shown) call(t.pages[page].refresh_pick_lists);
     call(t.reports.refresh_report);
-    refresh_home_page();
-    for (int page = 0; page < kPageCount; ++page) call(t.pages[page].refresh_dropdowns);
+
+    // The home figures sum every voucher: they are taken again when the home page is in view,
+    // now or at its next showing.
+    if (QStackedWidget* stack = area_.content_stack) {
+        if (shown == HomePage) {
+            refresh_home_page();
+        } else {
+            // A new home page would open on its gateway view; the kept one does the same.
+            stack->setProperty(kHomeStale, true);
+            show_home_view(0);
+        }
+    }
+    if (shown >= 0 && shown < kPageCount) call(t.pages[shown].refresh_dropdowns);
 
     if (area_.inventory_count_label) {
         area_.inventory_count_label->setText(QStringLiteral("Total Products: ") +

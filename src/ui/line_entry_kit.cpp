@@ -1,6 +1,8 @@
 #include "ui/line_entry_kit.h"
 
 #include "store/books.h"
+#include "ui/combo_entries.h"
+#include "ui/line_grid.h"
 #include "ui/scaling.h"
 
 #include <QComboBox>
@@ -59,11 +61,7 @@ QComboBox* _make_inline_inventory_combo(zubo::Books& books, const QVariant& curr
     completer->setCaseSensitivity(Qt::CaseInsensitive);
     combo->setCompleter(completer);
 
-    if (include_end_of_list) combo->addItem(kEndOfListText, end_of_list_entry_data());
-    for (const auto& item : books.inventory_items) {
-        if (!item || zubo::textOf(item->name).isEmpty()) continue;
-        combo->addItem(books.inventory_item_display_label(item), QVariant::fromValue(item));
-    }
+    set_combo_entries(combo, inventory_combo_entries(books, include_end_of_list));
 
     const QString raw = current_name.isValid() ? current_name.toString() : QString();
     const QString wanted = raw.trimmed().toLower();

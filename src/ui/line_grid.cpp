@@ -2,6 +2,7 @@
 
 #include "common/timing.h"
 #include "store/books.h"
+#include "ui/combo_entries.h"
 #include "ui/line_entry_kit.h"
 #include "ui/scaling.h"
 #include "ui/tally_dropdown.h"
@@ -76,25 +77,34 @@ void reattach_combo_kit(QComboBox* combo) {
     ensure_tally_dropdown_support(combo);
 }
 
+std::vector<zubo::ComboEntry> inventory_combo_entries(zubo::Books& books, bool include_end_of_list) {
+    std::vector<zubo::ComboEntry> entries;
+    entries.reserve(books.inventory_items.size() + 1);
+    if (include_end_of_list) entries.emplace_back(kEndOfListText, end_of_list_entry_data());
+    for (const auto& item : books.inventory_items) {
+        if (!item || zubo::textOf(item->name).isEmpty()) continue;
+        entries.emplace_back(books.inventory_item_display_label(item), QVariant::fromValue(item));
+    }
+    return entries;
+}
+
 void fill_inventory_combo(zubo::Books& books, QComboBox* combo,
                           const std::optional<QString>& current_text, bool include_end_of_list) {
     if (!combo) return;
     const QString remembered = current_text ? *current_text : combo->currentText();
     const QSignalBlocker block(combo);
-    combo->clear();
-    if (include_end_of_list) combo->addItem(kEndOfListText, end_of_list_entry_data());
-    for (const auto& item : books.inventory_items) {
-        if (!item || zubo::textOf(item->name).isEmpty()) continue;
-        combo->addItem(books.inventory_item_display_label(item), QVariant::fromValue(item));
-    }
+    const std::vector<zubo::ComboEntry> entries = inventory_combo_entries(books, include_end_of_list);
+    // Unchanged labels keep their rows; only the records behind them are the new ones.
+    if (!rebind_combo_entries(combo, entries)) set_combo_entries(combo, entries);
     if (!remembered.isEmpty()) {
         const int index = find_combo_index_by_inventory_name(combo, remembered);
         if (index >= 0)
             combo->setCurrentIndex(index);
         else
             combo->setEditText(remembered);
-    } else if (include_end_of_list) {
-        combo->setCurrentIndex(-1);
+    } else {
+        // As a fresh fill leaves it: nothing chosen under "End of List", else the first entry.
+        combo->setCurrentIndex(include_end_of_list || combo->count() == 0 ? -1 : 0);
     }
     reattach_combo_kit(combo);
 }

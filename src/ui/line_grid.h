@@ -4,11 +4,13 @@
 #pragma once
 
 #include "common/records.h"
+#include "store/session.h"
 
 #include <QObject>
 #include <QString>
 #include <functional>
 #include <optional>
+#include <vector>
 
 class QComboBox;
 class QLineEdit;
@@ -49,6 +51,9 @@ zubo::LedgerPtr ledger_of(const QVariant& data);
 // Hands the drop-down's entries to its completer again and applies the searchable-list kit.
 void reattach_combo_kit(QComboBox* combo);
 
+// The entries of an item drop-down: "End of List" first when asked, then every named stock item
+// by its label, with the record as its data.
+std::vector<zubo::ComboEntry> inventory_combo_entries(zubo::Books& books, bool include_end_of_list);
 // Refills an item drop-down: "End of List" first when asked, then every named stock item by its
 // label. The remembered text (the current one when none is given) selects the item it names, or
 // stays as typed; an empty one leaves no entry chosen when the list starts on "End of List".

@@ -2,11 +2,52 @@
 
 #include "ui/page_helpers.h"
 
+#include <QEvent>
 #include <QTreeWidget>
 
 #include <algorithm>
 
 namespace ui {
+
+namespace {
+
+// Runs a list's kept refill at its next Show event; stays on the list for the next one.
+class ShowRefill : public QObject {
+public:
+    ShowRefill(QWidget* list, std::function<void()> refill)
+        : QObject(list), refill_(std::move(refill)) {
+        setObjectName(QStringLiteral("_show_refill"));
+        list->installEventFilter(this);
+    }
+    void replace(std::function<void()> refill) { refill_ = std::move(refill); }
+
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == parent() && event->type() == QEvent::Show && refill_) {
+            std::function<void()> refill = std::move(refill_);
+            refill_ = nullptr;
+            refill();
+        }
+        return false;
+    }
+
+private:
+    std::function<void()> refill_;
+};
+
+}  // namespace
+
+bool defer_until_shown(QWidget* list, std::function<void()> refill) {
+    if (!list || list->isVisible()) return false;
+    for (QObject* child : list->children()) {
+        auto* kept = dynamic_cast<ShowRefill*>(child);
+        if (kept && kept->objectName() == QLatin1String("_show_refill")) {
+            kept->replace(std::move(refill));
+            return true;
+        }
+    }
+    new ShowRefill(list, std::move(refill));
+    return true;
+}
 
 namespace {
 // Past this many rows to take away, clearing and building again is cheaper than taking rows

@@ -10,13 +10,21 @@
 
 #include <QList>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
 class QTreeWidget;
 class QTreeWidgetItem;
+class QWidget;
 
 namespace ui {
+
+// A list out of sight is not kept in step: when `list` is not visible, `refill` is kept to run
+// when it next shows (one kept refill per list, the latest) and true is returned, so that the
+// caller skips the work; false when the list is visible and the caller goes on. Building a
+// page and every save's refresh thus touch only the lists in view.
+bool defer_until_shown(QWidget* list, std::function<void()> refill);
 
 // The records behind one row: the first one and how many.
 struct ListRowKey {

@@ -216,6 +216,9 @@ void reapply(QWidget* widget) {
         widget->setProperty(kOrigSheet, current);
         recorded = current;
     }
+    // A sheet that would come out the same is left alone: setting it again repolishes the
+    // widget and everything under it for nothing.
+    if (dpi_scaled_stylesheet(recorded.toString()) == current) return;
     custom_setStyleSheet(widget, recorded.toString());
 }
 

@@ -48,6 +48,7 @@ const char kPlaceholder[] = "Search / type to filter";
 const char kToolTip[] = "Type to search in the side list";
 
 const char kMarkStyled[] = "_tally_styled";
+const char kMarkOneLineList[] = "_tally_one_line_list";
 const char kMarkPressed[] = "_tally_pressed_connected";
 const char kMarkResponsive[] = "_tally_responsive_filter_installed";
 const char kWindowWatched[] = "_tally_window_watched";
@@ -135,6 +136,21 @@ QCompleter* ensureCompleter(QComboBox* combo, TallyComboState* st, SmoothComboSe
     }
     if (!st->completer) st->completer = new QCompleter(combo);
     QCompleter* c = st->completer;
+    // The side list shows one line an entry. Given a list of its own before the toolkit makes
+    // one, it takes one row's height for all instead of measuring every entry of the list each
+    // time its style or font changes, which with thousands of entries was most of building a
+    // voucher page.
+    if (!marked(c, kMarkOneLineList)) {
+        mark(c, kMarkOneLineList);
+        // Set up as the toolkit sets up its own.
+        auto* list = new QListView;
+        list->setEditTriggers(QAbstractItemView::NoEditTriggers);
+        list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        list->setSelectionBehavior(QAbstractItemView::SelectRows);
+        list->setSelectionMode(QAbstractItemView::SingleSelection);
+        list->setUniformItemSizes(true);
+        c->setPopup(list);
+    }
     if (c->widget() != combo) c->setWidget(combo);
     if (proxy && c->model() != proxy) c->setModel(proxy);
     if (c->completionMode() != QCompleter::UnfilteredPopupCompletion)

@@ -308,6 +308,8 @@ QWidget* CashVoucherPage::build_list() {
     voucher_list = new QTreeWidget(box);
     voucher_list->setObjectName(QString::fromLatin1(t.list_name));
     voucher_list->setRootIsDecorated(false);
+    // One line a voucher: the view takes one row's height for all instead of measuring each.
+    voucher_list->setUniformRowHeights(true);
     voucher_list->setColumnCount(5);
     voucher_list->setHeaderLabels({QStringLiteral("Voucher No"), QString::fromLatin1(t.party_column),
                                    QStringLiteral("Amount"), QString::fromLatin1(t.side_column),
@@ -370,6 +372,7 @@ void CashVoucherPage::refresh_ledgers() {
 
 void CashVoucherPage::refresh_list() {
     if (!voucher_list) return;
+    if (ui::defer_until_shown(voucher_list, [this] { refresh_list(); })) return;
     const auto row = [](const QVariant& no, const QVariant& party, const QVariant& amt,
                         const QVariant& side, const QVariant& when) {
         auto* item = new QTreeWidgetItem();

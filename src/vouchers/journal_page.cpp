@@ -3,6 +3,7 @@
 #include "common/numbers.h"
 #include "ui/work_area.h"
 #include "ui/accept_dialog.h"
+#include "ui/combo_entries.h"
 #include "ui/dropdown_keys.h"
 #include "ui/dropdown_state.h"
 #include "ui/form_navigation.h"
@@ -196,6 +197,8 @@ JournalPage::JournalPage(ui::WorkArea& area, QWidget* parent) : QWidget(parent),
     journal_list = new QTreeWidget(card);
     journal_list->setObjectName(QStringLiteral("journal_list"));
     journal_list->setRootIsDecorated(false);
+    // One line a voucher: the view takes one row's height for all instead of measuring each.
+    journal_list->setUniformRowHeights(true);
     journal_list->setColumnCount(6);
     journal_list->setHeaderLabels({QStringLiteral("Voucher No"), QStringLiteral("Debit"), QStringLiteral("Credit"),
                                    QStringLiteral("Amount"), QStringLiteral("Date"), QStringLiteral("Narration")});
@@ -234,6 +237,15 @@ void JournalPage::update_journal_voucher_mode(bool checked) {
     }
 }
 
+std::vector<zubo::ComboEntry> JournalPage::ledger_entries() const {
+    std::vector<zubo::ComboEntry> entries;
+    entries.reserve(area_.books().ledgers.size() + 1);
+    entries.emplace_back(ui::kEndOfListText, ui::end_of_list_entry_data());
+    for (const zubo::LedgerPtr& ledger : area_.books().ledgers)
+        if (ledger) entries.emplace_back(ledger_label(ledger), QVariant::fromValue(ledger));
+    return entries;
+}
+
 QComboBox* JournalPage::make_ledger_combo(const QString& current_name, bool editing) {
     auto* combo = new QComboBox;
     combo->setEditable(true);
@@ -245,16 +257,15 @@ QComboBox* JournalPage::make_ledger_combo(const QString& current_name, bool edit
     completer->setFilterMode(Qt::MatchContains);
     completer->setCaseSensitivity(Qt::CaseInsensitive);
     combo->setCompleter(completer);
-    combo->addItem(ui::kEndOfListText, ui::end_of_list_entry_data());
+    std::vector<zubo::ComboEntry> entries = ledger_entries();
     int chosen = -1;
     const QString wanted = current_name.trimmed();
-    for (const zubo::LedgerPtr& ledger : area_.books().ledgers) {
-        if (!ledger) continue;
-        combo->addItem(ledger_label(ledger), QVariant::fromValue(ledger));
-        if (chosen < 0 && !wanted.isEmpty() &&
-            zubo::textOf(ledger->name).trimmed().compare(wanted, Qt::CaseInsensitive) == 0)
-            chosen = combo->count() - 1;
+    for (std::size_t i = 1; chosen < 0 && !wanted.isEmpty() && i < entries.size(); ++i) {
+        const zubo::LedgerPtr ledger = entries[i].second.value<zubo::LedgerPtr>();
+        if (zubo::textOf(ledger->name).trimmed().compare(wanted, Qt::CaseInsensitive) == 0)
+            chosen = static_cast<int>(i);
     }
+    ui::set_combo_entries(combo, entries);
     combo->setCurrentIndex(chosen);
     if (chosen < 0) combo->setEditText(current_name);
     if (QLineEdit* le = combo->lineEdit()) le->setPlaceholderText(QStringLiteral("Search / type to filter"));
@@ -268,10 +279,9 @@ void JournalPage::refresh_journal_ledgers() {
     const ui::ShownChoice shown = ui::remember_shown_choice(combo);
     {
         const QSignalBlocker blocker(combo);
-        combo->clear();
-        combo->addItem(ui::kEndOfListText, ui::end_of_list_entry_data());
-        for (const zubo::LedgerPtr& ledger : area_.books().ledgers)
-            if (ledger) combo->addItem(ledger_label(ledger), QVariant::fromValue(ledger));
+        const std::vector<zubo::ComboEntry> entries = ledger_entries();
+        // Unchanged labels keep their rows; only the records behind them are the new ones.
+        if (!ui::rebind_combo_entries(combo, entries)) ui::set_combo_entries(combo, entries);
         combo->setCurrentIndex(-1);
         // A chosen ledger is shown by its new entry, with the balance the save left.
         if (!shown.ledger || !ui::restore_shown_choice(combo, shown))
@@ -588,6 +598,7 @@ bool JournalPage::handle_backspace_on_journal_item(int row_idx) {
 
 void JournalPage::refresh_journal_list() {
     if (!journal_list) return;
+    if (ui::defer_until_shown(journal_list, [this] { refresh_journal_list(); })) return;
     const std::vector<zubo::JournalListRow> groups = zubo::journal_list_rows(area_.books().journal_entries);
     std::vector<ui::ListRowKey> keys;
     keys.reserve(groups.size());

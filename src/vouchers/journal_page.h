@@ -5,6 +5,7 @@
 // per number.
 #pragma once
 
+#include "store/session.h"
 #include "ui/list_sync.h"
 #include "vouchers/journals.h"
 
@@ -85,6 +86,8 @@ private:
     };
     RowEditors make_row_editors(QTreeWidgetItem* row, int line_index, bool editing);
     QComboBox* make_ledger_combo(const QString& current_name, bool editing);
+    // "End of List", then every ledger by its label: the entries of a line's ledger drop-down.
+    std::vector<zubo::ComboEntry> ledger_entries() const;
     void apply_side(const RowEditors& editors, bool propose, double total_debit, double total_credit);
     void close_voucher_from_ledger_field(QComboBox* ledger);
     void add_line_from_entry_row();

@@ -3,6 +3,7 @@
 #include "common/numbers.h"
 #include "ui/work_area.h"
 #include "ui/accept_dialog.h"
+#include "ui/combo_entries.h"
 #include "ui/dropdown_keys.h"
 #include "ui/dropdown_state.h"
 #include "ui/line_entry_kit.h"
@@ -286,9 +287,12 @@ void StockJournalPage::add_inline_row(int side, double) {
     completer->setFilterMode(Qt::MatchContains);
     completer->setCaseSensitivity(Qt::CaseInsensitive);
     combo->setCompleter(completer);
-    combo->addItem(ui::kEndOfListText, endOfListData());
+    std::vector<zubo::ComboEntry> entries;
+    entries.reserve(area_.books().inventory_items.size() + 1);
+    entries.emplace_back(ui::kEndOfListText, endOfListData());
     for (const zubo::InventoryItemPtr& item : area_.books().inventory_items)
-        if (item) combo->addItem(area_.books().inventory_item_display_label(item), QVariant::fromValue(item));
+        if (item) entries.emplace_back(area_.books().inventory_item_display_label(item), QVariant::fromValue(item));
+    ui::set_combo_entries(combo, entries);
     combo->setCurrentIndex(-1);
     combo->setEditText(QString());
     if (QLineEdit* le = combo->lineEdit()) le->setPlaceholderText(QStringLiteral("Search / type to filter"));

@@ -387,11 +387,12 @@ TEST_F(GlobalRefreshTest, ReReadsLedgersAndStockItemsAndRefreshesInOrder) {
 
     area->global_refresh();
 
-    EXPECT_EQ(log, (QStringList{"forget:6", "lists:1", "lists:2", "lists:3", "lists:4", "lists:11",
-                                "lists:9", "lists:10", "lists:12", "picks:3", "picks:4", "picks:11",
-                                "picks:5", "picks:9", "picks:10", "report", "dropdowns:6",
-                                "dropdowns:7"}));
-    EXPECT_TRUE(area->_ui_refresh_cache.isEmpty());
+    // Every list is brought up to date; of the pick lists only the shown page's are refilled,
+    // and the signatures are kept, so lists whose entries did not change keep their rows.
+    EXPECT_EQ(log, (QStringList{"lists:1", "lists:2", "lists:3", "lists:4", "lists:11", "lists:9",
+                                "lists:10", "lists:12", "picks:3", "report"}));
+    EXPECT_EQ(area->_ui_refresh_cache.value(QStringLiteral("receipt_from_combo")),
+              QStringList{QStringLiteral("x")});
     ASSERT_EQ(area->books().inventory_items.size(), 1u);
     EXPECT_NE(area->books().inventory_items[0], pen);
     EXPECT_EQ(area->books().inventory_items[0]->name.toString(), QStringLiteral("Pen"));
@@ -402,13 +403,37 @@ TEST_F(GlobalRefreshTest, ReReadsLedgersAndStockItemsAndRefreshesInOrder) {
     EXPECT_TRUE(area->books().find_ledger_by_name(QStringLiteral("SALES")));
     EXPECT_EQ(count->text(), QStringLiteral("Total Products: 1"));
 
-    // Page 0 is a new page on its gateway view; the page shown stays.
-    EXPECT_NE(area->content_stack->widget(0), oldHome.data());
+    // Page 0 out of sight keeps its widgets until it is shown, on its gateway view; the page
+    // shown stays.
+    EXPECT_EQ(area->content_stack->widget(0), oldHome.data());
     EXPECT_EQ(area->home_page_stack->currentIndex(), 0);
     EXPECT_EQ(shown(), 3);
+    EXPECT_TRUE(area->updatesEnabled());
+
+    // Another page shown refills its own pick lists as every switch does.
+    log.clear();
+    goTo(6);
+    EXPECT_TRUE(log.contains(QStringLiteral("dropdowns:6")));
+
+    // Showing page 0 puts a new page in its place first, on the view asked for.
+    goTo(0);
+    EXPECT_NE(area->content_stack->widget(0), oldHome.data());
+    EXPECT_EQ(area->content_stack->currentWidget(), area->content_stack->widget(0));
+    EXPECT_EQ(area->home_page_stack->currentIndex(), 0);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(oldHome.isNull());
-    EXPECT_TRUE(area->updatesEnabled());
+    // Once fresh it is not built again by a switch.
+    QPointer<QWidget> fresh = area->content_stack->widget(0);
+    goTo(3);
+    goTo(0);
+    EXPECT_EQ(area->content_stack->widget(0), fresh.data());
+    // Dashboard (Alt+D) after a refresh elsewhere opens the new page on the dashboard view.
+    goTo(3);
+    area->global_refresh();
+    area->menu_buttons[1]->click();
+    settle();
+    EXPECT_NE(area->content_stack->widget(0), fresh.data());
+    EXPECT_EQ(area->home_page_stack->currentIndex(), 1);
 
     // On the home page itself the new home page is shown.
     goTo(0);

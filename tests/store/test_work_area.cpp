@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QFileInfo>
 #include <QPushButton>
+#include <QStandardItemModel>
 
 #include <gtest/gtest.h>
 
@@ -88,9 +89,18 @@ TEST_F(WorkAreaTest, PickListsAreRefilledOnlyWhenTheirEntriesChange) {
     EXPECT_EQ(changes, 0) << "the refill emits no change signal";
     const LedgerPtr firstFill = combo.itemData(0).value<LedgerPtr>();
 
-    // New records with the same names and labels: nothing is done.
-    EXPECT_FALSE(area._set_combo_items_if_changed(&combo, entries(5), QStringLiteral("receipt_to_combo")));
-    EXPECT_EQ(combo.itemData(0).value<LedgerPtr>(), firstFill);
+    // New records with the same names and labels: the rows stay, without a signal, and hand
+    // out the new records (a later save must reach the books' records, not the replaced ones).
+    QStandardItem* firstRow = qobject_cast<QStandardItemModel*>(combo.model())->item(0);
+    int modelSignals = 0;
+    QObject::connect(combo.model(), &QAbstractItemModel::dataChanged, [&] { ++modelSignals; });
+    QObject::connect(combo.model(), &QAbstractItemModel::rowsInserted, [&] { ++modelSignals; });
+    const auto same = entries(5);
+    EXPECT_FALSE(area._set_combo_items_if_changed(&combo, same, QStringLiteral("receipt_to_combo")));
+    EXPECT_EQ(qobject_cast<QStandardItemModel*>(combo.model())->item(0), firstRow);
+    EXPECT_EQ(modelSignals, 0);
+    EXPECT_NE(combo.itemData(0).value<LedgerPtr>(), firstFill);
+    EXPECT_EQ(combo.itemData(0).value<LedgerPtr>(), same[0].second.value<LedgerPtr>());
     // Another key is filled on its own.
     QComboBox other;
     EXPECT_TRUE(area._set_combo_items_if_changed(&other, entries(0), QStringLiteral("receipt_from_combo")));
@@ -106,7 +116,7 @@ TEST_F(WorkAreaTest, PickListsAreRefilledOnlyWhenTheirEntriesChange) {
     EXPECT_TRUE(area._set_combo_items_if_changed(&combo, changed, QStringLiteral("receipt_to_combo")));
     EXPECT_EQ(combo.currentText(), QStringLiteral("Nobody yet"));
 
-    // Emptying the cache (as the global refresh does) makes the same entries refill again.
+    // Emptying the cache makes the same entries refill again.
     area._ui_refresh_cache.clear();
     EXPECT_TRUE(area._set_combo_items_if_changed(&combo, changed, QStringLiteral("receipt_to_combo")));
     EXPECT_FALSE(area._set_combo_items_if_changed(nullptr, changed, QStringLiteral("x")));

@@ -1,0 +1,21 @@
+// Books of years of use for the benchmarks that drive the work area: `size` sales with half as
+// many purchases, a quarter as many receipts, payments and journal vouchers, a note of each kind
+// for every tenth sale, and masters in proportion (a stock item per 50 sales, a ledger per 40).
+// Each size is written once into a folder of its own; pointing the environment at it makes the
+// next work area open those books.
+#pragma once
+
+#include <QString>
+
+namespace bench {
+
+// Writes the books of `size` (once per size) and points LOCALAPPDATA, COMPUTERNAME and USERNAME
+// at their folder.
+void use_company(int size);
+
+// The name of a party ledger that exists at every size (a debtor), of a stock item, and of the
+// cash ledger.
+QString party_name(int i);
+QString item_name(int i);
+
+}  // namespace bench

@@ -1,0 +1,119 @@
+// What sign-in costs on books of 1,000 / 10,000 / 100,000 sales with the other kinds beside
+// them: building the work area on the prepared books until its home page is shown, beside the
+// loaders alone (opening the books and reading every table into memory), which a start cannot
+// go below. Then the program's resident memory at each size once every page has been shown
+// (run it alone, --benchmark_filter=Memory, for a peak that belongs to it).
+#include "bench_company.h"
+
+#include "reports/announcements.h"
+#include "shell/dashboard_widget.h"
+#include "startup/app_setup.h"
+#include "shell/page_table.h"
+#include "store/books.h"
+#include "ui/scaling.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QTest>
+
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+using namespace zubo;
+
+namespace {
+
+const int kSizes[] = {1000, 10000, 100000};
+
+void BM_SignInToHomeShown(benchmark::State& state) {
+    // The sign-in screen before the work area has loaded the fonts and the style once: a first
+    // work area of the run does that here, untimed.
+    static const bool warmed = [] {
+        bench::use_company(kSizes[0]);
+        DashboardWidget first(QVariantMap{}, [] {});
+        first.show();
+        QApplication::processEvents();
+        return true;
+    }();
+    (void)warmed;
+    bench::use_company(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        auto area = std::make_unique<DashboardWidget>(QVariantMap{}, [] {});
+        area->show();
+        QApplication::processEvents();
+        if (!area->isVisible()) state.SkipWithError("not shown");
+        state.PauseTiming();
+        area.reset();
+        QApplication::processEvents();
+        state.ResumeTiming();
+    }
+}
+
+void BM_LoadBooks_Floor(benchmark::State& state) {
+    bench::use_company(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        Books books({});
+        books.init_database();
+        books.loadAll();
+        benchmark::DoNotOptimize(books.sales.size());
+    }
+}
+
+double residentMegabytes() {
+    QFile statm(QStringLiteral("/proc/self/statm"));
+    if (!statm.open(QIODevice::ReadOnly)) return 0.0;
+    const QList<QByteArray> fields = statm.readAll().split(' ');
+    if (fields.size() < 2) return 0.0;
+    return fields[1].toDouble() * static_cast<double>(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
+}
+
+double peakMegabytes() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return static_cast<double>(usage.ru_maxrss) / 1024.0;
+}
+
+void BM_MemoryAfterEveryPage(benchmark::State& state) {
+    bench::use_company(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        DashboardWidget area(QVariantMap{}, [] {});
+        area.show();
+        for (int page = 1; page < shell::kPageCount; ++page) {
+            area.switch_page(page);
+            QTest::qWait(250);
+        }
+        area.switch_page(shell::HomePage);
+        QTest::qWait(250);
+        state.counters["resident_MB"] = residentMegabytes();
+        state.counters["peak_MB"] = peakMegabytes();
+    }
+}
+
+void sizes(benchmark::internal::Benchmark* b) {
+    for (int size : kSizes) b->Arg(size);
+    b->Unit(benchmark::kMillisecond)->UseRealTime();
+}
+
+BENCHMARK(BM_SignInToHomeShown)->Apply(sizes)->MinTime(2.0);
+BENCHMARK(BM_LoadBooks_Floor)->Apply(sizes);
+BENCHMARK(BM_MemoryAfterEveryPage)->Apply(sizes)->Iterations(1);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    ui::setDisplayFactorOverride(1.0);
+    // The application's font and style sheet, as the program sets them before the sign-in screen.
+    zubo::apply_responsive_app_settings(&app);
+    reports::set_background_fetch_enabled(false);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

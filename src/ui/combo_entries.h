@@ -1,0 +1,26 @@
+// Filling a drop-down's entries in one go. Entry by entry, every added row is announced to the
+// list, the completer and the search proxy on its own, and the list measures each row's text;
+// with a few thousand stock items and ledgers that was most of every save's wait. Here the rows
+// go into the combo's item model as one insertion and the list takes one height for all rows
+// (every entry is one line).
+#pragma once
+
+#include "store/session.h"
+
+#include <vector>
+
+class QComboBox;
+
+namespace ui {
+
+// Replaces the combo's entries by `entries` (text, data), as clear() and addItem() would leave
+// them, the first entry current when the combo had none. Signals as those calls send them.
+void set_combo_entries(QComboBox* combo, const std::vector<zubo::ComboEntry>& entries);
+
+// When the combo shows exactly these texts in this order, puts the entries' data behind its
+// rows without a signal and returns true: after a reload the records are new objects with the
+// same values, and the rows must hand out the records the books now hold. False (and nothing
+// changed) when the texts differ.
+bool rebind_combo_entries(QComboBox* combo, const std::vector<zubo::ComboEntry>& entries);
+
+}  // namespace ui
