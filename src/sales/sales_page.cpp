@@ -481,24 +481,22 @@ void SalesVoucherWidget::refresh_dropdowns() {
                                        zubo::format_ledger_balance(l) + QLatin1Char(')'),
                                    QVariant::fromValue(l));
     }
-    if (_dropdown_signature && *_dropdown_signature == signature) {
-        // The same entries after a reload: the rows stay and hand out the books' new records.
-        ui::rebind_combo_entries(customer_combo, customerEntries);
-        ui::rebind_combo_entries(ledger_combo, ledgerEntries);
-        if (sale_inline_item_combo) {
-            const QSignalBlocker block(sale_inline_item_combo);
-            ui::rebind_combo_entries(sale_inline_item_combo,
-                                     ui::inventory_combo_entries(dashboard->books(), true));
-        }
-        return;
-    }
+    // With the same records after a reload, a drop-down whose labels are the same too keeps its
+    // rows, which then hand out the books' new records; one whose labels moved (a balance or a
+    // stock figure changed with the save) is refilled.
+    const bool sameRecords = _dropdown_signature && *_dropdown_signature == signature;
+    const auto kept = [sameRecords](QComboBox* combo, const std::vector<zubo::ComboEntry>& entries) {
+        if (!sameRecords || !combo) return false;
+        const QSignalBlocker block(combo);
+        return ui::rebind_combo_entries(combo, entries);
+    };
 
     const ui::ShownChoice customerShown = ui::remember_shown_choice(customer_combo);
     const QString ledgerText = ledger_combo ? ledger_combo->currentText() : QString();
     const QString itemText =
         sale_inline_item_combo ? sale_inline_item_combo->currentText() : QString();
 
-    if (customer_combo) {
+    if (customer_combo && !kept(customer_combo, customerEntries)) {
         {
             const QSignalBlocker block(customer_combo);
             ui::set_combo_entries(customer_combo, customerEntries);
@@ -515,7 +513,7 @@ void SalesVoucherWidget::refresh_dropdowns() {
         _sync_customer_combo_presentation();
     }
 
-    if (ledger_combo) {
+    if (ledger_combo && !kept(ledger_combo, ledgerEntries)) {
         const QSignalBlocker block(ledger_combo);
         ui::set_combo_entries(ledger_combo, ledgerEntries);
         if (ledgerText.isEmpty()) {
@@ -530,7 +528,9 @@ void SalesVoucherWidget::refresh_dropdowns() {
     }
     ui::ensure_tally_dropdown_support(ledger_gst.data());
 
-    _refresh_inventory_combo_items(sale_inline_item_combo, itemText, true);
+    if (sale_inline_item_combo &&
+        !kept(sale_inline_item_combo, ui::inventory_combo_entries(dashboard->books(), true)))
+        _refresh_inventory_combo_items(sale_inline_item_combo, itemText, true);
     _dropdown_signature = signature;
     // The captions were written from the records the refill replaced.
     if (customer_combo) update_customer_caption(customer_combo->currentText());
