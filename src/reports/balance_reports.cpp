@@ -528,42 +528,27 @@ ReportTable stock_summary(Books& books, const Period& period) {
     // Every figure is worked back from the running quantity, so vouchers before the period are
     // not read.
     QHash<QString, ItemSums> sums;
-    const auto add = [&](const QString& date, VoucherKind kind, const VoucherEntries& entries) {
-        const bool after = date > to;
-        for (const StockEntry& s : entries.stock) {
-            ItemSums& sum = sums[s.name];
-            if (after) {
-                sum.after += s.qty;
+    // The stock entries come from the books' postings, worked out once per voucher.
+    LedgerPostingIndex& posted = books.ledger_posting_index();
+    const auto add = [&](VoucherKind kind) {
+        posted.forEachStockEntry(books, kind, [&](const QString& date, const QString& name, double qty) {
+            if (date < from) return;
+            ItemSums& sum = sums[name];
+            if (date > to) {
+                sum.after += qty;
             } else if (kind == VoucherKind::Purchase || kind == VoucherKind::DebitNote ||
-                       (kind == VoucherKind::StockJournal && s.qty > 0)) {
-                sum.inward += s.qty;
+                       (kind == VoucherKind::StockJournal && qty > 0)) {
+                sum.inward += qty;
             } else {
-                sum.outward -= s.qty;
+                sum.outward -= qty;
             }
-        }
-    };
-    // A voucher's stock entries come from its kind and its items text alone, and this list reads
-    // every voucher of the period: each is handed over without its party, mode and amounts,
-    // which spares the ledger side's look-ups and tax split (about a third of the time).
-    const auto invoices = [&](const auto& list) {
-        forEachInvoice(list, [&](const auto&, const Invoice& v) {
-            const QString date = textOf(v.date);
-            if (date < from || isBlank(v.items)) return;
-            VoucherView items;
-            items.kind = v.kind.kind;
-            items.items = v.items;
-            add(date, v.kind.kind, entriesOf(books, items));
         });
     };
-    invoices(books.purchases);
-    invoices(books.sales);
-    invoices(books.debit_notes);
-    invoices(books.credit_notes);
-    for (const StockJournalPtr& sj : books.stock_journals) {
-        if (!sj) continue;
-        const QString date = textOf(sj->date);
-        if (date >= from) add(date, VoucherKind::StockJournal, entriesOf(books, *sj));
-    }
+    add(VoucherKind::Purchase);
+    add(VoucherKind::Sales);
+    add(VoucherKind::DebitNote);
+    add(VoucherKind::CreditNote);
+    add(VoucherKind::StockJournal);
 
     // A stock entry moves the first item of exactly its name; a later item of the same name is
     // never moved.

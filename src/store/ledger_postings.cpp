@@ -12,11 +12,12 @@ namespace {
 
 qint64 storageId(const QVariant& id) { return id.isValid() ? id.toLongLong() : 0; }
 
-// The kinds that post to ledgers, in the order a statement collects them.
-constexpr VoucherKind kOrder[7] = {VoucherKind::Receipt,    VoucherKind::Payment,
+// The kinds that post to ledgers, in the order a statement collects them; stock journals, which
+// post to none, last.
+constexpr VoucherKind kOrder[8] = {VoucherKind::Receipt,    VoucherKind::Payment,
                                    VoucherKind::Journal,    VoucherKind::Sales,
                                    VoucherKind::CreditNote, VoucherKind::Purchase,
-                                   VoucherKind::DebitNote};
+                                   VoucherKind::DebitNote,  VoucherKind::StockJournal};
 
 }  // namespace
 
@@ -94,9 +95,20 @@ void LedgerPostingIndex::shareOf(const Books& books, Kind& kind, const VoucherVi
         entries = voucher_entries(books, view);
     } catch (const ZuboError&) {
         // Stored amounts that do not read as numbers: no entries can be worked out (its save and
-        // its reversal fail on it as well), so the statements leave the voucher out.
+        // its reversal fail on it as well), so the statements leave the voucher out. Its stock
+        // comes from its kind and items text alone, which the stock list still counts.
+        VoucherView items;
+        items.kind = view.kind;
+        items.items = view.items;
+        try {
+            entries = voucher_entries(books, items);
+        } catch (const ZuboError&) {
+            return;
+        }
+        for (StockEntry& s : entries.stock) kind.stock.push_back({std::move(s.name), s.qty});
         return;
     }
+    for (StockEntry& s : entries.stock) kind.stock.push_back({std::move(s.name), s.qty});
     const std::size_t begin = kind.shares.size();
     for (const LedgerEntry& e : entries.ledgers) {
         if (!e.ledger) continue;
@@ -136,6 +148,7 @@ bool LedgerPostingIndex::follow(const Books& books, Kind& kind, VoucherKind what
     for (const auto& record : list) {
         Slot slot;
         slot.begin = static_cast<std::uint32_t>(next.shares.size());
+        slot.stockBegin = static_cast<std::uint32_t>(next.stock.size());
         if (record) {
             slot.record = record;
             slot.id = storageId(record->id);
@@ -145,6 +158,8 @@ bool LedgerPostingIndex::follow(const Books& books, Kind& kind, VoucherKind what
                 const Slot& old = kind.vouchers[*it];
                 next.shares.insert(next.shares.end(), kind.shares.begin() + old.begin,
                                    kind.shares.begin() + old.end);
+                next.stock.insert(next.stock.end(), kind.stock.begin() + old.stockBegin,
+                                  kind.stock.begin() + old.stockEnd);
             } else {
                 VoucherView view = view_of(*record);
                 view.kind = what;
@@ -152,6 +167,7 @@ bool LedgerPostingIndex::follow(const Books& books, Kind& kind, VoucherKind what
             }
         }
         slot.end = static_cast<std::uint32_t>(next.shares.size());
+        slot.stockEnd = static_cast<std::uint32_t>(next.stock.size());
         next.vouchers.push_back(std::move(slot));
     }
     kind = std::move(next);
@@ -170,7 +186,22 @@ void LedgerPostingIndex::refresh(const Books& books) {
     changed |= follow(books, kinds_[4], kOrder[4], books.credit_notes);
     changed |= follow(books, kinds_[5], kOrder[5], books.purchases);
     changed |= follow(books, kinds_[6], kOrder[6], books.debit_notes);
+    changed |= follow(books, kinds_[7], kOrder[7], books.stock_journals);
     if (changed) byLedger_.clear();
+}
+
+void LedgerPostingIndex::forEachStockEntry(
+    const Books& books, VoucherKind what,
+    const std::function<void(const QString&, const QString&, double)>& take) {
+    refresh(books);
+    for (std::size_t k = 0; k < kinds_.size(); ++k) {
+        if (kOrder[k] != what) continue;
+        const Kind& kind = kinds_[k];
+        for (const Slot& slot : kind.vouchers) {
+            for (std::uint32_t s = slot.stockBegin; s < slot.stockEnd; ++s)
+                take(slot.date, kind.stock[s].name, kind.stock[s].qty);
+        }
+    }
 }
 
 const LedgerPostings& LedgerPostingIndex::of(const Books& books, const LedgerRecord* ledger) {

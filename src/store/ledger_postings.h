@@ -1,6 +1,7 @@
 // Every stored voucher's ledger entries, kept by ledger and in date order, so that a statement of
 // one ledger reads only that ledger's entries instead of working out the entries of every voucher
-// of the books again at each period.
+// of the books again at each period; and every voucher's stock entries beside them, for the stock
+// list.
 //
 // The entries are worked out by voucher_entries, as the posting applies them. They depend on the
 // voucher and on the ledger masters (names, groups, GSTINs and states, the firm's state, which
@@ -18,6 +19,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -53,6 +55,12 @@ public:
     // The postings of the ledger (a record of books.ledgers), brought up to date with the books
     // first. Empty for a ledger the books do not hold.
     const LedgerPostings& of(const Books& books, const LedgerRecord* ledger);
+    // The stock entries of every stored voucher of the kind, in list order, with its date text
+    // (brought up to date first). A sale, purchase or note whose amounts do not read as numbers
+    // still moves the stock its items text names.
+    void forEachStockEntry(const Books& books, VoucherKind kind,
+                           const std::function<void(const QString& date, const QString& name,
+                                                    double qty)>& take);
     // Forgets everything; the next ask works every voucher out again.
     void clear();
     // How many vouchers have had their entries worked out since the index was made.
@@ -65,6 +73,12 @@ private:
         QString date;
         std::uint32_t begin = 0;  // into Kind::shares
         std::uint32_t end = 0;
+        std::uint32_t stockBegin = 0;  // into Kind::stock
+        std::uint32_t stockEnd = 0;
+    };
+    struct StockShare {
+        QString name;
+        double qty = 0.0;
     };
     struct Share {
         int ledger = 0;  // position in books.ledgers
@@ -73,6 +87,7 @@ private:
     struct Kind {
         std::vector<Slot> vouchers;
         std::vector<Share> shares;
+        std::vector<StockShare> stock;
     };
     struct MasterView {
         QString name, group, gst, state;
@@ -94,7 +109,7 @@ private:
     int defaultCash_ = -2;
     QString firmCode_;
     QHash<const LedgerRecord*, int> position_;
-    std::array<Kind, 7> kinds_;
+    std::array<Kind, 8> kinds_;
     QHash<int, LedgerPostings> byLedger_;
     LedgerPostings none_;
     std::uint64_t workedOut_ = 0;

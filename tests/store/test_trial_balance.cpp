@@ -640,8 +640,9 @@ TEST_F(TrialBalanceTest, AFailedSaveLeavesNothingBehindForTheNextSave) {
 }
 
 // A statement shown before a change and again after it reads the change: after each step every
-// ledger's report equals one worked out afresh, and only the vouchers the step stored had their
-// entries worked out (a reload of the ledgers, as the refresh after every save does, none).
+// ledger's report and the stock list equal those worked out afresh, and only the vouchers the
+// step stored had their entries worked out (a reload of the ledgers, as the refresh after every
+// save does, none).
 TEST_F(TrialBalanceTest, CachedLedgerReportsFollowASaveAReplacementAndADeletion) {
     Books& b = setUpBooks();
     b.round_off_ledger();
@@ -658,6 +659,11 @@ TEST_F(TrialBalanceTest, CachedLedgerReportsFollowASaveAReplacementAndADeletion)
                 for (const reports::ReportCell& c : t.rows[r].cells) texts << c.text;
             out.push_back(texts);
         }
+        const reports::ReportTable stock = reports::stock_summary(b, year);
+        QStringList texts{stock.total_text};
+        for (const reports::ReportRow& row : stock.rows)
+            for (const reports::ReportCell& c : row.cells) texts << c.text;
+        out.push_back(texts);
         return out;
     };
     everyStatement();
@@ -683,6 +689,8 @@ TEST_F(TrialBalanceTest, CachedLedgerReportsFollowASaveAReplacementAndADeletion)
          },
          1},
         {"the ledgers reloaded", [&] { b.load_ledgers(); }, 0},
+        {"a new stock journal",
+         [&] { save_stock_journal_voucher(b, randomStockJournal(g, QString())); }, 1},
         {"a deleted receipt",
          [&] {
              const QString n = textOf(b.receipts.back()->voucher_no);
