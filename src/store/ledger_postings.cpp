@@ -46,6 +46,7 @@ void LedgerPostingIndex::clear() {
     position_.clear();
     for (Kind& k : kinds_) k = Kind{};
     byLedger_.clear();
+    stockNames_.clear();
 }
 
 bool LedgerPostingIndex::mastersChanged(const Books& books) {
@@ -105,10 +106,10 @@ void LedgerPostingIndex::shareOf(const Books& books, Kind& kind, const VoucherVi
         } catch (const ZuboError&) {
             return;
         }
-        for (StockEntry& s : entries.stock) kind.stock.push_back({std::move(s.name), s.qty});
+        for (const StockEntry& s : entries.stock) kind.stock.push_back({*stockNames_.insert(s.name), s.qty});
         return;
     }
-    for (StockEntry& s : entries.stock) kind.stock.push_back({std::move(s.name), s.qty});
+    for (const StockEntry& s : entries.stock) kind.stock.push_back({*stockNames_.insert(s.name), s.qty});
     const std::size_t begin = kind.shares.size();
     for (const LedgerEntry& e : entries.ledgers) {
         if (!e.ledger) continue;

@@ -15,6 +15,7 @@
 #include "store/voucher_entries.h"
 
 #include <QHash>
+#include <QSet>
 #include <QString>
 
 #include <array>
@@ -112,6 +113,8 @@ private:
     std::array<Kind, 8> kinds_;
     QHash<int, LedgerPostings> byLedger_;
     LedgerPostings none_;
+    // One copy of each stock item name the entries hold.
+    QSet<QString> stockNames_;
     std::uint64_t workedOut_ = 0;
 };
 
