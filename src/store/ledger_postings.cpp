@@ -5,6 +5,7 @@
 #include "store/books.h"
 
 #include <algorithm>
+#include <iterator>
 
 namespace zubo {
 
@@ -131,47 +132,53 @@ bool LedgerPostingIndex::follow(const Books& books, Kind& kind, VoucherKind what
         if (s.record.get() != record.get()) return false;
         return !record || (s.id == storageId(record->id) && s.date == textOf(record->date));
     };
-    if (kind.vouchers.size() == list.size()) {
-        bool same = true;
-        for (std::size_t i = 0; i < list.size() && same; ++i) same = sameSlot(kind.vouchers[i], list[i]);
-        if (same) return false;
-    }
-    // Records kept from before keep their shares; new ones (a save, an import, a load) are worked
-    // out now.
+    const std::size_t limit = std::min(kind.vouchers.size(), list.size());
+    std::size_t common = 0;
+    while (common < limit && sameSlot(kind.vouchers[common], list[common])) ++common;
+    if (common == kind.vouchers.size() && common == list.size()) return false;
+    // The leading records a save leaves alone stay where they are. Of the rest, records kept from
+    // before keep their shares; new ones (a save, an import, a load) are worked out now.
+    const std::uint32_t shareCut = common ? kind.vouchers[common - 1].end : 0;
+    const std::uint32_t stockCut = common ? kind.vouchers[common - 1].stockEnd : 0;
+    std::vector<Slot> oldSlots(std::make_move_iterator(kind.vouchers.begin() + common),
+                               std::make_move_iterator(kind.vouchers.end()));
+    std::vector<Share> oldShares(kind.shares.begin() + shareCut, kind.shares.end());
+    std::vector<StockShare> oldStock(kind.stock.begin() + stockCut, kind.stock.end());
+    kind.vouchers.resize(common);
+    kind.shares.resize(shareCut);
+    kind.stock.resize(stockCut);
     QHash<const void*, std::size_t> before;
-    before.reserve(static_cast<int>(kind.vouchers.size()));
-    for (std::size_t i = 0; i < kind.vouchers.size(); ++i) {
-        if (kind.vouchers[i].record) before.insert(kind.vouchers[i].record.get(), i);
+    before.reserve(static_cast<int>(oldSlots.size()));
+    for (std::size_t i = 0; i < oldSlots.size(); ++i) {
+        if (oldSlots[i].record) before.insert(oldSlots[i].record.get(), i);
     }
-    Kind next;
-    next.vouchers.reserve(list.size());
-    next.shares.reserve(kind.shares.size() + 8);
-    for (const auto& record : list) {
+    kind.vouchers.reserve(list.size());
+    for (std::size_t i = common; i < list.size(); ++i) {
+        const auto& record = list[i];
         Slot slot;
-        slot.begin = static_cast<std::uint32_t>(next.shares.size());
-        slot.stockBegin = static_cast<std::uint32_t>(next.stock.size());
+        slot.begin = static_cast<std::uint32_t>(kind.shares.size());
+        slot.stockBegin = static_cast<std::uint32_t>(kind.stock.size());
         if (record) {
             slot.record = record;
             slot.id = storageId(record->id);
             slot.date = textOf(record->date);
             const auto it = before.constFind(record.get());
-            if (it != before.constEnd() && sameSlot(kind.vouchers[*it], record)) {
-                const Slot& old = kind.vouchers[*it];
-                next.shares.insert(next.shares.end(), kind.shares.begin() + old.begin,
-                                   kind.shares.begin() + old.end);
-                next.stock.insert(next.stock.end(), kind.stock.begin() + old.stockBegin,
-                                  kind.stock.begin() + old.stockEnd);
+            if (it != before.constEnd() && sameSlot(oldSlots[*it], record)) {
+                const Slot& old = oldSlots[*it];
+                kind.shares.insert(kind.shares.end(), oldShares.begin() + (old.begin - shareCut),
+                                   oldShares.begin() + (old.end - shareCut));
+                kind.stock.insert(kind.stock.end(), oldStock.begin() + (old.stockBegin - stockCut),
+                                  oldStock.begin() + (old.stockEnd - stockCut));
             } else {
                 VoucherView view = view_of(*record);
                 view.kind = what;
-                shareOf(books, next, view);
+                shareOf(books, kind, view);
             }
         }
-        slot.end = static_cast<std::uint32_t>(next.shares.size());
-        slot.stockEnd = static_cast<std::uint32_t>(next.stock.size());
-        next.vouchers.push_back(std::move(slot));
+        slot.end = static_cast<std::uint32_t>(kind.shares.size());
+        slot.stockEnd = static_cast<std::uint32_t>(kind.stock.size());
+        kind.vouchers.push_back(std::move(slot));
     }
-    kind = std::move(next);
     return true;
 }
 
