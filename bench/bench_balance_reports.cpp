@@ -5,8 +5,9 @@
 // and 200 stock items. The Ledger Report over the year of the cash ledger, of one customer and
 // of SALES (which every sale reaches), and of the customer over the last month (its opening
 // worked from every earlier entry); the Item Ledger of one item and the Stock Summary; and,
-// beside them, the entries of every stored voucher worked out once, which is what the
-// statements would cost without first asking each voucher whether it can reach the ledger.
+// beside them, the entries of every stored voucher worked out once, which is what the books pay
+// once to keep every ledger's postings (the first statement after a load). Each report run more
+// than once reads the kept postings after its first run.
 #include "reports/voucher_reports.h"
 #include "store/books.h"
 #include "store/database.h"
@@ -216,8 +217,8 @@ void BM_StockSummary(benchmark::State& state) {
     state.SetLabel(std::to_string(rows) + " rows");
 }
 
-// What the statements would cost if they worked out the entries of every stored voucher: the
-// reading they avoid by asking each voucher first whether it can reach the ledger or the item.
+// The entries of every stored voucher worked out once: the floor of the first statement after a
+// load, which keeps them.
 void BM_EntriesOfEveryVoucher(benchmark::State& state) {
     Books& b = company(static_cast<int>(state.range(0)));
     for (auto _ : state) {
