@@ -5,11 +5,13 @@
 // and 200 stock items. The Ledger Report over the year of the cash ledger, of one customer and
 // of SALES (which every sale reaches), and of the customer over the last month (its opening
 // worked from every earlier entry); the Item Ledger of one item and the Stock Summary; and,
-// beside them, the entries of every stored voucher worked out once, which is what the
-// statements would cost without first asking each voucher whether it can reach the ledger.
+// beside them, the entries of every stored voucher worked out once, which is what the books pay
+// once to keep every ledger's postings (the first statement after a load). Each report run more
+// than once reads the kept postings after its first run.
 #include "reports/voucher_reports.h"
 #include "store/books.h"
 #include "store/database.h"
+#include "store/ledger_postings.h"
 #include "store/voucher_entries.h"
 
 #include <QCoreApplication>
@@ -215,8 +217,8 @@ void BM_StockSummary(benchmark::State& state) {
     state.SetLabel(std::to_string(rows) + " rows");
 }
 
-// What the statements would cost if they worked out the entries of every stored voucher: the
-// reading they avoid by asking each voucher first whether it can reach the ledger or the item.
+// The entries of every stored voucher worked out once: the floor of the first statement after a
+// load, which keeps them.
 void BM_EntriesOfEveryVoucher(benchmark::State& state) {
     Books& b = company(static_cast<int>(state.range(0)));
     for (auto _ : state) {
@@ -236,6 +238,72 @@ void BM_EntriesOfEveryVoucher(benchmark::State& state) {
     }
 }
 
+// A period switch on the cash ledger's statement. The first after a load works out the entries
+// of every stored voucher once (FirstBuild, the postings forgotten before each run); the switches
+// after it read only the cash ledger's postings of the period, here the two halves of the year in
+// turn; AfterASave switches once one more sale stands in the list (and, the next time, once it
+// has gone again), which is what a save or a deletion costs the statements. The floor: the same
+// postings summed, without a row.
+R::ReportTable cashStatement(Books& b, const R::Period& period) {
+    return R::build_report(b, {QStringLiteral("Ledger Report"), period, std::nullopt, QStringLiteral("CASH"), {}});
+}
+const R::Period kHalves[] = {{QDate(2025, 4, 1), QDate(2025, 9, 30)}, {QDate(2025, 10, 1), QDate(2026, 3, 31)}};
+
+void BM_LedgerPeriodSwitchFirstBuild(benchmark::State& state) {
+    Books& b = company(static_cast<int>(state.range(0)));
+    std::size_t rows = 0;
+    for (auto _ : state) {
+        b.ledger_posting_index().clear();
+        rows = cashStatement(b, kHalves[0]).rows.size();
+        benchmark::DoNotOptimize(rows);
+    }
+    state.SetLabel(std::to_string(rows) + " rows");
+}
+
+void BM_LedgerPeriodSwitch(benchmark::State& state) {
+    Books& b = company(static_cast<int>(state.range(0)));
+    cashStatement(b, kYear);
+    std::size_t rows = 0, k = 0;
+    for (auto _ : state) {
+        rows = cashStatement(b, kHalves[k++ % 2]).rows.size();
+        benchmark::DoNotOptimize(rows);
+    }
+    state.SetLabel(std::to_string(rows) + " rows");
+}
+
+void BM_LedgerPeriodSwitchAfterASave(benchmark::State& state) {
+    Books& b = company(static_cast<int>(state.range(0)));
+    cashStatement(b, kYear);
+    auto extra = std::make_shared<SaleRecord>(*b.sales[1]);  // a Cash sale
+    extra->id = QVariant();
+    extra->invoice_no = QStringLiteral("V-EXTRA");
+    std::size_t rows = 0, k = 0;
+    for (auto _ : state) {
+        if (k % 2 == 0)
+            b.sales.push_back(extra);
+        else
+            b.sales.pop_back();
+        rows = cashStatement(b, kHalves[k++ % 2]).rows.size();
+        benchmark::DoNotOptimize(rows);
+    }
+    if (k % 2 == 1) b.sales.pop_back();
+    state.SetLabel(std::to_string(rows) + " rows");
+}
+
+void BM_LedgerPeriodSwitch_Floor(benchmark::State& state) {
+    Books& b = company(static_cast<int>(state.range(0)));
+    const LedgerPtr cash = b.find_ledger_by_name(QStringLiteral("CASH"));
+    b.ledger_postings(cash.get());
+    const QString from = kHalves[1].from.toString(QStringLiteral("yyyy-MM-dd"));
+    const QString to = kHalves[1].to.toString(QStringLiteral("yyyy-MM-dd"));
+    for (auto _ : state) {
+        const LedgerPostings& p = b.ledger_postings(cash.get());
+        Paise sum = 0;
+        for (std::size_t i = p.firstFrom(from), end = p.firstAfter(to); i < end; ++i) sum += p.postings[i].amount;
+        benchmark::DoNotOptimize(sum);
+    }
+}
+
 void sizes(benchmark::internal::Benchmark* b) {
     for (int n : kSizes) b->Arg(n);
     b->Unit(benchmark::kMillisecond);
@@ -248,6 +316,10 @@ BENCHMARK(BM_LedgerReportPartyLastMonth)->Apply(sizes);
 BENCHMARK(BM_ItemLedger)->Apply(sizes);
 BENCHMARK(BM_StockSummary)->Apply(sizes);
 BENCHMARK(BM_EntriesOfEveryVoucher)->Apply(sizes);
+BENCHMARK(BM_LedgerPeriodSwitchFirstBuild)->Apply(sizes);
+BENCHMARK(BM_LedgerPeriodSwitch)->Apply(sizes);
+BENCHMARK(BM_LedgerPeriodSwitchAfterASave)->Apply(sizes);
+BENCHMARK(BM_LedgerPeriodSwitch_Floor)->Apply(sizes);
 
 }  // namespace
 

@@ -5,6 +5,7 @@
 #include "common/records.h"
 #include "reports/voucher_reports.h"
 #include "store/books.h"
+#include "store/ledger_postings.h"
 #include "store/voucher_entries.h"
 
 #include <QHash>
@@ -211,48 +212,6 @@ bool isTaxLedgerKey(const QString& key) {
     return keys.contains(key);
 }
 
-// Working out a voucher's entries costs far more than a look at its columns, so each voucher is
-// first asked whether it can reach the ledger at all. A sale, purchase or note posts to its
-// party side (the party it names, the settlement ledger it names, or for Cash and Bank the
-// default cash or first bank ledger), to the ledgers of its "Ledger:" lines, to the sales or
-// purchase account, to the tax ledgers by name and to Round Off. The test only needs to keep
-// every voucher that can post to the ledger; the share itself comes from the entries, matched by
-// the ledger record, so a voucher kept needlessly adds nothing.
-struct Reach {
-    QString key;
-    bool sales = false;      // every sale and credit note may post to it
-    bool purchases = false;  // every purchase and debit note
-    bool cash = false;       // every Cash voucher (a cash ledger)
-    bool bank = false;       // every Bank voucher
-};
-
-Reach reachOf(const LedgerRecord& ledger) {
-    Reach r;
-    r.key = _ledger_lookup_key(ledger.name);
-    const QString group = textOf(ledger.group);
-    const bool roundOff = r.key == _ledger_lookup_key(kRoundOffLedger);
-    const bool tax = isTaxLedgerKey(r.key);
-    const bool output = tax && r.key.endsWith(QLatin1String("output"));
-    r.sales = roundOff || output || r.key == QLatin1String("sales") ||
-              group == QLatin1String("Sales Accounts");
-    r.purchases = roundOff || (tax && !output) || r.key == QLatin1String("purchase") ||
-                  group == QLatin1String("Purchase Accounts");
-    r.cash = group == QLatin1String("Cash-in-Hand");
-    r.bank = group == QLatin1String("Bank Accounts");
-    return r;
-}
-
-bool mayReach(const Reach& r, const Invoice& v) {
-    if (v.kind.sales_side ? r.sales : r.purchases) return true;
-    if (r.cash || r.bank) {
-        const QString mode = textOf(v.mode);
-        if ((r.cash && mode == kCashMode) || (r.bank && mode == kBankMode)) return true;
-    }
-    if (_ledger_lookup_key(v.party) == r.key) return true;
-    if (!isBlank(v.settlement) && _ledger_lookup_key(v.settlement) == r.key) return true;
-    return textOf(v.items).contains(QLatin1String("Ledger:"));
-}
-
 QString toOrBy(Paise amount) { return amount > 0 ? QStringLiteral("To ") : QStringLiteral("By "); }
 
 // What a sale, purchase or note row says, by the part the ledger plays in it: its party side
@@ -295,6 +254,27 @@ PairVoucher pairOf(const JournalEntryRecord& r) {
     return {r.id, r.date, r.voucher_no, r.debit_ledger, r.credit_ledger, r.narration};
 }
 
+// A receipt's, payment's or journal's row: the ledger on the other side, with the narration.
+LedgerMove pairMove(const Books& books, const LedgerRecord* ledger, const PairVoucher& v,
+                    const LedgerPosting& p, const QString& type, bool actionable) {
+    const bool debited = books.find_ledger_by_name(v.debit).get() == ledger;
+    QString particulars = textOf(debited ? v.credit : v.debit);
+    const QString narration = textOf(v.narration);
+    if (!narration.isEmpty()) particulars += QStringLiteral(" (") + narration + QLatin1Char(')');
+    return LedgerMove{p.date, p.id, type, textOf(v.number), particulars, p.amount, actionable};
+}
+
+LedgerMove invoiceMove(const Books& books, const LedgerRecord* ledger, const QString& key,
+                       const Invoice& v, const LedgerPosting& p) {
+    return LedgerMove{p.date,
+                      p.id,
+                      QLatin1String(v.kind.type),
+                      textOf(v.number),
+                      invoiceParticulars(books, ledger, key, v, p.amount),
+                      p.amount,
+                      true};
+}
+
 // "DR 1500.00": CR while the running figure is below 0, DR above; a balance of nothing stands on
 // the ledger's own side, as the posting leaves it ("CR 0.00" for SALES).
 QString sidedPaise(Paise running, const QString& ownSide, const QString& between) {
@@ -331,72 +311,58 @@ ReportTable ledger_report(Books& books, const QString& ledger_name, const Period
 
     const QString from = storedText(period.from);
     const QString to = storedText(period.to);
-    const Reach reach = reachOf(*ledger);
+    const QString key = _ledger_lookup_key(ledger->name);
     // The balance on the first day: the master's opening (a side other than "CR" reads as DR)
     // and every entry dated before.
     const QString masterSide = sideOf(ledger->opening_type);
     const Paise masterOpening = masterPaise(ledger->opening_amount);
     Paise opening = masterSide == QLatin1String("DR") ? masterOpening : -masterOpening;
+
+    // The ledger's entries by date: those before the period go into the opening, those after it
+    // change nothing here.
+    const LedgerPostings& posted = books.ledger_postings(ledger);
+    const std::size_t after = posted.firstAfter(to);
+    const std::size_t first = std::min(posted.firstFrom(from), after);
+    opening += posted.before[first];
     std::vector<LedgerMove> moves;
-
-    // Entries dated after the period change nothing here; those before go into the opening.
-    const auto place = [&](const QString& date, const VoucherEntries& entries,
-                           const auto& describe) {
-        const Paise amount = entries.amountOf(ledger);
-        if (amount == 0) return;
-        if (date < from) {
-            opening += amount;
-            return;
+    moves.reserve(after - first);
+    for (std::size_t i = first; i < after; ++i) {
+        const LedgerPosting& p = posted.postings[i];
+        switch (p.kind) {
+        case VoucherKind::Receipt:
+            moves.push_back(pairMove(books, ledger, pairOf(*static_cast<const ReceiptRecord*>(p.record)),
+                                     p, QStringLiteral("Receipt"), true));
+            break;
+        case VoucherKind::Payment:
+            moves.push_back(pairMove(books, ledger, pairOf(*static_cast<const PaymentRecord*>(p.record)),
+                                     p, QStringLiteral("Payment"), true));
+            break;
+        case VoucherKind::Journal:
+            moves.push_back(pairMove(books, ledger,
+                                     pairOf(*static_cast<const JournalEntryRecord*>(p.record)), p,
+                                     QStringLiteral("Journal"), false));
+            break;
+        case VoucherKind::Sales:
+            moves.push_back(invoiceMove(books, ledger, key,
+                                        invoiceOf(*static_cast<const SaleRecord*>(p.record)), p));
+            break;
+        case VoucherKind::CreditNote:
+            moves.push_back(invoiceMove(books, ledger, key,
+                                        invoiceOf(*static_cast<const CreditNoteRecord*>(p.record)), p));
+            break;
+        case VoucherKind::Purchase:
+            moves.push_back(invoiceMove(books, ledger, key,
+                                        invoiceOf(*static_cast<const PurchaseRecord*>(p.record)), p));
+            break;
+        case VoucherKind::DebitNote:
+            moves.push_back(invoiceMove(books, ledger, key,
+                                        invoiceOf(*static_cast<const DebitNoteRecord*>(p.record)), p));
+            break;
+        case VoucherKind::StockJournal:
+            break;
         }
-        moves.push_back(describe(amount));
-    };
+    }
 
-    // Collected in this order, which equal dates and ids keep: receipts, payments, journals,
-    // sales, credit notes, purchases, debit notes.
-    const auto pairs = [&](const auto& list, const QString& type, bool actionable) {
-        for (const auto& record : list) {
-            if (!record) continue;
-            const PairVoucher v = pairOf(*record);
-            const QString date = textOf(v.date);
-            if (date > to) continue;
-            if (_ledger_lookup_key(v.debit) != reach.key &&
-                _ledger_lookup_key(v.credit) != reach.key)
-                continue;
-            place(date, entriesOf(books, *record), [&](Paise amount) {
-                const bool debited = books.find_ledger_by_name(v.debit).get() == ledger;
-                QString particulars = textOf(debited ? v.credit : v.debit);
-                const QString narration = textOf(v.narration);
-                if (!narration.isEmpty())
-                    particulars += QStringLiteral(" (") + narration + QLatin1Char(')');
-                return LedgerMove{date, storageId(v.id), type, textOf(v.number), particulars,
-                                  amount, actionable};
-            });
-        }
-    };
-    pairs(books.receipts, QStringLiteral("Receipt"), true);
-    pairs(books.payments, QStringLiteral("Payment"), true);
-    pairs(books.journal_entries, QStringLiteral("Journal"), false);
-
-    const auto invoices = [&](const auto& list) {
-        forEachInvoice(list, [&](const auto& record, const Invoice& v) {
-            const QString date = textOf(v.date);
-            if (date > to || !mayReach(reach, v)) return;
-            place(date, entriesOf(books, record), [&](Paise amount) {
-                return LedgerMove{date,
-                                  storageId(v.id),
-                                  QLatin1String(v.kind.type),
-                                  textOf(v.number),
-                                  invoiceParticulars(books, ledger, reach.key, v, amount),
-                                  amount,
-                                  true};
-            });
-        });
-    };
-    invoices(books.sales);
-    invoices(books.credit_notes);
-    invoices(books.purchases);
-    invoices(books.debit_notes);
-    sortMoves(moves);
 
     const bool openingDebit = opening > 0 || (opening == 0 && masterSide == QLatin1String("DR"));
     const QString openingAmount = rupeeText(opening);
@@ -562,42 +528,27 @@ ReportTable stock_summary(Books& books, const Period& period) {
     // Every figure is worked back from the running quantity, so vouchers before the period are
     // not read.
     QHash<QString, ItemSums> sums;
-    const auto add = [&](const QString& date, VoucherKind kind, const VoucherEntries& entries) {
-        const bool after = date > to;
-        for (const StockEntry& s : entries.stock) {
-            ItemSums& sum = sums[s.name];
-            if (after) {
-                sum.after += s.qty;
+    // The stock entries come from the books' postings, worked out once per voucher.
+    LedgerPostingIndex& posted = books.ledger_posting_index();
+    const auto add = [&](VoucherKind kind) {
+        posted.forEachStockEntry(books, kind, [&](const QString& date, const QString& name, double qty) {
+            if (date < from) return;
+            ItemSums& sum = sums[name];
+            if (date > to) {
+                sum.after += qty;
             } else if (kind == VoucherKind::Purchase || kind == VoucherKind::DebitNote ||
-                       (kind == VoucherKind::StockJournal && s.qty > 0)) {
-                sum.inward += s.qty;
+                       (kind == VoucherKind::StockJournal && qty > 0)) {
+                sum.inward += qty;
             } else {
-                sum.outward -= s.qty;
+                sum.outward -= qty;
             }
-        }
-    };
-    // A voucher's stock entries come from its kind and its items text alone, and this list reads
-    // every voucher of the period: each is handed over without its party, mode and amounts,
-    // which spares the ledger side's look-ups and tax split (about a third of the time).
-    const auto invoices = [&](const auto& list) {
-        forEachInvoice(list, [&](const auto&, const Invoice& v) {
-            const QString date = textOf(v.date);
-            if (date < from || isBlank(v.items)) return;
-            VoucherView items;
-            items.kind = v.kind.kind;
-            items.items = v.items;
-            add(date, v.kind.kind, entriesOf(books, items));
         });
     };
-    invoices(books.purchases);
-    invoices(books.sales);
-    invoices(books.debit_notes);
-    invoices(books.credit_notes);
-    for (const StockJournalPtr& sj : books.stock_journals) {
-        if (!sj) continue;
-        const QString date = textOf(sj->date);
-        if (date >= from) add(date, VoucherKind::StockJournal, entriesOf(books, *sj));
-    }
+    add(VoucherKind::Purchase);
+    add(VoucherKind::Sales);
+    add(VoucherKind::DebitNote);
+    add(VoucherKind::CreditNote);
+    add(VoucherKind::StockJournal);
 
     // A stock entry moves the first item of exactly its name; a later item of the same name is
     // never moved.

@@ -5,6 +5,7 @@
 #include "common/stock_journal_json.h"
 #include "common/text.h"
 #include "store/columns.h"
+#include "store/ledger_postings.h"
 
 #include <QDir>
 #include <QJsonArray>
@@ -167,7 +168,8 @@ const DefaultLedger kDefaultLedgers[9] = {
 // ---------------------------------------------------------------------------------------------
 // The database
 
-Books::Books(const QVariantMap& session) : user(session) {
+Books::Books(const QVariantMap& session)
+    : user(session), ledgerPostings_(std::make_unique<LedgerPostingIndex>()) {
     const DataPaths paths = resolveDataPaths();
     data_root = paths.data_root;
     data_dir = paths.data_dir;
@@ -179,6 +181,10 @@ Books::Books(const QVariantMap& session) : user(session) {
 }
 
 Books::~Books() { close(); }
+
+const LedgerPostings& Books::ledger_postings(const LedgerRecord* ledger) const {
+    return ledgerPostings_->of(*this, ledger);
+}
 
 QString Books::_get_installation_fingerprint() const { return installationFingerprint(); }
 

@@ -29,6 +29,9 @@
 
 namespace zubo {
 
+class LedgerPostingIndex;
+struct LedgerPostings;
+
 // The three parts of a voucher's GST, in rupees.
 struct GstSplit {
     double cgst = 0.0;
@@ -346,6 +349,13 @@ public:
     };
     bool commitsDeferred() const { return commitHolds_ > 0; }
 
+    // --- the ledger postings (ledger_postings.h) ---
+    // Every stored voucher's share of the ledger (a record of `ledgers`), by date, for the
+    // statements. Kept between calls and brought up to date with the lists and the ledger masters
+    // at each: only vouchers not seen before have their entries worked out.
+    const LedgerPostings& ledger_postings(const LedgerRecord* ledger) const;
+    LedgerPostingIndex& ledger_posting_index() const { return *ledgerPostings_; }
+
 private:
     // Makes the connection tell the books of every change to the registry (serials.cpp).
     void watch_serial_registry();
@@ -358,6 +368,7 @@ private:
     class SerialWritesOf;
 
     std::unique_ptr<Database> conn_;
+    std::unique_ptr<LedgerPostingIndex> ledgerPostings_;
     QHash<QString, int> serialCounts_;
     bool serialCountsKnown_ = false;
     QSet<QString> staleSerialItems_;

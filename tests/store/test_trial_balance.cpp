@@ -6,6 +6,7 @@
 #include "purchases/purchase_voucher.h"
 #include "sales/sales_saving.h"
 #include "store/books_fixture.h"
+#include "store/ledger_postings.h"
 #include "store/voucher_entries.h"
 #include "vouchers/cash_vouchers.h"
 #include "vouchers/journals.h"
@@ -21,6 +22,7 @@
 
 #include <QRegularExpression>
 
+#include <functional>
 #include <map>
 #include <random>
 
@@ -635,6 +637,77 @@ TEST_F(TrialBalanceTest, AFailedSaveLeavesNothingBehindForTheNextSave) {
     expectTally(b, "the next save");
     expectFileEqualsMemory(b, "the next save");
     EXPECT_EQ(b.sales.size(), 2u);
+}
+
+// A statement shown before a change and again after it reads the change: after each step every
+// ledger's report and the stock list equal those worked out afresh, and only the vouchers the
+// step stored had their entries worked out (a reload of the ledgers, as the refresh after every
+// save does, none).
+TEST_F(TrialBalanceTest, CachedLedgerReportsFollowASaveAReplacementAndADeletion) {
+    Books& b = setUpBooks();
+    b.round_off_ledger();
+    b.save_ledgers_to_file();
+    Generator g(11);
+    for (int i = 0; i < 12; ++i) store_sale(b, randomSale(b, g, QStringLiteral("S-%1").arg(i)));
+    const reports::Period year{QDate(2026, 4, 1), QDate::currentDate()};
+    const auto everyStatement = [&] {
+        std::vector<QStringList> out;
+        for (const LedgerPtr& l : b.ledgers) {
+            const reports::ReportTable t = reports::ledger_report(b, textOf(l->name), year);
+            QStringList texts{t.total_text};
+            for (std::size_t r = 0; r < t.rows.size(); ++r)
+                for (const reports::ReportCell& c : t.rows[r].cells) texts << c.text;
+            out.push_back(texts);
+        }
+        const reports::ReportTable stock = reports::stock_summary(b, year);
+        QStringList texts{stock.total_text};
+        for (const reports::ReportRow& row : stock.rows)
+            for (const reports::ReportCell& c : row.cells) texts << c.text;
+        out.push_back(texts);
+        return out;
+    };
+    everyStatement();
+    const struct {
+        const char* what;
+        std::function<void()> step;
+        std::uint64_t workedOut;
+    } steps[] = {
+        {"a new sale", [&] { store_sale(b, randomSale(b, g, QStringLiteral("S-NEW"))); }, 1},
+        {"a replaced sale", [&] { store_sale(b, randomSale(b, g, QStringLiteral("S-3"))); }, 1},
+        {"a deleted sale",
+         [&] { EXPECT_TRUE(b.delete_transaction(QStringLiteral("Sales"), QStringLiteral("S-5")).ok()); },
+         0},
+        {"a new receipt",
+         [&] {
+             CashVoucherDraft d;
+             d.party_text = QStringLiteral("Ravi Traders");
+             d.side_text = QStringLiteral("Shop Cash");
+             d.amount_text = QStringLiteral("125.50");
+             d.date = QDate::currentDate();
+             EXPECT_TRUE(std::holds_alternative<SavedCashVoucher>(
+                 save_cash_voucher(b, CashVoucherKind::Receipt, d)));
+         },
+         1},
+        {"the ledgers reloaded", [&] { b.load_ledgers(); }, 0},
+        {"a new stock journal",
+         [&] { save_stock_journal_voucher(b, randomStockJournal(g, QString())); }, 1},
+        {"a deleted receipt",
+         [&] {
+             const QString n = textOf(b.receipts.back()->voucher_no);
+             EXPECT_TRUE(b.delete_transaction(QStringLiteral("Receipt"), n).ok());
+         },
+         0},
+    };
+    for (const auto& s : steps) {
+        SCOPED_TRACE(s.what);
+        const std::uint64_t before = b.ledger_posting_index().vouchersWorkedOut();
+        s.step();
+        const std::vector<QStringList> cached = everyStatement();
+        EXPECT_EQ(b.ledger_posting_index().vouchersWorkedOut() - before, s.workedOut);
+        b.ledger_posting_index().clear();
+        EXPECT_EQ(everyStatement(), cached);
+        expectReportsAgree(b, s.what);
+    }
 }
 
 }  // namespace

@@ -1,0 +1,244 @@
+#include "store/ledger_postings.h"
+
+#include "common/errors.h"
+#include "common/records.h"
+#include "store/books.h"
+
+#include <algorithm>
+#include <iterator>
+
+namespace zubo {
+
+namespace {
+
+qint64 storageId(const QVariant& id) { return id.isValid() ? id.toLongLong() : 0; }
+
+// The kinds that post to ledgers, in the order a statement collects them; stock journals, which
+// post to none, last.
+constexpr VoucherKind kOrder[8] = {VoucherKind::Receipt,    VoucherKind::Payment,
+                                   VoucherKind::Journal,    VoucherKind::Sales,
+                                   VoucherKind::CreditNote, VoucherKind::Purchase,
+                                   VoucherKind::DebitNote,  VoucherKind::StockJournal};
+
+}  // namespace
+
+std::size_t LedgerPostings::firstFrom(const QString& date) const {
+    return static_cast<std::size_t>(
+        std::lower_bound(postings.begin(), postings.end(), date,
+                         [](const LedgerPosting& p, const QString& d) { return p.date < d; }) -
+        postings.begin());
+}
+
+std::size_t LedgerPostings::firstAfter(const QString& date) const {
+    return static_cast<std::size_t>(
+        std::upper_bound(postings.begin(), postings.end(), date,
+                         [](const QString& d, const LedgerPosting& p) { return d < p.date; }) -
+        postings.begin());
+}
+
+LedgerPostingIndex::LedgerPostingIndex() = default;
+LedgerPostingIndex::~LedgerPostingIndex() = default;
+
+void LedgerPostingIndex::clear() {
+    masters_.clear();
+    indexSize_ = -1;
+    defaultCash_ = -2;
+    firmCode_.clear();
+    position_.clear();
+    for (Kind& k : kinds_) k = Kind{};
+    byLedger_.clear();
+    stockNames_.clear();
+}
+
+bool LedgerPostingIndex::mastersChanged(const Books& books) {
+    // Positions, not records: a reload of the ledgers brings new records of the same masters in
+    // the same order, and the shares worked out before still hold.
+    QHash<const LedgerRecord*, int> position;
+    position.reserve(static_cast<int>(books.ledgers.size()));
+    for (std::size_t i = 0; i < books.ledgers.size(); ++i) {
+        if (books.ledgers[i]) position.insert(books.ledgers[i].get(), static_cast<int>(i));
+    }
+    std::vector<MasterView> masters;
+    masters.reserve(books.ledgers.size());
+    for (const LedgerPtr& l : books.ledgers) {
+        MasterView m;
+        if (l) {
+            m.name = textOf(l->name);
+            m.group = textOf(l->group);
+            m.gst = textOf(l->gst_number);
+            m.state = textOf(l->state);
+            m.resolved = position.value(books.find_ledger_by_name(l->name).get(), -1);
+        } else {
+            m.resolved = -2;
+        }
+        masters.push_back(std::move(m));
+    }
+    // Of several cash ledgers, Cash vouchers that name none fall to the one carrying the most
+    // money, which moves with the balances.
+    const int cash = position.value(books.get_default_cash_ledger().get(), -1);
+    const QString firm = books.firmStateCode();
+    const int indexSize = books._ledger_by_name.size();
+    const bool changed = masters != masters_ || cash != defaultCash_ || firm != firmCode_ ||
+                         indexSize != indexSize_;
+    position_ = std::move(position);
+    if (changed) {
+        masters_ = std::move(masters);
+        defaultCash_ = cash;
+        firmCode_ = firm;
+        indexSize_ = indexSize;
+    }
+    return changed;
+}
+
+void LedgerPostingIndex::shareOf(const Books& books, Kind& kind, const VoucherView& view) {
+    ++workedOut_;
+    VoucherEntries entries;
+    try {
+        entries = voucher_entries(books, view);
+    } catch (const ZuboError&) {
+        // Stored amounts that do not read as numbers: no entries can be worked out (its save and
+        // its reversal fail on it as well), so the statements leave the voucher out. Its stock
+        // comes from its kind and items text alone, which the stock list still counts.
+        VoucherView items;
+        items.kind = view.kind;
+        items.items = view.items;
+        try {
+            entries = voucher_entries(books, items);
+        } catch (const ZuboError&) {
+            return;
+        }
+        for (const StockEntry& s : entries.stock) kind.stock.push_back({*stockNames_.insert(s.name), s.qty});
+        return;
+    }
+    for (const StockEntry& s : entries.stock) kind.stock.push_back({*stockNames_.insert(s.name), s.qty});
+    const std::size_t begin = kind.shares.size();
+    for (const LedgerEntry& e : entries.ledgers) {
+        if (!e.ledger) continue;
+        const int at = position_.value(e.ledger.get(), -1);
+        if (at < 0) continue;
+        auto same = std::find_if(kind.shares.begin() + static_cast<std::ptrdiff_t>(begin),
+                                 kind.shares.end(), [&](const Share& s) { return s.ledger == at; });
+        if (same != kind.shares.end())
+            same->amount += e.amount;
+        else
+            kind.shares.push_back({at, e.amount});
+    }
+}
+
+template <class List>
+bool LedgerPostingIndex::follow(const Books& books, Kind& kind, VoucherKind what,
+                                const List& list) {
+    const auto sameSlot = [](const Slot& s, const auto& record) {
+        if (s.record.get() != record.get()) return false;
+        return !record || (s.id == storageId(record->id) && s.date == textOf(record->date));
+    };
+    const std::size_t limit = std::min(kind.vouchers.size(), list.size());
+    std::size_t common = 0;
+    while (common < limit && sameSlot(kind.vouchers[common], list[common])) ++common;
+    if (common == kind.vouchers.size() && common == list.size()) return false;
+    // The leading records a save leaves alone stay where they are. Of the rest, records kept from
+    // before keep their shares; new ones (a save, an import, a load) are worked out now.
+    const std::uint32_t shareCut = common ? kind.vouchers[common - 1].end : 0;
+    const std::uint32_t stockCut = common ? kind.vouchers[common - 1].stockEnd : 0;
+    std::vector<Slot> oldSlots(std::make_move_iterator(kind.vouchers.begin() + common),
+                               std::make_move_iterator(kind.vouchers.end()));
+    std::vector<Share> oldShares(kind.shares.begin() + shareCut, kind.shares.end());
+    std::vector<StockShare> oldStock(kind.stock.begin() + stockCut, kind.stock.end());
+    kind.vouchers.resize(common);
+    kind.shares.resize(shareCut);
+    kind.stock.resize(stockCut);
+    QHash<const void*, std::size_t> before;
+    before.reserve(static_cast<int>(oldSlots.size()));
+    for (std::size_t i = 0; i < oldSlots.size(); ++i) {
+        if (oldSlots[i].record) before.insert(oldSlots[i].record.get(), i);
+    }
+    kind.vouchers.reserve(list.size());
+    for (std::size_t i = common; i < list.size(); ++i) {
+        const auto& record = list[i];
+        Slot slot;
+        slot.begin = static_cast<std::uint32_t>(kind.shares.size());
+        slot.stockBegin = static_cast<std::uint32_t>(kind.stock.size());
+        if (record) {
+            slot.record = record;
+            slot.id = storageId(record->id);
+            slot.date = textOf(record->date);
+            const auto it = before.constFind(record.get());
+            if (it != before.constEnd() && sameSlot(oldSlots[*it], record)) {
+                const Slot& old = oldSlots[*it];
+                kind.shares.insert(kind.shares.end(), oldShares.begin() + (old.begin - shareCut),
+                                   oldShares.begin() + (old.end - shareCut));
+                kind.stock.insert(kind.stock.end(), oldStock.begin() + (old.stockBegin - stockCut),
+                                  oldStock.begin() + (old.stockEnd - stockCut));
+            } else {
+                VoucherView view = view_of(*record);
+                view.kind = what;
+                shareOf(books, kind, view);
+            }
+        }
+        slot.end = static_cast<std::uint32_t>(kind.shares.size());
+        slot.stockEnd = static_cast<std::uint32_t>(kind.stock.size());
+        kind.vouchers.push_back(std::move(slot));
+    }
+    return true;
+}
+
+void LedgerPostingIndex::refresh(const Books& books) {
+    bool changed = mastersChanged(books);
+    if (changed) {
+        for (Kind& k : kinds_) k = Kind{};
+    }
+    changed |= follow(books, kinds_[0], kOrder[0], books.receipts);
+    changed |= follow(books, kinds_[1], kOrder[1], books.payments);
+    changed |= follow(books, kinds_[2], kOrder[2], books.journal_entries);
+    changed |= follow(books, kinds_[3], kOrder[3], books.sales);
+    changed |= follow(books, kinds_[4], kOrder[4], books.credit_notes);
+    changed |= follow(books, kinds_[5], kOrder[5], books.purchases);
+    changed |= follow(books, kinds_[6], kOrder[6], books.debit_notes);
+    changed |= follow(books, kinds_[7], kOrder[7], books.stock_journals);
+    if (changed) byLedger_.clear();
+}
+
+void LedgerPostingIndex::forEachStockEntry(
+    const Books& books, VoucherKind what,
+    const std::function<void(const QString&, const QString&, double)>& take) {
+    refresh(books);
+    for (std::size_t k = 0; k < kinds_.size(); ++k) {
+        if (kOrder[k] != what) continue;
+        const Kind& kind = kinds_[k];
+        for (const Slot& slot : kind.vouchers) {
+            for (std::uint32_t s = slot.stockBegin; s < slot.stockEnd; ++s)
+                take(slot.date, kind.stock[s].name, kind.stock[s].qty);
+        }
+    }
+}
+
+const LedgerPostings& LedgerPostingIndex::of(const Books& books, const LedgerRecord* ledger) {
+    refresh(books);
+    const int at = position_.value(ledger, -1);
+    if (at < 0) return none_;
+    const auto found = byLedger_.constFind(at);
+    if (found != byLedger_.constEnd()) return *found;
+
+    LedgerPostings out;
+    for (std::size_t k = 0; k < kinds_.size(); ++k) {
+        const Kind& kind = kinds_[k];
+        for (const Slot& slot : kind.vouchers) {
+            for (std::uint32_t s = slot.begin; s < slot.end; ++s) {
+                const Share& share = kind.shares[s];
+                if (share.ledger == at && share.amount != 0)
+                    out.postings.push_back(
+                        {slot.date, slot.id, kOrder[k], slot.record.get(), share.amount});
+            }
+        }
+    }
+    std::stable_sort(out.postings.begin(), out.postings.end(),
+                     [](const LedgerPosting& a, const LedgerPosting& b) {
+                         const int c = QString::compare(a.date, b.date);
+                         return c != 0 ? c < 0 : a.id < b.id;
+                     });
+    out.before.reserve(out.postings.size() + 1);
+    for (const LedgerPosting& p : out.postings) out.before.push_back(out.before.back() + p.amount);
+    return *byLedger_.insert(at, std::move(out));
+}
+
+}  // namespace zubo

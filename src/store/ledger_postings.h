@@ -1,0 +1,121 @@
+// Every stored voucher's ledger entries, kept by ledger and in date order, so that a statement of
+// one ledger reads only that ledger's entries instead of working out the entries of every voucher
+// of the books again at each period; and every voucher's stock entries beside them, for the stock
+// list.
+//
+// The entries are worked out by voucher_entries, as the posting applies them. They depend on the
+// voucher and on the ledger masters (names, groups, GSTINs and states, the firm's state, which
+// cash ledger Cash vouchers fall to), so the index checks both each time it is asked: a voucher
+// list whose records changed has the new records worked out and the others kept; a change of the
+// masters (a ledger added, renamed or moved) works everything out again. Balances alone changing,
+// as every posting and every reload of the ledgers does, keeps it all.
+#pragma once
+
+#include "store/reversal.h"
+#include "store/voucher_entries.h"
+
+#include <QHash>
+#include <QSet>
+#include <QString>
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace zubo {
+
+class Books;
+
+// One voucher's share of a ledger. `record` is the voucher's record in its kind's list (a
+// ReceiptRecord for a receipt, and so on), valid until the books change.
+struct LedgerPosting {
+    QString date;
+    qint64 id = 0;
+    VoucherKind kind = VoucherKind::Sales;
+    const void* record = nullptr;
+    Paise amount = 0;  // debits positive
+};
+
+// A ledger's postings ordered by date text, then storage id, then as the lists hold them
+// (receipts, payments, journals, sales, credit notes, purchases, debit notes). before[i] is the
+// sum of the first i amounts.
+struct LedgerPostings {
+    std::vector<LedgerPosting> postings;
+    std::vector<Paise> before{0};
+    // The first posting dated `date` or later; the first dated after it.
+    std::size_t firstFrom(const QString& date) const;
+    std::size_t firstAfter(const QString& date) const;
+};
+
+class LedgerPostingIndex {
+public:
+    LedgerPostingIndex();
+    ~LedgerPostingIndex();
+    // The postings of the ledger (a record of books.ledgers), brought up to date with the books
+    // first. Empty for a ledger the books do not hold.
+    const LedgerPostings& of(const Books& books, const LedgerRecord* ledger);
+    // The stock entries of every stored voucher of the kind, in list order, with its date text
+    // (brought up to date first). A sale, purchase or note whose amounts do not read as numbers
+    // still moves the stock its items text names.
+    void forEachStockEntry(const Books& books, VoucherKind kind,
+                           const std::function<void(const QString& date, const QString& name,
+                                                    double qty)>& take);
+    // Forgets everything; the next ask works every voucher out again.
+    void clear();
+    // How many vouchers have had their entries worked out since the index was made.
+    std::uint64_t vouchersWorkedOut() const { return workedOut_; }
+
+private:
+    struct Slot {
+        std::shared_ptr<const void> record;
+        qint64 id = 0;
+        QString date;
+        std::uint32_t begin = 0;  // into Kind::shares
+        std::uint32_t end = 0;
+        std::uint32_t stockBegin = 0;  // into Kind::stock
+        std::uint32_t stockEnd = 0;
+    };
+    struct StockShare {
+        QString name;
+        double qty = 0.0;
+    };
+    struct Share {
+        int ledger = 0;  // position in books.ledgers
+        Paise amount = 0;
+    };
+    struct Kind {
+        std::vector<Slot> vouchers;
+        std::vector<Share> shares;
+        std::vector<StockShare> stock;
+    };
+    struct MasterView {
+        QString name, group, gst, state;
+        int resolved = -1;  // where the ledger's own name leads in the look-up
+        bool operator==(const MasterView& o) const {
+            return resolved == o.resolved && name == o.name && group == o.group && gst == o.gst &&
+                   state == o.state;
+        }
+    };
+
+    void refresh(const Books& books);
+    bool mastersChanged(const Books& books);
+    template <class List>
+    bool follow(const Books& books, Kind& kind, VoucherKind what, const List& list);
+    void shareOf(const Books& books, Kind& kind, const VoucherView& view);
+
+    std::vector<MasterView> masters_;
+    int indexSize_ = -1;
+    int defaultCash_ = -2;
+    QString firmCode_;
+    QHash<const LedgerRecord*, int> position_;
+    std::array<Kind, 8> kinds_;
+    QHash<int, LedgerPostings> byLedger_;
+    LedgerPostings none_;
+    // One copy of each stock item name the entries hold.
+    QSet<QString> stockNames_;
+    std::uint64_t workedOut_ = 0;
+};
+
+}  // namespace zubo
