@@ -70,14 +70,31 @@ QString cleanXmlText(const QString& text);
 // feed() returns, finished by feed(QString(), true), is exactly cleanXmlText of the
 // concatenated input, wherever the pieces are cut. A reference cut in two is held back until
 // the rest arrives.
+//
+// All four run in one pass: each later cleaning reads what the one before lets through, a
+// character at a time, and only a possible reference is held; runs of text without a control
+// character or an "&" are copied whole.
 class XmlCleaner {
 public:
     QString feed(const QString& piece, bool final = false);
 
 private:
-    QString heldDecimal_;
-    QString heldHex_;
-    QString heldAmp_;
+    void toDecimal(QChar c);
+    void toHex(QChar c);
+    void toAmpersand(QChar c);
+    bool idle() const { return decimalLength_ == 0 && hexLength_ == 0 && ampState_ == 0; }
+
+    // What the two reference deletions hold: a possible reference from its "&" on (never
+    // longer than the longest reference and one more character).
+    QChar decimal_[8];
+    int decimalLength_ = 0;
+    QChar hex_[8];
+    int hexLength_ = 0;
+    // The "&" escaping: how far the text after an "&" has gone towards a reference (0: no "&"
+    // pending), and that text.
+    int ampState_ = 0;
+    QString afterAmp_;
+    QString* out_ = nullptr;
 };
 
 // A read-only stream of cleaned text over a source of text pieces.

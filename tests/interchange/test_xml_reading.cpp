@@ -35,6 +35,10 @@ const QStringList& trickyTexts() {
         QStringLiteral("trailing &#x1"),
         QStringLiteral("trailing &abc"),
         fromUnits({u'&', u'#', 0x00, u'4', u';', u'&', 0x0B, u'a', u';'}),
+        QStringLiteral("&&#1;#x1;&a&#4;mp;&#&#x4;4;&#x&#x4;1;&&&#4;#4;"),
+        QStringLiteral("&#10;&#1x;&#x1g;&#xa&#1;;&amp&#x1;;&abcdefghijklmnopqrstuvwxyz"),
+        QStringLiteral("&#12&#x1f;;&#3&#4;1;&#x1&#4;f;&#x&#4;&#4;1f;&##4;&#x#4;") + QChar(0x1F) +
+            QStringLiteral("&") + QChar(0x08) + QStringLiteral("#4;"),
     };
     return texts;
 }
