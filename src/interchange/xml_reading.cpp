@@ -92,6 +92,22 @@ DecodedFile::DecodedFile(const QString& path) : file_(path) {
 
 DecodedFile::~DecodedFile() = default;
 
+bool DecodedFile::readUtf8(int maxBytes, const char** bytes, int* size) {
+    if (pos_ >= size_ || maxBytes <= 0) return false;
+    const auto* p = reinterpret_cast<const unsigned char*>(data_);
+    qint64 n = qMin<qint64>(maxBytes, size_ - pos_);
+    while (pos_ + n < size_ && n > 0 && (p[pos_ + n] & 0xC0) == 0x80) --n;
+    if (n == 0) {
+        // Fewer bytes asked for than the next character has: that character whole.
+        n = 1;
+        while (pos_ + n < size_ && (p[pos_ + n] & 0xC0) == 0x80) ++n;
+    }
+    *bytes = data_ + pos_;
+    *size = static_cast<int>(n);
+    pos_ += n;
+    return true;
+}
+
 QString DecodedFile::read(int maxChars) {
     if (pos_ >= size_ || maxChars <= 0) return QString();
     const auto* p = reinterpret_cast<const unsigned char*>(data_);
@@ -325,37 +341,126 @@ QString XmlCleaner::feed(const QString& piece, bool final) {
         if (!isDroppedControl(data[i].unicode())) toDecimal(data[i]);
         ++i;
     }
-    if (final) {
-        // At the end nothing held can still become a reference.
-        while (decimalLength_ > 0) {
-            QChar again[8];
-            const int length = decimalLength_;
-            std::copy(decimal_, decimal_ + length, again);
-            decimalLength_ = 0;
-            toHex(again[0]);
-            for (int k = 1; k < length; ++k) toDecimal(again[k]);
-        }
-        while (hexLength_ > 0) {
-            QChar again[8];
-            const int length = hexLength_;
-            std::copy(hex_, hex_ + length, again);
-            hexLength_ = 0;
-            toAmpersand(again[0]);
-            for (int k = 1; k < length; ++k) toHex(again[k]);
-        }
-        if (ampState_ != AmpNone) {
-            ampState_ = AmpNone;
-            out.append(QLatin1String("&amp;"));
-            out.append(afterAmp_);
-            afterAmp_.truncate(0);
-        }
-    }
+    if (final) finish();
     out_ = nullptr;
     return out;
 }
 
+namespace {
+
+// Whether any of eight bytes is not plain ASCII text: a byte from 0x80 up, below 0x20 (tab and
+// line breaks too, which the caller then lets through one by one) or an "&".
+bool anySpecialByte(const unsigned char* p) {
+    constexpr quint64 ones = 0x0101010101010101ULL;
+    constexpr quint64 high = 0x8080808080808080ULL;
+    quint64 w;
+    std::memcpy(&w, p, 8);
+    const quint64 amp = w ^ (ones * '&');
+    return ((w & high) | ((w - ones * 0x20) & ~w & high) | ((amp - ones) & ~amp & high)) != 0;
+}
+
+bool isPlainByte(unsigned char b) {
+    return b < 0x80 && b != '&' && !(b < 0x20 && isDroppedControl(b));
+}
+
+}  // namespace
+
+QString XmlCleaner::feedUtf8(const char* bytes, int size, bool final) {
+    QString out;
+    out.reserve(size + 16);
+    out_ = &out;
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes);
+    int i = 0;
+    while (i < size) {
+        if (idle()) {
+            int j = i;
+            while (true) {
+                while (j + 8 <= size && !anySpecialByte(p + j)) j += 8;
+                const int stop = qMin(size, j + 8);
+                while (j < stop && isPlainByte(p[j])) ++j;
+                if (j < stop || j == size) break;
+            }
+            if (j > i) out.append(QLatin1String(bytes + i, j - i));
+            i = j;
+            if (i == size) break;
+        }
+        const unsigned char b = p[i];
+        if (b < 0x80) {
+            ++i;
+            if (!isDroppedControl(b)) toDecimal(QChar(b));
+            continue;
+        }
+        // Valid already, so only the lengths need telling apart.
+        char32_t cp;
+        if (b < 0xE0) {
+            cp = (char32_t(b & 0x1F) << 6) | (p[i + 1] & 0x3F);
+            i += 2;
+        } else if (b < 0xF0) {
+            cp = (char32_t(b & 0x0F) << 12) | (char32_t(p[i + 1] & 0x3F) << 6) | (p[i + 2] & 0x3F);
+            i += 3;
+        } else {
+            cp = (char32_t(b & 0x07) << 18) | (char32_t(p[i + 1] & 0x3F) << 12) |
+                 (char32_t(p[i + 2] & 0x3F) << 6) | (p[i + 3] & 0x3F);
+            i += 4;
+        }
+        if (QChar::requiresSurrogates(cp)) {
+            toDecimal(QChar(QChar::highSurrogate(cp)));
+            toDecimal(QChar(QChar::lowSurrogate(cp)));
+        } else {
+            toDecimal(QChar(static_cast<char16_t>(cp)));
+        }
+    }
+    if (final) finish();
+    out_ = nullptr;
+    return out;
+}
+
+// At the end nothing held can still become a reference.
+void XmlCleaner::finish() {
+    while (decimalLength_ > 0) {
+        QChar again[8];
+        const int length = decimalLength_;
+        std::copy(decimal_, decimal_ + length, again);
+        decimalLength_ = 0;
+        toHex(again[0]);
+        for (int k = 1; k < length; ++k) toDecimal(again[k]);
+    }
+    while (hexLength_ > 0) {
+        QChar again[8];
+        const int length = hexLength_;
+        std::copy(hex_, hex_ + length, again);
+        hexLength_ = 0;
+        toAmpersand(again[0]);
+        for (int k = 1; k < length; ++k) toHex(again[k]);
+    }
+    if (ampState_ != AmpNone) {
+        ampState_ = AmpNone;
+        out_->append(QLatin1String("&amp;"));
+        out_->append(afterAmp_);
+        afterAmp_.truncate(0);
+    }
+}
+
+CleanXMLStream::CleanXMLStream(DecodedFile& file) {
+    if (file.encoding() == TextEncoding::Utf8) {
+        utf8File_ = &file;
+    } else {
+        DecodedFile* source = &file;
+        source_ = [source](int maxChars) { return source->read(maxChars); };
+    }
+}
+
 QString CleanXMLStream::read(int size) {
     while (!done_) {
+        if (utf8File_) {
+            const char* bytes = nullptr;
+            int length = 0;
+            const bool final = !utf8File_->readUtf8(size, &bytes, &length);
+            const QString cleaned = cleaner_.feedUtf8(bytes, length, final);
+            if (final) done_ = true;
+            if (!cleaned.isEmpty()) return cleaned;
+            continue;
+        }
         const QString piece = source_(size);
         const bool final = piece.isEmpty();
         const QString cleaned = cleaner_.feed(piece, final);
@@ -627,8 +732,7 @@ std::optional<XmlReadError> readXmlFileElements(const QString& path, const QSet<
     } catch (const ZuboError& e) {
         return XmlReadError{e.message(), 0};
     }
-    DecodedFile* source = file.get();
-    CleanXMLStream stream([source](int maxChars) { return source->read(maxChars); });
+    CleanXMLStream stream(*file);
     return readXmlElements(stream, targets, onElement, pause);
 }
 

@@ -48,6 +48,9 @@ public:
     // About `maxChars` characters of text (a little fewer or more at a character's edge);
     // empty at the end.
     QString read(int maxChars);
+    // For a UTF-8 file: the next bytes not yet read, about `maxBytes` of them and ending at a
+    // character's end, checked valid already; false at the end.
+    bool readUtf8(int maxBytes, const char** bytes, int* size);
     TextEncoding encoding() const { return choice_.encoding; }
 
 private:
@@ -77,8 +80,12 @@ QString cleanXmlText(const QString& text);
 class XmlCleaner {
 public:
     QString feed(const QString& piece, bool final = false);
+    // The same over the bytes of valid UTF-8 text cut at characters' ends, decoded as they are
+    // cleaned.
+    QString feedUtf8(const char* bytes, int size, bool final = false);
 
 private:
+    void finish();
     void toDecimal(QChar c);
     void toHex(QChar c);
     void toAmpersand(QChar c);
@@ -102,11 +109,14 @@ class CleanXMLStream {
 public:
     using Source = std::function<QString(int maxChars)>;
     explicit CleanXMLStream(Source source) : source_(std::move(source)) {}
+    // Over a file: a UTF-8 file's bytes are decoded and cleaned in the same pass.
+    explicit CleanXMLStream(DecodedFile& file);
     // The next cleaned text, empty at the end.
     QString read(int size);
 
 private:
     Source source_;
+    DecodedFile* utf8File_ = nullptr;
     XmlCleaner cleaner_;
     bool done_ = false;
 };

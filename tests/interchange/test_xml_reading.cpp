@@ -94,6 +94,29 @@ TEST(XmlCleaning, StreamEqualsWholeTextAtEverySplit) {
     }
 }
 
+TEST(XmlCleaning, Utf8BytesCleanAsTheirTextAtEveryCharacterEdge) {
+    QStringList texts = trickyTexts();
+    texts << QStringLiteral("₹ 50 &#4;नमस्ते & 😀&#x1f;é&#x1F;ü&") + QString(1, QChar(0x01)) +
+                 QStringLiteral("😀&amp;")
+          // Plain runs longer than eight bytes with the special bytes at every offset.
+          << QString(17, QLatin1Char('a')) + QChar(0x01) + QString(9, QLatin1Char('b')) +
+                 QStringLiteral("\n\t\r") + QString(11, QLatin1Char('c')) + QStringLiteral("&x") +
+                 QString(8, QLatin1Char('d')) + QChar(0x1F) + QStringLiteral("ä") +
+                 QString(7, QLatin1Char('e')) + QStringLiteral("&#4;") + QChar(0x7F);
+    for (const QString& text : texts) {
+        const QByteArray bytes = text.toUtf8();
+        const QString whole = cleanXmlText(text);
+        for (int cut = 0; cut <= bytes.size(); ++cut) {
+            if (cut < bytes.size() && (static_cast<unsigned char>(bytes[cut]) & 0xC0) == 0x80) continue;
+            XmlCleaner cleaner;
+            QString out = cleaner.feedUtf8(bytes.constData(), cut);
+            out += cleaner.feedUtf8(bytes.constData() + cut, bytes.size() - cut);
+            out += cleaner.feedUtf8(nullptr, 0, true);
+            ASSERT_EQ(out, whole) << text.toStdString() << " cut " << cut;
+        }
+    }
+}
+
 TEST(XmlCleaning, CleanStreamReadsInPiecesOfTheAskedSize) {
     QString text;
     for (const QString& t : trickyTexts()) text += t;
