@@ -298,7 +298,7 @@ void XmlCleaner::toAmpersand(QChar c) {
         if (c == QLatin1Char('&')) {
             ampState_ = AmpStart;
         } else {
-            out_->append(c);
+            put(c);
         }
         return;
     }
@@ -309,20 +309,42 @@ void XmlCleaner::toAmpersand(QChar c) {
         return;
     }
     ampState_ = AmpNone;
-    out_->append(next == AmpReference ? QLatin1String("&") : QLatin1String("&amp;"));
-    out_->append(afterAmp_);
+    put(next == AmpReference ? QLatin1String("&") : QLatin1String("&amp;"));
+    for (const QChar a : qAsConst(afterAmp_)) put(a);
     afterAmp_.truncate(0);
     if (next == AmpReference) {
-        out_->append(c);
+        put(c);
     } else {
         toAmpersand(c);
+    }
+}
+
+namespace {
+constexpr char16_t kForeign = 0xFFFF;
+}  // namespace
+
+void XmlCleaner::put(QChar c) {
+    if (text_) {
+        text_->append(c);
+    } else if (c.unicode() == kForeign) {
+        bytes_->append(foreign_, foreignLength_);
+    } else {
+        bytes_->append(static_cast<char>(c.unicode()));
+    }
+}
+
+void XmlCleaner::put(QLatin1String text) {
+    if (text_) {
+        text_->append(text);
+    } else {
+        bytes_->append(text.data(), text.size());
     }
 }
 
 QString XmlCleaner::feed(const QString& piece, bool final) {
     QString out;
     out.reserve(piece.size() + 16);
-    out_ = &out;
+    text_ = &out;
     const QChar* data = piece.constData();
     const int n = piece.size();
     int i = 0;
@@ -342,7 +364,7 @@ QString XmlCleaner::feed(const QString& piece, bool final) {
         ++i;
     }
     if (final) finish();
-    out_ = nullptr;
+    text_ = nullptr;
     return out;
 }
 
@@ -365,10 +387,10 @@ bool isPlainByte(unsigned char b) {
 
 }  // namespace
 
-QString XmlCleaner::feedUtf8(const char* bytes, int size, bool final) {
-    QString out;
+QByteArray XmlCleaner::feedUtf8(const char* bytes, int size, bool final) {
+    QByteArray out;
     out.reserve(size + 16);
-    out_ = &out;
+    bytes_ = &out;
     const auto* p = reinterpret_cast<const unsigned char*>(bytes);
     int i = 0;
     while (i < size) {
@@ -377,10 +399,10 @@ QString XmlCleaner::feedUtf8(const char* bytes, int size, bool final) {
             while (true) {
                 while (j + 8 <= size && !anySpecialByte(p + j)) j += 8;
                 const int stop = qMin(size, j + 8);
-                while (j < stop && isPlainByte(p[j])) ++j;
+                while (j < stop && (isPlainByte(p[j]) || p[j] >= 0x80)) ++j;
                 if (j < stop || j == size) break;
             }
-            if (j > i) out.append(QLatin1String(bytes + i, j - i));
+            if (j > i) out.append(bytes + i, j - i);
             i = j;
             if (i == size) break;
         }
@@ -390,28 +412,16 @@ QString XmlCleaner::feedUtf8(const char* bytes, int size, bool final) {
             if (!isDroppedControl(b)) toDecimal(QChar(b));
             continue;
         }
-        // Valid already, so only the lengths need telling apart.
-        char32_t cp;
-        if (b < 0xE0) {
-            cp = (char32_t(b & 0x1F) << 6) | (p[i + 1] & 0x3F);
-            i += 2;
-        } else if (b < 0xF0) {
-            cp = (char32_t(b & 0x0F) << 12) | (char32_t(p[i + 1] & 0x3F) << 6) | (p[i + 2] & 0x3F);
-            i += 3;
-        } else {
-            cp = (char32_t(b & 0x07) << 18) | (char32_t(p[i + 1] & 0x3F) << 12) |
-                 (char32_t(p[i + 2] & 0x3F) << 6) | (p[i + 3] & 0x3F);
-            i += 4;
-        }
-        if (QChar::requiresSurrogates(cp)) {
-            toDecimal(QChar(QChar::highSurrogate(cp)));
-            toDecimal(QChar(QChar::lowSurrogate(cp)));
-        } else {
-            toDecimal(QChar(static_cast<char16_t>(cp)));
-        }
+        // A character of several bytes (valid already) is neither a control nor part of a
+        // reference: it ends whatever is held, as any such character does, and goes on as it is.
+        const int length = b < 0xE0 ? 2 : b < 0xF0 ? 3 : 4;
+        foreign_ = bytes + i;
+        foreignLength_ = length;
+        toDecimal(QChar(kForeign));
+        i += length;
     }
     if (final) finish();
-    out_ = nullptr;
+    bytes_ = nullptr;
     return out;
 }
 
@@ -435,8 +445,8 @@ void XmlCleaner::finish() {
     }
     if (ampState_ != AmpNone) {
         ampState_ = AmpNone;
-        out_->append(QLatin1String("&amp;"));
-        out_->append(afterAmp_);
+        put(QLatin1String("&amp;"));
+        for (const QChar a : qAsConst(afterAmp_)) put(a);
         afterAmp_.truncate(0);
     }
 }
@@ -450,17 +460,22 @@ CleanXMLStream::CleanXMLStream(DecodedFile& file) {
     }
 }
 
-QString CleanXMLStream::read(int size) {
+QByteArray CleanXMLStream::readUtf8(int size) {
+    if (!utf8File_) return read(size).toUtf8();
     while (!done_) {
-        if (utf8File_) {
-            const char* bytes = nullptr;
-            int length = 0;
-            const bool final = !utf8File_->readUtf8(size, &bytes, &length);
-            const QString cleaned = cleaner_.feedUtf8(bytes, length, final);
-            if (final) done_ = true;
-            if (!cleaned.isEmpty()) return cleaned;
-            continue;
-        }
+        const char* bytes = nullptr;
+        int length = 0;
+        const bool final = !utf8File_->readUtf8(size, &bytes, &length);
+        const QByteArray cleaned = cleaner_.feedUtf8(bytes, length, final);
+        if (final) done_ = true;
+        if (!cleaned.isEmpty()) return cleaned;
+    }
+    return QByteArray();
+}
+
+QString CleanXMLStream::read(int size) {
+    if (utf8File_) return QString::fromUtf8(readUtf8(size));
+    while (!done_) {
         const QString piece = source_(size);
         const bool final = piece.isEmpty();
         const QString cleaned = cleaner_.feed(piece, final);
@@ -643,7 +658,8 @@ std::optional<XmlReadError> readXmlElements(CleanXMLStream& stream, const QSet<Q
             const QXmlStreamReader::TokenType token = reader.readNext();
             if (token == QXmlStreamReader::Invalid) {
                 if (reader.error() == QXmlStreamReader::PrematureEndOfDocumentError && !sourceDone) {
-                    const QString piece = stream.read(kReadChars);
+                    // The reader takes text as UTF-8 anyway: bytes spare it the conversion.
+                    const QByteArray piece = stream.readUtf8(kReadChars);
                     if (piece.isEmpty()) {
                         sourceDone = true;
                     } else {

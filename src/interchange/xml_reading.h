@@ -80,9 +80,9 @@ QString cleanXmlText(const QString& text);
 class XmlCleaner {
 public:
     QString feed(const QString& piece, bool final = false);
-    // The same over the bytes of valid UTF-8 text cut at characters' ends, decoded as they are
-    // cleaned.
-    QString feedUtf8(const char* bytes, int size, bool final = false);
+    // The same over the bytes of valid UTF-8 text cut at characters' ends, cleaned as bytes:
+    // the result is the cleaned text in UTF-8.
+    QByteArray feedUtf8(const char* bytes, int size, bool final = false);
 
 private:
     void finish();
@@ -101,7 +101,14 @@ private:
     // pending), and that text.
     int ampState_ = 0;
     QString afterAmp_;
-    QString* out_ = nullptr;
+    // Where the cleaned text goes: text, or UTF-8 bytes, where kForeign stands for the one
+    // character of two to four bytes being read (it can never be part of a reference).
+    void put(QChar c);
+    void put(QLatin1String text);
+    QString* text_ = nullptr;
+    QByteArray* bytes_ = nullptr;
+    const char* foreign_ = nullptr;
+    int foreignLength_ = 0;
 };
 
 // A read-only stream of cleaned text over a source of text pieces.
@@ -113,6 +120,8 @@ public:
     explicit CleanXMLStream(DecodedFile& file);
     // The next cleaned text, empty at the end.
     QString read(int size);
+    // The same in UTF-8.
+    QByteArray readUtf8(int size);
 
 private:
     Source source_;

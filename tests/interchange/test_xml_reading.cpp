@@ -109,10 +109,10 @@ TEST(XmlCleaning, Utf8BytesCleanAsTheirTextAtEveryCharacterEdge) {
         for (int cut = 0; cut <= bytes.size(); ++cut) {
             if (cut < bytes.size() && (static_cast<unsigned char>(bytes[cut]) & 0xC0) == 0x80) continue;
             XmlCleaner cleaner;
-            QString out = cleaner.feedUtf8(bytes.constData(), cut);
+            QByteArray out = cleaner.feedUtf8(bytes.constData(), cut);
             out += cleaner.feedUtf8(bytes.constData() + cut, bytes.size() - cut);
             out += cleaner.feedUtf8(nullptr, 0, true);
-            ASSERT_EQ(out, whole) << text.toStdString() << " cut " << cut;
+            ASSERT_EQ(out, whole.toUtf8()) << text.toStdString() << " cut " << cut;
         }
     }
 }
