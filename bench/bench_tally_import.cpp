@@ -1,6 +1,6 @@
 // The Tally vouchers import at 1,000 / 10,000 / 100,000 vouchers (three sales to one purchase
-// over 500 parties, a file written by our own export), beside its floor: tokenising the same file
-// with QXmlStreamReader and nothing else. Each import runs into the same fresh books (a copy of
+// over 500 parties, a file written by our own export) and its reading part alone, beside their
+// floor: tokenising the same file with QXmlStreamReader and nothing else. Each import runs into the same fresh books (a copy of
 // one prepared database file), so every voucher is new; the copy is not timed.
 #include "interchange/tally_export.h"
 #include "interchange/tally_import.h"
@@ -143,6 +143,19 @@ void BM_ImportVouchers(benchmark::State& state) {
     state.counters["MB"] = static_cast<double>(f.fileSize) / 1e6;
 }
 
+// The reading part of the import alone: decoding, cleaning, tokenising and the voucher trees,
+// nothing posted or written.
+void BM_ReadVoucherTrees(benchmark::State& state) {
+    Fixture& f = fixture(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        qint64 vouchers = 0;
+        const auto error = interchange::readXmlFileElements(
+            f.file, {QStringLiteral("VOUCHER")}, [&](const interchange::XmlNode&) { ++vouchers; });
+        if (error) state.SkipWithError(error->text().toStdString().c_str());
+        benchmark::DoNotOptimize(vouchers);
+    }
+}
+
 // Floor: the same file, cleaned beforehand, tokenised by QXmlStreamReader; nothing kept.
 void BM_FloorTokenise(benchmark::State& state) {
     Fixture& f = fixture(static_cast<int>(state.range(0)));
@@ -162,6 +175,7 @@ void BM_FloorTokenise(benchmark::State& state) {
 }
 
 BENCHMARK(BM_ImportVouchers)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadVoucherTrees)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FloorTokenise)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 }  // namespace

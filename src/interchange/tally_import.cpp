@@ -247,17 +247,32 @@ struct ParsedVoucher {
 QString voucherDate(const XmlNode& voucher, const QString& number) {
     const std::optional<QString> raw = voucher.childText(QStringLiteral("DATE"));
     const QString text = raw.value_or(QString()).trimmed();
-    static const QRegularExpression eightDigits(QStringLiteral("^[0-9]{8}$"));
-    const QDate date = eightDigits.match(text).hasMatch()
-                           ? QDate::fromString(text, QStringLiteral("yyyyMMdd"))
-                           : QDate();
+    // Read by hand: QDate::fromString with a format costs more than the rest of a voucher.
+    bool eightDigits = text.size() == 8;
+    int digits[8] = {};
+    for (int i = 0; eightDigits && i < 8; ++i) {
+        const char16_t u = text[i].unicode();
+        eightDigits = u >= '0' && u <= '9';
+        digits[i] = u - '0';
+    }
+    const QDate date =
+        eightDigits ? QDate(digits[0] * 1000 + digits[1] * 100 + digits[2] * 10 + digits[3],
+                            digits[4] * 10 + digits[5], digits[6] * 10 + digits[7])
+                    : QDate();
     if (!date.isValid()) {
         throw ZuboError(raw ? QStringLiteral("Voucher %1 has the DATE '%2', which is no date "
                                              "written yyyyMMdd.")
                                   .arg(number, text)
                             : QStringLiteral("Voucher %1 has no DATE.").arg(number));
     }
-    return date.toString(QStringLiteral("yyyy-MM-dd"));
+    // The digits as written are the date's own, four for the year.
+    QString iso(10, Qt::Uninitialized);
+    QChar* out = iso.data();
+    for (int i = 0, j = 0; i < 8; ++i) {
+        if (i == 4 || i == 6) out[j++] = QLatin1Char('-');
+        out[j++] = text[i];
+    }
+    return iso;
 }
 
 class VoucherReader {
@@ -468,7 +483,9 @@ ImportResult import_tally_vouchers_file(Books& books, const QString& path,
     }
     try {
         ListsOnTrial trial(books, ListsOnTrial::Kind::Vouchers);
+        std::size_t posted = 0;
         for (const ParsedVoucher& v : reader.vouchers) {
+            if (pause && ++posted % 2000 == 0) pause();
             if (v.sale) {
                 auto sale = std::make_shared<SaleRecord>();
                 sale->invoice_no = v.number;

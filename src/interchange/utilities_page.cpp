@@ -20,6 +20,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <functional>
+
 namespace interchange {
 
 namespace {
@@ -33,6 +35,27 @@ QByteArray backupPassphrase() { return QByteArray(zubo::settings::kBackupPassphr
 
 // Lets the window repaint while a long file is read; what the operator types waits.
 void letWindowBreathe() { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); }
+
+// An import of years of vouchers takes seconds: a busy dialog comes up once it has taken a few,
+// and the window repaints between chunks while what the operator types waits.
+class ImportProgress {
+public:
+    ImportProgress(QWidget* parent, const QString& title, const QString& label)
+        : dialog_(label, QString(), 0, 0, parent) {
+        dialog_.setWindowTitle(title);
+        dialog_.setWindowModality(Qt::WindowModal);
+        dialog_.setCancelButton(nullptr);
+        dialog_.setAutoReset(false);
+        dialog_.setAutoClose(false);
+        // Starts the dialog's own clock: it shows itself after its minimum duration.
+        dialog_.setValue(0);
+    }
+    std::function<void()> pause() { return letWindowBreathe; }
+    void close() { dialog_.close(); }
+
+private:
+    QProgressDialog dialog_;
+};
 
 void showImportError(QWidget* parent, const QString& error) {
     ui::show_user_error(kLog, parent, QStringLiteral("Import Error"),
@@ -235,8 +258,11 @@ void import_tally_transactions(ui::WorkArea& area, QWidget* parent) {
 }
 
 void parse_tally_masters_xml(ui::WorkArea& area, QWidget* parent, const QString& file_path) {
+    ImportProgress progress(parent, QStringLiteral("Import Tally Masters"),
+                            QStringLiteral("Importing masters..."));
     const zubo::interchange::ImportResult result =
-        zubo::interchange::import_tally_masters_file(area.books(), file_path, letWindowBreathe);
+        zubo::interchange::import_tally_masters_file(area.books(), file_path, progress.pause());
+    progress.close();
     if (!result.ok()) {
         showImportError(parent, result.error);
         return;
@@ -254,8 +280,11 @@ void parse_tally_masters_xml(ui::WorkArea& area, QWidget* parent, const QString&
 }
 
 void parse_tally_transactions_xml(ui::WorkArea& area, QWidget* parent, const QString& file_path) {
+    ImportProgress progress(parent, QStringLiteral("Import Tally Transactions"),
+                            QStringLiteral("Importing transactions..."));
     const zubo::interchange::ImportResult result =
-        zubo::interchange::import_tally_vouchers_file(area.books(), file_path, letWindowBreathe);
+        zubo::interchange::import_tally_vouchers_file(area.books(), file_path, progress.pause());
+    progress.close();
     using Outcome = zubo::interchange::ImportResult::Outcome;
     if (result.outcome == Outcome::Failed) {
         showImportError(parent, result.error);

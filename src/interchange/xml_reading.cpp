@@ -2,9 +2,11 @@
 
 #include "common/errors.h"
 
+#include <QHash>
 #include <QRegularExpression>
 #include <QXmlStreamReader>
 
+#include <algorithm>
 #include <cstring>
 #include <exception>
 
@@ -90,6 +92,22 @@ DecodedFile::DecodedFile(const QString& path) : file_(path) {
 
 DecodedFile::~DecodedFile() = default;
 
+bool DecodedFile::readUtf8(int maxBytes, const char** bytes, int* size) {
+    if (pos_ >= size_ || maxBytes <= 0) return false;
+    const auto* p = reinterpret_cast<const unsigned char*>(data_);
+    qint64 n = qMin<qint64>(maxBytes, size_ - pos_);
+    while (pos_ + n < size_ && n > 0 && (p[pos_ + n] & 0xC0) == 0x80) --n;
+    if (n == 0) {
+        // Fewer bytes asked for than the next character has: that character whole.
+        n = 1;
+        while (pos_ + n < size_ && (p[pos_ + n] & 0xC0) == 0x80) ++n;
+    }
+    *bytes = data_ + pos_;
+    *size = static_cast<int>(n);
+    pos_ += n;
+    return true;
+}
+
 QString DecodedFile::read(int maxChars) {
     if (pos_ >= size_ || maxChars <= 0) return QString();
     const auto* p = reinterpret_cast<const unsigned char*>(data_);
@@ -150,27 +168,6 @@ bool isHexDigit(QChar c) {
 }
 char16_t asciiLower(char16_t u) { return (u >= 'A' && u <= 'Z') ? char16_t(u + 32) : u; }
 
-// Runs without a control character are copied whole; most pieces have none at all.
-QString dropControls(const QString& in) {
-    const QChar* data = in.constData();
-    const int n = in.size();
-    int i = 0;
-    while (i < n && !isDroppedControl(data[i].unicode())) ++i;
-    if (i == n) return in;
-    QString out;
-    out.reserve(n);
-    int runStart = 0;
-    for (; i < n; ++i) {
-        if (!isDroppedControl(data[i].unicode())) continue;
-        out.append(data + runStart, i - runStart);
-        runStart = i + 1;
-    }
-    out.append(data + runStart, n - runStart);
-    return out;
-}
-
-enum Match { NoMatch = 0, NeedMore = -1 };
-
 // The references to the deleted characters, each a fixed text. None is a prefix of another, so
 // at most one can match at a position. Compared ignoring ASCII case (only x and the hex letters
 // have a case).
@@ -197,99 +194,47 @@ const QStringList& hexReferences() {
     return refs;
 }
 
-// The length of the reference at s[i], 0 when none starts there, NeedMore when the text ends
-// before that can be told (and more may come).
-int referenceAt(const QString& s, int i, const QStringList& refs, bool final) {
+// Whether a held text is one of the references (1), the beginning of one (-1) or neither (0).
+int compareToReferences(const QChar* held, int length, const QStringList& refs) {
     bool prefixOfSome = false;
     for (const QString& ref : refs) {
+        if (length > ref.size()) continue;
         int k = 0;
-        while (k < ref.size() && i + k < s.size() &&
-               asciiLower(s[i + k].unicode()) == ref[k].unicode()) {
-            ++k;
-        }
-        if (k == ref.size()) return k;
-        if (i + k == s.size()) prefixOfSome = true;
+        while (k < length && asciiLower(held[k].unicode()) == ref[k].unicode()) ++k;
+        if (k < length) continue;
+        if (k == ref.size()) return 1;
+        prefixOfSome = true;
     }
-    return prefixOfSome && !final ? NeedMore : NoMatch;
+    return prefixOfSome ? -1 : 0;
 }
 
-// Deletes the references of one list; a possible reference at the end is held for later.
-QString deleteReferences(const QString& s, const QStringList& refs, bool final, QString* held) {
-    QString out;
-    out.reserve(s.size());
-    int i = 0;
-    while (i < s.size()) {
-        const int amp = s.indexOf(QLatin1Char('&'), i);
-        if (amp < 0) {
-            out.append(s.midRef(i));
-            break;
-        }
-        out.append(s.midRef(i, amp - i));
-        const int m = referenceAt(s, amp, refs, final);
-        if (m == NeedMore) {
-            *held = s.mid(amp);
-            return out;
-        }
-        if (m > 0) {
-            i = amp + m;
-        } else {
-            out.append(QLatin1Char('&'));
-            i = amp + 1;
-        }
-    }
-    held->clear();
-    return out;
-}
+// How the text after an "&" goes towards an entity or character reference: letters then ";",
+// "#", digits then ";", or "#x", hex digits then ";".
+enum AmpState { AmpNone = 0, AmpStart, AmpLetters, AmpHash, AmpDigits, AmpHashX, AmpHexDigits };
+// What a deciding character makes of the "&": written as "&amp;", or left as it begins a reference.
+constexpr int AmpBare = -1;
+constexpr int AmpReference = -2;
 
-// Whether the "&" at s[i] begins an entity or character reference: letters then ";", "#",
-// digits then ";", or "#x", hex digits then ";". NeedMore when the text ends first.
-int beginsReference(const QString& s, int i, bool final) {
-    const int n = s.size();
-    int j = i + 1;
-    auto undecided = [final]() { return final ? 0 : static_cast<int>(NeedMore); };
-    if (j >= n) return undecided();
-    if (isAsciiLetter(s[j])) {
-        while (j < n && isAsciiLetter(s[j])) ++j;
-        if (j >= n) return undecided();
-        return s[j] == QLatin1Char(';') ? 1 : 0;
+int ampStep(int state, QChar c) {
+    switch (state) {
+    case AmpStart:
+        if (isAsciiLetter(c)) return AmpLetters;
+        return c == QLatin1Char('#') ? AmpHash : AmpBare;
+    case AmpLetters:
+        if (isAsciiLetter(c)) return AmpLetters;
+        return c == QLatin1Char(';') ? AmpReference : AmpBare;
+    case AmpHash:
+        if (isAsciiDigit(c)) return AmpDigits;
+        return c == QLatin1Char('x') ? AmpHashX : AmpBare;
+    case AmpDigits:
+        if (isAsciiDigit(c)) return AmpDigits;
+        return c == QLatin1Char(';') ? AmpReference : AmpBare;
+    case AmpHashX: return isHexDigit(c) ? AmpHexDigits : AmpBare;
+    case AmpHexDigits:
+        if (isHexDigit(c)) return AmpHexDigits;
+        return c == QLatin1Char(';') ? AmpReference : AmpBare;
+    default: return AmpBare;
     }
-    if (s[j] != QLatin1Char('#')) return 0;
-    ++j;
-    if (j >= n) return undecided();
-    if (isAsciiDigit(s[j])) {
-        while (j < n && isAsciiDigit(s[j])) ++j;
-        if (j >= n) return undecided();
-        return s[j] == QLatin1Char(';') ? 1 : 0;
-    }
-    if (s[j] != QLatin1Char('x')) return 0;
-    ++j;
-    const int hexStart = j;
-    while (j < n && isHexDigit(s[j])) ++j;
-    if (j >= n) return undecided();
-    return (j > hexStart && s[j] == QLatin1Char(';')) ? 1 : 0;
-}
-
-QString escapeBareAmpersands(const QString& s, bool final, QString* held) {
-    QString out;
-    out.reserve(s.size() + 16);
-    int i = 0;
-    while (i < s.size()) {
-        const int amp = s.indexOf(QLatin1Char('&'), i);
-        if (amp < 0) {
-            out.append(s.midRef(i));
-            break;
-        }
-        out.append(s.midRef(i, amp - i));
-        const int r = beginsReference(s, amp, final);
-        if (r == NeedMore) {
-            *held = s.mid(amp);
-            return out;
-        }
-        out.append(r > 0 ? QStringLiteral("&") : QStringLiteral("&amp;"));
-        i = amp + 1;
-    }
-    held->clear();
-    return out;
 }
 
 }  // namespace
@@ -310,14 +255,226 @@ QString cleanXmlText(const QString& text) {
     return s;
 }
 
+// A held text that turns out to be no reference lets its "&" through and is read again from
+// the next character on, as a pass over the whole text would go on scanning there.
+void XmlCleaner::toDecimal(QChar c) {
+    if (decimalLength_ == 0 && c != QLatin1Char('&')) {
+        toHex(c);
+        return;
+    }
+    decimal_[decimalLength_++] = c;
+    const int m = compareToReferences(decimal_, decimalLength_, decimalReferences());
+    if (m < 0) return;
+    const int length = decimalLength_;
+    decimalLength_ = 0;
+    if (m > 0) return;
+    QChar again[8];
+    std::copy(decimal_, decimal_ + length, again);
+    toHex(again[0]);
+    for (int k = 1; k < length; ++k) toDecimal(again[k]);
+}
+
+void XmlCleaner::toHex(QChar c) {
+    if (hexLength_ == 0 && c != QLatin1Char('&')) {
+        toAmpersand(c);
+        return;
+    }
+    hex_[hexLength_++] = c;
+    const int m = compareToReferences(hex_, hexLength_, hexReferences());
+    if (m < 0) return;
+    const int length = hexLength_;
+    hexLength_ = 0;
+    if (m > 0) return;
+    QChar again[8];
+    std::copy(hex_, hex_ + length, again);
+    toAmpersand(again[0]);
+    for (int k = 1; k < length; ++k) toHex(again[k]);
+}
+
+// The text after an "&" holds no "&" until the character that decides; only that one can
+// begin another reference.
+void XmlCleaner::toAmpersand(QChar c) {
+    if (ampState_ == AmpNone) {
+        if (c == QLatin1Char('&')) {
+            ampState_ = AmpStart;
+        } else {
+            put(c);
+        }
+        return;
+    }
+    const int next = ampStep(ampState_, c);
+    if (next > 0) {
+        ampState_ = next;
+        afterAmp_.append(c);
+        return;
+    }
+    ampState_ = AmpNone;
+    put(next == AmpReference ? QLatin1String("&") : QLatin1String("&amp;"));
+    for (const QChar a : qAsConst(afterAmp_)) put(a);
+    afterAmp_.truncate(0);
+    if (next == AmpReference) {
+        put(c);
+    } else {
+        toAmpersand(c);
+    }
+}
+
+namespace {
+constexpr char16_t kForeign = 0xFFFF;
+}  // namespace
+
+void XmlCleaner::put(QChar c) {
+    if (text_) {
+        text_->append(c);
+    } else if (c.unicode() == kForeign) {
+        bytes_->append(foreign_, foreignLength_);
+    } else {
+        bytes_->append(static_cast<char>(c.unicode()));
+    }
+}
+
+void XmlCleaner::put(QLatin1String text) {
+    if (text_) {
+        text_->append(text);
+    } else {
+        bytes_->append(text.data(), text.size());
+    }
+}
+
 QString XmlCleaner::feed(const QString& piece, bool final) {
-    const QString s1 = dropControls(piece);
-    const QString s2 = deleteReferences(heldDecimal_ + s1, decimalReferences(), final, &heldDecimal_);
-    const QString s3 = deleteReferences(heldHex_ + s2, hexReferences(), final, &heldHex_);
-    return escapeBareAmpersands(heldAmp_ + s3, final, &heldAmp_);
+    QString out;
+    out.reserve(piece.size() + 16);
+    text_ = &out;
+    const QChar* data = piece.constData();
+    const int n = piece.size();
+    int i = 0;
+    while (i < n) {
+        if (idle()) {
+            int j = i;
+            while (j < n) {
+                const char16_t u = data[j].unicode();
+                if (u == '&' || (u < 0x20 && isDroppedControl(u))) break;
+                ++j;
+            }
+            out.append(data + i, j - i);
+            i = j;
+            if (i == n) break;
+        }
+        if (!isDroppedControl(data[i].unicode())) toDecimal(data[i]);
+        ++i;
+    }
+    if (final) finish();
+    text_ = nullptr;
+    return out;
+}
+
+namespace {
+
+// Whether any of eight bytes is not plain ASCII text: a byte from 0x80 up, below 0x20 (tab and
+// line breaks too, which the caller then lets through one by one) or an "&".
+bool anySpecialByte(const unsigned char* p) {
+    constexpr quint64 ones = 0x0101010101010101ULL;
+    constexpr quint64 high = 0x8080808080808080ULL;
+    quint64 w;
+    std::memcpy(&w, p, 8);
+    const quint64 amp = w ^ (ones * '&');
+    return ((w & high) | ((w - ones * 0x20) & ~w & high) | ((amp - ones) & ~amp & high)) != 0;
+}
+
+bool isPlainByte(unsigned char b) {
+    return b < 0x80 && b != '&' && !(b < 0x20 && isDroppedControl(b));
+}
+
+}  // namespace
+
+QByteArray XmlCleaner::feedUtf8(const char* bytes, int size, bool final) {
+    QByteArray out;
+    out.reserve(size + 16);
+    bytes_ = &out;
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes);
+    int i = 0;
+    while (i < size) {
+        if (idle()) {
+            int j = i;
+            while (true) {
+                while (j + 8 <= size && !anySpecialByte(p + j)) j += 8;
+                const int stop = qMin(size, j + 8);
+                while (j < stop && (isPlainByte(p[j]) || p[j] >= 0x80)) ++j;
+                if (j < stop || j == size) break;
+            }
+            if (j > i) out.append(bytes + i, j - i);
+            i = j;
+            if (i == size) break;
+        }
+        const unsigned char b = p[i];
+        if (b < 0x80) {
+            ++i;
+            if (!isDroppedControl(b)) toDecimal(QChar(b));
+            continue;
+        }
+        // A character of several bytes (valid already) is neither a control nor part of a
+        // reference: it ends whatever is held, as any such character does, and goes on as it is.
+        const int length = b < 0xE0 ? 2 : b < 0xF0 ? 3 : 4;
+        foreign_ = bytes + i;
+        foreignLength_ = length;
+        toDecimal(QChar(kForeign));
+        i += length;
+    }
+    if (final) finish();
+    bytes_ = nullptr;
+    return out;
+}
+
+// At the end nothing held can still become a reference.
+void XmlCleaner::finish() {
+    while (decimalLength_ > 0) {
+        QChar again[8];
+        const int length = decimalLength_;
+        std::copy(decimal_, decimal_ + length, again);
+        decimalLength_ = 0;
+        toHex(again[0]);
+        for (int k = 1; k < length; ++k) toDecimal(again[k]);
+    }
+    while (hexLength_ > 0) {
+        QChar again[8];
+        const int length = hexLength_;
+        std::copy(hex_, hex_ + length, again);
+        hexLength_ = 0;
+        toAmpersand(again[0]);
+        for (int k = 1; k < length; ++k) toHex(again[k]);
+    }
+    if (ampState_ != AmpNone) {
+        ampState_ = AmpNone;
+        put(QLatin1String("&amp;"));
+        for (const QChar a : qAsConst(afterAmp_)) put(a);
+        afterAmp_.truncate(0);
+    }
+}
+
+CleanXMLStream::CleanXMLStream(DecodedFile& file) {
+    if (file.encoding() == TextEncoding::Utf8) {
+        utf8File_ = &file;
+    } else {
+        DecodedFile* source = &file;
+        source_ = [source](int maxChars) { return source->read(maxChars); };
+    }
+}
+
+QByteArray CleanXMLStream::readUtf8(int size) {
+    if (!utf8File_) return read(size).toUtf8();
+    while (!done_) {
+        const char* bytes = nullptr;
+        int length = 0;
+        const bool final = !utf8File_->readUtf8(size, &bytes, &length);
+        const QByteArray cleaned = cleaner_.feedUtf8(bytes, length, final);
+        if (final) done_ = true;
+        if (!cleaned.isEmpty()) return cleaned;
+    }
+    return QByteArray();
 }
 
 QString CleanXMLStream::read(int size) {
+    if (utf8File_) return QString::fromUtf8(readUtf8(size));
     while (!done_) {
         const QString piece = source_(size);
         const bool final = piece.isEmpty();
@@ -414,6 +571,33 @@ QString XmlReadError::text() const {
 namespace {
 constexpr int kReadChars = 64 * 1024;
 constexpr int kPauseEvery = 2000;
+
+class ElementNames {
+public:
+    struct Name {
+        QString text;
+        bool target = false;
+    };
+    explicit ElementNames(const QSet<QString>& targets) : targets_(targets) {}
+    const Name& of(const QStringRef& qualified) {
+        const QStringView key(qualified);
+        auto it = byName_.constFind(key);
+        if (it != byName_.constEnd()) return *it.value();
+        auto name = std::make_unique<Name>();
+        name->text = qualified.toString();
+        name->target = targets_.contains(name->text);
+        // The key looks into the kept name's own characters, which never change.
+        const Name& kept = *name;
+        byName_.insert(QStringView(kept.text), name.get());
+        kept_.push_back(std::move(name));
+        return kept;
+    }
+
+private:
+    const QSet<QString>& targets_;
+    QHash<QStringView, const Name*> byName_;
+    std::vector<std::unique_ptr<Name>> kept_;
+};
 }  // namespace
 
 std::optional<XmlReadError> readXmlElements(CleanXMLStream& stream, const QSet<QString>& targets,
@@ -424,6 +608,34 @@ std::optional<XmlReadError> readXmlElements(CleanXMLStream& stream, const QSet<Q
     // The open elements of the tree being built; the first is its root.
     std::vector<XmlNode*> open;
     std::unique_ptr<XmlNode> root;
+    // Whether each open element is a target.
+    std::vector<bool> openTarget;
+    // A file names few kinds of element over and over: each name is made once, and whether it
+    // is a target told once.
+    ElementNames names(targets);
+    // Nodes of trees already handed over, emptied, for the next trees.
+    std::vector<std::unique_ptr<XmlNode>> spare;
+    const auto takeNode = [&spare]() {
+        if (spare.empty()) return std::make_unique<XmlNode>();
+        std::unique_ptr<XmlNode> node = std::move(spare.back());
+        spare.pop_back();
+        return node;
+    };
+    // Empties a node as clear() does, its children kept as spare nodes.
+    const auto empty = [&spare](XmlNode& node) {
+        node.attributes = QXmlStreamAttributes();
+        node.text = QString();
+        std::size_t from = spare.size();
+        for (auto& c : node.children) spare.push_back(std::move(c));
+        node.children.clear();
+        for (; from < spare.size(); ++from) {
+            XmlNode* s = spare[from].get();
+            for (auto& c : s->children) spare.push_back(std::move(c));
+            s->children.clear();
+            s->attributes = QXmlStreamAttributes();
+            s->text = QString();
+        }
+    };
     // Per open element: whether a child has begun (text after it is not the element's text).
     std::vector<bool> hadChild;
     qint64 ends = 0;
@@ -446,7 +658,8 @@ std::optional<XmlReadError> readXmlElements(CleanXMLStream& stream, const QSet<Q
             const QXmlStreamReader::TokenType token = reader.readNext();
             if (token == QXmlStreamReader::Invalid) {
                 if (reader.error() == QXmlStreamReader::PrematureEndOfDocumentError && !sourceDone) {
-                    const QString piece = stream.read(kReadChars);
+                    // The reader takes text as UTF-8 anyway: bytes spare it the conversion.
+                    const QByteArray piece = stream.readUtf8(kReadChars);
                     if (piece.isEmpty()) {
                         sourceDone = true;
                     } else {
@@ -466,8 +679,8 @@ std::optional<XmlReadError> readXmlElements(CleanXMLStream& stream, const QSet<Q
                                         .arg(reader.name().toString()),
                                     reader.lineNumber()};
             case QXmlStreamReader::StartElement: {
-                const QString name = reader.qualifiedName().toString();
-                if (open.empty() && !targets.contains(name)) break;
+                const ElementNames::Name& name = names.of(reader.qualifiedName());
+                if (open.empty() && !name.target) break;
                 // open.front() is the target element itself, so open.size() levels lie below it
                 // once this one is added.
                 if (static_cast<int>(open.size()) >= kMaxXmlDepth + 1) {
@@ -477,8 +690,8 @@ std::optional<XmlReadError> readXmlElements(CleanXMLStream& stream, const QSet<Q
                                             .arg(open.front()->name),
                                         reader.lineNumber()};
                 }
-                auto node = std::make_unique<XmlNode>();
-                node->name = name;
+                std::unique_ptr<XmlNode> node = takeNode();
+                node->name = name.text;
                 node->attributes = reader.attributes();
                 XmlNode* raw = node.get();
                 if (open.empty()) {
@@ -488,6 +701,7 @@ std::optional<XmlReadError> readXmlElements(CleanXMLStream& stream, const QSet<Q
                     open.back()->children.push_back(std::move(node));
                 }
                 open.push_back(raw);
+                openTarget.push_back(name.target);
                 hadChild.push_back(false);
                 break;
             }
@@ -498,13 +712,18 @@ std::optional<XmlReadError> readXmlElements(CleanXMLStream& stream, const QSet<Q
                 ++ends;
                 if (!open.empty()) {
                     XmlNode* node = open.back();
+                    const bool target = openTarget.back();
                     open.pop_back();
+                    openTarget.pop_back();
                     hadChild.pop_back();
-                    if (targets.contains(node->name)) {
+                    if (target) {
                         onElement(*node);
-                        node->clear();
+                        empty(*node);
                     }
-                    if (open.empty()) root.reset();
+                    if (open.empty()) {
+                        empty(*root);
+                        spare.push_back(std::move(root));
+                    }
                 }
                 if (pause && ends % kPauseEvery == 0) pause();
                 break;
@@ -529,8 +748,7 @@ std::optional<XmlReadError> readXmlFileElements(const QString& path, const QSet<
     } catch (const ZuboError& e) {
         return XmlReadError{e.message(), 0};
     }
-    DecodedFile* source = file.get();
-    CleanXMLStream stream([source](int maxChars) { return source->read(maxChars); });
+    CleanXMLStream stream(*file);
     return readXmlElements(stream, targets, onElement, pause);
 }
 

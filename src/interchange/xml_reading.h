@@ -48,6 +48,9 @@ public:
     // About `maxChars` characters of text (a little fewer or more at a character's edge);
     // empty at the end.
     QString read(int maxChars);
+    // For a UTF-8 file: the next bytes not yet read, about `maxBytes` of them and ending at a
+    // character's end, checked valid already; false at the end.
+    bool readUtf8(int maxBytes, const char** bytes, int* size);
     TextEncoding encoding() const { return choice_.encoding; }
 
 private:
@@ -70,14 +73,42 @@ QString cleanXmlText(const QString& text);
 // feed() returns, finished by feed(QString(), true), is exactly cleanXmlText of the
 // concatenated input, wherever the pieces are cut. A reference cut in two is held back until
 // the rest arrives.
+//
+// All four run in one pass: each later cleaning reads what the one before lets through, a
+// character at a time, and only a possible reference is held; runs of text without a control
+// character or an "&" are copied whole.
 class XmlCleaner {
 public:
     QString feed(const QString& piece, bool final = false);
+    // The same over the bytes of valid UTF-8 text cut at characters' ends, cleaned as bytes:
+    // the result is the cleaned text in UTF-8.
+    QByteArray feedUtf8(const char* bytes, int size, bool final = false);
 
 private:
-    QString heldDecimal_;
-    QString heldHex_;
-    QString heldAmp_;
+    void finish();
+    void toDecimal(QChar c);
+    void toHex(QChar c);
+    void toAmpersand(QChar c);
+    bool idle() const { return decimalLength_ == 0 && hexLength_ == 0 && ampState_ == 0; }
+
+    // What the two reference deletions hold: a possible reference from its "&" on (never
+    // longer than the longest reference and one more character).
+    QChar decimal_[8];
+    int decimalLength_ = 0;
+    QChar hex_[8];
+    int hexLength_ = 0;
+    // The "&" escaping: how far the text after an "&" has gone towards a reference (0: no "&"
+    // pending), and that text.
+    int ampState_ = 0;
+    QString afterAmp_;
+    // Where the cleaned text goes: text, or UTF-8 bytes, where kForeign stands for the one
+    // character of two to four bytes being read (it can never be part of a reference).
+    void put(QChar c);
+    void put(QLatin1String text);
+    QString* text_ = nullptr;
+    QByteArray* bytes_ = nullptr;
+    const char* foreign_ = nullptr;
+    int foreignLength_ = 0;
 };
 
 // A read-only stream of cleaned text over a source of text pieces.
@@ -85,11 +116,16 @@ class CleanXMLStream {
 public:
     using Source = std::function<QString(int maxChars)>;
     explicit CleanXMLStream(Source source) : source_(std::move(source)) {}
+    // Over a file: a UTF-8 file's bytes are decoded and cleaned in the same pass.
+    explicit CleanXMLStream(DecodedFile& file);
     // The next cleaned text, empty at the end.
     QString read(int size);
+    // The same in UTF-8.
+    QByteArray readUtf8(int size);
 
 private:
     Source source_;
+    DecodedFile* utf8File_ = nullptr;
     XmlCleaner cleaner_;
     bool done_ = false;
 };

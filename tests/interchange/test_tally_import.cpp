@@ -374,6 +374,44 @@ TEST_F(TallyImportTest, ErrorsNameTheLineAndTheVoucher) {
     EXPECT_TRUE(date.error.contains(QLatin1String("S-9"))) << date.error.toStdString();
 }
 
+TEST_F(TallyImportTest, AVoucherDateIsEightDigitsOfARealDay) {
+    Books& b = open();
+    ASSERT_TRUE(import_tally_masters_file(b, goldenTallyFile("masters_small_books.xml")).ok());
+    struct Row {
+        const char* date;
+        const char* stored;  // nullptr: refused
+    } rows[] = {
+        {"20240610", "2024-06-10"},
+        {" 20240229\n", "2024-02-29"},
+        {"00010101", "0001-01-01"},
+        {"20230229", nullptr},
+        {"20241301", nullptr},
+        {"20240600", nullptr},
+        {"2024061", nullptr},
+        {"202406101", nullptr},
+        {"2024O610", nullptr},
+        {"+2024061", nullptr},
+        {"\xd9\xa2\xd9\xa0\xd9\xa2\xd9\xa4\xd9\xa0\xd9\xa6\xd9\xa1\xd9\xa0", nullptr},
+    };
+    int n = 0;
+    for (const Row& row : rows) {
+        const QByteArray number = "D-" + QByteArray::number(++n);
+        const ImportResult r = import_tally_vouchers_file(
+            b, file(qPrintable(QStringLiteral("date%1.xml").arg(n)),
+                    "<ENVELOPE>" + saleVoucher(number.constData(), row.date) + "</ENVELOPE>"));
+        if (!row.stored) {
+            EXPECT_EQ(r.error.toStdString(),
+                      QStringLiteral("Voucher %1 has the DATE '%2', which is no date written "
+                                     "yyyyMMdd. (line 1)")
+                          .arg(QString::fromLatin1(number), QString::fromUtf8(row.date).trimmed())
+                          .toStdString());
+            continue;
+        }
+        ASSERT_TRUE(r.ok()) << row.date << " " << r.error.toStdString();
+        EXPECT_EQ(textOf(b.sales.back()->date), QString::fromLatin1(row.stored)) << row.date;
+    }
+}
+
 TEST_F(TallyImportTest, AMillionLevelsDeepInARecordFailsAtItsLineAndChangesNothing) {
     Books& b = open();
     ASSERT_TRUE(import_tally_masters_file(b, goldenTallyFile("masters_small_books.xml")).ok());

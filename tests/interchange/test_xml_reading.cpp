@@ -35,6 +35,10 @@ const QStringList& trickyTexts() {
         QStringLiteral("trailing &#x1"),
         QStringLiteral("trailing &abc"),
         fromUnits({u'&', u'#', 0x00, u'4', u';', u'&', 0x0B, u'a', u';'}),
+        QStringLiteral("&&#1;#x1;&a&#4;mp;&#&#x4;4;&#x&#x4;1;&&&#4;#4;"),
+        QStringLiteral("&#10;&#1x;&#x1g;&#xa&#1;;&amp&#x1;;&abcdefghijklmnopqrstuvwxyz"),
+        QStringLiteral("&#12&#x1f;;&#3&#4;1;&#x1&#4;f;&#x&#4;&#4;1f;&##4;&#x#4;") + QChar(0x1F) +
+            QStringLiteral("&") + QChar(0x08) + QStringLiteral("#4;"),
     };
     return texts;
 }
@@ -87,6 +91,29 @@ TEST(XmlCleaning, StreamEqualsWholeTextAtEverySplit) {
         std::vector<int> everyChar;
         for (int i = 1; i < text.size(); ++i) everyChar.push_back(i);
         EXPECT_EQ(streamClean(text, everyChar), whole) << text.toStdString();
+    }
+}
+
+TEST(XmlCleaning, Utf8BytesCleanAsTheirTextAtEveryCharacterEdge) {
+    QStringList texts = trickyTexts();
+    texts << QStringLiteral("₹ 50 &#4;नमस्ते & 😀&#x1f;é&#x1F;ü&") + QString(1, QChar(0x01)) +
+                 QStringLiteral("😀&amp;")
+          // Plain runs longer than eight bytes with the special bytes at every offset.
+          << QString(17, QLatin1Char('a')) + QChar(0x01) + QString(9, QLatin1Char('b')) +
+                 QStringLiteral("\n\t\r") + QString(11, QLatin1Char('c')) + QStringLiteral("&x") +
+                 QString(8, QLatin1Char('d')) + QChar(0x1F) + QStringLiteral("ä") +
+                 QString(7, QLatin1Char('e')) + QStringLiteral("&#4;") + QChar(0x7F);
+    for (const QString& text : texts) {
+        const QByteArray bytes = text.toUtf8();
+        const QString whole = cleanXmlText(text);
+        for (int cut = 0; cut <= bytes.size(); ++cut) {
+            if (cut < bytes.size() && (static_cast<unsigned char>(bytes[cut]) & 0xC0) == 0x80) continue;
+            XmlCleaner cleaner;
+            QByteArray out = cleaner.feedUtf8(bytes.constData(), cut);
+            out += cleaner.feedUtf8(bytes.constData() + cut, bytes.size() - cut);
+            out += cleaner.feedUtf8(nullptr, 0, true);
+            ASSERT_EQ(out, whole.toUtf8()) << text.toStdString() << " cut " << cut;
+        }
     }
 }
 
