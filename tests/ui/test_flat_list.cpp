@@ -83,7 +83,8 @@ TEST(FlatList, FilterByJoinedTextThenStepToTheFirstShownRow) {
     QTreeWidget* tree = ui::flat_list(nullptr, {QStringLiteral("Name"), QStringLiteral("Unit")});
     std::unique_ptr<QTreeWidget> owner(tree);
     const auto row = [](const char* name, const char* unit) {
-        return new QTreeWidgetItem(QStringList{QString::fromLatin1(name), QString::fromLatin1(unit)});
+        return new QTreeWidgetItem(
+            QStringList{QString::fromLatin1(name), QString::fromLatin1(unit)});
     };
     ui::refill_list(tree, {row("Pen", "Box"), row("Ink", "Pcs"), row("Nib", "Box")});
     QStringList seen;
