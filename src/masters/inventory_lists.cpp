@@ -280,9 +280,7 @@ void InventoryPage::filter_inventory_amend_list(const QString& text) {
 bool InventoryPage::loaded_item_still_there() const {
     if (!current_edit_inventory_index) return false;
     const int i = *current_edit_inventory_index;
-    if (i < 0 || static_cast<std::size_t>(i) >= area_.books().inventory_items.size() ||
-        !area_.books().inventory_items[i])
-        return false;
+    if (!ui::holds_record_at(area_.books().inventory_items, i)) return false;
     return zubo::textOf(area_.books().inventory_items[i]->name) == loaded_name_;
 }
 

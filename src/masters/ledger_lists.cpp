@@ -332,8 +332,7 @@ void AccountingPage::refresh_amend_ledger_list() {
 bool AccountingPage::loaded_ledger_still_there() const {
     if (!current_edit_index) return false;
     const int i = *current_edit_index;
-    if (i < 0 || static_cast<std::size_t>(i) >= area_.books().ledgers.size() || !area_.books().ledgers[i])
-        return false;
+    if (!ui::holds_record_at(area_.books().ledgers, i)) return false;
     return zubo::_ledger_lookup_key(area_.books().ledgers[i]->name) == loaded_key_;
 }
 

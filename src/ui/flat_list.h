@@ -54,13 +54,17 @@ void focus_first_shown_row(QTreeWidget* tree);
 // The position a row stands for, kept in its first cell's user data; none for a row without.
 std::optional<int> row_position(const QTreeWidgetItem* item);
 
-// The same, when `records` still holds a record at that position.
+// Whether `records` holds a record (not an empty pointer) at position `i`.
+template <class Records>
+bool holds_record_at(const Records& records, int i) {
+    return i >= 0 && static_cast<std::size_t>(i) < records.size() && records[i];
+}
 
+// The row's position, when `records` still holds a record there.
 template <class Records>
 std::optional<int> row_record_index(const QTreeWidgetItem* item, const Records& records) {
     const std::optional<int> i = row_position(item);
-    if (!i || *i < 0 || static_cast<std::size_t>(*i) >= records.size() || !records[*i])
-        return std::nullopt;
+    if (!i || !holds_record_at(records, *i)) return std::nullopt;
     return i;
 }
 
