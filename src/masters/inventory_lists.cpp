@@ -21,6 +21,7 @@
 #include "common/numbers.h"
 #include "masters/inventory_page.h"
 #include "masters/stock_item_saving.h"
+#include "ui/flat_list.h"
 #include "ui/work_area.h"
 #include "ui/page_helpers.h"
 #include "ui/prompts.h"
@@ -48,14 +49,8 @@ QLabel* label(const QString& text, const QString& sheet, QWidget* parent) {
 }
 
 QTreeWidget* flatList(QWidget* parent, const QString& name, const QStringList& headers) {
-    auto* tree = new QTreeWidget(parent);
+    QTreeWidget* tree = ui::flat_list(parent, headers);
     tree->setObjectName(name);
-    tree->setHeaderLabels(headers);
-    tree->setRootIsDecorated(false);
-    tree->setUniformRowHeights(true);
-    tree->setAlternatingRowColors(true);
-    tree->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    tree->setSelectionMode(QAbstractItemView::SingleSelection);
     return tree;
 }
 
@@ -66,18 +61,6 @@ void showChoice(QComboBox* combo, const QString& text) {
     combo->setCurrentIndex(index);
     combo->setEditText(text);
 }
-
-// Suspends painting of a list while it is rebuilt.
-class PaintPause {
-public:
-    explicit PaintPause(QWidget* widget) : widget_(widget) { widget_->setUpdatesEnabled(false); }
-    ~PaintPause() { widget_->setUpdatesEnabled(true); }
-    PaintPause(const PaintPause&) = delete;
-    PaintPause& operator=(const PaintPause&) = delete;
-
-private:
-    QWidget* widget_;
-};
 
 QPushButton* actionButton(const QString& text, const QString& name, const QString& colour,
                           const QString& hover, QWidget* parent) {
@@ -139,8 +122,6 @@ QWidget* InventoryPage::create_inventory_display_page() {
 
 void InventoryPage::refresh_inventory_table() {
     if (!inventory_table) return;
-    PaintPause pause(inventory_table);
-    inventory_table->clear();
     QList<QTreeWidgetItem*> rows;
     const std::size_t count = std::min<std::size_t>(area_.books().inventory_items.size(), kListLimit);
     for (std::size_t i = 0; i < count; ++i) {
@@ -154,7 +135,7 @@ void InventoryPage::refresh_inventory_table() {
         row->setData(0, Qt::UserRole, static_cast<int>(i));
         rows << row;
     }
-    inventory_table->addTopLevelItems(rows);
+    ui::refill_list(inventory_table, rows);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -228,15 +209,8 @@ QWidget* InventoryPage::create_inventory_amend_page() {
     connect(inventory_amend_search, &QLineEdit::textChanged, this,
             [this](const QString& text) { filter_inventory_amend_list(text); });
     // From the search, Enter goes into the list; Enter on a row loads it as a click does.
-    connect(inventory_amend_search, &QLineEdit::returnPressed, this, [this] {
-        for (int i = 0; i < inventory_amend_list->topLevelItemCount(); ++i) {
-            QTreeWidgetItem* item = inventory_amend_list->topLevelItem(i);
-            if (item->isHidden()) continue;
-            inventory_amend_list->setCurrentItem(item);
-            inventory_amend_list->setFocus(Qt::OtherFocusReason);
-            return;
-        }
-    });
+    connect(inventory_amend_search, &QLineEdit::returnPressed, this,
+            [this] { ui::focus_first_shown_row(inventory_amend_list); });
     connect(inventory_amend_list, &QTreeWidget::itemClicked, this,
             [this](QTreeWidgetItem* item, int column) {
                 on_inventory_selected_for_amend(item, column);
@@ -266,26 +240,22 @@ QWidget* InventoryPage::create_inventory_amend_page() {
 
 void InventoryPage::refresh_inventory_amend_list() {
     if (!inventory_amend_list) return;
-    {
-        PaintPause pause(inventory_amend_list);
-        inventory_amend_list->clear();
-        const QString query =
-            inventory_amend_search ? inventory_amend_search->text().trimmed().toLower() : QString();
-        QList<QTreeWidgetItem*> rows;
-        for (std::size_t i = 0; i < area_.books().inventory_items.size() && rows.size() < kListLimit; ++i) {
-            const zubo::InventoryItemPtr& item = area_.books().inventory_items[i];
-            if (!item) continue;
-            const QString name = zubo::textOf(item->name);
-            const QString unit = zubo::textOf(item->unit);
-            if (!query.isEmpty() && !(name + QLatin1Char(' ') + unit).toLower().contains(query))
-                continue;
-            auto* row = new QTreeWidgetItem(QStringList{name, unit, shown_quantity(*item)});
-            row->setData(0, Qt::UserRole, static_cast<int>(i));
-            rows << row;
-        }
-        inventory_amend_list->addTopLevelItems(rows);
-        amend_rows_query_ = query;
+    const QString query =
+        inventory_amend_search ? inventory_amend_search->text().trimmed().toLower() : QString();
+    QList<QTreeWidgetItem*> rows;
+    for (std::size_t i = 0; i < area_.books().inventory_items.size() && rows.size() < kListLimit; ++i) {
+        const zubo::InventoryItemPtr& item = area_.books().inventory_items[i];
+        if (!item) continue;
+        const QString name = zubo::textOf(item->name);
+        const QString unit = zubo::textOf(item->unit);
+        if (!query.isEmpty() && !(name + QLatin1Char(' ') + unit).toLower().contains(query))
+            continue;
+        auto* row = new QTreeWidgetItem(QStringList{name, unit, shown_quantity(*item)});
+        row->setData(0, Qt::UserRole, static_cast<int>(i));
+        rows << row;
     }
+    ui::refill_list(inventory_amend_list, rows);
+    amend_rows_query_ = query;
     // A reload that put another item at the remembered position must not let Update or Delete
     // act on it.
     if (current_edit_inventory_index && !loaded_item_still_there()) {
@@ -302,20 +272,15 @@ void InventoryPage::filter_inventory_amend_list(const QString& text) {
     // list is first built again from the refreshed items with the new text.
     if (!amend_rows_query_.isEmpty() && !query.trimmed().contains(amend_rows_query_))
         refresh_inventory_amend_list();
-    for (int i = 0; i < inventory_amend_list->topLevelItemCount(); ++i) {
-        QTreeWidgetItem* row = inventory_amend_list->topLevelItem(i);
-        const QString joined = row->text(0).toLower() + QLatin1Char(' ') + row->text(1).toLower() +
-                               QLatin1Char(' ') + row->text(2).toLower();
-        row->setHidden(!joined.contains(query));
-    }
+    // The rows' name, unit and quantity, joined by single blanks.
+    ui::filter_rows(inventory_amend_list,
+                    [&query](const QString& row) { return row.toLower().contains(query); });
 }
 
 bool InventoryPage::loaded_item_still_there() const {
     if (!current_edit_inventory_index) return false;
     const int i = *current_edit_inventory_index;
-    if (i < 0 || static_cast<std::size_t>(i) >= area_.books().inventory_items.size() ||
-        !area_.books().inventory_items[i])
-        return false;
+    if (!ui::holds_record_at(area_.books().inventory_items, i)) return false;
     return zubo::textOf(area_.books().inventory_items[i]->name) == loaded_name_;
 }
 
@@ -325,12 +290,9 @@ void InventoryPage::set_amend_buttons_enabled(bool enabled) {
 }
 
 void InventoryPage::on_inventory_selected_for_amend(QTreeWidgetItem* item, int) {
-    if (!item) return;
-    bool ok = false;
-    const int i = item->data(0, Qt::UserRole).toInt(&ok);
-    if (!ok || i < 0 || static_cast<std::size_t>(i) >= area_.books().inventory_items.size() ||
-        !area_.books().inventory_items[i])
-        return;
+    const std::optional<int> at = ui::row_record_index(item, area_.books().inventory_items);
+    if (!at) return;
+    const int i = *at;
     const zubo::InventoryItemRecord& rec = *area_.books().inventory_items[i];
     using zubo::textOf;
     edit_fields.name->setText(textOf(rec.name));

@@ -6,6 +6,7 @@
 #include "common/errors.h"
 #include "common/logging.h"
 #include "masters/ledger_saving.h"
+#include "ui/flat_list.h"
 #include "ui/work_area.h"
 #include "ui/page_helpers.h"
 #include "ui/prompts.h"
@@ -57,13 +58,7 @@ QFrame* card(QWidget* parent) {
 }
 
 QTreeWidget* flatList(QWidget* parent, const QStringList& headers) {
-    auto* tree = new QTreeWidget(parent);
-    tree->setHeaderLabels(headers);
-    tree->setRootIsDecorated(false);
-    tree->setUniformRowHeights(true);
-    tree->setAlternatingRowColors(true);
-    tree->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    tree->setSelectionMode(QAbstractItemView::SingleSelection);
+    QTreeWidget* tree = ui::flat_list(parent, headers);
     ui::custom_setStyleSheet(tree, kListSheet);
     return tree;
 }
@@ -78,25 +73,6 @@ int opening_column_width(QTreeWidget* tree) {
     const int margins = 2 * (frame + 6);
     return std::max(80, text + margins);
 }
-
-// The row's cells joined by single blanks: what the search looks through.
-QString rowText(const QTreeWidgetItem* item) {
-    QStringList cells;
-    for (int c = 0; c < item->columnCount(); ++c) cells << item->text(c);
-    return cells.join(QLatin1Char(' '));
-}
-
-// Suspends painting of a list while it is rebuilt.
-class PaintPause {
-public:
-    explicit PaintPause(QWidget* widget) : widget_(widget) { widget_->setUpdatesEnabled(false); }
-    ~PaintPause() { widget_->setUpdatesEnabled(true); }
-    PaintPause(const PaintPause&) = delete;
-    PaintPause& operator=(const PaintPause&) = delete;
-
-private:
-    QWidget* widget_;
-};
 
 void selectEntry(QComboBox* combo, const QString& text) {
     const int index = combo->findText(text, Qt::MatchExactly | Qt::MatchCaseSensitive);
@@ -154,8 +130,6 @@ QWidget* AccountingPage::create_ledger_display_page() {
 
 void AccountingPage::refresh_ledger_table() {
     if (!ledger_table) return;
-    PaintPause pause(ledger_table);
-    ledger_table->clear();
     QList<QTreeWidgetItem*> rows;
     rows.reserve(static_cast<int>(area_.books().ledgers.size()));
     for (const zubo::LedgerPtr& ledger : area_.books().ledgers) {
@@ -164,8 +138,7 @@ void AccountingPage::refresh_ledger_table() {
             zubo::textOf(ledger->name), zubo::textOf(ledger->group), opening_balance_text(*ledger),
             closing_balance_text(*ledger), ledger_details_text(*ledger)});
     }
-    ledger_table->addTopLevelItems(rows);
-    ui::align_tree_widget_items(ledger_table);
+    ui::refill_aligned_list(ledger_table, rows);
 }
 
 void AccountingPage::filter_display_ledgers(const QString& text) {
@@ -195,10 +168,8 @@ void AccountingPage::_debounced_tree_filter(const QString& attr_name, const QStr
 
 void AccountingPage::apply_filter(QTreeWidget* tree, const QString& text) {
     if (!tree) return;
-    for (int i = 0; i < tree->topLevelItemCount(); ++i) {
-        QTreeWidgetItem* item = tree->topLevelItem(i);
-        item->setHidden(!text_matches_search(rowText(item), text));
-    }
+    // The search looks through the row's cells joined by single blanks.
+    ui::filter_rows(tree, [&text](const QString& row) { return text_matches_search(row, text); });
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -331,35 +302,23 @@ QWidget* AccountingPage::create_amend_page() {
 }
 
 void AccountingPage::focus_amend_list_from_search() {
-    if (!amend_ledger_list) return;
-    for (int i = 0; i < amend_ledger_list->topLevelItemCount(); ++i) {
-        QTreeWidgetItem* item = amend_ledger_list->topLevelItem(i);
-        if (item->isHidden()) continue;
-        amend_ledger_list->setCurrentItem(item);
-        amend_ledger_list->setFocus(Qt::OtherFocusReason);
-        return;
-    }
+    if (amend_ledger_list) ui::focus_first_shown_row(amend_ledger_list);
 }
 
 void AccountingPage::refresh_amend_ledger_list() {
     if (!amend_ledger_list) return;
-    {
-        PaintPause pause(amend_ledger_list);
-        amend_ledger_list->clear();
-        QList<QTreeWidgetItem*> rows;
-        rows.reserve(static_cast<int>(area_.books().ledgers.size()));
-        for (std::size_t i = 0; i < area_.books().ledgers.size(); ++i) {
-            const zubo::LedgerPtr& ledger = area_.books().ledgers[i];
-            if (!ledger) continue;
-            auto* item = new QTreeWidgetItem(QStringList{zubo::textOf(ledger->name),
-                                                         zubo::textOf(ledger->group),
-                                                         opening_balance_text(*ledger)});
-            item->setData(0, Qt::UserRole, static_cast<int>(i));
-            rows << item;
-        }
-        amend_ledger_list->addTopLevelItems(rows);
-        ui::align_tree_widget_items(amend_ledger_list, QList<int>{2});
+    QList<QTreeWidgetItem*> rows;
+    rows.reserve(static_cast<int>(area_.books().ledgers.size()));
+    for (std::size_t i = 0; i < area_.books().ledgers.size(); ++i) {
+        const zubo::LedgerPtr& ledger = area_.books().ledgers[i];
+        if (!ledger) continue;
+        auto* item = new QTreeWidgetItem(QStringList{zubo::textOf(ledger->name),
+                                                     zubo::textOf(ledger->group),
+                                                     opening_balance_text(*ledger)});
+        item->setData(0, Qt::UserRole, static_cast<int>(i));
+        rows << item;
     }
+    ui::refill_aligned_list(amend_ledger_list, rows, QList<int>{2});
     if (stats_label)
         stats_label->setText(QStringLiteral("Total Ledgers: %1").arg(area_.books().ledgers.size()));
     // A reload that moved another ledger into the remembered position (a restore of the company
@@ -373,8 +332,7 @@ void AccountingPage::refresh_amend_ledger_list() {
 bool AccountingPage::loaded_ledger_still_there() const {
     if (!current_edit_index) return false;
     const int i = *current_edit_index;
-    if (i < 0 || static_cast<std::size_t>(i) >= area_.books().ledgers.size() || !area_.books().ledgers[i])
-        return false;
+    if (!ui::holds_record_at(area_.books().ledgers, i)) return false;
     return zubo::_ledger_lookup_key(area_.books().ledgers[i]->name) == loaded_key_;
 }
 
@@ -384,11 +342,9 @@ void AccountingPage::set_amend_buttons_enabled(bool enabled) {
 }
 
 void AccountingPage::on_ledger_selected_for_amend(QTreeWidgetItem* item, int) {
-    if (!item) return;
-    bool ok = false;
-    const int i = item->data(0, Qt::UserRole).toInt(&ok);
-    if (!ok || i < 0 || static_cast<std::size_t>(i) >= area_.books().ledgers.size() || !area_.books().ledgers[i])
-        return;
+    const std::optional<int> at = ui::row_record_index(item, area_.books().ledgers);
+    if (!at) return;
+    const int i = *at;
     const zubo::LedgerRecord& ledger = *area_.books().ledgers[i];
     using zubo::textOf;
 

@@ -41,20 +41,6 @@ void DashboardWidget::_switch_inventory_tab(int index) {
     shell_->switch_tab(shell::InventoryPage, index);
 }
 
-void DashboardWidget::_focus_first_voucher_field(int page_index) {
-    shell_->focus_first_field(page_index);
-}
-
-QPushButton* DashboardWidget::menu_button(const QString& text) {
-    return shell::menu_button(text, this);
-}
-
-void DashboardWidget::_open_report_from_nav(const QString& report_name) {
-    shell_->open_report_from_nav(report_name);
-}
-
-void DashboardWidget::_handle_reports_f2_shortcut() { shell_->handle_reports_f2(); }
-
 std::optional<std::pair<QDateEdit*, QString>> DashboardWidget::_get_active_voucher_date_context()
     const {
     return shell_->active_voucher_date_context();
@@ -65,11 +51,7 @@ void DashboardWidget::_prompt_voucher_date_change(QDateEdit* date_widget,
     shell_->prompt_voucher_date_change(date_widget, label_text);
 }
 
-void DashboardWidget::_handle_reports_ctrl_d_shortcut() { shell_->handle_reports_ctrl_d(); }
-
 void DashboardWidget::_handle_escape_back() { shell_->handle_escape_back(); }
-
-void DashboardWidget::_handle_alt_c_shortcut() { shell_->handle_alt_c(); }
 
 void DashboardWidget::apply_theme(bool is_dark) { shell_->apply_theme(is_dark); }
 

@@ -120,16 +120,10 @@ public:
     void init_ui();
     void _switch_accounting_tab(int index);
     void _switch_inventory_tab(int index);
-    void _focus_first_voucher_field(int page_index);
-    QPushButton* menu_button(const QString& text);
-    void _open_report_from_nav(const QString& report_name);
-    void _handle_reports_f2_shortcut();
     std::optional<std::pair<QDateEdit*, QString>> _get_active_voucher_date_context() const;
     void _prompt_voucher_date_change(QDateEdit* date_widget,
                                      const QString& label_text = QStringLiteral("Voucher Date"));
-    void _handle_reports_ctrl_d_shortcut();
     void _handle_escape_back();
-    void _handle_alt_c_shortcut();
     void apply_theme(bool is_dark);
     // Page 0: its gateway and dashboard views, rebuilt at every global refresh.
     void _refresh_home_page();

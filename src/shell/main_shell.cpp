@@ -9,6 +9,7 @@
 #include "shell/shell_widgets.h"
 #include "ui/app_resources.h"
 #include "ui/dropdown_state.h"
+#include "ui/flat_list.h"
 #include "ui/page_helpers.h"
 #include "ui/prompts.h"
 #include "ui/scaling.h"
@@ -46,26 +47,6 @@ template <class F>
 void call(const F& fn) {
     if (fn) fn();
 }
-
-// Suspends painting of a widget for a scope and asks for one repaint at its end, also when the
-// scope is left by an exception.
-class PaintPause {
-public:
-    explicit PaintPause(QWidget* widget) : widget_(widget), was_(widget->updatesEnabled()) {
-        widget_->setUpdatesEnabled(false);
-    }
-    ~PaintPause() {
-        if (!widget_ || !was_) return;
-        widget_->setUpdatesEnabled(true);
-        widget_->update();
-    }
-    PaintPause(const PaintPause&) = delete;
-    PaintPause& operator=(const PaintPause&) = delete;
-
-private:
-    QPointer<QWidget> widget_;
-    bool was_;
-};
 
 }  // namespace
 
@@ -555,7 +536,7 @@ void MainShell::refresh_home_page() {
 }
 
 void MainShell::global_refresh() {
-    PaintPause pause(&area_);
+    ui::PaintPause pause(&area_);
     PageTable& t = table;
 
     // New records for both lists; the ledger load also puts back missing default ledgers.
