@@ -55,7 +55,9 @@ YesPrompts& prompts() {
 }
 
 DashboardWidget& area(int size) {
-    static std::map<int, std::unique_ptr<DashboardWidget>> areas;
+    // Never destroyed: the areas would otherwise go at exit, after the application object, and
+    // a widget destroyed without it crashes the run once its figures are printed.
+    static auto& areas = *new std::map<int, std::unique_ptr<DashboardWidget>>;
     auto it = areas.find(size);
     if (it != areas.end()) return *it->second;
     bench::use_company(size);

@@ -418,6 +418,9 @@ void NotePage::refresh_items() {
 
 void NotePage::refresh_note_list() {
     if (!note_list) return;
+    // The list stays out of sight on the page: its rows are built when it is first shown, not
+    // at every build and save.
+    if (ui::defer_until_shown(note_list, [this] { refresh_note_list(); })) return;
     const auto row = [](const auto& rec, const QVariant& party) {
         auto* item = new QTreeWidgetItem();
         item->setText(0, zubo::textOf(rec.note_no));

@@ -3,6 +3,7 @@
 #include "reports/report_catalogue.h"
 #include "reports/report_filters.h"
 #include "reports/voucher_reports.h"
+#include "ui/list_sync.h"
 #include "ui/work_area.h"
 #include "ui/dropdown_keys.h"
 #include "ui/form_navigation.h"
@@ -527,6 +528,9 @@ void ReportsWidget::fill_selector(QComboBox* combo, const QStringList& names) {
 }
 
 void ReportsWidget::refresh_dropdowns() {
+    // Thousands of ledgers and items: the selectors are filled when the page is first shown, not
+    // at sign-in nor at each save while the page is out of sight.
+    if (ui::defer_until_shown(this, [this] { refresh_dropdowns(); })) return;
     QStringList ledgerNames, itemNames;
     for (const zubo::LedgerPtr& l : dashboard.books().ledgers) ledgerNames << zubo::textOf(l->name);
     for (const zubo::InventoryItemPtr& i : dashboard.books().inventory_items)

@@ -599,7 +599,8 @@ bool JournalPage::handle_backspace_on_journal_item(int row_idx) {
 void JournalPage::refresh_journal_list() {
     if (!journal_list) return;
     if (ui::defer_until_shown(journal_list, [this] { refresh_journal_list(); })) return;
-    const std::vector<zubo::JournalListRow> groups = zubo::journal_list_rows(area_.books().journal_entries);
+    const std::vector<zubo::JournalListRow>& groups =
+        journal_groups_.follow(area_.books().journal_entries);
     std::vector<ui::ListRowKey> keys;
     keys.reserve(groups.size());
     for (const zubo::JournalListRow& group : groups) keys.push_back({group.first_row, group.row_count});

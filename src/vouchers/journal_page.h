@@ -98,6 +98,7 @@ private:
 
     ui::WorkArea& area_;
     ui::ListSync journal_list_sync_;
+    zubo::JournalListGroups journal_groups_;
 };
 
 // create_journal_page

@@ -143,30 +143,49 @@ std::vector<JournalEntryPtr> stored_journal_rows(Books& books, const QString& nu
 }
 
 std::vector<JournalListRow> journal_list_rows(const std::vector<JournalEntryPtr>& entries) {
-    std::vector<JournalListRow> out;
-    QHash<QString, std::size_t> index;
-    for (const JournalEntryPtr& row : entries) {
-        if (!row) continue;
-        const QString number = textOf(row->voucher_no);
-        auto it = index.constFind(number);
-        if (it == index.constEnd()) {
-            JournalListRow group;
-            group.voucher_no = number;
-            group.date = textOf(row->date);
-            group.narration = textOf(row->narration);
-            group.first_row = row;
-            it = index.insert(number, out.size());
-            out.push_back(group);
-        }
-        JournalListRow& group = out[*it];
-        ++group.row_count;
-        const QString debit = textOf(row->debit_ledger);
-        const QString credit = textOf(row->credit_ledger);
-        if (!debit.isEmpty() && !group.debit_ledgers.contains(debit)) group.debit_ledgers << debit;
-        if (!credit.isEmpty() && !group.credit_ledgers.contains(credit)) group.credit_ledgers << credit;
-        group.total += isBlank(row->amount) ? 0.0 : numberOf(row->amount);
+    JournalListGroups groups;
+    return groups.follow(entries);
+}
+
+const std::vector<JournalListRow>& JournalListGroups::follow(
+    const std::vector<JournalEntryPtr>& entries) {
+    std::size_t same = 0;
+    const std::size_t limit = std::min(seen_.size(), entries.size());
+    while (same < limit && seen_[same] == entries[same]) ++same;
+    if (same < seen_.size()) {
+        seen_.clear();
+        groups_.clear();
+        index_.clear();
+        same = 0;
     }
-    return out;
+    seen_.reserve(entries.size());
+    for (std::size_t i = same; i < entries.size(); ++i) {
+        seen_.push_back(entries[i]);
+        add(entries[i]);
+    }
+    return groups_;
+}
+
+void JournalListGroups::add(const JournalEntryPtr& row) {
+    if (!row) return;
+    const QString number = textOf(row->voucher_no);
+    auto it = index_.constFind(number);
+    if (it == index_.constEnd()) {
+        JournalListRow group;
+        group.voucher_no = number;
+        group.date = textOf(row->date);
+        group.narration = textOf(row->narration);
+        group.first_row = row;
+        it = index_.insert(number, groups_.size());
+        groups_.push_back(group);
+    }
+    JournalListRow& group = groups_[*it];
+    ++group.row_count;
+    const QString debit = textOf(row->debit_ledger);
+    const QString credit = textOf(row->credit_ledger);
+    if (!debit.isEmpty() && !group.debit_ledgers.contains(debit)) group.debit_ledgers << debit;
+    if (!credit.isEmpty() && !group.credit_ledgers.contains(credit)) group.credit_ledgers << credit;
+    group.total += isBlank(row->amount) ? 0.0 : numberOf(row->amount);
 }
 
 QString next_stock_journal_no(Books& books) {

@@ -3,6 +3,8 @@
 // voucher of the same number), the lines read back for editing, and the saved-voucher list.
 #pragma once
 
+#include <QHash>
+
 #include "common/records.h"
 #include "common/refusal.h"
 #include "store/books.h"
@@ -86,6 +88,22 @@ struct JournalListRow {
     int row_count = 0;
 };
 std::vector<JournalListRow> journal_list_rows(const std::vector<JournalEntryPtr>& entries);
+
+// The same grouping kept between calls: when the rows seen last time are still the beginning of
+// the table, only the rows after them are grouped (a save appends its voucher's rows), so a save
+// costs its own rows rather than every stored row. Any other change groups the table again.
+class JournalListGroups {
+public:
+    const std::vector<JournalListRow>& follow(const std::vector<JournalEntryPtr>& entries);
+
+private:
+    void add(const JournalEntryPtr& row);
+
+    // Held, not just compared: a freed row's address could come back as a new row's.
+    std::vector<JournalEntryPtr> seen_;
+    std::vector<JournalListRow> groups_;
+    QHash<QString, std::size_t> index_;
+};
 
 // --- stock journals ---
 

@@ -1,6 +1,7 @@
 #include "vouchers/stock_journal_page.h"
 
 #include "common/numbers.h"
+#include "ui/list_sync.h"
 #include "ui/work_area.h"
 #include "ui/accept_dialog.h"
 #include "ui/combo_entries.h"
@@ -145,7 +146,10 @@ StockJournalPage::StockJournalPage(ui::WorkArea& area, QWidget* parent) : QWidge
     column->addLayout(bottom);
     layout->addWidget(card, 1);
 
-    update_stock_journal_tables();
+    // The entry rows' item lists hold every stock item: built when the page first shows (or
+    // earlier, when anything redraws the tables), not at sign-in.
+    if (!ui::defer_until_shown(this, [this] { if (!inline_item_combo[0]) update_stock_journal_tables(); }))
+        update_stock_journal_tables();
 
     stock_journal_page_widgets = {stock_journal_auto_voucher, stock_journal_voucher_no, stock_journal_date,
                                   stock_journal_narration, save_stock_journal_button};

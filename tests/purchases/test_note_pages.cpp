@@ -447,6 +447,7 @@ TEST_P(NotePagesTest, EnterOnTheNarrationAsksFirstThenSavesAndShowsSuccess) {
     EXPECT_EQ(page->party_combo->currentText(), QString());
     EXPECT_EQ(page->narration->text(), QString());
     EXPECT_EQ(page->note_no->text(), prefixed("002"));
+    page->note_list->show();  // its rows are built when it shows
     ASSERT_EQ(page->note_list->topLevelItemCount(), 1);
     EXPECT_EQ(page->note_list->topLevelItem(0)->text(2), QStringLiteral("590.00"));
 }

@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
+
 using namespace zubo;
 using zubo::testing::BooksTest;
 
@@ -113,6 +116,44 @@ TEST_F(JournalBooksTest, AJournalPostsItsRowsAndIsUndoneExactly) {
     EXPECT_EQ(list[0].credit_ledgers, (QStringList{"Salary", "Bank"}));
     EXPECT_EQ(list[0].total, 100.0);
     EXPECT_EQ(list[0].narration, QStringLiteral("month end"));
+}
+
+QStringList groupsText(const std::vector<JournalListRow>& groups) {
+    QStringList out;
+    for (const JournalListRow& g : groups)
+        out << QStringLiteral("%1 %2>%3 %4 x%5")
+                   .arg(g.voucher_no, g.debit_ledgers.join(','), g.credit_ledgers.join(','))
+                   .arg(g.total)
+                   .arg(g.row_count);
+    return out;
+}
+
+TEST(Journal, AKeptGroupingFollowsTheTableAsAFreshOneWould) {
+    const auto row = [](const char* no, const char* debit, const char* credit, double amount) {
+        auto r = std::make_shared<JournalEntryRecord>();
+        r->voucher_no = QString::fromLatin1(no);
+        r->debit_ledger = QString::fromLatin1(debit);
+        r->credit_ledger = QString::fromLatin1(credit);
+        r->amount = amount;
+        return r;
+    };
+    std::vector<JournalEntryPtr> table = {row("JV-001", "Rent", "Cash", 10), row("JV-001", "Rent", "Bank", 5)};
+    using Change = std::function<void(std::vector<JournalEntryPtr>&)>;
+    const std::pair<const char*, Change> changes[] = {
+        {"nothing", [](auto&) {}},
+        {"a voucher appended", [&](auto& t) { t.push_back(row("JV-002", "Salary", "Cash", 7)); }},
+        {"a row of a shown number appended", [&](auto& t) { t.push_back(row("JV-001", "Tax", "Cash", 1)); }},
+        {"a replacement: rows taken from the middle", [&](auto& t) { t.erase(t.begin()); }},
+        {"the last row replaced", [&](auto& t) { t.back() = row("JV-003", "Rent", "Cash", 2); }},
+        {"emptied", [](auto& t) { t.clear(); }},
+        {"filled again", [&](auto& t) { t.push_back(row("JV-001", "Rent", "Cash", 4)); }},
+    };
+    JournalListGroups kept;
+    kept.follow(table);
+    for (const auto& [what, change] : changes) {
+        change(table);
+        EXPECT_EQ(groupsText(kept.follow(table)), groupsText(journal_list_rows(table))) << what;
+    }
 }
 
 TEST_F(JournalBooksTest, AStockJournalMovesStockAndItsReplacementMovesOnce) {
