@@ -8,20 +8,19 @@
 // beside them, the entries of every stored voucher worked out once, which is what the books pay
 // once to keep every ledger's postings (the first statement after a load). Each report run more
 // than once reads the kept postings after its first run.
+#include <benchmark/benchmark.h>
+
+#include <QCoreApplication>
+#include <QDate>
+#include <QTemporaryDir>
+#include <map>
+#include <memory>
+
 #include "reports/voucher_reports.h"
 #include "store/books.h"
 #include "store/database.h"
 #include "store/ledger_postings.h"
 #include "store/voucher_entries.h"
-
-#include <QCoreApplication>
-#include <QDate>
-#include <QTemporaryDir>
-
-#include <benchmark/benchmark.h>
-
-#include <map>
-#include <memory>
 
 using namespace zubo;
 namespace R = zubo::reports;
@@ -38,7 +37,9 @@ struct Company {
     std::unique_ptr<Books> books;
 };
 
-QString dateOf(int i) { return QDate(2025, 4, 1).addDays(i % 365).toString(QStringLiteral("yyyy-MM-dd")); }
+QString dateOf(int i) {
+    return QDate(2025, 4, 1).addDays(i % 365).toString(QStringLiteral("yyyy-MM-dd"));
+}
 
 QString itemName(int k) { return QStringLiteral("Item %1").arg(k % 200, 3, 10, QLatin1Char('0')); }
 
@@ -47,8 +48,8 @@ QString itemsText(int i, bool purchase) {
     QStringList lines;
     for (int k = 0; k < 3; ++k) {
         const QString rate = QStringLiteral("%1.00").arg(100 + (i + k) % 50);
-        lines << itemName(i * 3 + k) + QStringLiteral(" x%1.00 @").arg(1 + (i + k) % 5) + rupee + rate +
-                     (purchase ? QStringLiteral(" = ") + rupee + rate : QString()) +
+        lines << itemName(i * 3 + k) + QStringLiteral(" x%1.00 @").arg(1 + (i + k) % 5) + rupee +
+                     rate + (purchase ? QStringLiteral(" = ") + rupee + rate : QString()) +
                      QStringLiteral(" (GST 18.0%)");
     }
     return lines.join(QLatin1Char('\n'));
@@ -91,22 +92,30 @@ Books& company(int size) {
     Database& db = b.conn();
     TransactionGuard tx(db);
     auto prep = [&](const char* sql) { return db.prepare(QLatin1String(sql)); };
-    Statement sale = prep("INSERT INTO sales (invoice_no, customer, date, taxable_amount, gst_amount, "
-                          "total_amount, items, payment_mode) VALUES (?, ?, ?, ?, ?, ?, ?, ?)");
-    Statement purchase = prep("INSERT INTO purchases (invoice_no, supplier, payment_mode, date, "
-                              "taxable_amount, gst_amount, net_amount, items) VALUES (?, 'Supplier', ?, ?, ?, ?, ?, ?)");
-    Statement credit = prep("INSERT INTO credit_notes (note_no, customer, mode, date, taxable_amount, "
-                            "gst_amount, net_amount, items) VALUES (?, ?, ?, ?, ?, ?, ?, ?)");
-    Statement debit = prep("INSERT INTO debit_notes (note_no, supplier, mode, date, taxable_amount, "
-                           "gst_amount, net_amount, items) VALUES (?, 'Supplier', ?, ?, ?, ?, ?, ?)");
-    Statement receipt = prep("INSERT INTO receipts (voucher_no, received_from, deposit_to, date, amount, "
-                             "narration) VALUES (?, ?, 'CASH', ?, ?, 'on account')");
-    Statement payment = prep("INSERT INTO payments (voucher_no, pay_to, payment_from, date, amount, "
-                             "narration) VALUES (?, 'Supplier', 'CASH', ?, ?, '')");
-    Statement journal = prep("INSERT INTO journal_entries (voucher_no, debit_ledger, credit_ledger, date, "
-                             "amount, narration) VALUES (?, ?, 'SALES', ?, ?, '')");
-    Statement stock = prep("INSERT INTO stock_journals (voucher_no, date, narration, consumption_items, "
-                           "production_items) VALUES (?, ?, '', ?, ?)");
+    Statement sale = prep(
+        "INSERT INTO sales (invoice_no, customer, date, taxable_amount, gst_amount, "
+        "total_amount, items, payment_mode) VALUES (?, ?, ?, ?, ?, ?, ?, ?)");
+    Statement purchase = prep(
+        "INSERT INTO purchases (invoice_no, supplier, payment_mode, date, "
+        "taxable_amount, gst_amount, net_amount, items) VALUES (?, 'Supplier', ?, ?, ?, ?, ?, ?)");
+    Statement credit = prep(
+        "INSERT INTO credit_notes (note_no, customer, mode, date, taxable_amount, "
+        "gst_amount, net_amount, items) VALUES (?, ?, ?, ?, ?, ?, ?, ?)");
+    Statement debit = prep(
+        "INSERT INTO debit_notes (note_no, supplier, mode, date, taxable_amount, "
+        "gst_amount, net_amount, items) VALUES (?, 'Supplier', ?, ?, ?, ?, ?, ?)");
+    Statement receipt = prep(
+        "INSERT INTO receipts (voucher_no, received_from, deposit_to, date, amount, "
+        "narration) VALUES (?, ?, 'CASH', ?, ?, 'on account')");
+    Statement payment = prep(
+        "INSERT INTO payments (voucher_no, pay_to, payment_from, date, amount, "
+        "narration) VALUES (?, 'Supplier', 'CASH', ?, ?, '')");
+    Statement journal = prep(
+        "INSERT INTO journal_entries (voucher_no, debit_ledger, credit_ledger, date, "
+        "amount, narration) VALUES (?, ?, 'SALES', ?, ?, '')");
+    Statement stock = prep(
+        "INSERT INTO stock_journals (voucher_no, date, narration, consumption_items, "
+        "production_items) VALUES (?, ?, '', ?, ?)");
     const char* const modes[] = {"Credit", "Cash", "Bank"};
     auto run = [](Statement& st, const QVariantList& values) {
         st.bindAll(values);
@@ -121,10 +130,11 @@ Books& company(int size) {
         const int kind = i % 20;
         const QString no = QStringLiteral("V-%1").arg(i);
         if (kind < 12) {
-            run(sale, {no, customer, date, taxable, taxable * 0.18, taxable * 1.18, itemsText(i, false), mode});
+            run(sale, {no, customer, date, taxable, taxable * 0.18, taxable * 1.18,
+                       itemsText(i, false), mode});
         } else if (kind < 15) {
-            run(purchase, {no, i % 2 ? "Cash" : "Credit", date, taxable, taxable * 0.18, taxable * 1.18,
-                           itemsText(i, true)});
+            run(purchase, {no, i % 2 ? "Cash" : "Credit", date, taxable, taxable * 0.18,
+                           taxable * 1.18, itemsText(i, true)});
         } else if (kind < 17) {
             run(receipt, {no, customer, date, 500.0 + i % 300});
         } else if (kind == 17) {
@@ -137,9 +147,11 @@ Books& company(int size) {
             run(debit, {no, mode, date, 100.0, 18.0, 118.0, itemsText(i, false)});
         }
         if (i % 100 == 0) {
-            run(stock, {QStringLiteral("SJ-%1").arg(i), date,
-                        QStringLiteral(R"([{"name": "%1", "qty": 2.0, "rate": 50.0}])").arg(itemName(i)),
-                        QStringLiteral(R"([{"name": "%1", "qty": 1.0, "rate": 200.0}])").arg(itemName(i + 1))});
+            run(stock,
+                {QStringLiteral("SJ-%1").arg(i), date,
+                 QStringLiteral(R"([{"name": "%1", "qty": 2.0, "rate": 50.0}])").arg(itemName(i)),
+                 QStringLiteral(R"([{"name": "%1", "qty": 1.0, "rate": 200.0}])")
+                     .arg(itemName(i + 1))});
         }
     }
     tx.commit();
@@ -152,8 +164,8 @@ void BM_LedgerReportCash(benchmark::State& state) {
     Books& b = company(static_cast<int>(state.range(0)));
     std::size_t rows = 0;
     for (auto _ : state) {
-        R::ReportTable t = R::build_report(b, {QStringLiteral("Ledger Report"), kYear, std::nullopt,
-                                               QStringLiteral("CASH"), {}});
+        R::ReportTable t = R::build_report(
+            b, {QStringLiteral("Ledger Report"), kYear, std::nullopt, QStringLiteral("CASH"), {}});
         rows = t.rows.size();
         benchmark::DoNotOptimize(rows);
     }
@@ -164,7 +176,8 @@ void BM_LedgerReportParty(benchmark::State& state) {
     Books& b = company(static_cast<int>(state.range(0)));
     std::size_t rows = 0;
     for (auto _ : state) {
-        R::ReportTable t = R::build_report(b, {QStringLiteral("Ledger Report"), kYear, std::nullopt, kParty, {}});
+        R::ReportTable t =
+            R::build_report(b, {QStringLiteral("Ledger Report"), kYear, std::nullopt, kParty, {}});
         rows = t.rows.size();
         benchmark::DoNotOptimize(rows);
     }
@@ -175,8 +188,8 @@ void BM_LedgerReportSales(benchmark::State& state) {
     Books& b = company(static_cast<int>(state.range(0)));
     std::size_t rows = 0;
     for (auto _ : state) {
-        R::ReportTable t = R::build_report(b, {QStringLiteral("Ledger Report"), kYear, std::nullopt,
-                                               QStringLiteral("SALES"), {}});
+        R::ReportTable t = R::build_report(
+            b, {QStringLiteral("Ledger Report"), kYear, std::nullopt, QStringLiteral("SALES"), {}});
         rows = t.rows.size();
         benchmark::DoNotOptimize(rows);
     }
@@ -188,7 +201,8 @@ void BM_LedgerReportPartyLastMonth(benchmark::State& state) {
     const R::Period march{QDate(2026, 3, 1), QDate(2026, 3, 31)};
     std::size_t rows = 0;
     for (auto _ : state) {
-        R::ReportTable t = R::build_report(b, {QStringLiteral("Ledger Report"), march, std::nullopt, kParty, {}});
+        R::ReportTable t =
+            R::build_report(b, {QStringLiteral("Ledger Report"), march, std::nullopt, kParty, {}});
         rows = t.rows.size();
         benchmark::DoNotOptimize(rows);
     }
@@ -199,7 +213,8 @@ void BM_ItemLedger(benchmark::State& state) {
     Books& b = company(static_cast<int>(state.range(0)));
     std::size_t rows = 0;
     for (auto _ : state) {
-        R::ReportTable t = R::build_report(b, {QStringLiteral("Item Ledger"), kYear, std::nullopt, {}, kItem});
+        R::ReportTable t =
+            R::build_report(b, {QStringLiteral("Item Ledger"), kYear, std::nullopt, {}, kItem});
         rows = t.rows.size();
         benchmark::DoNotOptimize(rows);
     }
@@ -210,7 +225,8 @@ void BM_StockSummary(benchmark::State& state) {
     Books& b = company(static_cast<int>(state.range(0)));
     std::size_t rows = 0;
     for (auto _ : state) {
-        R::ReportTable t = R::build_report(b, {QStringLiteral("Stock Summary"), kYear, std::nullopt, {}, {}});
+        R::ReportTable t =
+            R::build_report(b, {QStringLiteral("Stock Summary"), kYear, std::nullopt, {}, {}});
         rows = t.rows.size();
         benchmark::DoNotOptimize(rows);
     }
@@ -245,9 +261,11 @@ void BM_EntriesOfEveryVoucher(benchmark::State& state) {
 // has gone again), which is what a save or a deletion costs the statements. The floor: the same
 // postings summed, without a row.
 R::ReportTable cashStatement(Books& b, const R::Period& period) {
-    return R::build_report(b, {QStringLiteral("Ledger Report"), period, std::nullopt, QStringLiteral("CASH"), {}});
+    return R::build_report(
+        b, {QStringLiteral("Ledger Report"), period, std::nullopt, QStringLiteral("CASH"), {}});
 }
-const R::Period kHalves[] = {{QDate(2025, 4, 1), QDate(2025, 9, 30)}, {QDate(2025, 10, 1), QDate(2026, 3, 31)}};
+const R::Period kHalves[] = {{QDate(2025, 4, 1), QDate(2025, 9, 30)},
+                             {QDate(2025, 10, 1), QDate(2026, 3, 31)}};
 
 void BM_LedgerPeriodSwitchFirstBuild(benchmark::State& state) {
     Books& b = company(static_cast<int>(state.range(0)));
@@ -299,7 +317,8 @@ void BM_LedgerPeriodSwitch_Floor(benchmark::State& state) {
     for (auto _ : state) {
         const LedgerPostings& p = b.ledger_postings(cash.get());
         Paise sum = 0;
-        for (std::size_t i = p.firstFrom(from), end = p.firstAfter(to); i < end; ++i) sum += p.postings[i].amount;
+        for (std::size_t i = p.firstFrom(from), end = p.firstAfter(to); i < end; ++i)
+            sum += p.postings[i].amount;
         benchmark::DoNotOptimize(sum);
     }
 }

@@ -1,23 +1,22 @@
 // How the books keep up with a busy firm: opening and loading a company of 1,000 / 10,000 /
-// 100,000 sales (and a debit and a credit note for every tenth), and one whole-table save of the sales list, each beside the same work done
-// straight through the SQLCipher C API (one prepared statement, one transaction): the floor.
-// Then what the operator waits for at each voucher: saving one new sale and replacing a stored
-// one (reverse, post, write, one commit), through the row writers and, beside them, through the
-// whole-table savers. Prints the ratios at the end: each to its floor, and 100k to 1k.
-#include "store/books.h"
-
+// 100,000 sales (and a debit and a credit note for every tenth), and one whole-table save of the
+// sales list, each beside the same work done straight through the SQLCipher C API (one prepared
+// statement, one transaction): the floor. Then what the operator waits for at each voucher: saving
+// one new sale and replacing a stored one (reverse, post, write, one commit), through the row
+// writers and, beside them, through the whole-table savers. Prints the ratios at the end: each to
+// its floor, and 100k to 1k.
+#include <benchmark/benchmark.h>
 #include <sqlcipher/sqlite3.h>
 
 #include <QCoreApplication>
 #include <QTemporaryDir>
-
-#include <benchmark/benchmark.h>
-
 #include <cstdio>
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
+
+#include "store/books.h"
 
 using namespace zubo;
 
@@ -46,8 +45,12 @@ SalePtr makeSale(int i) {
     s->gst_amount = (1000.0 + i % 977) * 0.18;
     s->round_off = 0.0;
     s->total_amount = (1000.0 + i % 977) * 1.18;
-    s->date = QStringLiteral("2025-%1-%2").arg(4 + i % 9, 2, 10, QLatin1Char('0')).arg(1 + i % 28, 2, 10, QLatin1Char('0'));
-    s->items = QStringLiteral("Blue Pen x10.00 @₹%1.00 (GST 18.0%)\nNotebook A4 x2.00 @₹45.00 (GST 12.0%)").arg(i % 90 + 10);
+    s->date = QStringLiteral("2025-%1-%2")
+                  .arg(4 + i % 9, 2, 10, QLatin1Char('0'))
+                  .arg(1 + i % 28, 2, 10, QLatin1Char('0'));
+    s->items =
+        QStringLiteral("Blue Pen x10.00 @₹%1.00 (GST 18.0%)\nNotebook A4 x2.00 @₹45.00 (GST 12.0%)")
+            .arg(i % 90 + 10);
     s->payment_mode = i % 3 == 0 ? QStringLiteral("Cash") : QStringLiteral("Credit");
     s->narration = QStringLiteral("Counter sale");
     return s;
@@ -143,7 +146,9 @@ void BM_OpenAndLoad_Floor(benchmark::State& state) {
             std::vector<std::string> row(static_cast<std::size_t>(n));
             for (int i = 0; i < n; ++i) {
                 const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(st, i));
-                if (text) row[static_cast<std::size_t>(i)].assign(text, static_cast<std::size_t>(sqlite3_column_bytes(st, i)));
+                if (text)
+                    row[static_cast<std::size_t>(i)].assign(
+                        text, static_cast<std::size_t>(sqlite3_column_bytes(st, i)));
             }
             rows.push_back(std::move(row));
         }
@@ -198,7 +203,8 @@ void BM_SaveSales_Floor(benchmark::State& state) {
                        "(?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
                        -1, &insert, nullptr);
     auto text = [&](int index, const std::string& value) {
-        sqlite3_bind_text(insert, index, value.data(), static_cast<int>(value.size()), SQLITE_STATIC);
+        sqlite3_bind_text(insert, index, value.data(), static_cast<int>(value.size()),
+                          SQLITE_STATIC);
     };
     for (auto _ : state) {
         sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
@@ -228,7 +234,8 @@ void BM_SaveSales_Floor(benchmark::State& state) {
 // The postings of a credit sale as its saver makes them: customer debited with the net, SALES
 // credited with the taxable value, the tax, and stock out for its two lines.
 void postSale(Books& books, const SalePtr& sale) {
-    adjust_ledger_balance(books.find_ledger_by_name(sale->customer), numberOf(sale->total_amount), true);
+    adjust_ledger_balance(books.find_ledger_by_name(sale->customer), numberOf(sale->total_amount),
+                          true);
     adjust_ledger_balance(books.find_ledger_by_name(QStringLiteral("SALES")),
                           numberOf(sale->taxable_amount), false);
     books.post_gst_ledgers(sale->customer, sale->gst_amount, true, false);
@@ -255,7 +262,8 @@ void BM_SaveOneSale(benchmark::State& state) {
     for (auto _ : state) {
         const SalePtr sale = makeSale(7);
         sale->invoice_no = QStringLiteral("NEW-%1-%2").arg(state.range(1)).arg(++n);
-        books->store_voucher(VoucherKind::Sales, textOf(sale->invoice_no), [&] { postSale(*books, sale); });
+        books->store_voucher(VoucherKind::Sales, textOf(sale->invoice_no),
+                             [&] { postSale(*books, sale); });
     }
     // Leave the company as it was for the next benchmark (after the timed loop, so not counted).
     books->write_mode = Books::WriteMode::Rows;
@@ -300,7 +308,8 @@ public:
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& run : runs) {
             if (run.run_type == Run::RT_Iteration && run.iterations > 0) {
-                seconds[run.benchmark_name()] = run.real_accumulated_time / static_cast<double>(run.iterations);
+                seconds[run.benchmark_name()] =
+                    run.real_accumulated_time / static_cast<double>(run.iterations);
             }
         }
         ConsoleReporter::ReportRuns(runs);
@@ -315,7 +324,8 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    std::printf("\n%-16s %8s %12s %12s %7s\n", "operation", "sales", "books ms", "floor ms", "ratio");
+    std::printf("\n%-16s %8s %12s %12s %7s\n", "operation", "sales", "books ms", "floor ms",
+                "ratio");
     for (const char* op : {"OpenAndLoad", "SaveSales"}) {
         for (int size : kSizes) {
             const std::string suffix = "/" + std::to_string(size) + "/real_time";
@@ -333,7 +343,8 @@ int main(int argc, char** argv) {
             double ms[3] = {0, 0, 0};
             bool all = true;
             for (int i = 0; i < 3; ++i) {
-                const std::string name = std::string("BM_") + op + "/sales:" + std::to_string(kSizes[i]) +
+                const std::string name = std::string("BM_") + op +
+                                         "/sales:" + std::to_string(kSizes[i]) +
                                          "/whole_tables:" + std::to_string(mode) + "/real_time";
                 const auto it = reporter.seconds.find(name);
                 if (it == reporter.seconds.end()) {

@@ -1,12 +1,11 @@
 #include "bench_company.h"
 
-#include "store/books.h"
-
 #include <QTemporaryDir>
-
 #include <algorithm>
 #include <map>
 #include <memory>
+
+#include "store/books.h"
 
 using namespace zubo;
 
@@ -56,7 +55,8 @@ void write(Books& b, int size) {
     b.save_inventory_to_file();
 
     const auto lines = [&](int i) {
-        return item_name(i % items) + QStringLiteral(" x2.00 @₹%1.00 (GST 18.0%)\n").arg(10 + i % 90) +
+        return item_name(i % items) +
+               QStringLiteral(" x2.00 @₹%1.00 (GST 18.0%)\n").arg(10 + i % 90) +
                item_name((i + 7) % items) + QStringLiteral(" x1.00 @₹45.00 (GST 18.0%)");
     };
     b.sales.reserve(static_cast<std::size_t>(size));

@@ -1,10 +1,6 @@
 // What a keystroke costs in a pick list of 10,000 ledgers: the search filter alone, and the
 // whole search of a live drop-down (filter, completer, side list) as typing a word runs it.
-#include "common/timing.h"
-#include "ui/dropdown_search_proxy.h"
-#include "ui/dropdown_state.h"
-#include "ui/scaling.h"
-#include "ui/tally_dropdown.h"
+#include <benchmark/benchmark.h>
 
 #include <QApplication>
 #include <QComboBox>
@@ -12,10 +8,13 @@
 #include <QTest>
 #include <QVBoxLayout>
 #include <QWidget>
-
-#include <benchmark/benchmark.h>
-
 #include <memory>
+
+#include "common/timing.h"
+#include "ui/dropdown_search_proxy.h"
+#include "ui/dropdown_state.h"
+#include "ui/scaling.h"
+#include "ui/tally_dropdown.h"
 
 namespace {
 
@@ -23,13 +22,13 @@ constexpr int kRows = 10000;
 
 // Ledger labels with a realistic spread of words, the same at every run.
 QStringList ledgerLabels(int count) {
-    static const char* const first[] = {"Shree", "Ganesh", "Om", "Balaji", "Krishna", "Sai",
-                                        "Laxmi", "Mahalaxmi", "Jai", "New", "Royal", "Star"};
+    static const char* const first[] = {"Shree", "Ganesh",    "Om",  "Balaji", "Krishna", "Sai",
+                                        "Laxmi", "Mahalaxmi", "Jai", "New",    "Royal",   "Star"};
     static const char* const second[] = {"Traders", "Enterprises", "Electricals", "Textiles",
-                                         "Mobiles", "Hardware", "Agencies", "Stores", "Motors",
-                                         "Pharma", "Steel", "Foods"};
-    static const char* const groups[] = {"Sundry Debtors", "Sundry Creditors", "Bank Accounts",
-                                         "Cash-in-Hand", "Indirect Expenses", "Sales Accounts"};
+                                         "Mobiles", "Hardware",    "Agencies",    "Stores",
+                                         "Motors",  "Pharma",      "Steel",       "Foods"};
+    static const char* const groups[] = {"Sundry Debtors", "Sundry Creditors",  "Bank Accounts",
+                                         "Cash-in-Hand",   "Indirect Expenses", "Sales Accounts"};
     QStringList out;
     out.reserve(count);
     unsigned seed = 12345;
@@ -38,10 +37,10 @@ QStringList ledgerLabels(int count) {
         return (seed >> 16) & 0x7FFF;
     };
     for (int i = 0; i < count; ++i) {
-        const QString name = QStringLiteral("%1 %2 %3")
-                                 .arg(QLatin1String(first[next() % 12]),
-                                      QLatin1String(second[next() % 12]))
-                                 .arg(i);
+        const QString name =
+            QStringLiteral("%1 %2 %3")
+                .arg(QLatin1String(first[next() % 12]), QLatin1String(second[next() % 12]))
+                .arg(i);
         out << QStringLiteral("%1 (%2) (Bal: %3.00 %4)")
                    .arg(name, QLatin1String(groups[next() % 6]))
                    .arg(next() % 100000)

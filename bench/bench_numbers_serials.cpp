@@ -4,16 +4,15 @@
 // - the stock label of every serial-tracked item (2,000 of them) after one registry write, and
 //   the same labels with nothing changed, beside one statement per item (what it cost before the
 //   counts were kept) and the floor, the one grouped count by itself.
-#include "sales/sales_saving.h"
-#include "store/books.h"
+#include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
 #include <QTemporaryDir>
-
-#include <benchmark/benchmark.h>
-
 #include <map>
 #include <memory>
+
+#include "sales/sales_saving.h"
+#include "store/books.h"
 
 using namespace zubo;
 

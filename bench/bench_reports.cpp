@@ -6,23 +6,22 @@
 // floor); and on the page itself, a period preset on the GST Report, a drilled month's rows
 // put into the table, and each report's key to its rows shown beside the same rows built in
 // core alone.
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QStackedWidget>
+#include <QTemporaryDir>
+#include <QTreeView>
+#include <map>
+#include <memory>
+
+#include "common/timing.h"
 #include "reports/reports_widget.h"
 #include "reports/voucher_reports.h"
 #include "shell/dashboard_widget.h"
 #include "store/books.h"
 #include "store/database.h"
-#include "common/timing.h"
-
-#include <QApplication>
-#include <QComboBox>
-#include <QStackedWidget>
-#include <QTreeView>
-#include <QTemporaryDir>
-
-#include <benchmark/benchmark.h>
-
-#include <map>
-#include <memory>
 
 using namespace zubo;
 namespace R = zubo::reports;
@@ -65,7 +64,8 @@ Company& company(int size) {
         auto l = std::make_shared<LedgerRecord>();
         l->name = QStringLiteral("Customer %1").arg(i);
         l->group = QStringLiteral("Sundry Debtors");
-        l->gst_number = i % 2 ? QStringLiteral("27ABCDE1234F1Z5") : QStringLiteral("08ABCDE1234F1Z5");
+        l->gst_number =
+            i % 2 ? QStringLiteral("27ABCDE1234F1Z5") : QStringLiteral("08ABCDE1234F1Z5");
         b.ledgers.push_back(l);
     }
     b.save_ledgers_to_file();
@@ -75,20 +75,27 @@ Company& company(int size) {
         "INSERT INTO sales (invoice_no, customer, date, taxable_amount, gst_amount, total_amount, "
         "items, payment_mode) VALUES (?, ?, ?, ?, ?, ?, '', 'Credit')"));
     auto note = [&](const char* sql) { return db.prepare(QLatin1String(sql)); };
-    Statement purchase = note("INSERT INTO purchases (invoice_no, supplier, date, taxable_amount, "
-                              "gst_amount, net_amount) VALUES (?, ?, ?, ?, ?, ?)");
-    Statement credit = note("INSERT INTO credit_notes (note_no, customer, date, taxable_amount, "
-                            "gst_amount, net_amount) VALUES (?, ?, ?, ?, ?, ?)");
-    Statement debit = note("INSERT INTO debit_notes (note_no, supplier, date, taxable_amount, "
-                           "gst_amount, net_amount) VALUES (?, ?, ?, ?, ?, ?)");
-    Statement receipt = note("INSERT INTO receipts (voucher_no, received_from, deposit_to, date, "
-                             "amount, narration) VALUES (?, ?, 'CASH', ?, ?, '')");
-    Statement payment = note("INSERT INTO payments (voucher_no, pay_to, payment_from, date, "
-                             "amount, narration) VALUES (?, ?, 'CASH', ?, ?, '')");
-    Statement journal = note("INSERT INTO journal_entries (voucher_no, debit_ledger, credit_ledger, "
-                             "date, amount, narration) VALUES (?, 'Rent', 'CASH', ?, ?, '')");
-    Statement stock = note("INSERT INTO stock_journals (voucher_no, date, narration, "
-                           "consumption_items, production_items) VALUES (?, ?, '', ?, ?)");
+    Statement purchase = note(
+        "INSERT INTO purchases (invoice_no, supplier, date, taxable_amount, "
+        "gst_amount, net_amount) VALUES (?, ?, ?, ?, ?, ?)");
+    Statement credit = note(
+        "INSERT INTO credit_notes (note_no, customer, date, taxable_amount, "
+        "gst_amount, net_amount) VALUES (?, ?, ?, ?, ?, ?)");
+    Statement debit = note(
+        "INSERT INTO debit_notes (note_no, supplier, date, taxable_amount, "
+        "gst_amount, net_amount) VALUES (?, ?, ?, ?, ?, ?)");
+    Statement receipt = note(
+        "INSERT INTO receipts (voucher_no, received_from, deposit_to, date, "
+        "amount, narration) VALUES (?, ?, 'CASH', ?, ?, '')");
+    Statement payment = note(
+        "INSERT INTO payments (voucher_no, pay_to, payment_from, date, "
+        "amount, narration) VALUES (?, ?, 'CASH', ?, ?, '')");
+    Statement journal = note(
+        "INSERT INTO journal_entries (voucher_no, debit_ledger, credit_ledger, "
+        "date, amount, narration) VALUES (?, 'Rent', 'CASH', ?, ?, '')");
+    Statement stock = note(
+        "INSERT INTO stock_journals (voucher_no, date, narration, "
+        "consumption_items, production_items) VALUES (?, ?, '', ?, ?)");
     auto taxRow = [&](Statement& st, const QString& no, int i) {
         const double taxable = 1000.0 + i % 977;
         st.bindAll({no, QStringLiteral("Customer %1").arg(i % 500), dateOf(i), taxable,
@@ -101,8 +108,9 @@ Company& company(int size) {
         if (i % 10 == 0) {
             taxRow(purchase, QStringLiteral("B-%1").arg(i), i);
             for (Statement* st : {&receipt, &payment}) {
-                st->bindAll({QStringLiteral("V-%1").arg(i), QStringLiteral("Customer %1").arg(i % 500),
-                             dateOf(i), 500.0 + i % 300});
+                st->bindAll({QStringLiteral("V-%1").arg(i),
+                             QStringLiteral("Customer %1").arg(i % 500), dateOf(i),
+                             500.0 + i % 300});
                 st->run();
                 st->reset();
             }
@@ -128,9 +136,9 @@ Company& company(int size) {
 
 const R::Period kYear{QDate(2025, 4, 1), QDate(2026, 3, 31)};
 
-const char* const kMonthLists[] = {"Sales Report", "Purchase Report", "Debit Note Report",
-                                   "Credit Note Report", "Receipts", "Payments",
-                                   "Journal Report", "Stock Journal Report"};
+const char* const kMonthLists[] = {
+    "Sales Report", "Purchase Report", "Debit Note Report", "Credit Note Report",
+    "Receipts",     "Payments",        "Journal Report",    "Stock Journal Report"};
 
 void BM_MonthList(benchmark::State& state) {
     Books& b = *company(static_cast<int>(state.range(0))).books;
@@ -162,7 +170,8 @@ void BM_RawSalesRead(benchmark::State& state) {
 void BM_DrilledMonth(benchmark::State& state) {
     Books& b = *company(static_cast<int>(state.range(0))).books;
     for (auto _ : state) {
-        R::ReportTable t = R::build_report(b, {QStringLiteral("Sales Report"), kYear, QStringLiteral("2025-05")});
+        R::ReportTable t =
+            R::build_report(b, {QStringLiteral("Sales Report"), kYear, QStringLiteral("2025-05")});
         benchmark::DoNotOptimize(t.rows.size());
     }
 }
@@ -170,12 +179,14 @@ void BM_DrilledMonth(benchmark::State& state) {
 void BM_RawMonthRead(benchmark::State& state) {
     Books& b = *company(static_cast<int>(state.range(0))).books;
     for (auto _ : state) {
-        Statement st = b.conn().prepare(QStringLiteral(
-            "SELECT invoice_no, customer, date, taxable_amount, gst_amount, total_amount FROM sales "
-            "WHERE date BETWEEN ? AND ? ORDER BY date ASC, id ASC"));
+        Statement st = b.conn().prepare(
+            QStringLiteral("SELECT invoice_no, customer, date, taxable_amount, gst_amount, "
+                           "total_amount FROM sales "
+                           "WHERE date BETWEEN ? AND ? ORDER BY date ASC, id ASC"));
         st.bindText(1, QStringLiteral("2025-05-01")).bindText(2, QStringLiteral("2025-05-31"));
         double sum = 0.0;
-        while (st.step()) sum += st.real(5) + st.text(0).size() + st.text(1).size() + st.text(2).size();
+        while (st.step())
+            sum += st.real(5) + st.text(0).size() + st.text(1).size() + st.text(2).size();
         benchmark::DoNotOptimize(sum);
     }
 }
@@ -228,11 +239,10 @@ void BM_PageDrilledMonthRows(benchmark::State& state) {
     p.page->_drill_month.reset();
 }
 
-const char* const kCatalogue[] = {"Sales Report",   "Purchase Report", "Debit Note Report",
-                                  "Credit Note Report", "Receipts",   "Payments",
-                                  "Journal Report", "Stock Journal Report", "Receivables",
-                                  "Payables",       "Stock Summary",   "Ledger Report",
-                                  "Item Ledger",    "GST Report"};
+const char* const kCatalogue[] = {
+    "Sales Report",  "Purchase Report", "Debit Note Report",    "Credit Note Report", "Receipts",
+    "Payments",      "Journal Report",  "Stock Journal Report", "Receivables",        "Payables",
+    "Stock Summary", "Ledger Report",   "Item Ledger",          "GST Report"};
 
 // A report's key on the page: from another report to this one's rows shown (the rebuild, the
 // chrome and the cards, then one turn of the event loop that paints the rows in view).
@@ -249,7 +259,8 @@ void BM_PageReportKey(benchmark::State& state) {
         p.page->set_report_type(report);
         QApplication::processEvents();
     }
-    state.SetLabel(report.toStdString() + ", " + std::to_string(p.page->table->model()->rowCount()) + " rows");
+    state.SetLabel(report.toStdString() + ", " +
+                   std::to_string(p.page->table->model()->rowCount()) + " rows");
 }
 
 // Its floor: the same report's rows built in core over the page's period and selectors.
@@ -257,7 +268,8 @@ void BM_ReportRowsOnly(benchmark::State& state) {
     Page& p = shownPage(static_cast<int>(state.range(0)));
     const QString report = QLatin1String(kCatalogue[state.range(1)]);
     R::ReportRequest request{report, p.page->period(), std::nullopt,
-                             p.page->ledger_selector->currentText(), p.page->item_selector->currentText()};
+                             p.page->ledger_selector->currentText(),
+                             p.page->item_selector->currentText()};
     std::size_t rows = 0;
     for (auto _ : state) rows = R::build_report(p.area->books(), request).rows.size();
     state.SetLabel(report.toStdString() + ", " + std::to_string(rows) + " rows");

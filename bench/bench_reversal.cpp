@@ -2,15 +2,14 @@
 // items holding 1,000 / 10,000 / 100,000 sales, one credit sale of two lines saved and then
 // deleted per iteration (only the deletion is timed), through the row writers and, beside them,
 // through the whole-table savers of the stock-item and ledger tables.
-#include "store/books.h"
+#include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
 #include <QTemporaryDir>
-
-#include <benchmark/benchmark.h>
-
 #include <map>
 #include <memory>
+
+#include "store/books.h"
 
 using namespace zubo;
 
@@ -37,9 +36,10 @@ SalePtr makeSale(const QString& number, int i) {
     s->gst_amount = 190.8;
     s->total_amount = 1281.0;
     s->date = QStringLiteral("2025-06-01");
-    s->items = QStringLiteral("Item %1 x10.00 @₹100.00 (GST 18.0%)\nItem %2 x2.00 @₹45.00 (GST 12.0%)")
-                   .arg(i % 200)
-                   .arg((i + 7) % 200);
+    s->items =
+        QStringLiteral("Item %1 x10.00 @₹100.00 (GST 18.0%)\nItem %2 x2.00 @₹45.00 (GST 12.0%)")
+            .arg(i % 200)
+            .arg((i + 7) % 200);
     s->payment_mode = QStringLiteral("Credit");
     return s;
 }
@@ -74,14 +74,16 @@ Company& company(int size) {
     books.save_inventory_to_file();
     books.sales.reserve(static_cast<std::size_t>(size) + 1);
     for (int i = 0; i < size; ++i) {
-        books.sales.push_back(makeSale(QStringLiteral("INV-%1").arg(i + 1, 3, 10, QLatin1Char('0')), i));
+        books.sales.push_back(
+            makeSale(QStringLiteral("INV-%1").arg(i + 1, 3, 10, QLatin1Char('0')), i));
     }
     books.save_sales_to_file();
     return companies.emplace(size, std::move(c)).first->second;
 }
 
 void postSale(Books& books, const SalePtr& sale, int i) {
-    adjust_ledger_balance(books.find_ledger_by_name(sale->customer), numberOf(sale->total_amount), true);
+    adjust_ledger_balance(books.find_ledger_by_name(sale->customer), numberOf(sale->total_amount),
+                          true);
     adjust_ledger_balance(books.find_ledger_by_name(QStringLiteral("SALES")),
                           numberOf(sale->taxable_amount), false);
     books.post_gst_ledgers(sale->customer, sale->gst_amount, true, false);

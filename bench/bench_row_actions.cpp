@@ -6,13 +6,7 @@
 // two real buttons per row put in with setIndexWidget, the form the delegate replaces (1,000
 // and 10,000 rows only); and the period switch on the cash ledger's Ledger Report (this
 // financial year, then this month), whose every row carries the buttons, beside its floor.
-#include "common/timing.h"
-#include "reports/reports_widget.h"
-#include "reports/voucher_reports.h"
-#include "shell/dashboard_widget.h"
-#include "store/books.h"
-#include "store/database.h"
-#include "ui/scaling.h"
+#include <benchmark/benchmark.h>
 
 #include <QApplication>
 #include <QComboBox>
@@ -23,12 +17,17 @@
 #include <QStackedWidget>
 #include <QTemporaryDir>
 #include <QTreeView>
-
-#include <benchmark/benchmark.h>
-
 #include <functional>
 #include <map>
 #include <memory>
+
+#include "common/timing.h"
+#include "reports/reports_widget.h"
+#include "reports/voucher_reports.h"
+#include "shell/dashboard_widget.h"
+#include "store/books.h"
+#include "store/database.h"
+#include "ui/scaling.h"
 
 using namespace zubo;
 namespace R = zubo::reports;
@@ -62,9 +61,10 @@ Page& companyPage(std::map<int, Page>& pages, int size,
         b.loadAll();
         Database& db = b.conn();
         TransactionGuard tx(db);
-        Statement sale = db.prepare(QStringLiteral(
-            "INSERT INTO sales (invoice_no, customer, date, taxable_amount, gst_amount, total_amount, "
-            "items, payment_mode) VALUES (?, ?, ?, ?, ?, ?, '', ?)"));
+        Statement sale =
+            db.prepare(QStringLiteral("INSERT INTO sales (invoice_no, customer, date, "
+                                      "taxable_amount, gst_amount, total_amount, "
+                                      "items, payment_mode) VALUES (?, ?, ?, ?, ?, ?, '', ?)"));
         for (int i = 0; i < size; ++i) {
             insert(sale, i);
             sale.run();
@@ -86,15 +86,17 @@ Page& companyPage(std::map<int, Page>& pages, int size,
 void bindSale(Statement& sale, int i, const QDate& date, const char* mode) {
     const double taxable = 1000.0 + i % 977;
     sale.bindAll({QStringLiteral("INV-%1").arg(i + 1, 3, 10, QLatin1Char('0')),
-                  QStringLiteral("Customer %1").arg(i % 500), date.toString(QStringLiteral("yyyy-MM-dd")),
-                  taxable, taxable * 0.18, taxable * 1.18, QString::fromLatin1(mode)});
+                  QStringLiteral("Customer %1").arg(i % 500),
+                  date.toString(QStringLiteral("yyyy-MM-dd")), taxable, taxable * 0.18,
+                  taxable * 1.18, QString::fromLatin1(mode)});
 }
 
 // A company whose every sale falls in May 2025, the Sales Report drilled into that month.
 Page& drilledPage(int size) {
     static std::map<int, Page> pages;
     return companyPage(
-        pages, size, [](Statement& sale, int i) { bindSale(sale, i, QDate(2025, 5, 1 + i % 31), "Credit"); },
+        pages, size,
+        [](Statement& sale, int i) { bindSale(sale, i, QDate(2025, 5, 1 + i % 31), "Credit"); },
         [](::reports::ReportsWidget& page) {
             page.set_report_type(QStringLiteral("Sales Report"));
             page._drill_report_type = QStringLiteral("Sales Report");
@@ -112,11 +114,14 @@ Page& cashLedgerPage(int size) {
     const qint64 days = fyStart.daysTo(today) + 1;
     return companyPage(
         pages, size,
-        [&](Statement& sale, int i) { bindSale(sale, i, fyStart.addDays(static_cast<qint64>(i) * days / size), "Cash"); },
+        [&](Statement& sale, int i) {
+            bindSale(sale, i, fyStart.addDays(static_cast<qint64>(i) * days / size), "Cash");
+        },
         [](::reports::ReportsWidget& page) {
             page.refresh_dropdowns();
             page.set_report_type(QStringLiteral("Ledger Report"));
-            page.ledger_selector->setCurrentIndex(page.ledger_selector->findText(QStringLiteral("CASH")));
+            page.ledger_selector->setCurrentIndex(
+                page.ledger_selector->findText(QStringLiteral("CASH")));
             page._apply_date_preset(QStringLiteral("this_fy"));
         });
 }
@@ -140,11 +145,14 @@ void BM_LedgerPeriodSwitchRowsOnly(benchmark::State& state) {
     Page& p = cashLedgerPage(static_cast<int>(state.range(0)));
     Books& books = p.area->books();
     const QDate today = Timing::instance().today();
-    R::ReportRequest year{QStringLiteral("Ledger Report"),
-                          {QDate(today.month() >= 4 ? today.year() : today.year() - 1, 4, 1), today},
-                          std::nullopt, QStringLiteral("CASH")};
+    R::ReportRequest year{
+        QStringLiteral("Ledger Report"),
+        {QDate(today.month() >= 4 ? today.year() : today.year() - 1, 4, 1), today},
+        std::nullopt,
+        QStringLiteral("CASH")};
     R::ReportRequest month = year;
-    month.period = {QDate(today.year(), today.month(), 1), QDate(today.year(), today.month(), 1).addMonths(1).addDays(-1)};
+    month.period = {QDate(today.year(), today.month(), 1),
+                    QDate(today.year(), today.month(), 1).addMonths(1).addDays(-1)};
     std::size_t rows = 0;
     for (auto _ : state) {
         rows = R::build_report(books, year).rows.size();
@@ -197,7 +205,8 @@ void BM_ButtonsAsWidgets(benchmark::State& state) {
     const int actions = model->columnCount() - 1;
     const QString sheet = QStringLiteral(
         "QPushButton { border: none; background: transparent; font-family: 'Segoe UI'; "
-        "font-size: 9pt; font-weight: bold; padding: 6px 10px; border-radius: 6px; color: #DC2626; }"
+        "font-size: 9pt; font-weight: bold; padding: 6px 10px; border-radius: 6px; color: #DC2626; "
+        "}"
         "QPushButton:hover { background: #FEE2E2; color: #B91C1C; }");
     for (auto _ : state) {
         for (int i = 1; i < n; ++i) {

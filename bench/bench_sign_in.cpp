@@ -3,25 +3,22 @@
 // loaders alone (opening the books and reading every table into memory), which a start cannot
 // go below. Then the program's resident memory at each size once every page has been shown
 // (run it alone, --benchmark_filter=Memory, for a peak that belongs to it).
-#include "bench_company.h"
-
-#include "reports/announcements.h"
-#include "shell/dashboard_widget.h"
-#include "startup/app_setup.h"
-#include "shell/page_table.h"
-#include "store/books.h"
-#include "ui/scaling.h"
+#include <benchmark/benchmark.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 #include <QApplication>
 #include <QFile>
 #include <QTest>
-
-#include <sys/resource.h>
-#include <unistd.h>
-
-#include <benchmark/benchmark.h>
-
 #include <memory>
+
+#include "bench_company.h"
+#include "reports/announcements.h"
+#include "shell/dashboard_widget.h"
+#include "shell/page_table.h"
+#include "startup/app_setup.h"
+#include "store/books.h"
+#include "ui/scaling.h"
 
 using namespace zubo;
 

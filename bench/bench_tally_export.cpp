@@ -3,18 +3,17 @@
 // items), beside its floor: reading every field the export reads from the same records, and one
 // write of a file of the export's size. The export streams each voucher into the file as it is
 // written, so no element objects are built and memory stays flat whatever the number of vouchers.
-#include "interchange/tally_export.h"
-#include "store/books.h"
+#include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
 #include <QFile>
 #include <QSaveFile>
 #include <QTemporaryDir>
-
-#include <benchmark/benchmark.h>
-
 #include <map>
 #include <memory>
+
+#include "interchange/tally_export.h"
+#include "store/books.h"
 
 using namespace zubo;
 
@@ -55,11 +54,19 @@ void fill(Books& b, int count) {
                                  .arg(1 + i % 28, 2, 10, QLatin1Char('0'));
         const QString party = QStringLiteral("Party %1").arg(i % 500);
         // Line names in other case and punctuation, so the stock-item matching does its work.
-        const QString items = QStringLiteral("item-%1 x2.00 @₹50.00 (GST 18.0%)\nItem %2 x1.50 @₹10.00 (GST 5.0%)")
-                                  .arg(i % 200)
-                                  .arg((i * 7) % 200);
+        const QString items =
+            QStringLiteral("item-%1 x2.00 @₹50.00 (GST 18.0%)\nItem %2 x1.50 @₹10.00 (GST 5.0%)")
+                .arg(i % 200)
+                .arg((i * 7) % 200);
         switch (i % 20) {
-            case 0: case 1: case 2: case 3: case 4: case 5: case 6: case 7: {
+            case 0:
+            case 1:
+            case 2:
+            case 3:
+            case 4:
+            case 5:
+            case 6:
+            case 7: {
                 auto s = std::make_shared<SaleRecord>();
                 s->invoice_no = QStringLiteral("INV-%1").arg(i);
                 s->customer = party;
@@ -72,19 +79,25 @@ void fill(Books& b, int count) {
                 b.sales.push_back(s);
                 break;
             }
-            case 8: case 9: case 10: case 11: {
+            case 8:
+            case 9:
+            case 10:
+            case 11: {
                 auto p = std::make_shared<PurchaseRecord>();
                 p->invoice_no = QStringLiteral("B-%1").arg(i);
                 p->supplier = party;
                 p->date = date;
-                p->items = QStringLiteral("Item %1 x2.00 @₹50.00 = ₹100.00 (GST 18.0%)").arg(i % 200);
+                p->items =
+                    QStringLiteral("Item %1 x2.00 @₹50.00 = ₹100.00 (GST 18.0%)").arg(i % 200);
                 p->taxable_amount = 100.0;
                 p->gst_amount = 18.0;
                 p->net_amount = 118.0;
                 b.purchases.push_back(p);
                 break;
             }
-            case 12: case 13: case 14: {
+            case 12:
+            case 13:
+            case 14: {
                 auto r = std::make_shared<ReceiptRecord>();
                 r->voucher_no = QStringLiteral("RCPT-%1").arg(i);
                 r->received_from = party;
@@ -94,7 +107,8 @@ void fill(Books& b, int count) {
                 b.receipts.push_back(r);
                 break;
             }
-            case 15: case 16: {
+            case 15:
+            case 16: {
                 auto p = std::make_shared<PaymentRecord>();
                 p->voucher_no = QStringLiteral("PMT-%1").arg(i);
                 p->pay_to = party;
@@ -104,7 +118,8 @@ void fill(Books& b, int count) {
                 b.payments.push_back(p);
                 break;
             }
-            case 17: case 18: {
+            case 17:
+            case 18: {
                 auto j = std::make_shared<JournalEntryRecord>();
                 j->voucher_no = QStringLiteral("JV-%1").arg(i);
                 j->debit_ledger = party;
@@ -119,7 +134,8 @@ void fill(Books& b, int count) {
                 s->voucher_no = QStringLiteral("SJ-%1").arg(i);
                 s->date = date;
                 s->consumption_items.push_back({QStringLiteral("Item %1").arg(i % 200), 2.0, 50.0});
-                s->production_items.push_back({QStringLiteral("Item %1").arg((i + 1) % 200), 1.0, 100.0});
+                s->production_items.push_back(
+                    {QStringLiteral("Item %1").arg((i + 1) % 200), 1.0, 100.0});
                 b.stock_journals.push_back(s);
             }
         }
@@ -135,7 +151,8 @@ Fixture& fixture(int count) {
     qputenv("LOCALAPPDATA", f.dir->path().toUtf8());
     qputenv("COMPUTERNAME", "BENCH-PC");
     qputenv("USERNAME", "bench");
-    f.books = std::make_unique<Books>(QVariantMap{{"firm_name", "Bench Traders"}, {"gstin", "08AAACB1234K1Z5"}});
+    f.books = std::make_unique<Books>(
+        QVariantMap{{"firm_name", "Bench Traders"}, {"gstin", "08AAACB1234K1Z5"}});
     fill(*f.books, count);
     const QString path = f.dir->filePath(QStringLiteral("size.xml"));
     interchange::write_tally_transactions(*f.books, path, std::nullopt, QStringLiteral("\n"));
@@ -174,19 +191,25 @@ void BM_FloorReadRecords(benchmark::State& state) {
     for (auto _ : state) {
         qint64 chars = 0;
         for (const auto& s : b.sales)
-            chars += textOf(s->invoice_no).size() + textOf(s->customer).size() + textOf(s->items).size() +
-                     textOf(s->date).size() + static_cast<qint64>(numberOf(s->total_amount) + numberOf(s->gst_amount));
+            chars += textOf(s->invoice_no).size() + textOf(s->customer).size() +
+                     textOf(s->items).size() + textOf(s->date).size() +
+                     static_cast<qint64>(numberOf(s->total_amount) + numberOf(s->gst_amount));
         for (const auto& p : b.purchases)
-            chars += textOf(p->invoice_no).size() + textOf(p->supplier).size() + textOf(p->items).size() +
-                     textOf(p->date).size() + static_cast<qint64>(numberOf(p->net_amount));
+            chars += textOf(p->invoice_no).size() + textOf(p->supplier).size() +
+                     textOf(p->items).size() + textOf(p->date).size() +
+                     static_cast<qint64>(numberOf(p->net_amount));
         for (const auto& r : b.receipts)
-            chars += textOf(r->voucher_no).size() + textOf(r->received_from).size() + textOf(r->date).size();
+            chars += textOf(r->voucher_no).size() + textOf(r->received_from).size() +
+                     textOf(r->date).size();
         for (const auto& p : b.payments)
-            chars += textOf(p->voucher_no).size() + textOf(p->pay_to).size() + textOf(p->date).size();
+            chars +=
+                textOf(p->voucher_no).size() + textOf(p->pay_to).size() + textOf(p->date).size();
         for (const auto& j : b.journal_entries)
-            chars += textOf(j->voucher_no).size() + textOf(j->debit_ledger).size() + textOf(j->date).size();
+            chars += textOf(j->voucher_no).size() + textOf(j->debit_ledger).size() +
+                     textOf(j->date).size();
         for (const auto& s : b.stock_journals)
-            chars += textOf(s->voucher_no).size() + static_cast<qint64>(s->consumption_items.size());
+            chars +=
+                textOf(s->voucher_no).size() + static_cast<qint64>(s->consumption_items.size());
         benchmark::DoNotOptimize(chars);
     }
 }
@@ -206,7 +229,11 @@ void BM_FloorWriteFile(benchmark::State& state) {
 }
 
 BENCHMARK(BM_ExportVouchers)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ExportVouchersWithProgress)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ExportVouchersWithProgress)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FloorReadRecords)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FloorWriteFile)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 

@@ -1,21 +1,21 @@
 // The Tally vouchers import at 1,000 / 10,000 / 100,000 vouchers (three sales to one purchase
 // over 500 parties, a file written by our own export) and its reading part alone, beside their
-// floor: tokenising the same file with QXmlStreamReader and nothing else. Each import runs into the same fresh books (a copy of
-// one prepared database file), so every voucher is new; the copy is not timed.
-#include "interchange/tally_export.h"
-#include "interchange/tally_import.h"
-#include "interchange/xml_reading.h"
-#include "store/books.h"
+// floor: tokenising the same file with QXmlStreamReader and nothing else. Each import runs into the
+// same fresh books (a copy of one prepared database file), so every voucher is new; the copy is not
+// timed.
+#include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QXmlStreamReader>
-
-#include <benchmark/benchmark.h>
-
 #include <map>
 #include <memory>
+
+#include "interchange/tally_export.h"
+#include "interchange/tally_import.h"
+#include "interchange/xml_reading.h"
+#include "store/books.h"
 
 using namespace zubo;
 
@@ -25,7 +25,7 @@ const QVariantMap kSession{{"firm_name", "Bench Traders"}, {"gstin", "08AAACB123
 
 struct Fixture {
     std::unique_ptr<QTemporaryDir> dir;
-    QString file;      // the vouchers file
+    QString file;        // the vouchers file
     QString templateDb;  // books with the parties and no vouchers
     QString cleaned;     // the file as the parser receives it (Qt refuses Tally's "&#4;")
     qint64 fileSize = 0;

@@ -3,33 +3,30 @@
 // refresh that follows it and the next number, on books of 1,000 / 10,000 / 100,000 sales with
 // the other kinds beside them. Beside them, a plain read of the same tables through the
 // SQLCipher C API: what any list over them cannot go below.
-#include "bench_company.h"
-
-#include "reports/announcements.h"
-#include "sales/sales_page.h"
-#include "sales/sales_saving.h"
-#include "shell/dashboard_widget.h"
-#include "startup/app_setup.h"
-#include "shell/page_table.h"
-#include "store/books.h"
-#include "ui/prompts.h"
-#include "ui/scaling.h"
-#include "vouchers/cash_voucher_page.h"
-#include "vouchers/journal_page.h"
-
+#include <benchmark/benchmark.h>
 #include <sqlcipher/sqlite3.h>
 
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QTest>
-
-#include <benchmark/benchmark.h>
-
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
+
+#include "bench_company.h"
+#include "reports/announcements.h"
+#include "sales/sales_page.h"
+#include "sales/sales_saving.h"
+#include "shell/dashboard_widget.h"
+#include "shell/page_table.h"
+#include "startup/app_setup.h"
+#include "store/books.h"
+#include "ui/prompts.h"
+#include "ui/scaling.h"
+#include "vouchers/cash_voucher_page.h"
+#include "vouchers/journal_page.h"
 
 using namespace zubo;
 
@@ -92,7 +89,8 @@ void BM_SaveSaleThroughPage(benchmark::State& state) {
 
 void BM_SaveReceiptThroughPage(benchmark::State& state) {
     DashboardWidget& a = area(static_cast<int>(state.range(0)));
-    auto* page = shown<vouchers::CashVoucherPage>(a, shell::ReceiptsPage, QStringLiteral("receipt_page"));
+    auto* page =
+        shown<vouchers::CashVoucherPage>(a, shell::ReceiptsPage, QStringLiteral("receipt_page"));
     for (auto _ : state) {
         state.PauseTiming();
         page->party_combo->setEditText(bench::party_name(2));
@@ -139,7 +137,9 @@ void rawRead(benchmark::State& state, const char* sql) {
     }
 }
 
-void BM_ReadSales_Floor(benchmark::State& state) { rawRead(state, "SELECT * FROM sales ORDER BY id"); }
+void BM_ReadSales_Floor(benchmark::State& state) {
+    rawRead(state, "SELECT * FROM sales ORDER BY id");
+}
 void BM_ReadReceipts_Floor(benchmark::State& state) {
     rawRead(state, "SELECT * FROM receipts ORDER BY id");
 }

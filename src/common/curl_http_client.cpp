@@ -2,17 +2,16 @@
 // no debug callback, and a failure is described by curl's own error text only.
 #include "common/curl_http_client.h"
 
-#include "common/logging.h"
-
-#include <QFile>
-
 #include <curl/curl.h>
 
+#include <QFile>
 #include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <memory>
 #include <mutex>
+
+#include "common/logging.h"
 
 namespace zubo {
 
@@ -85,8 +84,7 @@ int checkIdle(void* target, curl_off_t, curl_off_t downloaded, curl_off_t, curl_
     }
     curl_off_t connectedAfterUs = 0;
     curl_easy_getinfo(transfer->handle, CURLINFO_APPCONNECT_TIME_T, &connectedAfterUs);
-    if (connectedAfterUs <= 0)
-        return 0;  // still connecting
+    if (connectedAfterUs <= 0) return 0;  // still connecting
     const Clock::time_point connected =
         transfer->start + std::chrono::microseconds(connectedAfterUs);
     const Clock::time_point since = std::max(transfer->lastActivity, connected);
@@ -99,11 +97,9 @@ int checkIdle(void* target, curl_off_t, curl_off_t downloaded, curl_off_t, curl_
 
 QByteArray escaped(CURL* handle, const QString& text) {
     const QByteArray utf8 = text.toUtf8();
-    if (utf8.isEmpty())
-        return QByteArray();
+    if (utf8.isEmpty()) return QByteArray();
     char* out = curl_easy_escape(handle, utf8.constData(), utf8.size());
-    if (!out)
-        throw std::bad_alloc();
+    if (!out) throw std::bad_alloc();
     QByteArray result(out);
     curl_free(out);
     return result;
@@ -114,8 +110,7 @@ QByteArray escaped(CURL* handle, const QString& text) {
 // Read at every call: the environment names the stand-in service of a test or a local run.
 QByteArray extraAuthorityBundle() {
     const QString extraPath = qEnvironmentVariable("ZUBO_SERVICE_CA");
-    if (extraPath.isEmpty())
-        return QByteArray();
+    if (extraPath.isEmpty()) return QByteArray();
     QFile extra(extraPath);
     if (!extra.open(QIODevice::ReadOnly)) {
         kLog.warning(QStringLiteral("ZUBO_SERVICE_CA file %1 cannot be read (%2); using the "
@@ -132,10 +127,8 @@ QByteArray extraAuthorityBundle() {
     }
     QByteArray bundle;
     QFile system(QString::fromLatin1(kSystemBundle));
-    if (system.open(QIODevice::ReadOnly))
-        bundle = system.readAll();
-    if (!bundle.isEmpty() && !bundle.endsWith('\n'))
-        bundle.append('\n');
+    if (system.open(QIODevice::ReadOnly)) bundle = system.readAll();
+    if (!bundle.isEmpty() && !bundle.endsWith('\n')) bundle.append('\n');
     bundle.append(extraPem);
     return bundle;
 }
@@ -144,16 +137,13 @@ QByteArray extraAuthorityBundle() {
 // list is kept.
 QByteArray noProxyList() {
     QByteArray list = qgetenv("no_proxy");
-    if (list.isEmpty())
-        list = qgetenv("NO_PROXY");
-    if (!list.isEmpty())
-        list.append(',');
+    if (list.isEmpty()) list = qgetenv("NO_PROXY");
+    if (!list.isEmpty()) list.append(',');
     list.append("localhost,127.0.0.1,::1");
     return list;
 }
 
-HttpResponse perform(const QString& url, const QByteArray* formBody,
-                     const HttpOptions& options) {
+HttpResponse perform(const QString& url, const QByteArray* formBody, const HttpOptions& options) {
     initCurlOnce();
     HttpResponse response;
     EasyHandle handle(curl_easy_init());
@@ -202,8 +192,7 @@ HttpResponse perform(const QString& url, const QByteArray* formBody,
     if (formBody) {
         curl_easy_setopt(h, CURLOPT_POST, 1L);
         curl_easy_setopt(h, CURLOPT_POSTFIELDS, formBody->constData());
-        curl_easy_setopt(h, CURLOPT_POSTFIELDSIZE_LARGE,
-                         static_cast<curl_off_t>(formBody->size()));
+        curl_easy_setopt(h, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(formBody->size()));
         // No "Expect: 100-continue" pause before the body.
         headers.reset(curl_slist_append(nullptr, "Expect:"));
         curl_easy_setopt(h, CURLOPT_HTTPHEADER, headers.get());
@@ -237,19 +226,15 @@ HttpResponse perform(const QString& url, const QByteArray* formBody,
 
 }  // namespace
 
-const char* CurlHttpClient::userAgent() {
-    return kUserAgent;
-}
+const char* CurlHttpClient::userAgent() { return kUserAgent; }
 
 QByteArray CurlHttpClient::encodeForm(const FormFields& fields) {
     initCurlOnce();
     EasyHandle handle(curl_easy_init());
-    if (!handle)
-        throw std::bad_alloc();
+    if (!handle) throw std::bad_alloc();
     QByteArray body;
     for (const auto& field : fields) {
-        if (!body.isEmpty())
-            body.append('&');
+        if (!body.isEmpty()) body.append('&');
         body.append(escaped(handle.get(), field.first));
         body.append('=');
         body.append(escaped(handle.get(), field.second));
@@ -273,8 +258,6 @@ HttpClient& HttpClient::instance() {
     return installed ? *installed : real;
 }
 
-void HttpClient::set(HttpClient* client) {
-    g_installed.store(client);
-}
+void HttpClient::set(HttpClient* client) { g_installed.store(client); }
 
 }  // namespace zubo

@@ -2,9 +2,9 @@
 // time-outs, no retry, no redirects and certificate checks that nothing turns off.
 #pragma once
 
-#include "common/http_client.h"
-
 #include <QByteArray>
+
+#include "common/http_client.h"
 
 namespace zubo {
 

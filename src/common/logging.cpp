@@ -2,7 +2,6 @@
 
 #include <QMutex>
 #include <QMutexLocker>
-
 #include <cstdio>
 
 namespace zubo {
@@ -24,11 +23,21 @@ const LogLevel kThreshold = LogLevel::Info;
 void qtMessageHandler(QtMsgType type, const QMessageLogContext&, const QString& message) {
     static const Logger logger("qt");
     switch (type) {
-        case QtDebugMsg: logger.debug(message); break;
-        case QtInfoMsg: logger.info(message); break;
-        case QtWarningMsg: logger.warning(message); break;
-        case QtCriticalMsg: logger.error(message); break;
-        case QtFatalMsg: logger.critical(message); break;
+        case QtDebugMsg:
+            logger.debug(message);
+            break;
+        case QtInfoMsg:
+            logger.info(message);
+            break;
+        case QtWarningMsg:
+            logger.warning(message);
+            break;
+        case QtCriticalMsg:
+            logger.error(message);
+            break;
+        case QtFatalMsg:
+            logger.critical(message);
+            break;
     }
 }
 
@@ -36,11 +45,16 @@ void qtMessageHandler(QtMsgType type, const QMessageLogContext&, const QString& 
 
 const char* logLevelName(LogLevel level) {
     switch (level) {
-        case LogLevel::Debug: return "DEBUG";
-        case LogLevel::Info: return "INFO";
-        case LogLevel::Warning: return "WARNING";
-        case LogLevel::Error: return "ERROR";
-        case LogLevel::Critical: return "CRITICAL";
+        case LogLevel::Debug:
+            return "DEBUG";
+        case LogLevel::Info:
+            return "INFO";
+        case LogLevel::Warning:
+            return "WARNING";
+        case LogLevel::Error:
+            return "ERROR";
+        case LogLevel::Critical:
+            return "CRITICAL";
     }
     return "INFO";
 }

@@ -90,8 +90,8 @@ QString fixedGrouped(double value, int decimals) {
 QString generalText(double value, int significant) {
     if (significant < 1) significant = 1;
     std::array<char, 64> buf{};
-    auto res = std::to_chars(buf.data(), buf.data() + buf.size(), value,
-                             std::chars_format::general, significant);
+    auto res = std::to_chars(buf.data(), buf.data() + buf.size(), value, std::chars_format::general,
+                             significant);
     std::string text(buf.data(), res.ptr);
     if (text == "-0") text = "0";
     return QString::fromStdString(text);
@@ -127,7 +127,9 @@ bool parseNumber(const QString& text, double* out) {
     return true;
 }
 
-bool within_amount_bound(double value) { return std::isfinite(value) && std::fabs(value) <= kMaxAmount; }
+bool within_amount_bound(double value) {
+    return std::isfinite(value) && std::fabs(value) <= kMaxAmount;
+}
 
 std::optional<double> parse_line_number(const QString& text) {
     double value = 0.0;

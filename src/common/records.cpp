@@ -1,11 +1,10 @@
 #include "common/records.h"
 
+#include <QVariantList>
+#include <cmath>
+
 #include "common/errors.h"
 #include "common/numbers.h"
-
-#include <QVariantList>
-
-#include <cmath>
 
 namespace zubo {
 
@@ -24,23 +23,23 @@ double numberOf(const QVariant& value) {
     if (!value.isValid()) return 0.0;
     double out = 0.0;
     switch (static_cast<QMetaType::Type>(value.userType())) {
-    case QMetaType::Double:
-    case QMetaType::Float:
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Long:
-    case QMetaType::ULong:
-    case QMetaType::Bool:
-        out = value.toDouble();
-        // An infinite REAL (or a NaN held in a record) would post as no amount at all.
-        if (!std::isfinite(out)) {
-            throw ZuboError(QStringLiteral("not a finite amount: %1").arg(withFraction(out)));
-        }
-        return out == 0.0 ? 0.0 : out;  // -0.0 would print as a negative nothing
-    default:
-        break;
+        case QMetaType::Double:
+        case QMetaType::Float:
+        case QMetaType::Int:
+        case QMetaType::UInt:
+        case QMetaType::LongLong:
+        case QMetaType::ULongLong:
+        case QMetaType::Long:
+        case QMetaType::ULong:
+        case QMetaType::Bool:
+            out = value.toDouble();
+            // An infinite REAL (or a NaN held in a record) would post as no amount at all.
+            if (!std::isfinite(out)) {
+                throw ZuboError(QStringLiteral("not a finite amount: %1").arg(withFraction(out)));
+            }
+            return out == 0.0 ? 0.0 : out;  // -0.0 would print as a negative nothing
+        default:
+            break;
     }
     const QString text = value.toString();
     if (text.trimmed().isEmpty()) return 0.0;

@@ -56,7 +56,8 @@ QString stateNameForCode(const QString& code) {
 const QHash<QString, QString>& STATE_NAME_TO_CODE() {
     static const QHash<QString, QString> reverse = [] {
         QHash<QString, QString> out;
-        for (const auto& entry : STATE_CODE_MAP()) out.insert(entry.second.trimmed().toLower(), entry.first);
+        for (const auto& entry : STATE_CODE_MAP())
+            out.insert(entry.second.trimmed().toLower(), entry.first);
         return out;
     }();
     return reverse;

@@ -1,14 +1,13 @@
 #include "common/stock_journal_json.h"
 
-#include "common/logging.h"
-#include "common/numbers.h"
-
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QJsonParseError>
-
 #include <cmath>
+
+#include "common/logging.h"
+#include "common/numbers.h"
 
 namespace zubo {
 
@@ -19,19 +18,34 @@ void appendString(QString& out, const QString& text) {
     for (const QChar c : text) {
         const ushort u = c.unicode();
         switch (u) {
-        case '"': out += QStringLiteral("\\\""); break;
-        case '\\': out += QStringLiteral("\\\\"); break;
-        case '\n': out += QStringLiteral("\\n"); break;
-        case '\r': out += QStringLiteral("\\r"); break;
-        case '\t': out += QStringLiteral("\\t"); break;
-        case '\b': out += QStringLiteral("\\b"); break;
-        case '\f': out += QStringLiteral("\\f"); break;
-        default:
-            if (u < 0x20 || u > 0x7e) {
-                out += QStringLiteral("\\u") + QString::number(u, 16).rightJustified(4, QLatin1Char('0'));
-            } else {
-                out += c;
-            }
+            case '"':
+                out += QStringLiteral("\\\"");
+                break;
+            case '\\':
+                out += QStringLiteral("\\\\");
+                break;
+            case '\n':
+                out += QStringLiteral("\\n");
+                break;
+            case '\r':
+                out += QStringLiteral("\\r");
+                break;
+            case '\t':
+                out += QStringLiteral("\\t");
+                break;
+            case '\b':
+                out += QStringLiteral("\\b");
+                break;
+            case '\f':
+                out += QStringLiteral("\\f");
+                break;
+            default:
+                if (u < 0x20 || u > 0x7e) {
+                    out += QStringLiteral("\\u") +
+                           QString::number(u, 16).rightJustified(4, QLatin1Char('0'));
+                } else {
+                    out += c;
+                }
         }
     }
     out += QLatin1Char('"');
@@ -44,22 +58,22 @@ void appendValue(QString& out, const QVariant& value) {
         return;
     }
     switch (static_cast<QMetaType::Type>(value.userType())) {
-    case QMetaType::Double:
-    case QMetaType::Float:
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong: {
-        const double number = value.toDouble();
-        // JSON has no NaN or infinity; such a value cannot have come from a checked entry.
-        out += std::isfinite(number) ? withFraction(number) : QStringLiteral("null");
-        return;
-    }
-    case QMetaType::Bool:
-        out += value.toBool() ? QStringLiteral("true") : QStringLiteral("false");
-        return;
-    default:
-        appendString(out, value.toString());
+        case QMetaType::Double:
+        case QMetaType::Float:
+        case QMetaType::Int:
+        case QMetaType::UInt:
+        case QMetaType::LongLong:
+        case QMetaType::ULongLong: {
+            const double number = value.toDouble();
+            // JSON has no NaN or infinity; such a value cannot have come from a checked entry.
+            out += std::isfinite(number) ? withFraction(number) : QStringLiteral("null");
+            return;
+        }
+        case QMetaType::Bool:
+            out += value.toBool() ? QStringLiteral("true") : QStringLiteral("false");
+            return;
+        default:
+            appendString(out, value.toString());
     }
 }
 
@@ -92,7 +106,9 @@ std::vector<StockJournalLine> stock_journal_lines_from_json(const QVariant& valu
     QJsonParseError error{};
     const QJsonDocument doc = QJsonDocument::fromJson(text.toUtf8(), &error);
     if (error.error != QJsonParseError::NoError || !doc.isArray()) {
-        Logger("zubo.store").warning(QStringLiteral("A stock journal's line list is not a JSON list; read as empty"));
+        Logger("zubo.store")
+            .warning(
+                QStringLiteral("A stock journal's line list is not a JSON list; read as empty"));
         return lines;
     }
     const QJsonArray array = doc.array();
@@ -101,9 +117,12 @@ std::vector<StockJournalLine> stock_journal_lines_from_json(const QVariant& valu
         if (!entry.isObject()) continue;
         const QJsonObject obj = entry.toObject();
         StockJournalLine line;
-        if (obj.contains(QLatin1String("name"))) line.name = obj.value(QLatin1String("name")).toVariant();
-        if (obj.contains(QLatin1String("qty"))) line.qty = obj.value(QLatin1String("qty")).toVariant();
-        if (obj.contains(QLatin1String("rate"))) line.rate = obj.value(QLatin1String("rate")).toVariant();
+        if (obj.contains(QLatin1String("name")))
+            line.name = obj.value(QLatin1String("name")).toVariant();
+        if (obj.contains(QLatin1String("qty")))
+            line.qty = obj.value(QLatin1String("qty")).toVariant();
+        if (obj.contains(QLatin1String("rate")))
+            line.rate = obj.value(QLatin1String("rate")).toVariant();
         lines.push_back(std::move(line));
     }
     return lines;

@@ -4,11 +4,10 @@
 // shortest form that reads back with ".0" on whole values, "[]" for no lines.
 #pragma once
 
-#include "common/records.h"
-
 #include <QString>
-
 #include <vector>
+
+#include "common/records.h"
 
 namespace zubo {
 

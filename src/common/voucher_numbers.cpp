@@ -13,12 +13,14 @@ unsigned long long voucher_number_value(const QString& stored, const QString& pr
 }
 
 QString voucher_number_after(unsigned long long highest, const QString& prefix) {
-    return prefix + QString::number(std::max(1ULL, highest + 1)).rightJustified(3, QLatin1Char('0'));
+    return prefix +
+           QString::number(std::max(1ULL, highest + 1)).rightJustified(3, QLatin1Char('0'));
 }
 
 QString next_voucher_number(const QStringList& stored, const QString& prefix) {
     unsigned long long highest = 0;
-    for (const QString& raw : stored) highest = std::max(highest, voucher_number_value(raw, prefix));
+    for (const QString& raw : stored)
+        highest = std::max(highest, voucher_number_value(raw, prefix));
     return voucher_number_after(highest, prefix);
 }
 

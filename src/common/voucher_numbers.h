@@ -4,14 +4,13 @@
 // "RCPT-001", "JV-1000" after "JV-999".
 #pragma once
 
-#include "common/records.h"
-
 #include <QString>
 #include <QStringList>
 #include <QVariant>
-
 #include <memory>
 #include <vector>
+
+#include "common/records.h"
 
 namespace zubo {
 

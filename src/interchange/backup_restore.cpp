@@ -1,11 +1,5 @@
 #include "interchange/backup_restore.h"
 
-#include "common/errors.h"
-#include "common/logging.h"
-#include "store/books.h"
-#include "store/company_db.h"
-#include "store/database.h"
-
 #include <QDate>
 #include <QDateTime>
 #include <QDir>
@@ -13,12 +7,17 @@
 #include <QFileInfo>
 #include <QSet>
 #include <QStringList>
-
 #include <cstdio>
 #include <exception>
 #include <filesystem>
 #include <system_error>
 #include <vector>
+
+#include "common/errors.h"
+#include "common/logging.h"
+#include "store/books.h"
+#include "store/company_db.h"
+#include "store/database.h"
 
 #ifdef _WIN32
 #include <fcntl.h>
@@ -42,7 +41,6 @@ std::function<void(const char*)>& faultHook() {
 void step(const char* name) {
     if (faultHook()) faultHook()(name);
 }
-
 
 std::filesystem::path fsPath(const QString& path) {
     return std::filesystem::u8path(path.toUtf8().toStdString());
@@ -164,7 +162,8 @@ void checkAttachedFile(Database& db) {
         const QSet<QString> has = attachedColumns(db, table);
         QSet<QString> missing = currentColumns(table) - has - upgradeAddedColumns(table);
         // Older stock items keep their purchase price as sale_price; the upgrade copies it over.
-        if (name == QLatin1String(tables::kInventory) && has.contains(QStringLiteral("sale_price"))) {
+        if (name == QLatin1String(tables::kInventory) &&
+            has.contains(QStringLiteral("sale_price"))) {
             missing.remove(QStringLiteral("purchase_price"));
         }
         if (!missing.isEmpty()) {
@@ -196,9 +195,8 @@ struct SchemaEntry {
 // What a file's schema text holds beyond its first statement is never run (statements are
 // prepared one at a time), and the result is checked against the schema afterwards.
 bool isPlainCreate(const SchemaEntry& entry) {
-    const QString prefix = entry.type == QLatin1String("table")
-                               ? QStringLiteral("CREATE TABLE ")
-                               : QStringLiteral("CREATE INDEX ");
+    const QString prefix = entry.type == QLatin1String("table") ? QStringLiteral("CREATE TABLE ")
+                                                                : QStringLiteral("CREATE INDEX ");
     const QString unique = QStringLiteral("CREATE UNIQUE INDEX ");
     int at = 0;
     if (entry.sql.startsWith(prefix, Qt::CaseInsensitive)) {
@@ -210,10 +208,10 @@ bool isPlainCreate(const SchemaEntry& entry) {
         return false;
     }
     const QString rest = entry.sql.mid(at).trimmed();
-    for (const QString& form : {entry.name, quoted(entry.name),
-                                QLatin1Char('[') + entry.name + QLatin1Char(']'),
-                                QLatin1Char('`') + entry.name + QLatin1Char('`'),
-                                QLatin1Char('\'') + entry.name + QLatin1Char('\'')}) {
+    for (const QString& form :
+         {entry.name, quoted(entry.name), QLatin1Char('[') + entry.name + QLatin1Char(']'),
+          QLatin1Char('`') + entry.name + QLatin1Char('`'),
+          QLatin1Char('\'') + entry.name + QLatin1Char('\'')}) {
         if (!rest.startsWith(form)) continue;
         const QString after = rest.mid(form.size());
         if (after.isEmpty() || after.at(0) == QLatin1Char('.')) continue;
@@ -242,11 +240,12 @@ std::vector<SchemaEntry> backupSchema(Database& db) {
 
 void createFrom(Database& db, const SchemaEntry& entry) {
     db.execute(entry.sql);
-    const QVariant made = db.scalar(
-        QStringLiteral("SELECT sql FROM main.sqlite_master WHERE type = ? AND name = ?"),
-        {entry.type, entry.name});
+    const QVariant made =
+        db.scalar(QStringLiteral("SELECT sql FROM main.sqlite_master WHERE type = ? AND name = ?"),
+                  {entry.type, entry.name});
     if (!made.isValid() || made.toString() != entry.sql) {
-        throw ZuboError(QStringLiteral("%1 was not created as the file describes it.").arg(entry.name));
+        throw ZuboError(
+            QStringLiteral("%1 was not created as the file describes it.").arg(entry.name));
     }
 }
 
@@ -272,7 +271,7 @@ void dropEverything(Database& db) {
             const QString type = st.text(1);
             const char* keyword = type == QLatin1String("table")  ? "TABLE"
                                   : type == QLatin1String("view") ? "VIEW"
-                                                                   : "TRIGGER";
+                                                                  : "TRIGGER";
             objects.push_back({keyword, st.text(0)});
         }
     }
@@ -300,8 +299,9 @@ void copyEverything(Database& db, const std::vector<SchemaEntry>& schema) {
     if (hasTable(db, "main", sequence)) {
         db.execute(QStringLiteral("DELETE FROM main.sqlite_sequence"));
         if (hasTable(db, "backup_db", sequence)) {
-            db.execute(QStringLiteral("INSERT INTO main.sqlite_sequence (name, seq) SELECT name, "
-                                      "seq FROM backup_db.sqlite_sequence"));
+            db.execute(
+                QStringLiteral("INSERT INTO main.sqlite_sequence (name, seq) SELECT name, "
+                               "seq FROM backup_db.sqlite_sequence"));
         }
     }
 }
@@ -320,7 +320,8 @@ QString safetyCopyPath(const Books& books) {
     const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd_HHmmss"));
     QString path = QDir(books.data_dir).filePath(QStringLiteral("before_restore_%1.db").arg(stamp));
     for (int n = 2; QFileInfo::exists(path); ++n) {
-        path = QDir(books.data_dir).filePath(QStringLiteral("before_restore_%1_%2.db").arg(stamp).arg(n));
+        path = QDir(books.data_dir)
+                   .filePath(QStringLiteral("before_restore_%1_%2.db").arg(stamp).arg(n));
     }
     return path;
 }
@@ -330,14 +331,15 @@ QString safetyCopyPath(const Books& books) {
 void setRestoreFaultHook(std::function<void(const char*)> hook) { faultHook() = std::move(hook); }
 
 QString proposed_backup_name() {
-    return QStringLiteral("zubo_backup_") + QDate::currentDate().toString(QStringLiteral("ddMMyy")) +
-           QStringLiteral(".db");
+    return QStringLiteral("zubo_backup_") +
+           QDate::currentDate().toString(QStringLiteral("ddMMyy")) + QStringLiteral(".db");
 }
 
 BackupOutcome write_backup(Books& books, const QString& path, const QByteArray& passphrase) {
     BackupOutcome outcome;
     if (sameFile(path, books.db_path)) {
-        outcome.error = QStringLiteral("The backup cannot be written over the company database itself.");
+        outcome.error =
+            QStringLiteral("The backup cannot be written over the company database itself.");
         return outcome;
     }
     const QString partial = path + QStringLiteral(".part");
@@ -381,7 +383,8 @@ bool probe_key(const QString& path, const QByteArray& key, bool mute) {
     try {
         Database probe(path, 0, Database::OpenMode::ReadOnly);
         probe.key(key);
-        Statement st = probe.prepare(QStringLiteral("SELECT name FROM sqlite_master WHERE type='table'"));
+        Statement st =
+            probe.prepare(QStringLiteral("SELECT name FROM sqlite_master WHERE type='table'"));
         while (st.step()) {
         }
         return true;
@@ -394,7 +397,8 @@ RestoreOutcome restore_from_file(Books& books, const QString& path, const QByteA
                                  const QByteArray& safety_passphrase) {
     RestoreOutcome outcome;
     if (sameFile(path, books.db_path)) {
-        outcome.error = refusal(QStringLiteral("The company database cannot be restored from itself."));
+        outcome.error =
+            refusal(QStringLiteral("The company database cannot be restored from itself."));
         return outcome;
     }
     Database& db = books.conn();
@@ -414,8 +418,9 @@ RestoreOutcome restore_from_file(Books& books, const QString& path, const QByteA
     const QString safety = safetyCopyPath(books);
     const BackupOutcome kept = write_backup(books, safety, safety_passphrase);
     if (!kept.ok) {
-        outcome.error = refusal(
-            QStringLiteral("The current books could not be kept before the restore: ") + kept.error);
+        outcome.error =
+            refusal(QStringLiteral("The current books could not be kept before the restore: ") +
+                    kept.error);
         return outcome;
     }
     outcome.safety_copy = safety;
@@ -442,7 +447,8 @@ RestoreOutcome restore_from_file(Books& books, const QString& path, const QByteA
         outcome.error = errorMessage(e);
     }
     if (!replaced) {
-        kLog.error(QStringLiteral("Restore from %1 failed and was rolled back: %2").arg(path, outcome.error));
+        kLog.error(QStringLiteral("Restore from %1 failed and was rolled back: %2")
+                       .arg(path, outcome.error));
         try {
             books.loadAll();
         } catch (const std::exception& e) {

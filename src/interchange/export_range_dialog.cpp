@@ -1,13 +1,13 @@
 #include "interchange/export_range_dialog.h"
 
-#include "ui/page_helpers.h"
-#include "ui/prompts.h"
-
 #include <QCheckBox>
 #include <QDateEdit>
 #include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QVBoxLayout>
+
+#include "ui/page_helpers.h"
+#include "ui/prompts.h"
 
 namespace interchange {
 

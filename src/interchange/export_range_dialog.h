@@ -1,10 +1,10 @@
 // The period dialog of the vouchers export: all vouchers, or a from and a to date.
 #pragma once
 
-#include "interchange/tally_export.h"
-
 #include <QDate>
 #include <QDialog>
+
+#include "interchange/tally_export.h"
 
 class QCheckBox;
 class QDateEdit;

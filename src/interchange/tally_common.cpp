@@ -1,17 +1,16 @@
 #include "interchange/tally_common.h"
 
-#include "common/errors.h"
-#include "common/numbers.h"
-#include "common/records.h"
-#include "common/state_codes.h"
-
 #include <QRegularExpression>
-
 #include <array>
 #include <charconv>
 #include <cmath>
 #include <limits>
 #include <string>
+
+#include "common/errors.h"
+#include "common/numbers.h"
+#include "common/records.h"
+#include "common/state_codes.h"
 
 namespace zubo::interchange {
 
@@ -66,7 +65,8 @@ bool decimalTextToPaise(const std::string& text, std::int64_t* out) {
     int roundDigit = 0;
     if (shift >= 0) {
         if (static_cast<long>(digits.size()) + shift > 18) {
-            throw ZuboError(QStringLiteral("amount too large: %1").arg(QString::fromStdString(text)));
+            throw ZuboError(
+                QStringLiteral("amount too large: %1").arg(QString::fromStdString(text)));
         }
         whole = digits + std::string(static_cast<std::size_t>(shift), '0');
     } else {
@@ -78,7 +78,8 @@ bool decimalTextToPaise(const std::string& text, std::int64_t* out) {
             roundDigit = digits[0] - '0';
         }
         if (whole.size() > 18) {
-            throw ZuboError(QStringLiteral("amount too large: %1").arg(QString::fromStdString(text)));
+            throw ZuboError(
+                QStringLiteral("amount too large: %1").arg(QString::fromStdString(text)));
         }
     }
     std::int64_t value = 0;
@@ -114,7 +115,8 @@ std::int64_t money(const QVariant& value) {
         case QMetaType::UInt:
         case QMetaType::ULongLong:
             return money(static_cast<double>(value.toLongLong()));
-        default: break;
+        default:
+            break;
     }
     const std::string text = value.toString().trimmed().toStdString();
     if (text.empty()) return 0;
@@ -152,8 +154,8 @@ QString general_number(double value) {
     }
     // Six significant digits from the exact value, then written positionally.
     std::array<char, 64> buf{};
-    auto res = std::to_chars(buf.data(), buf.data() + buf.size(), value,
-                             std::chars_format::scientific, 5);
+    auto res =
+        std::to_chars(buf.data(), buf.data() + buf.size(), value, std::chars_format::scientific, 5);
     const std::string sci(buf.data(), res.ptr);  // "-1.23457e+04"
     const std::size_t e = sci.find('e');
     const bool negative = sci[0] == '-';
@@ -188,7 +190,8 @@ QString normalize_unit(const QVariant& unit) {
     const QString key = textOf(unit).trimmed().toUpper();
     static const QHash<QString, QString> kUnits = [] {
         QHash<QString, QString> map;
-        for (const char* name : {"PCS", "PIECE", "PIECES", "NOS", "NO", "NUMBER", "NUMBERS", "UNIT", "UNITS"})
+        for (const char* name :
+             {"PCS", "PIECE", "PIECES", "NOS", "NO", "NUMBER", "NUMBERS", "UNIT", "UNITS"})
             map.insert(QString::fromLatin1(name), QStringLiteral("PCS"));
         for (const char* name : {"KG", "KGS", "KILOGRAM", "KILOGRAMS"})
             map.insert(QString::fromLatin1(name), QStringLiteral("KGS"));

@@ -3,14 +3,13 @@
 // half-up rounding to paise in base ten, so they are held as whole paise.
 #pragma once
 
-#include "interchange/xml_writer.h"
-
 #include <QDate>
 #include <QString>
 #include <QVariant>
 #include <QVariantMap>
-
 #include <cstdint>
+
+#include "interchange/xml_writer.h"
 
 namespace zubo::interchange {
 
@@ -57,11 +56,11 @@ void add_rate_details(XmlStream& out, double rate);
 
 // The values fixed at the start of an export.
 struct TallyFirm {
-    QString name;        // trimmed firm_name, "ZUBO" when nothing is left
-    QString gstin;       // trimmed, may be empty
-    QString state;       // never empty
-    QString todayTag;    // yyyyMMdd
-    QString fyTag;       // the year the financial year began, then "0401"
+    QString name;      // trimmed firm_name, "ZUBO" when nothing is left
+    QString gstin;     // trimmed, may be empty
+    QString state;     // never empty
+    QString todayTag;  // yyyyMMdd
+    QString fyTag;     // the year the financial year began, then "0401"
 };
 TallyFirm tally_firm(const QVariantMap& user, const QDate& today);
 // The state of a GSTIN's first two characters, else the first table name equal (ignoring case)

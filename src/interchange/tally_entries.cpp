@@ -102,9 +102,8 @@ void add_inventory_entry(XmlStream& out, const QString& item, double qty, double
 
 // Consumption goes out (debit, not destination), production comes in (credit, destination);
 // the quantity carries the same sign as the amount.
-void add_stock_journal_inventory_entry(XmlStream& out, const QString& item, double qty,
-                                       double rate, std::int64_t paise, bool outward,
-                                       const QString& unit) {
+void add_stock_journal_inventory_entry(XmlStream& out, const QString& item, double qty, double rate,
+                                       std::int64_t paise, bool outward, const QString& unit) {
     const QString tallyUnit = normalize_unit(unit);
     const QString amount = signed_amount_text(paise, outward);
     const double size = qty < 0 ? -qty : qty;

@@ -8,12 +8,11 @@
 // the side decides the sign.
 #pragma once
 
-#include "interchange/xml_writer.h"
-
 #include <QString>
-
 #include <cstdint>
 #include <vector>
+
+#include "interchange/xml_writer.h"
 
 namespace zubo::interchange {
 
@@ -31,9 +30,8 @@ void add_journal_ledger_entry(XmlStream& out, const QString& ledger, std::int64_
 void add_inventory_entry(XmlStream& out, const QString& item, double qty, double rate,
                          std::int64_t paise, bool debit, const QString& ledger, const QString& hsn,
                          const QString& unit, double gstRate);
-void add_stock_journal_inventory_entry(XmlStream& out, const QString& item, double qty,
-                                       double rate, std::int64_t paise, bool outward,
-                                       const QString& unit);
+void add_stock_journal_inventory_entry(XmlStream& out, const QString& item, double qty, double rate,
+                                       std::int64_t paise, bool outward, const QString& unit);
 
 // One ledger's amount shared out over the places a voucher writes it (the lines of an invoice
 // that all go to the sales ledger): each place keeps its own amount when they add up to the

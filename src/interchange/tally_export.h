@@ -7,7 +7,6 @@
 #include <QDate>
 #include <QString>
 #include <QVariant>
-
 #include <functional>
 #include <optional>
 
@@ -51,8 +50,7 @@ using ExportProgress = std::function<void(int done, int total)>;
 constexpr int kExportProgressStep = 500;
 ExportResult write_tally_transactions(const Books& books, const QString& path,
                                       const std::optional<ExportPeriod>& period,
-                                      const QString& newline,
-                                      const ExportProgress& progress = {});
+                                      const QString& newline, const ExportProgress& progress = {});
 
 // Whether a stored date (trimmed, not empty) lies in the period, both as text.
 bool date_in_period(const QVariant& date, const ExportPeriod& period);

@@ -1,27 +1,25 @@
 #include "interchange/tally_import.h"
 
+#include <QDate>
+#include <QHash>
+#include <QRegularExpression>
+#include <QSet>
+#include <cmath>
+#include <exception>
+#include <optional>
+#include <vector>
+
 #include "common/errors.h"
 #include "common/logging.h"
 #include "common/numbers.h"
 #include "interchange/xml_reading.h"
 #include "store/books.h"
 
-#include <QDate>
-#include <QHash>
-#include <QRegularExpression>
-#include <QSet>
-
-#include <cmath>
-#include <exception>
-#include <optional>
-#include <vector>
-
 namespace zubo::interchange {
 
 namespace {
 
 const Logger kLog("zubo.interchange");
-
 
 // A number as Tally writes one; nullopt for anything else (no value, "abc", "nan", "inf").
 std::optional<double> numberIn(const std::optional<QString>& text) {
@@ -71,7 +69,8 @@ ParsedLedger readLedger(const XmlNode& node) {
     ParsedLedger ledger;
     ledger.name = node.attribute(QStringLiteral("NAME"));
     ledger.group = node.childText(QStringLiteral("PARENT")).value_or(QString());
-    const std::optional<double> opening = numberIn(node.childText(QStringLiteral("OPENINGBALANCE")));
+    const std::optional<double> opening =
+        numberIn(node.childText(QStringLiteral("OPENINGBALANCE")));
     if (opening && *opening < 0) {
         ledger.openingType = QStringLiteral("DR");
         ledger.openingAmount = -*opening;
@@ -107,7 +106,8 @@ std::optional<ParsedItem> readItem(const XmlNode& node) {
     item.unit = node.childText(QStringLiteral("BASEUNITS")).value_or(QString());
     if (item.unit.isEmpty()) item.unit = QStringLiteral("PCS");
 
-    if (const XmlNode* hsn = node.firstDescendant(QStringLiteral("HSNCODE"))) item.hsnCode = hsn->text;
+    if (const XmlNode* hsn = node.firstDescendant(QStringLiteral("HSNCODE")))
+        item.hsnCode = hsn->text;
     if (item.hsnCode.isEmpty()) {
         if (const XmlNode* details = node.firstDescendant(QStringLiteral("HSNDETAILS.LIST"))) {
             item.hsnCode = details->childText(QStringLiteral("HSNCODE")).value_or(QString());
@@ -118,7 +118,8 @@ std::optional<ParsedItem> readItem(const XmlNode& node) {
     std::vector<const XmlNode*> rates;
     node.descendants(QStringLiteral("RATEDETAILS.LIST"), &rates);
     for (const XmlNode* detail : rates) {
-        const QString head = detail->childText(QStringLiteral("GSTRATEDUTYHEAD")).value_or(QString());
+        const QString head =
+            detail->childText(QStringLiteral("GSTRATEDUTYHEAD")).value_or(QString());
         if (!head.contains(QLatin1String("IGST"))) continue;
         const std::optional<QString> rateText = detail->childText(QStringLiteral("GSTRATE"));
         double rate = 0.0;
@@ -139,7 +140,8 @@ std::optional<ParsedItem> readItem(const XmlNode& node) {
         if (!batches.empty()) {
             double sum = 0.0;
             for (const XmlNode* batch : batches) {
-                sum += leadingQuantity(batch->childText(QStringLiteral("OPENINGQTY")).value_or(QString()));
+                sum += leadingQuantity(
+                    batch->childText(QStringLiteral("OPENINGQTY")).value_or(QString()));
             }
             item.openingQty = fixed(sum > 0 ? sum : 0.0, 2);
         }
@@ -255,10 +257,10 @@ QString voucherDate(const XmlNode& voucher, const QString& number) {
         eightDigits = u >= '0' && u <= '9';
         digits[i] = u - '0';
     }
-    const QDate date =
-        eightDigits ? QDate(digits[0] * 1000 + digits[1] * 100 + digits[2] * 10 + digits[3],
-                            digits[4] * 10 + digits[5], digits[6] * 10 + digits[7])
-                    : QDate();
+    const QDate date = eightDigits
+                           ? QDate(digits[0] * 1000 + digits[1] * 100 + digits[2] * 10 + digits[3],
+                                   digits[4] * 10 + digits[5], digits[6] * 10 + digits[7])
+                           : QDate();
     if (!date.isValid()) {
         throw ZuboError(raw ? QStringLiteral("Voucher %1 has the DATE '%2', which is no date "
                                              "written yyyyMMdd.")
@@ -307,7 +309,8 @@ public:
 
         for (const auto& entry : voucher.children) {
             if (entry->name != QLatin1String("LEDGERENTRIES.LIST")) continue;
-            const double amount = safe_amount(entry->childText(QStringLiteral("AMOUNT")).value_or(QString()));
+            const double amount =
+                safe_amount(entry->childText(QStringLiteral("AMOUNT")).value_or(QString()));
             if (entry->childText(QStringLiteral("ISPARTYLEDGER")).value_or(QString()) ==
                 QLatin1String("Yes")) {
                 parsed.partyTotal = amount;
@@ -372,7 +375,8 @@ ImportResult import_tally_masters_file(Books& books, const QString& path,
         path, {QStringLiteral("LEDGER"), QStringLiteral("STOCKITEM")},
         [&](const XmlNode& node) {
             if (node.name == QLatin1String("LEDGER")) {
-                if (!node.attribute(QStringLiteral("NAME")).isEmpty()) ledgers.push_back(readLedger(node));
+                if (!node.attribute(QStringLiteral("NAME")).isEmpty())
+                    ledgers.push_back(readLedger(node));
             } else if (std::optional<ParsedItem> item = readItem(node)) {
                 items.push_back(std::move(*item));
             }
@@ -387,7 +391,8 @@ ImportResult import_tally_masters_file(Books& books, const QString& path,
 
         QHash<QString, LedgerPtr> ledgerByName;
         for (const LedgerPtr& ledger : books.ledgers) {
-            if (ledger && !textOf(ledger->name).isEmpty()) ledgerByName.insert(textOf(ledger->name).toLower(), ledger);
+            if (ledger && !textOf(ledger->name).isEmpty())
+                ledgerByName.insert(textOf(ledger->name).toLower(), ledger);
         }
         for (const ParsedLedger& parsed : ledgers) {
             const QString key = parsed.name.toLower();
@@ -412,7 +417,8 @@ ImportResult import_tally_masters_file(Books& books, const QString& path,
 
         QHash<QString, InventoryItemPtr> itemByName;
         for (const InventoryItemPtr& item : books.inventory_items) {
-            if (item && !textOf(item->name).isEmpty()) itemByName.insert(textOf(item->name).toLower(), item);
+            if (item && !textOf(item->name).isEmpty())
+                itemByName.insert(textOf(item->name).toLower(), item);
         }
         for (const ParsedItem& parsed : items) {
             const QString key = parsed.name.toLower();
@@ -463,7 +469,8 @@ void postImported(Books& books, const R& record, const QString& number) {
     try {
         books.post_entries(voucher_entries(books, record));
     } catch (const ZuboError& e) {
-        throw ZuboError(QStringLiteral("Voucher %1: %2 Import the masters first.").arg(number, e.message()));
+        throw ZuboError(
+            QStringLiteral("Voucher %1: %2 Import the masters first.").arg(number, e.message()));
     }
 }
 

@@ -8,7 +8,6 @@
 #pragma once
 
 #include <QString>
-
 #include <functional>
 
 namespace zubo {
@@ -35,7 +34,8 @@ struct ImportResult {
 };
 
 // `pause` runs every 2000 element ends while the file is read, and every 2000 vouchers while a
-// vouchers file's are posted (the page lets the window repaint there). The caller runs the global refresh after an import that wrote something.
+// vouchers file's are posted (the page lets the window repaint there). The caller runs the global
+// refresh after an import that wrote something.
 ImportResult import_tally_masters_file(Books& books, const QString& path,
                                        const std::function<void()>& pause = {});
 ImportResult import_tally_vouchers_file(Books& books, const QString& path,

@@ -1,13 +1,12 @@
 #include "interchange/tally_items.h"
 
+#include <QRegularExpression>
+#include <QSet>
+#include <algorithm>
+
 #include "common/numbers.h"
 #include "interchange/tally_common.h"
 #include "store/reversal.h"
-
-#include <QRegularExpression>
-#include <QSet>
-
-#include <algorithm>
 
 namespace zubo::interchange {
 
@@ -20,8 +19,8 @@ double runNumber(const QString& text) {
 }
 
 const QRegularExpression& ledgerLine() {
-    static const QRegularExpression re(QStringLiteral(
-        "^Ledger:\\s*(.+?)\\s*@₹?\\s*([0-9.]+)\\s*\\(GST\\s*([0-9.]+)%\\)$"));
+    static const QRegularExpression re(
+        QStringLiteral("^Ledger:\\s*(.+?)\\s*@₹?\\s*([0-9.]+)\\s*\\(GST\\s*([0-9.]+)%\\)$"));
     return re;
 }
 
@@ -52,8 +51,8 @@ std::vector<ParsedLine> parseLines(const QVariant& items_text, ReadItem readItem
 }  // namespace
 
 std::vector<ParsedLine> parse_sales_items(const QVariant& items_text) {
-    static const QRegularExpression item(QStringLiteral(
-        "^(.+?) x([0-9.]+) @₹?\\s*([0-9.]+) \\(GST ([0-9.]+)%\\)$"));
+    static const QRegularExpression item(
+        QStringLiteral("^(.+?) x([0-9.]+) @₹?\\s*([0-9.]+) \\(GST ([0-9.]+)%\\)$"));
     return parseLines(items_text, [](const QString& line, ParsedLine* out) {
         const QRegularExpressionMatch m = item.match(line);
         if (!m.hasMatch()) return false;
@@ -191,8 +190,7 @@ InventoryItemPtr StockItemResolver::resolve_inventory_item(const QString& lineNa
         if (bound < kCutoff || bound < bestRatio) continue;
         const double ratio = similarity_ratio(name, trimmed);
         if (ratio < kCutoff) continue;
-        if (ratio > bestRatio ||
-            (ratio == bestRatio && name.toUcs4() > best.toUcs4())) {
+        if (ratio > bestRatio || (ratio == bestRatio && name.toUcs4() > best.toUcs4())) {
             best = name;
             bestRatio = ratio;
         }

@@ -2,21 +2,20 @@
 // line's name to a stock item, so Tally receives the stock item's stored name, HSN code and unit.
 #pragma once
 
-#include "common/records.h"
-
 #include <QHash>
 #include <QString>
 #include <QVariant>
-
 #include <optional>
 #include <vector>
+
+#include "common/records.h"
 
 namespace zubo::interchange {
 
 struct ParsedLine {
-    QString name;          // trimmed
-    double qty = 0.0;      // 0 for a ledger line
-    double rate = 0.0;     // a ledger line's amount
+    QString name;       // trimmed
+    double qty = 0.0;   // 0 for a ledger line
+    double rate = 0.0;  // a ledger line's amount
     double gst_rate = 0.0;
     double taxable = 0.0;  // sale item: qty x rate, unrounded; purchase item: the line total
     bool ledger = false;   // entry_type "ledger"
@@ -34,9 +33,9 @@ std::vector<ParsedLine> parse_purchase_items(const QVariant& items_text);
 double similarity_ratio(const QString& a, const QString& b);
 
 struct ResolvedItem {
-    QString name;   // the stock item's stored name, or the line's own trimmed name
-    QString hsn;    // empty without a stock item
-    QString unit;   // Tally unit, "PCS" without a stock item
+    QString name;  // the stock item's stored name, or the line's own trimmed name
+    QString hsn;   // empty without a stock item
+    QString unit;  // Tally unit, "PCS" without a stock item
     bool found = false;
 };
 

@@ -1,4 +1,8 @@
 // The masters file: units, then ledgers, then stock items, each an "Alter" master.
+#include <QSet>
+#include <algorithm>
+#include <exception>
+
 #include "common/errors.h"
 #include "common/numbers.h"
 #include "common/records.h"
@@ -7,18 +11,15 @@
 #include "store/books.h"
 #include "store/voucher_entries.h"
 
-#include <QSet>
-
-#include <algorithm>
-#include <exception>
-
 namespace zubo::interchange {
 
 namespace {
 
 std::unique_ptr<XmlElement> master(const char* tag, const QString& name) {
     auto element = std::make_unique<XmlElement>(QString::fromLatin1(tag));
-    element->set("NAME", name).set("RESERVEDNAME", QString()).set("ACTION", QStringLiteral("Alter"));
+    element->set("NAME", name)
+        .set("RESERVEDNAME", QString())
+        .set("ACTION", QStringLiteral("Alter"));
     return element;
 }
 
@@ -57,8 +58,9 @@ std::unique_ptr<XmlElement> ledgerMaster(const LedgerRecord& ledger, const QStri
     element->add("PARENT", textOf(ledger.group));
 
     const QString head = dutyHeadOf(name);
-    if (textOf(ledger.group).trimmed().compare(QLatin1String("Duties & Taxes"),
-                                               Qt::CaseInsensitive) == 0 &&
+    if (textOf(ledger.group)
+                .trimmed()
+                .compare(QLatin1String("Duties & Taxes"), Qt::CaseInsensitive) == 0 &&
         !head.isEmpty()) {
         element->add("TAXTYPE", QStringLiteral("GST"));
         element->add("GSTDUTYHEAD", head);
@@ -76,8 +78,8 @@ std::unique_ptr<XmlElement> ledgerMaster(const LedgerRecord& ledger, const QStri
     // number and non-finite values, which end the export.
     const double opening = numberOf(ledger.opening_amount);
     if (opening > 0) {
-        const bool debit = !ledger.opening_type.isValid() ||
-                           textOf(ledger.opening_type) == QLatin1String("DR");
+        const bool debit =
+            !ledger.opening_type.isValid() || textOf(ledger.opening_type) == QLatin1String("DR");
         element->add("OPENINGBALANCE", withFraction(debit ? -opening : opening));
     }
 

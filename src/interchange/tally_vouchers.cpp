@@ -1,6 +1,9 @@
 // The vouchers file: every voucher with its header and entries, written one at a time. Every
 // ledger amount in it is the books' own (voucher_entries), shared out over the places Tally
 // wants it in, so Tally's ledgers end where the books' ledgers end.
+#include <QCryptographicHash>
+#include <exception>
+
 #include "common/errors.h"
 #include "common/records.h"
 #include "interchange/tally_common.h"
@@ -10,10 +13,6 @@
 #include "store/books.h"
 #include "store/reversal.h"
 #include "store/voucher_entries.h"
-
-#include <QCryptographicHash>
-
-#include <exception>
 
 namespace zubo::interchange {
 
@@ -178,8 +177,8 @@ PostingAccount VoucherExport::postingAccount(VoucherKind kind, const QString& fa
     return {fallback, keyOf(fallback)};
 }
 
-XmlStream& VoucherExport::voucher(const QString& type, const QVariant& number,
-                                  const QVariant& date, const QString& view) {
+XmlStream& VoucherExport::voucher(const QString& type, const QVariant& number, const QVariant& date,
+                                  const QString& view) {
     XmlStream& v = out_.beginMessage();
     v.open("VOUCHER")
         .attribute("VCHTYPE", type)
@@ -195,9 +194,8 @@ XmlStream& VoucherExport::voucher(const QString& type, const QVariant& number,
 // Identity follows type, date and number alone, so Tally drops a voucher it already holds.
 void VoucherExport::set_remote_id(XmlStream& voucher, const QString& type, const QVariant& number,
                                   const QVariant& date) {
-    const QString remoteId = QStringLiteral("ZUBO:") + type.trimmed().toUpper() +
-                             QLatin1Char(':') + noHyphens(date) + QLatin1Char(':') +
-                             textOf(number).trimmed();
+    const QString remoteId = QStringLiteral("ZUBO:") + type.trimmed().toUpper() + QLatin1Char(':') +
+                             noHyphens(date) + QLatin1Char(':') + textOf(number).trimmed();
     const QByteArray digest =
         QCryptographicHash::hash(remoteId.toUtf8(), QCryptographicHash::Md5).toHex().toUpper();
     voucher.leaf("GUID", QString::fromLatin1(digest));
@@ -252,8 +250,8 @@ void VoucherExport::add_voucher_party_details(XmlStream& voucher, const QString&
             .close();
         voucher.leaf("CMPGSTIN", firm_.gstin);
     }
-    voucher.leaf("CMPGSTREGISTRATIONTYPE",
-                firm_.gstin.isEmpty() ? QStringLiteral("Unregistered") : QStringLiteral("Regular"));
+    voucher.leaf("CMPGSTREGISTRATIONTYPE", firm_.gstin.isEmpty() ? QStringLiteral("Unregistered")
+                                                                 : QStringLiteral("Regular"));
     voucher.leaf("CMPGSTSTATE", firm_.state);
     voucher.leaf("BASICBUYERNAME", saleSide ? party : firm_.name);
     voucher.leaf("PARTYMAILINGNAME", party);
@@ -283,7 +281,8 @@ void VoucherExport::add_journal_voucher_header(XmlStream& voucher, const QVarian
 void VoucherExport::addNarrationFromItems(XmlStream& voucher, const QVariant& items) {
     const QString text = textOf(items);
     if (text.isEmpty()) return;
-    voucher.leaf("NARRATION", QStringLiteral("Items: ") + splitLines(text).join(QStringLiteral(" | ")));
+    voucher.leaf("NARRATION",
+                 QStringLiteral("Items: ") + splitLines(text).join(QStringLiteral(" | ")));
 }
 
 void VoucherExport::addInventoryLine(XmlStream& voucher, const ParsedLine& line, Paise paise,
@@ -419,8 +418,8 @@ void VoucherExport::creditNote(const CreditNoteRecord& n) {
     v.leaf("PARTYLEDGERNAME", party);
     add_voucher_party_details(v, party, true, n.date);
     const VoucherView view = view_of(n);
-    const Paise partyAmount = invoiceEntries(v, view, parse_sales_items(n.items), sales_, true,
-                                             party, textOf(n.note_no));
+    const Paise partyAmount =
+        invoiceEntries(v, view, parse_sales_items(n.items), sales_, true, party, textOf(n.note_no));
     out_.endMessage();
     automatic(view, QStringLiteral("Payment"), QStringLiteral("P-") + textOf(n.note_no),
               QStringLiteral("Auto Payment for Credit Note ") + textOf(n.note_no), party,
@@ -505,17 +504,16 @@ void VoucherExport::journal(const JournalEntryRecord& j) {
 }
 
 void VoucherExport::stockJournal(const StockJournalRecord& s) {
-    XmlStream& v =
-        voucher(QStringLiteral("Stock Journal"), s.voucher_no, s.date, kInventoryView);
+    XmlStream& v = voucher(QStringLiteral("Stock Journal"), s.voucher_no, s.date, kInventoryView);
     if (!textOf(s.narration).isEmpty()) v.leaf("NARRATION", textOf(s.narration));
     v.leaf("PERSISTEDVIEW", QStringLiteral("Inventory Voucher View"));
     v.leaf("ISINVOICE", QStringLiteral("No"));
     v.leaf("EFFECTIVEDATE", noHyphens(s.date));
     auto addLines = [&](const std::vector<StockJournalLine>& lines, bool outward) {
         for (const StockJournalLine& line : lines) {
-            for (const auto& field : {std::make_pair(&line.name, "name"),
-                                      std::make_pair(&line.qty, "qty"),
-                                      std::make_pair(&line.rate, "rate")}) {
+            for (const auto& field :
+                 {std::make_pair(&line.name, "name"), std::make_pair(&line.qty, "qty"),
+                  std::make_pair(&line.rate, "rate")}) {
                 if (!field.first->isValid()) {
                     throw ZuboError(QStringLiteral("Stock journal %1: a line without %2")
                                         .arg(textOf(s.voucher_no), QLatin1String(field.second)));
@@ -565,9 +563,8 @@ ExportResult write_tally_transactions(const Books& books, const QString& path,
     const auto payments = selected(books.payments, keep);
     const auto journals = selected(books.journal_entries, keep);
     const auto stockJournals = selected(books.stock_journals, keep);
-    if (period && sales.empty() && purchases.empty() && debitNotes.empty() &&
-        creditNotes.empty() && receipts.empty() && payments.empty() && journals.empty() &&
-        stockJournals.empty()) {
+    if (period && sales.empty() && purchases.empty() && debitNotes.empty() && creditNotes.empty() &&
+        receipts.empty() && payments.empty() && journals.empty() && stockJournals.empty()) {
         result.outcome = ExportResult::Outcome::NoTransactions;
         return result;
     }

@@ -1,16 +1,5 @@
 #include "interchange/utilities_page.h"
 
-#include "common/logging.h"
-#include "build_settings.h"
-#include "interchange/backup_restore.h"
-#include "interchange/tally_export.h"
-#include "interchange/tally_import.h"
-#include "interchange/xml_writer.h"
-#include "ui/work_area.h"
-#include "ui/page_helpers.h"
-#include "ui/prompts.h"
-#include "ui/scaling.h"
-
 #include <QCoreApplication>
 #include <QDir>
 #include <QFrame>
@@ -19,8 +8,18 @@
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QVBoxLayout>
-
 #include <functional>
+
+#include "build_settings.h"
+#include "common/logging.h"
+#include "interchange/backup_restore.h"
+#include "interchange/tally_export.h"
+#include "interchange/tally_import.h"
+#include "interchange/xml_writer.h"
+#include "ui/page_helpers.h"
+#include "ui/prompts.h"
+#include "ui/scaling.h"
+#include "ui/work_area.h"
 
 namespace interchange {
 
@@ -59,7 +58,8 @@ private:
 
 void showImportError(QWidget* parent, const QString& error) {
     ui::show_user_error(kLog, parent, QStringLiteral("Import Error"),
-                        QStringLiteral("Failed to parse the XML file.\nError: ") + error, QString());
+                        QStringLiteral("Failed to parse the XML file.\nError: ") + error,
+                        QString());
 }
 
 std::function<void()> orOwn(const std::function<void()>& given, std::function<void()> own) {
@@ -183,8 +183,9 @@ QWidget* create_backup_restore_page(ui::WorkArea& area, const UtilitiesActions& 
 
 void export_tally_masters(ui::WorkArea& area, QWidget* parent) {
     ui::Prompts& prompts = ui::Prompts::instance();
-    const auto path = prompts.getSaveFileName(parent, QStringLiteral("Export Tally Masters XML"),
-                                              QStringLiteral("ZUBO_Masters_Export.xml"), kXmlFilter);
+    const auto path =
+        prompts.getSaveFileName(parent, QStringLiteral("Export Tally Masters XML"),
+                                QStringLiteral("ZUBO_Masters_Export.xml"), kXmlFilter);
     if (!path || path->isEmpty()) return;
     const zubo::interchange::ExportResult result = zubo::interchange::write_tally_masters(
         area.books(), *path, QDate::currentDate(), zubo::interchange::platformNewline());
@@ -199,9 +200,9 @@ void export_tally_masters(ui::WorkArea& area, QWidget* parent) {
 
 void export_tally_transactions(ui::WorkArea& area, QWidget* parent, const RangeAsker& ask_range) {
     ui::Prompts& prompts = ui::Prompts::instance();
-    const auto path = prompts.getSaveFileName(parent, QStringLiteral("Export Tally Transactions XML"),
-                                              QStringLiteral("ZUBO_Transactions_Export.xml"),
-                                              kXmlFilter);
+    const auto path =
+        prompts.getSaveFileName(parent, QStringLiteral("Export Tally Transactions XML"),
+                                QStringLiteral("ZUBO_Transactions_Export.xml"), kXmlFilter);
     if (!path || path->isEmpty()) return;
     const ExportRangeChoice range = ask_range(parent, QDate::currentDate());
     if (range.kind == ExportRangeChoice::Kind::Cancelled) return;
@@ -313,7 +314,8 @@ void perform_backup(ui::WorkArea& area, QWidget* parent) {
         zubo::interchange::write_backup(area.books(), *path, backupPassphrase());
     if (!outcome.ok) {
         ui::show_user_error(kLog, parent, QStringLiteral("Backup Error"),
-                            QStringLiteral("Failed to create backup:\n") + outcome.error, QString());
+                            QStringLiteral("Failed to create backup:\n") + outcome.error,
+                            QString());
         return;
     }
     prompts.information(parent, QStringLiteral("Success"),

@@ -2,12 +2,11 @@
 // starts. The exports ask for the file (and the period) here and leave the writing to the core.
 #pragma once
 
-#include "interchange/export_range_dialog.h"
-
 #include <QDate>
 #include <QString>
-
 #include <functional>
+
+#include "interchange/export_range_dialog.h"
 
 namespace ui {
 class WorkArea;

@@ -1,14 +1,13 @@
 #include "interchange/xml_reading.h"
 
-#include "common/errors.h"
-
 #include <QHash>
 #include <QRegularExpression>
 #include <QXmlStreamReader>
-
 #include <algorithm>
 #include <cstring>
 #include <exception>
+
+#include "common/errors.h"
 
 namespace zubo::interchange {
 
@@ -136,8 +135,9 @@ QString DecodedFile::read(int maxChars) {
         const char16_t u = unitAt(i);
         if (QChar::isHighSurrogate(u)) {
             if (i + 1 >= units || !QChar::isLowSurrogate(unitAt(i + 1))) {
-                throw ZuboError(QStringLiteral("The file is neither UTF-8 nor UTF-16 text (a "
-                                               "surrogate without its partner)."));
+                throw ZuboError(
+                    QStringLiteral("The file is neither UTF-8 nor UTF-16 text (a "
+                                   "surrogate without its partner)."));
             }
         } else if (QChar::isLowSurrogate(u) && (i == 0 || !QChar::isHighSurrogate(unitAt(i - 1)))) {
             throw ZuboError(QStringLiteral(
@@ -217,23 +217,25 @@ constexpr int AmpReference = -2;
 
 int ampStep(int state, QChar c) {
     switch (state) {
-    case AmpStart:
-        if (isAsciiLetter(c)) return AmpLetters;
-        return c == QLatin1Char('#') ? AmpHash : AmpBare;
-    case AmpLetters:
-        if (isAsciiLetter(c)) return AmpLetters;
-        return c == QLatin1Char(';') ? AmpReference : AmpBare;
-    case AmpHash:
-        if (isAsciiDigit(c)) return AmpDigits;
-        return c == QLatin1Char('x') ? AmpHashX : AmpBare;
-    case AmpDigits:
-        if (isAsciiDigit(c)) return AmpDigits;
-        return c == QLatin1Char(';') ? AmpReference : AmpBare;
-    case AmpHashX: return isHexDigit(c) ? AmpHexDigits : AmpBare;
-    case AmpHexDigits:
-        if (isHexDigit(c)) return AmpHexDigits;
-        return c == QLatin1Char(';') ? AmpReference : AmpBare;
-    default: return AmpBare;
+        case AmpStart:
+            if (isAsciiLetter(c)) return AmpLetters;
+            return c == QLatin1Char('#') ? AmpHash : AmpBare;
+        case AmpLetters:
+            if (isAsciiLetter(c)) return AmpLetters;
+            return c == QLatin1Char(';') ? AmpReference : AmpBare;
+        case AmpHash:
+            if (isAsciiDigit(c)) return AmpDigits;
+            return c == QLatin1Char('x') ? AmpHashX : AmpBare;
+        case AmpDigits:
+            if (isAsciiDigit(c)) return AmpDigits;
+            return c == QLatin1Char(';') ? AmpReference : AmpBare;
+        case AmpHashX:
+            return isHexDigit(c) ? AmpHexDigits : AmpBare;
+        case AmpHexDigits:
+            if (isHexDigit(c)) return AmpHexDigits;
+            return c == QLatin1Char(';') ? AmpReference : AmpBare;
+        default:
+            return AmpBare;
     }
 }
 
@@ -242,8 +244,7 @@ int ampStep(int state, QChar c) {
 QString cleanXmlText(const QString& text) {
     static const QRegularExpression controls(
         QStringLiteral("[\\x{0}-\\x{8}\\x{B}\\x{C}\\x{E}-\\x{1F}]"));
-    static const QRegularExpression decimal(
-        QStringLiteral("&#(?:[0-8]|1[1-24-9]|2[0-9]|3[01]);"));
+    static const QRegularExpression decimal(QStringLiteral("&#(?:[0-8]|1[1-24-9]|2[0-9]|3[01]);"));
     static const QRegularExpression hex(QStringLiteral("&#[xX](?:[0-8bBcCeEfF]|1[0-9a-fA-F]);"));
     static const QRegularExpression bareAmp(
         QStringLiteral("&(?!(?:[A-Za-z]+|#[0-9]+|#x[0-9A-Fa-f]+);)"));
@@ -657,7 +658,8 @@ std::optional<XmlReadError> readXmlElements(CleanXMLStream& stream, const QSet<Q
         while (true) {
             const QXmlStreamReader::TokenType token = reader.readNext();
             if (token == QXmlStreamReader::Invalid) {
-                if (reader.error() == QXmlStreamReader::PrematureEndOfDocumentError && !sourceDone) {
+                if (reader.error() == QXmlStreamReader::PrematureEndOfDocumentError &&
+                    !sourceDone) {
                     // The reader takes text as UTF-8 anyway: bytes spare it the conversion.
                     const QByteArray piece = stream.readUtf8(kReadChars);
                     if (piece.isEmpty()) {
@@ -670,66 +672,69 @@ std::optional<XmlReadError> readXmlElements(CleanXMLStream& stream, const QSet<Q
                 return XmlReadError{reader.errorString(), reader.lineNumber()};
             }
             switch (token) {
-            case QXmlStreamReader::DTD:
-                return XmlReadError{QStringLiteral("The file declares a DOCTYPE, which a Tally "
-                                                   "file never holds; it is not read."),
-                                    reader.lineNumber()};
-            case QXmlStreamReader::EntityReference:
-                return XmlReadError{QStringLiteral("Entity '%1' not declared.")
-                                        .arg(reader.name().toString()),
-                                    reader.lineNumber()};
-            case QXmlStreamReader::StartElement: {
-                const ElementNames::Name& name = names.of(reader.qualifiedName());
-                if (open.empty() && !name.target) break;
-                // open.front() is the target element itself, so open.size() levels lie below it
-                // once this one is added.
-                if (static_cast<int>(open.size()) >= kMaxXmlDepth + 1) {
-                    return XmlReadError{QStringLiteral("Elements are nested more than %1 levels "
-                                                       "deep inside %2.")
-                                            .arg(kMaxXmlDepth)
-                                            .arg(open.front()->name),
+                case QXmlStreamReader::DTD:
+                    return XmlReadError{QStringLiteral("The file declares a DOCTYPE, which a Tally "
+                                                       "file never holds; it is not read."),
                                         reader.lineNumber()};
-                }
-                std::unique_ptr<XmlNode> node = takeNode();
-                node->name = name.text;
-                node->attributes = reader.attributes();
-                XmlNode* raw = node.get();
-                if (open.empty()) {
-                    root = std::move(node);
-                } else {
-                    hadChild.back() = true;
-                    open.back()->children.push_back(std::move(node));
-                }
-                open.push_back(raw);
-                openTarget.push_back(name.target);
-                hadChild.push_back(false);
-                break;
-            }
-            case QXmlStreamReader::Characters:
-                if (!open.empty() && !hadChild.back()) open.back()->text += reader.text();
-                break;
-            case QXmlStreamReader::EndElement: {
-                ++ends;
-                if (!open.empty()) {
-                    XmlNode* node = open.back();
-                    const bool target = openTarget.back();
-                    open.pop_back();
-                    openTarget.pop_back();
-                    hadChild.pop_back();
-                    if (target) {
-                        onElement(*node);
-                        empty(*node);
+                case QXmlStreamReader::EntityReference:
+                    return XmlReadError{
+                        QStringLiteral("Entity '%1' not declared.").arg(reader.name().toString()),
+                        reader.lineNumber()};
+                case QXmlStreamReader::StartElement: {
+                    const ElementNames::Name& name = names.of(reader.qualifiedName());
+                    if (open.empty() && !name.target) break;
+                    // open.front() is the target element itself, so open.size() levels lie below it
+                    // once this one is added.
+                    if (static_cast<int>(open.size()) >= kMaxXmlDepth + 1) {
+                        return XmlReadError{
+                            QStringLiteral("Elements are nested more than %1 levels "
+                                           "deep inside %2.")
+                                .arg(kMaxXmlDepth)
+                                .arg(open.front()->name),
+                            reader.lineNumber()};
                     }
+                    std::unique_ptr<XmlNode> node = takeNode();
+                    node->name = name.text;
+                    node->attributes = reader.attributes();
+                    XmlNode* raw = node.get();
                     if (open.empty()) {
-                        empty(*root);
-                        spare.push_back(std::move(root));
+                        root = std::move(node);
+                    } else {
+                        hadChild.back() = true;
+                        open.back()->children.push_back(std::move(node));
                     }
+                    open.push_back(raw);
+                    openTarget.push_back(name.target);
+                    hadChild.push_back(false);
+                    break;
                 }
-                if (pause && ends % kPauseEvery == 0) pause();
-                break;
-            }
-            case QXmlStreamReader::EndDocument: return std::nullopt;
-            default: break;
+                case QXmlStreamReader::Characters:
+                    if (!open.empty() && !hadChild.back()) open.back()->text += reader.text();
+                    break;
+                case QXmlStreamReader::EndElement: {
+                    ++ends;
+                    if (!open.empty()) {
+                        XmlNode* node = open.back();
+                        const bool target = openTarget.back();
+                        open.pop_back();
+                        openTarget.pop_back();
+                        hadChild.pop_back();
+                        if (target) {
+                            onElement(*node);
+                            empty(*node);
+                        }
+                        if (open.empty()) {
+                            empty(*root);
+                            spare.push_back(std::move(root));
+                        }
+                    }
+                    if (pause && ends % kPauseEvery == 0) pause();
+                    break;
+                }
+                case QXmlStreamReader::EndDocument:
+                    return std::nullopt;
+                default:
+                    break;
             }
         }
     } catch (const ZuboError& e) {
@@ -739,9 +744,9 @@ std::optional<XmlReadError> readXmlElements(CleanXMLStream& stream, const QSet<Q
     }
 }
 
-std::optional<XmlReadError> readXmlFileElements(const QString& path, const QSet<QString>& targets,
-                                                const std::function<void(const XmlNode&)>& onElement,
-                                                const std::function<void()>& pause) {
+std::optional<XmlReadError> readXmlFileElements(
+    const QString& path, const QSet<QString>& targets,
+    const std::function<void(const XmlNode&)>& onElement, const std::function<void()>& pause) {
     std::unique_ptr<DecodedFile> file;
     try {
         file = std::make_unique<DecodedFile>(path);

@@ -12,7 +12,6 @@
 #include <QSet>
 #include <QString>
 #include <QXmlStreamAttributes>
-
 #include <functional>
 #include <memory>
 #include <optional>
@@ -174,16 +173,16 @@ struct XmlReadError {
 // Parses the cleaned stream without namespace processing and calls `onElement` at the end of
 // every element named in `targets` (wherever it stands), then empties that element. Only
 // target elements and what they hold are kept; a tree nested deeper than kMaxXmlDepth below
-// its target element stops the reading with an error at that line. `pause` runs after every 2000th element end.
-// Returns the error that stopped it (a DOCTYPE, XML that is not well formed, a cut-off file,
-// an error thrown by `onElement` or by decoding), or nullopt when the whole file was read.
+// its target element stops the reading with an error at that line. `pause` runs after every 2000th
+// element end. Returns the error that stopped it (a DOCTYPE, XML that is not well formed, a cut-off
+// file, an error thrown by `onElement` or by decoding), or nullopt when the whole file was read.
 std::optional<XmlReadError> readXmlElements(CleanXMLStream& stream, const QSet<QString>& targets,
                                             const std::function<void(const XmlNode&)>& onElement,
                                             const std::function<void()>& pause = {});
 
 // The same over a file: decoding, cleaning and reading.
-std::optional<XmlReadError> readXmlFileElements(const QString& path, const QSet<QString>& targets,
-                                                const std::function<void(const XmlNode&)>& onElement,
-                                                const std::function<void()>& pause = {});
+std::optional<XmlReadError> readXmlFileElements(
+    const QString& path, const QSet<QString>& targets,
+    const std::function<void(const XmlNode&)>& onElement, const std::function<void()>& pause = {});
 
 }  // namespace zubo::interchange

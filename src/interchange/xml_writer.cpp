@@ -1,8 +1,8 @@
 #include "interchange/xml_writer.h"
 
-#include "common/errors.h"
-
 #include <QSaveFile>
+
+#include "common/errors.h"
 
 namespace zubo::interchange {
 
@@ -84,10 +84,17 @@ QString escapeText(const QString& text) {
     out.reserve(clean.size() + 8);
     for (const QChar c : clean) {
         switch (c.unicode()) {
-            case '&': out += QLatin1String("&amp;"); break;
-            case '<': out += QLatin1String("&lt;"); break;
-            case '>': out += QLatin1String("&gt;"); break;
-            default: out += c;
+            case '&':
+                out += QLatin1String("&amp;");
+                break;
+            case '<':
+                out += QLatin1String("&lt;");
+                break;
+            case '>':
+                out += QLatin1String("&gt;");
+                break;
+            default:
+                out += c;
         }
     }
     return out;
@@ -100,15 +107,31 @@ QString escapeAttribute(const QString& text) {
     out.reserve(clean.size() + 8);
     for (const QChar c : clean) {
         switch (c.unicode()) {
-            case '&': out += QLatin1String("&amp;"); break;
-            case '<': out += QLatin1String("&lt;"); break;
-            case '>': out += QLatin1String("&gt;"); break;
-            case '"': out += QLatin1String("&quot;"); break;
-            // A parser turns raw breaks and tabs in an attribute into blanks; the references keep them.
-            case '\n': out += QLatin1String("&#10;"); break;
-            case '\r': out += QLatin1String("&#13;"); break;
-            case '\t': out += QLatin1String("&#09;"); break;
-            default: out += c;
+            case '&':
+                out += QLatin1String("&amp;");
+                break;
+            case '<':
+                out += QLatin1String("&lt;");
+                break;
+            case '>':
+                out += QLatin1String("&gt;");
+                break;
+            case '"':
+                out += QLatin1String("&quot;");
+                break;
+            // A parser turns raw breaks and tabs in an attribute into blanks; the references keep
+            // them.
+            case '\n':
+                out += QLatin1String("&#10;");
+                break;
+            case '\r':
+                out += QLatin1String("&#13;");
+                break;
+            case '\t':
+                out += QLatin1String("&#09;");
+                break;
+            default:
+                out += c;
         }
     }
     return out;
@@ -217,15 +240,30 @@ void appendEscaped(ByteBuffer& out, const QString& text, bool attribute) {
                 continue;
             }
             switch (u) {
-                case '&': p = put(p, "&amp;", 5); break;
-                case '<': p = put(p, "&lt;", 4); break;
-                case '>': p = put(p, "&gt;", 4); break;
-                case '"': p = attribute ? put(p, "&quot;", 6) : put(p, "\"", 1); break;
-                case '\n': p = attribute ? put(p, "&#10;", 5) : put(p, "\n", 1); break;
-                case '\r': p = attribute ? put(p, "&#13;", 5) : put(p, "\r", 1); break;
-                case '\t': p = attribute ? put(p, "&#09;", 5) : put(p, "\t", 1); break;
+                case '&':
+                    p = put(p, "&amp;", 5);
+                    break;
+                case '<':
+                    p = put(p, "&lt;", 4);
+                    break;
+                case '>':
+                    p = put(p, "&gt;", 4);
+                    break;
+                case '"':
+                    p = attribute ? put(p, "&quot;", 6) : put(p, "\"", 1);
+                    break;
+                case '\n':
+                    p = attribute ? put(p, "&#10;", 5) : put(p, "\n", 1);
+                    break;
+                case '\r':
+                    p = attribute ? put(p, "&#13;", 5) : put(p, "\r", 1);
+                    break;
+                case '\t':
+                    p = attribute ? put(p, "&#09;", 5) : put(p, "\t", 1);
+                    break;
                 case ';':
-                    // Tally wants its "&#4;" itself, not the escaped ampersand (fixTallyReferences).
+                    // Tally wants its "&#4;" itself, not the escaped ampersand
+                    // (fixTallyReferences).
                     if (p - start >= 7 && std::memcmp(p - 7, "&amp;#4", 7) == 0) {
                         p -= 7;
                         p = put(p, "&#4;", 4);
@@ -233,7 +271,8 @@ void appendEscaped(ByteBuffer& out, const QString& text, bool attribute) {
                         *p++ = ';';
                     }
                     break;
-                default: break;  // other control characters are dropped
+                default:
+                    break;  // other control characters are dropped
             }
         } else if (u >= 0xD800 && u <= 0xDBFF) {
             if (i + 1 < n && in[i + 1].isLowSurrogate()) {
@@ -344,9 +383,8 @@ void XmlStream::close() {
 }
 
 // Depths: ENVELOPE 0, BODY 1, IMPORTDATA 2, REQUESTDESC and REQUESTDATA 3, TALLYMESSAGE 4.
-EnvelopeWriter::EnvelopeWriter(QIODevice& device, const QString& newline,
-                               const QString& reportName, const QString& company,
-                               const QString& importDups)
+EnvelopeWriter::EnvelopeWriter(QIODevice& device, const QString& newline, const QString& reportName,
+                               const QString& company, const QString& importDups)
     : device_(device), newline_(newline), stream_(buffer_, newline, 4) {
     buffer_.room(kFlushBytes + 64 * 1024);
     XmlElement header(QStringLiteral("HEADER"));

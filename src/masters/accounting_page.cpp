@@ -1,12 +1,5 @@
 #include "masters/accounting_page.h"
 
-#include "common/errors.h"
-#include "common/logging.h"
-#include "masters/ledger_saving.h"
-#include "ui/work_area.h"
-#include "ui/prompts.h"
-#include "ui/scaling.h"
-
 #include <QComboBox>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -16,6 +9,13 @@
 #include <QSignalBlocker>
 #include <QStackedWidget>
 #include <QVBoxLayout>
+
+#include "common/errors.h"
+#include "common/logging.h"
+#include "masters/ledger_saving.h"
+#include "ui/prompts.h"
+#include "ui/scaling.h"
+#include "ui/work_area.h"
 
 namespace masters {
 
@@ -36,8 +36,7 @@ const QString kSmallCaptionSheet = QStringLiteral(
 
 }  // namespace
 
-AccountingPage::AccountingPage(ui::WorkArea& area, QWidget* parent)
-    : QWidget(parent), area_(area) {
+AccountingPage::AccountingPage(ui::WorkArea& area, QWidget* parent) : QWidget(parent), area_(area) {
     setObjectName(QStringLiteral("accountingPage"));
     auto* layout = new QVBoxLayout(this);
     ui::setContentsMargins(layout, 24, 24, 24, 24);
@@ -122,7 +121,8 @@ void AccountingPage::rebuild_details(LedgerFields& fields, const QString& group)
         container->layout()->addWidget(note);
         return;
     }
-    const int columns = details_column_count(details_area_width(container), area_.widget()->width());
+    const int columns =
+        details_column_count(details_area_width(container), area_.widget()->width());
     add_details_grid(container, fields.group_cells(kind), columns);
 }
 

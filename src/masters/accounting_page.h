@@ -4,16 +4,15 @@
 // rewrites the ledger table and refreshes the whole work area; nothing asks "Accept?".
 #pragma once
 
-#include "common/timing.h"
-#include "masters/ledger_form.h"
-
 #include <QHash>
 #include <QPointer>
 #include <QString>
 #include <QWidget>
-
 #include <functional>
 #include <optional>
+
+#include "common/timing.h"
+#include "masters/ledger_form.h"
 
 namespace ui {
 class WorkArea;

@@ -22,10 +22,10 @@
 #include "masters/inventory_page.h"
 #include "masters/stock_item_saving.h"
 #include "ui/flat_list.h"
-#include "ui/work_area.h"
 #include "ui/page_helpers.h"
 #include "ui/prompts.h"
 #include "ui/scaling.h"
+#include "ui/work_area.h"
 
 namespace masters {
 
@@ -123,7 +123,8 @@ QWidget* InventoryPage::create_inventory_display_page() {
 void InventoryPage::refresh_inventory_table() {
     if (!inventory_table) return;
     QList<QTreeWidgetItem*> rows;
-    const std::size_t count = std::min<std::size_t>(area_.books().inventory_items.size(), kListLimit);
+    const std::size_t count =
+        std::min<std::size_t>(area_.books().inventory_items.size(), kListLimit);
     for (std::size_t i = 0; i < count; ++i) {
         const zubo::InventoryItemPtr& item = area_.books().inventory_items[i];
         if (!item) continue;
@@ -243,7 +244,8 @@ void InventoryPage::refresh_inventory_amend_list() {
     const QString query =
         inventory_amend_search ? inventory_amend_search->text().trimmed().toLower() : QString();
     QList<QTreeWidgetItem*> rows;
-    for (std::size_t i = 0; i < area_.books().inventory_items.size() && rows.size() < kListLimit; ++i) {
+    for (std::size_t i = 0; i < area_.books().inventory_items.size() && rows.size() < kListLimit;
+         ++i) {
         const zubo::InventoryItemPtr& item = area_.books().inventory_items[i];
         if (!item) continue;
         const QString name = zubo::textOf(item->name);
@@ -365,7 +367,8 @@ void InventoryPage::delete_inventory_item() {
         return;
     }
     const int i = *current_edit_inventory_index;
-    const QString name = zubo::textOf(area_.books().inventory_items[static_cast<std::size_t>(i)]->name);
+    const QString name =
+        zubo::textOf(area_.books().inventory_items[static_cast<std::size_t>(i)]->name);
     ui::Prompts& prompts = ui::Prompts::instance();
     // Database failures go to the application's handler: an error must not read as "unused".
     if (has_transactions_for_inventory(area_.books().conn(), name)) {

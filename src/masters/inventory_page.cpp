@@ -17,13 +17,13 @@
 #include "common/errors.h"
 #include "common/logging.h"
 #include "masters/stock_item_saving.h"
-#include "ui/serial_dialogs.h"
-#include "ui/work_area.h"
 #include "ui/dropdown_keys.h"
 #include "ui/page_helpers.h"
 #include "ui/prompts.h"
 #include "ui/scaling.h"
+#include "ui/serial_dialogs.h"
 #include "ui/tally_dropdown.h"
+#include "ui/work_area.h"
 
 namespace masters {
 
@@ -110,8 +110,7 @@ void StockItemFields::reset() const {
     if (track) track->setChecked(false);
 }
 
-InventoryPage::InventoryPage(ui::WorkArea& area, QWidget* parent)
-    : QWidget(parent), area_(area) {
+InventoryPage::InventoryPage(ui::WorkArea& area, QWidget* parent) : QWidget(parent), area_(area) {
     setObjectName(QStringLiteral("inventoryPage"));
     auto* layout = new QVBoxLayout(this);
     ui::setContentsMargins(layout, 24, 24, 24, 24);
@@ -270,7 +269,8 @@ QWidget* InventoryPage::create_inventory_form_page() {
     outer->addWidget(card, 1);
 
     auto* count = new QLabel(
-        QStringLiteral("Total Products: ") + QString::number(area_.books().inventory_items.size()), page);
+        QStringLiteral("Total Products: ") + QString::number(area_.books().inventory_items.size()),
+        page);
     count->setObjectName(QStringLiteral("inventory_count_label"));
     ui::custom_setStyleSheet(count, QStringLiteral("QLabel { font-family: \"Segoe UI\"; "
                                                    "font-size: 10pt; font-weight: 600; "
@@ -293,9 +293,9 @@ QWidget* InventoryPage::create_inventory_form_page() {
 
 std::optional<QStringList> InventoryPage::ask_opening_serials(const QString& name,
                                                               long long count) {
-    return ui::prompt_serial_numbers(area_.widget(), area_.books(), name, static_cast<double>(count),
-                                       QStringLiteral("Opening Serial Numbers"),
-                                       QStringLiteral("OPENING"));
+    return ui::prompt_serial_numbers(
+        area_.widget(), area_.books(), name, static_cast<double>(count),
+        QStringLiteral("Opening Serial Numbers"), QStringLiteral("OPENING"));
 }
 
 void InventoryPage::_trigger_save_inventory_item_and_clear_form() {

@@ -1,9 +1,5 @@
 #include "masters/ledger_form.h"
 
-#include "ui/page_helpers.h"
-#include "ui/scaling.h"
-#include "ui/tally_dropdown.h"
-
 #include <QComboBox>
 #include <QGridLayout>
 #include <QLabel>
@@ -12,6 +8,10 @@
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
+
+#include "ui/page_helpers.h"
+#include "ui/scaling.h"
+#include "ui/tally_dropdown.h"
 
 namespace masters {
 

@@ -4,11 +4,11 @@
 // keep their contents, shown or not, and are saved whatever the group.
 #pragma once
 
-#include "masters/ledger_rules.h"
-
 #include <QList>
 #include <QPointer>
 #include <QString>
+
+#include "masters/ledger_rules.h"
 
 class QComboBox;
 class QLabel;

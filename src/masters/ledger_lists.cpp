@@ -1,17 +1,6 @@
 // The Display and Amend tabs of the Accounting page: both ledger lists with their delayed
 // search, loading a ledger into the Amend form, its alteration, its deletion after the usage
 // test, and clearing the form.
-#include "masters/accounting_page.h"
-
-#include "common/errors.h"
-#include "common/logging.h"
-#include "masters/ledger_saving.h"
-#include "ui/flat_list.h"
-#include "ui/work_area.h"
-#include "ui/page_helpers.h"
-#include "ui/prompts.h"
-#include "ui/scaling.h"
-
 #include <QComboBox>
 #include <QFontMetrics>
 #include <QFormLayout>
@@ -27,6 +16,16 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 #include <algorithm>
+
+#include "common/errors.h"
+#include "common/logging.h"
+#include "masters/accounting_page.h"
+#include "masters/ledger_saving.h"
+#include "ui/flat_list.h"
+#include "ui/page_helpers.h"
+#include "ui/prompts.h"
+#include "ui/scaling.h"
+#include "ui/work_area.h"
 
 namespace masters {
 
@@ -312,9 +311,9 @@ void AccountingPage::refresh_amend_ledger_list() {
     for (std::size_t i = 0; i < area_.books().ledgers.size(); ++i) {
         const zubo::LedgerPtr& ledger = area_.books().ledgers[i];
         if (!ledger) continue;
-        auto* item = new QTreeWidgetItem(QStringList{zubo::textOf(ledger->name),
-                                                     zubo::textOf(ledger->group),
-                                                     opening_balance_text(*ledger)});
+        auto* item =
+            new QTreeWidgetItem(QStringList{zubo::textOf(ledger->name), zubo::textOf(ledger->group),
+                                            opening_balance_text(*ledger)});
         item->setData(0, Qt::UserRole, static_cast<int>(i));
         rows << item;
     }

@@ -1,10 +1,9 @@
 #include "masters/ledger_rules.h"
 
-#include "common/numbers.h"
-
 #include <QRegularExpression>
-
 #include <memory>
+
+#include "common/numbers.h"
 
 namespace masters {
 

@@ -4,12 +4,11 @@
 // the search rule of both lists.
 #pragma once
 
-#include "common/records.h"
-
 #include <QString>
 #include <QStringList>
-
 #include <optional>
+
+#include "common/records.h"
 
 namespace masters {
 

@@ -1,12 +1,12 @@
 #include "masters/ledger_saving.h"
 
+#include <utility>
+#include <vector>
+
 #include "common/errors.h"
 #include "store/books.h"
 #include "store/company_db.h"
 #include "store/database.h"
-
-#include <utility>
-#include <vector>
 
 namespace masters {
 
@@ -73,8 +73,9 @@ bool ledger_has_vouchers(zubo::Database& db, const QString& name) {
         {t::kCreditNotes, "customer, settlement_ledger"},
     };
     for (const Use& use : kUses) {
-        zubo::Statement st = db.prepare(QStringLiteral("SELECT %1 FROM %2")
-                                            .arg(QLatin1String(use.columns), QLatin1String(use.table)));
+        zubo::Statement st =
+            db.prepare(QStringLiteral("SELECT %1 FROM %2")
+                           .arg(QLatin1String(use.columns), QLatin1String(use.table)));
         while (st.step()) {
             for (int c = 0; c < st.columnCount(); ++c) {
                 if (!st.isNull(c) && zubo::_ledger_lookup_key(st.text(c)) == key) return true;
@@ -83,10 +84,12 @@ bool ledger_has_vouchers(zubo::Database& db, const QString& name) {
     }
     // The ledger lines of sales and purchases.
     for (const char* table : {t::kSales, t::kPurchases}) {
-        zubo::Statement st = db.prepare(
-            QStringLiteral("SELECT items FROM %1 WHERE items LIKE '%Ledger:%'").arg(QLatin1String(table)));
+        zubo::Statement st =
+            db.prepare(QStringLiteral("SELECT items FROM %1 WHERE items LIKE '%Ledger:%'")
+                           .arg(QLatin1String(table)));
         while (st.step()) {
-            for (const zubo::LedgerVoucherLine& line : zubo::parse_ledger_voucher_lines(st.text(0))) {
+            for (const zubo::LedgerVoucherLine& line :
+                 zubo::parse_ledger_voucher_lines(st.text(0))) {
                 if (zubo::_ledger_lookup_key(line.name) == key) return true;
             }
         }

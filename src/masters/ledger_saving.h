@@ -5,9 +5,9 @@
 // Also the test whether any voucher still names a ledger.
 #pragma once
 
-#include "common/records.h"
-
 #include <QString>
+
+#include "common/records.h"
 
 namespace zubo {
 class Books;

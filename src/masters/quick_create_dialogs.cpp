@@ -16,14 +16,14 @@
 #include "masters/ledger_saving.h"
 #include "masters/stock_item_rules.h"
 #include "masters/stock_item_saving.h"
-#include "ui/serial_dialogs.h"
-#include "ui/work_area.h"
 #include "ui/dropdown_keys.h"
 #include "ui/form_navigation.h"
 #include "ui/page_helpers.h"
 #include "ui/prompts.h"
 #include "ui/scaling.h"
+#include "ui/serial_dialogs.h"
 #include "ui/tally_dropdown.h"
+#include "ui/work_area.h"
 
 namespace masters {
 
@@ -311,7 +311,8 @@ void GenericInventoryCreationDialog::validate_and_accept() {
     form.unit = unit_combo->currentText();
     form.gst = gst_combo->currentText();
     form.track_serials = track_serials_checkbox->isChecked();
-    const StockItemFromForm built = build_quick_stock_item(dashboard_->books().inventory_items, form);
+    const StockItemFromForm built =
+        build_quick_stock_item(dashboard_->books().inventory_items, form);
     if (built.refusal) {
         prompts.warning(this, built.refusal->title, built.refusal->message);
         return;
@@ -319,9 +320,10 @@ void GenericInventoryCreationDialog::validate_and_accept() {
     const QString name = zubo::textOf(built.record->name);
     std::optional<QStringList> serials;
     if (built.serials_to_ask > 0) {
-        serials = ui::prompt_serial_numbers(dashboard_->widget(), dashboard_->books(), name, static_cast<double>(built.serials_to_ask),
-                                                    QStringLiteral("Opening Serial Numbers"),
-                                                    QStringLiteral("OPENING"));
+        serials = ui::prompt_serial_numbers(dashboard_->widget(), dashboard_->books(), name,
+                                            static_cast<double>(built.serials_to_ask),
+                                            QStringLiteral("Opening Serial Numbers"),
+                                            QStringLiteral("OPENING"));
         if (!serials) return;
     }
     try {

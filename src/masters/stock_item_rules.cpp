@@ -22,8 +22,8 @@ bool emptyOrNumber(const QString& text) {
 // A price is a number and never below zero: a negative rate could not be written into a line.
 bool emptyOrPrice(const QString& text) {
     double value = 0.0;
-    return text.isEmpty() || (zubo::parseNumber(text, &value) && zubo::within_amount_bound(value) &&
-                              value >= 0.0);
+    return text.isEmpty() ||
+           (zubo::parseNumber(text, &value) && zubo::within_amount_bound(value) && value >= 0.0);
 }
 
 // The GST text as one of the list's entries ("18" is taken as "18%"); none for anything else.

@@ -12,7 +12,6 @@
 
 #include "common/numbers.h"
 #include "purchases/note_page.h"
-#include "ui/work_area.h"
 #include "ui/dropdown_keys.h"
 #include "ui/dropdown_state.h"
 #include "ui/form_navigation.h"
@@ -21,6 +20,7 @@
 #include "ui/prompts.h"
 #include "ui/scaling.h"
 #include "ui/tally_dropdown.h"
+#include "ui/work_area.h"
 
 namespace purchases {
 

@@ -3,10 +3,6 @@
 // notes.cpp.
 #include "purchases/note_page.h"
 
-#include "purchases/note_pdf.h"
-#include "purchases/purchase_saving.h"
-#include "ui/page_helpers.h"
-
 #include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -26,7 +22,8 @@
 #include "common/numbers.h"
 #include "common/timing.h"
 #include "purchases/note_parties.h"
-#include "ui/work_area.h"
+#include "purchases/note_pdf.h"
+#include "purchases/purchase_saving.h"
 #include "ui/accept_dialog.h"
 #include "ui/combo_entries.h"
 #include "ui/dropdown_keys.h"
@@ -36,6 +33,7 @@
 #include "ui/prompts.h"
 #include "ui/scaling.h"
 #include "ui/tally_dropdown.h"
+#include "ui/work_area.h"
 
 namespace purchases {
 
@@ -512,7 +510,8 @@ void NotePage::save(bool print_pdf, bool confirm) {
             ui::open_generated_file(path);
         };
     }
-    const bool saved = save_note_entry(this, dashboard->books(), kind_, draft(), print_pdf, confirm, calls);
+    const bool saved =
+        save_note_entry(this, dashboard->books(), kind_, draft(), print_pdf, confirm, calls);
     if (saved && self) clear_form();
 }
 
@@ -545,7 +544,8 @@ void NotePage::load_for_edit(const QString& number) {
     }
     // Reopened without a line it cannot read, the note would be saved again without it.
     zubo::VoucherView view;
-    view.kind = kind_ == zubo::NoteKind::Debit ? zubo::VoucherKind::DebitNote : zubo::VoucherKind::CreditNote;
+    view.kind = kind_ == zubo::NoteKind::Debit ? zubo::VoucherKind::DebitNote
+                                               : zubo::VoucherKind::CreditNote;
     view.number = number;
     view.items = items;
     if (const std::optional<QString> line = zubo::unreadable_items_line(view)) {

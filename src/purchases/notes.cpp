@@ -4,13 +4,13 @@
 // under its number.
 #include "purchases/notes.h"
 
+#include <QRegularExpression>
+
 #include "common/errors.h"
 #include "common/numbers.h"
 #include "common/voucher_numbers.h"
 #include "purchases/purchase_voucher.h"
 #include "store/reversal.h"
-
-#include <QRegularExpression>
 
 namespace zubo {
 
@@ -38,14 +38,14 @@ const NoteTraits kCredit{"CN-",
                          VoucherKind::CreditNote};
 
 QString partyName(const Books& books, const QString& text) {
-    if (const LedgerPtr l = books.resolve_ledger_from_combo_text(text.trimmed())) return textOf(l->name);
+    if (const LedgerPtr l = books.resolve_ledger_from_combo_text(text.trimmed()))
+        return textOf(l->name);
     return text.trimmed();
 }
 
-
 template <class Note>
-std::shared_ptr<Note> buildRecord(const NoteDraft& draft, const QString& number, const QString& mode,
-                                  const NoteTotals& totals) {
+std::shared_ptr<Note> buildRecord(const NoteDraft& draft, const QString& number,
+                                  const QString& mode, const NoteTotals& totals) {
     auto rec = std::make_shared<Note>();
     rec->note_no = number;
     rec->mode = mode;
@@ -76,8 +76,8 @@ NoteLineRecord NoteLineRecord::make(const QString& name, double qty, double rate
     return line;
 }
 
-std::optional<NoteLineRecord> make_note_line(const InventoryItemRecord& item, const QString& qty_text,
-                                             const QString& rate_text) {
+std::optional<NoteLineRecord> make_note_line(const InventoryItemRecord& item,
+                                             const QString& qty_text, const QString& rate_text) {
     const std::optional<double> qty = parse_line_number(qty_text);
     const std::optional<double> rate = parse_line_number(rate_text);
     if (!qty || !rate || !within_amount_bound(*qty * *rate)) return std::nullopt;
@@ -92,7 +92,8 @@ QString next_note_no(const Books& books, NoteKind kind) {
     const unsigned long long h =
         kind == NoteKind::Debit
             ? highest.of(books.debit_notes, &DebitNoteRecord::note_no, prefix, voucher_number_value)
-            : highest.of(books.credit_notes, &CreditNoteRecord::note_no, prefix, voucher_number_value);
+            : highest.of(books.credit_notes, &CreditNoteRecord::note_no, prefix,
+                         voucher_number_value);
     return voucher_number_after(h, prefix);
 }
 
@@ -115,7 +116,8 @@ QString _save_note_items_text(const std::vector<NoteLineRecord>& lines) {
     QStringList entries;
     for (const NoteLineRecord& line : lines) {
         entries << QStringLiteral("%1 x%2 @₹%3 (GST %4%)")
-                       .arg(line.name, fixed(line.qty), fixed(line.rate), withFraction(line.gst_rate));
+                       .arg(line.name, fixed(line.qty), fixed(line.rate),
+                            withFraction(line.gst_rate));
     }
     return entries.join(QLatin1Char('\n'));
 }
@@ -146,10 +148,12 @@ std::optional<Refusal> check_note(const Books& books, NoteKind kind, const NoteD
     return std::nullopt;
 }
 
-std::optional<Refusal> check_note_settlement(const Books& books, NoteKind kind, const NoteDraft& draft) {
+std::optional<Refusal> check_note_settlement(const Books& books, NoteKind kind,
+                                             const NoteDraft& draft) {
     if (draft.mode == QLatin1String("Cash")) {
         if (!books.get_default_cash_ledger()) {
-            return Refusal{QStringLiteral("Missing Ledger"), QStringLiteral("Predefined 'CASH' ledger was not found.")};
+            return Refusal{QStringLiteral("Missing Ledger"),
+                           QStringLiteral("Predefined 'CASH' ledger was not found.")};
         }
     } else if (draft.mode == QLatin1String("Bank")) {
         if (!books.find_ledger_by_group({QStringLiteral("Bank Accounts")})) {
@@ -180,7 +184,8 @@ SavedNote save_note(Books& books, NoteKind kind, const NoteDraft& draft) {
         if (mode != QLatin1String("Credit")) {
             settlement = books.settlement_ledger_for(mode);
             if (settlement.isEmpty())
-                throw ZuboError(QStringLiteral("The ledger for the %1 side of the note is missing").arg(mode));
+                throw ZuboError(
+                    QStringLiteral("The ledger for the %1 side of the note is missing").arg(mode));
         }
         if (debit) {
             auto rec = buildRecord<DebitNoteRecord>(draft, number, mode, totals);

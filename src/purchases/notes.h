@@ -3,16 +3,15 @@
 // below. The note pages read their fields into a NoteDraft and call these.
 #pragma once
 
-#include "common/records.h"
-#include "common/refusal.h"
-#include "store/books.h"
-
 #include <QDate>
 #include <QString>
-
 #include <optional>
 #include <variant>
 #include <vector>
+
+#include "common/records.h"
+#include "common/refusal.h"
+#include "store/books.h"
 
 namespace zubo {
 
@@ -20,15 +19,15 @@ enum class NoteKind { Debit, Credit };
 
 // What the two kinds differ in.
 struct NoteTraits {
-    const char* prefix;          // "DN-" / "CN-"
-    const char* rowType;         // the kind name of delete_transaction
-    const char* incomplete;      // "Please complete debit note details."
-    const char* invalidParty;    // "Please select a valid supplier."
-    const char* saved;           // "Debit Note saved successfully!"
-    const char* notFound;        // "Debit Note %1 not found."
-    const char* pdfTitle;        // "DEBIT NOTE"
-    const char* partyKey;        // "supplier"
-    const char* printFailure;    // "Could not generate debit note PDF: "
+    const char* prefix;        // "DN-" / "CN-"
+    const char* rowType;       // the kind name of delete_transaction
+    const char* incomplete;    // "Please complete debit note details."
+    const char* invalidParty;  // "Please select a valid supplier."
+    const char* saved;         // "Debit Note saved successfully!"
+    const char* notFound;      // "Debit Note %1 not found."
+    const char* pdfTitle;      // "DEBIT NOTE"
+    const char* partyKey;      // "supplier"
+    const char* printFailure;  // "Could not generate debit note PDF: "
     VoucherKind voucherKind;
 };
 const NoteTraits& traitsOf(NoteKind kind);
@@ -48,8 +47,8 @@ struct NoteLineRecord {
 // A new line for the stock item, or none when the quantity or rate does not read as a finite
 // number, or is negative (the stored text carries no sign, so no reader could undo it). Both
 // are rounded to two decimals, as the stored text holds them.
-std::optional<NoteLineRecord> make_note_line(const InventoryItemRecord& item, const QString& qty_text,
-                                             const QString& rate_text);
+std::optional<NoteLineRecord> make_note_line(const InventoryItemRecord& item,
+                                             const QString& qty_text, const QString& rate_text);
 
 QString next_note_no(const Books& books, NoteKind kind);
 
@@ -81,7 +80,8 @@ struct NoteDraft {
 // The check before the accept dialog: a number, lines and a party.
 std::optional<Refusal> check_note(const Books& books, NoteKind kind, const NoteDraft& draft);
 // The check after it: the ledger the mode needs (a valid party for Credit, a cash or bank ledger).
-std::optional<Refusal> check_note_settlement(const Books& books, NoteKind kind, const NoteDraft& draft);
+std::optional<Refusal> check_note_settlement(const Books& books, NoteKind kind,
+                                             const NoteDraft& draft);
 
 // Saves the note in one transaction: a stored note of the same number reversed and removed, the
 // party (or cash or bank) ledger, the account and the GST posted the other way from the voucher

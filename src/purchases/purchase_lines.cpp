@@ -13,7 +13,6 @@
 #include "common/numbers.h"
 #include "common/timing.h"
 #include "purchases/purchase_page.h"
-#include "ui/work_area.h"
 #include "ui/dropdown_keys.h"
 #include "ui/dropdown_state.h"
 #include "ui/form_navigation.h"
@@ -23,6 +22,7 @@
 #include "ui/prompts.h"
 #include "ui/scaling.h"
 #include "ui/tally_dropdown.h"
+#include "ui/work_area.h"
 
 namespace purchases {
 
@@ -80,13 +80,12 @@ QWidget* PurchaseVoucherWidget::build_items_table() {
     }
     ui::custom_setStyleSheet(
         purchase_item_list,
-        QStringLiteral(
-            "QTreeWidget { background: #fcfdff; border: none; outline: 0; "
-            "alternate-background-color: #f8fafc; }"
-            "QTreeWidget::item { padding: 8px; font-weight: 600; color: #0f172a; }"
-            "QTreeWidget::item:selected { background: #FACC15; color: #0F172A; }"
-            "QHeaderView::section { background: #f8fafc; color: #475569; padding: 10px; "
-            "font-size: 9pt; font-weight: 800; border: none; }"));
+        QStringLiteral("QTreeWidget { background: #fcfdff; border: none; outline: 0; "
+                       "alternate-background-color: #f8fafc; }"
+                       "QTreeWidget::item { padding: 8px; font-weight: 600; color: #0f172a; }"
+                       "QTreeWidget::item:selected { background: #FACC15; color: #0F172A; }"
+                       "QHeaderView::section { background: #f8fafc; color: #475569; padding: 10px; "
+                       "font-size: 9pt; font-weight: 800; border: none; }"));
     connect(purchase_item_list, &QTreeWidget::itemDoubleClicked, this,
             [this](QTreeWidgetItem* item, int column) { edit_purchase_item(item, column); });
     new ui::TallyTableEnterFilter(
@@ -123,7 +122,8 @@ void PurchaseVoucherWidget::refresh_purchase_items_list() {
         connect(remove, &QPushButton::clicked, this, [this, i] { delete_purchase_item(i); });
         table->setItemWidget(row, kActionColumn, remove);
     }
-    const bool withoutItem = purchase_without_item_radio && purchase_without_item_radio->isChecked();
+    const bool withoutItem =
+        purchase_without_item_radio && purchase_without_item_radio->isChecked();
     if (!withoutItem) add_purchase_inline_entry_row();
     ui::align_tree_widget_items(table);
     update_purchase_totals();
@@ -207,7 +207,9 @@ void PurchaseVoucherWidget::install_row_backspace(const QList<QWidget*>& widgets
     ui::install_row_backspace_filter(widgets, handlers, this);
 }
 
-void PurchaseVoucherWidget::_focus_purchase_save_button() { ui::focus_selected(purchase_narration); }
+void PurchaseVoucherWidget::_focus_purchase_save_button() {
+    ui::focus_selected(purchase_narration);
+}
 
 void PurchaseVoucherWidget::_focus_next_purchase_inline_item() {
     QComboBox* combo = purchase_inline_item_combo;
@@ -247,10 +249,12 @@ bool PurchaseVoucherWidget::add_purchase_ledger_entry() {
     const int index = purchase_ledger_combo->currentIndex();
     if (index >= 0 && purchase_ledger_combo->itemText(index).trimmed() == text)
         data = purchase_ledger_combo->itemData(index);
-    const QString gst = purchase_ledger_gst ? purchase_ledger_gst->currentText().trimmed() : QString();
+    const QString gst =
+        purchase_ledger_gst ? purchase_ledger_gst->currentText().trimmed() : QString();
     if (!_append_purchase_ledger_entry(text, data, purchase_ledger_amount->text().trimmed(), gst)) {
-        ui::Prompts::instance().warning(this, QStringLiteral("Invalid Ledger Entry"),
-                                        QStringLiteral("Please select a ledger and enter a valid amount."));
+        ui::Prompts::instance().warning(
+            this, QStringLiteral("Invalid Ledger Entry"),
+            QStringLiteral("Please select a ledger and enter a valid amount."));
         return false;
     }
     // The ledger and rate stay for the next line.
@@ -301,17 +305,18 @@ void PurchaseVoucherWidget::edit_purchase_item(QTreeWidgetItem* item, int column
     const int redraw = redraws_;
     auto stillOpen = [self, redraw] { return self && self->redraws_ == redraw; };
 
-    ui::bind_combo_auto_advance(combo, {}, [self, comboRef, qtyRef, index, stillOpen]() -> ui::EntryTarget {
-        if (!self || !comboRef) return {};
-        if (ui::_is_end_of_list_combo(comboRef, true)) {
-            return ui::EntryTarget([self, index, stillOpen] {
-                self->deferred([self, index, stillOpen] {
-                    if (stillOpen()) self->delete_purchase_item(index);
-                });
-            });
-        }
-        return qtyRef.data();
-    });
+    ui::bind_combo_auto_advance(combo, {},
+                                [self, comboRef, qtyRef, index, stillOpen]() -> ui::EntryTarget {
+                                    if (!self || !comboRef) return {};
+                                    if (ui::_is_end_of_list_combo(comboRef, true)) {
+                                        return ui::EntryTarget([self, index, stillOpen] {
+                                            self->deferred([self, index, stillOpen] {
+                                                if (stillOpen()) self->delete_purchase_item(index);
+                                            });
+                                        });
+                                    }
+                                    return qtyRef.data();
+                                });
     new ui::EnterKeyAction(qty, [rateRef] { ui::focus_selected(rateRef); });
     new ui::EnterKeyAction(rate, [self, index, comboRef, qtyRef, rateRef, stillOpen] {
         if (!self) return;
@@ -353,9 +358,9 @@ void PurchaseVoucherWidget::commit_inline_edit(int index, QPointer<QComboBox> co
         return;
     }
     // The same rules as a new line: readable, finite, not below zero, kept to two decimals.
-    const std::optional<zubo::PurchaseLineRecord> line = zubo::make_purchase_item_line(
-        dashboard->books(), zubo::textOf(item->name), item, qty->text().trimmed(),
-        rate->text().trimmed());
+    const std::optional<zubo::PurchaseLineRecord> line =
+        zubo::make_purchase_item_line(dashboard->books(), zubo::textOf(item->name), item,
+                                      qty->text().trimmed(), rate->text().trimmed());
     if (!line) {
         ui::Prompts::instance().warning(this, QStringLiteral("Invalid Input"),
                                         QStringLiteral("Quantity and Rate must be valid numbers."));

@@ -3,8 +3,6 @@
 // purchase_page_saving.cpp.
 #include "purchases/purchase_page.h"
 
-#include "purchases/purchase_invoice_pdf.h"
-
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QButtonGroup>
@@ -24,8 +22,7 @@
 
 #include "common/numbers.h"
 #include "common/timing.h"
-#include "ui/serial_dialogs.h"
-#include "ui/work_area.h"
+#include "purchases/purchase_invoice_pdf.h"
 #include "ui/accept_dialog.h"
 #include "ui/dropdown_keys.h"
 #include "ui/form_navigation.h"
@@ -33,7 +30,9 @@
 #include "ui/line_grid.h"
 #include "ui/page_helpers.h"
 #include "ui/scaling.h"
+#include "ui/serial_dialogs.h"
 #include "ui/tally_dropdown.h"
+#include "ui/work_area.h"
 
 namespace purchases {
 
@@ -42,9 +41,9 @@ namespace {
 const QStringList kGstRates = {QStringLiteral("0%"), QStringLiteral("5%"), QStringLiteral("12%"),
                                QStringLiteral("18%"), QStringLiteral("28%")};
 const QStringList kLedgerLineGroups = {
-    QStringLiteral("Fixed Assets"),      QStringLiteral("Stock-in-Hand"),
-    QStringLiteral("Direct Expenses"),   QStringLiteral("Service Accounts"),
-    QStringLiteral("Indirect Expenses"), QStringLiteral("Purchase Accounts"),
+    QStringLiteral("Fixed Assets"),          QStringLiteral("Stock-in-Hand"),
+    QStringLiteral("Direct Expenses"),       QStringLiteral("Service Accounts"),
+    QStringLiteral("Indirect Expenses"),     QStringLiteral("Purchase Accounts"),
     QStringLiteral("Miscellaneous Expenses")};
 const QString kSupplierCacheKey = QStringLiteral("purchase_supplier_combo");
 const QString kLedgerCacheKey = QStringLiteral("purchase_ledger_combo");
@@ -99,7 +98,8 @@ PurchaseVoucherWidget::PurchaseVoucherWidget(ui::WorkArea* parent_dashboard, QWi
     setObjectName(QStringLiteral("purchaseVoucherPage"));
     serial_prompt = [this](const QString& item, double qty, const QString& title,
                            const QString& allowed) {
-        return ui::prompt_serial_numbers(dashboard->widget(), dashboard->books(), item, qty, title, allowed);
+        return ui::prompt_serial_numbers(dashboard->widget(), dashboard->books(), item, qty, title,
+                                         allowed);
     };
 
     auto* layout = new QVBoxLayout(this);
@@ -112,7 +112,8 @@ PurchaseVoucherWidget::PurchaseVoucherWidget(ui::WorkArea* parent_dashboard, QWi
             "background: transparent; border: none; }"));
     layout->addWidget(dashboard->create_section_title(
         QStringLiteral("Purchase Voucher"),
-        QStringLiteral("Create purchase bills, select supplier, payment mode, and track item totals")));
+        QStringLiteral(
+            "Create purchase bills, select supplier, payment mode, and track item totals")));
 
     auto* card = new QFrame(this);
     card->setObjectName(QStringLiteral("purchaseCard"));
@@ -198,10 +199,10 @@ QWidget* PurchaseVoucherWidget::build_mode_frames() {
     v->addWidget(caption(QStringLiteral("Payment Mode"), box));
     auto* modeFrame = new QFrame(box);
     modeFrame->setObjectName(QStringLiteral("purchaseModeFrame"));
-    ui::custom_setStyleSheet(
-        modeFrame, QStringLiteral("QFrame#purchaseModeFrame { background: #fef3c7; "
-                                  "border-radius: 14px; padding: 8px; }"
-                                  "QRadioButton { font-size: 10pt; }"));
+    ui::custom_setStyleSheet(modeFrame,
+                             QStringLiteral("QFrame#purchaseModeFrame { background: #fef3c7; "
+                                            "border-radius: 14px; padding: 8px; }"
+                                            "QRadioButton { font-size: 10pt; }"));
     auto* modes = new QHBoxLayout(modeFrame);
     purchase_mode_group = new QButtonGroup(this);
     purchase_credit_radio = new QRadioButton(QStringLiteral("Credit"), modeFrame);
@@ -222,10 +223,10 @@ QWidget* PurchaseVoucherWidget::build_mode_frames() {
     v->addWidget(caption(QStringLiteral("Entry Type"), box));
     auto* typeFrame = new QFrame(box);
     typeFrame->setObjectName(QStringLiteral("purchaseEntryTypeFrame"));
-    ui::custom_setStyleSheet(
-        typeFrame, QStringLiteral("QFrame#purchaseEntryTypeFrame { background: #eef6ff; "
-                                  "border-radius: 14px; padding: 8px; }"
-                                  "QRadioButton { font-size: 10pt; font-weight: 700; }"));
+    ui::custom_setStyleSheet(typeFrame,
+                             QStringLiteral("QFrame#purchaseEntryTypeFrame { background: #eef6ff; "
+                                            "border-radius: 14px; padding: 8px; }"
+                                            "QRadioButton { font-size: 10pt; font-weight: 700; }"));
     auto* types = new QHBoxLayout(typeFrame);
     purchase_entry_mode_group = new QButtonGroup(this);
     purchase_item_wise_radio = new QRadioButton(QStringLiteral("Item Wise"), typeFrame);
@@ -256,8 +257,9 @@ QWidget* PurchaseVoucherWidget::build_ledger_row() {
     auto* row = new QHBoxLayout;
     row->setSpacing(ui::scaled(8));
 
-    purchase_ledger_combo = searchCombo(QStringLiteral("purchase_ledger_combo"),
-                                        QStringLiteral("Purchase / Expense / Fixed Asset ledger"), box);
+    purchase_ledger_combo =
+        searchCombo(QStringLiteral("purchase_ledger_combo"),
+                    QStringLiteral("Purchase / Expense / Fixed Asset ledger"), box);
     purchase_ledger_combo->setMinimumWidth(ui::scaled(560));
     // Enter on the empty field ends the ledger lines (to the narration).
     purchase_ledger_combo->setProperty(ui::kEnterOnEmptyKeepsEmpty, true);
@@ -399,7 +401,8 @@ void PurchaseVoucherWidget::setup_navigation() {
         if (w) *order << w;
     ui::bind_combo_auto_advance(purchase_ledger_combo, {}, [self, order]() -> ui::EntryTarget {
         if (!self) return {};
-        if (ui::_is_end_of_list_combo(self->purchase_ledger_combo)) return self->purchase_narration.data();
+        if (ui::_is_end_of_list_combo(self->purchase_ledger_combo))
+            return self->purchase_narration.data();
         return ui::next_usable_field(*order, order->indexOf(self->purchase_ledger_combo.data()));
     });
     ui::bind_combo_auto_advance(purchase_supplier_combo, {}, [self]() -> ui::EntryTarget {
@@ -408,10 +411,11 @@ void PurchaseVoucherWidget::setup_navigation() {
     });
     // Choosing a rate presses ADD LEDGER; once the line is in, entry goes on past the button as
     // Enter on it would, so the next Enter does not add the same ledger again on an empty amount.
-    ui::bind_combo_auto_advance(purchase_ledger_gst, ui::EntryTarget([self] {
-        if (!self || !self->add_purchase_ledger_entry()) return;
-        self->_focus_field_after(self->add_purchase_ledger_button.data());
-    }));
+    ui::bind_combo_auto_advance(
+        purchase_ledger_gst, ui::EntryTarget([self] {
+            if (!self || !self->add_purchase_ledger_entry()) return;
+            self->_focus_field_after(self->add_purchase_ledger_button.data());
+        }));
 }
 
 void PurchaseVoucherWidget::_focus_field_after(QWidget* field) {
@@ -448,7 +452,8 @@ void PurchaseVoucherWidget::deferred(std::function<void()> fn, int ms) {
 std::vector<zubo::LedgerPtr> PurchaseVoucherWidget::get_purchase_ledger_entry_options() const {
     std::vector<zubo::LedgerPtr> out;
     for (const zubo::LedgerPtr& ledger : dashboard->books().ledgers)
-        if (ledger && kLedgerLineGroups.contains(zubo::textOf(ledger->group))) out.push_back(ledger);
+        if (ledger && kLedgerLineGroups.contains(zubo::textOf(ledger->group)))
+            out.push_back(ledger);
     return out;
 }
 
@@ -477,9 +482,9 @@ void PurchaseVoucherWidget::refresh_purchase_ledger_entries() {
     if (!combo) return;
     std::vector<zubo::ComboEntry> entries;
     for (const zubo::LedgerPtr& l : get_purchase_ledger_entry_options()) {
-        entries.emplace_back(
-            zubo::textOf(l->name) + QStringLiteral(" (") + zubo::textOf(l->group) + QLatin1Char(')'),
-            QVariant::fromValue(l));
+        entries.emplace_back(zubo::textOf(l->name) + QStringLiteral(" (") + zubo::textOf(l->group) +
+                                 QLatin1Char(')'),
+                             QVariant::fromValue(l));
     }
     const bool wasEmpty = combo->currentText().isEmpty();
     if (!dashboard->_set_combo_items_if_changed(combo, entries, kLedgerCacheKey)) return;
@@ -497,7 +502,8 @@ void PurchaseVoucherWidget::refresh_purchase_items() {
     entries.emplace_back(ui::kEndOfListText, ui::end_of_list_entry_data());
     for (const zubo::InventoryItemPtr& item : dashboard->books().inventory_items) {
         if (!item || zubo::textOf(item->name).isEmpty()) continue;
-        entries.emplace_back(dashboard->books().inventory_item_display_label(item), QVariant::fromValue(item));
+        entries.emplace_back(dashboard->books().inventory_item_display_label(item),
+                             QVariant::fromValue(item));
     }
     dashboard->_set_combo_items_if_changed(combo, entries, kItemCacheKey);
 }
@@ -513,7 +519,8 @@ void PurchaseVoucherWidget::_sync_supplier_combo_presentation() {
 void PurchaseVoucherWidget::update_purchase_entry_mode() { apply_entry_mode(true); }
 
 void PurchaseVoucherWidget::apply_entry_mode(bool focus_entry) {
-    const bool withoutItem = purchase_without_item_radio && purchase_without_item_radio->isChecked();
+    const bool withoutItem =
+        purchase_without_item_radio && purchase_without_item_radio->isChecked();
     if (purchase_item_list) purchase_item_list->setEnabled(!withoutItem);
     for (QWidget* w : {static_cast<QWidget*>(purchase_ledger_combo.data()),
                        static_cast<QWidget*>(purchase_ledger_amount.data()),
@@ -528,7 +535,8 @@ void PurchaseVoucherWidget::apply_entry_mode(bool focus_entry) {
         if (!self || !self->pageShown()) return;
         QComboBox* target = withoutItem ? self->purchase_ledger_combo.data()
                                         : self->purchase_inline_item_combo.data();
-        if (target && target->isVisible() && target->isEnabled()) ui::focus_combo_for_search(target);
+        if (target && target->isVisible() && target->isEnabled())
+            ui::focus_combo_for_search(target);
     });
 }
 
@@ -540,17 +548,19 @@ void PurchaseVoucherWidget::empty_ledger_row() {
 
 void PurchaseVoucherWidget::_handle_alt_c_shortcut() {
     if (ui::combo_has_focus(purchase_inline_item_combo)) {
-        const QString name = quick_create.new_stock_item ? quick_create.new_stock_item() : QString();
+        const QString name =
+            quick_create.new_stock_item ? quick_create.new_stock_item() : QString();
         if (name.isEmpty()) return;
         refresh_purchase_items();
         QComboBox* combo = purchase_inline_item_combo;
         if (!combo) return;
-        ui::select_inventory_item_in_combo(dashboard->books(), combo,
-                                           ui::_find_inventory_item_by_name(dashboard->books(), name));
+        ui::select_inventory_item_in_combo(
+            dashboard->books(), combo, ui::_find_inventory_item_by_name(dashboard->books(), name));
         combo->setFocus(Qt::OtherFocusReason);
         return;
     }
-    const bool withoutItem = purchase_without_item_radio && purchase_without_item_radio->isChecked();
+    const bool withoutItem =
+        purchase_without_item_radio && purchase_without_item_radio->isChecked();
     QWidget* focus = QApplication::focusWidget();
     const bool onLedgerRow =
         ui::combo_has_focus(purchase_ledger_combo) ||
@@ -562,7 +572,8 @@ void PurchaseVoucherWidget::_handle_alt_c_shortcut() {
             quick_create.new_purchase_ledger ? quick_create.new_purchase_ledger() : QString();
         if (name.isEmpty()) return;
         refresh_purchase_ledger_entries();
-        ui::select_ledger_in_combo(purchase_ledger_combo, dashboard->books().find_ledger_by_name(name));
+        ui::select_ledger_in_combo(purchase_ledger_combo,
+                                   dashboard->books().find_ledger_by_name(name));
         if (purchase_ledger_combo) purchase_ledger_combo->setFocus(Qt::OtherFocusReason);
         return;
     }

@@ -36,8 +36,8 @@ namespace purchases {
 // The quick-create dialogs behind Alt+C (the work area's openers). Each runs its dialog with the
 // group preset and returns the name of the record created, empty when cancelled.
 struct QuickCreateHooks {
-    std::function<QString()> new_supplier;        // group "Sundry Creditors"
-    std::function<QString()> new_purchase_ledger; // group "Purchase Accounts"
+    std::function<QString()> new_supplier;         // group "Sundry Creditors"
+    std::function<QString()> new_purchase_ledger;  // group "Purchase Accounts"
     std::function<QString()> new_stock_item;
 };
 

@@ -11,20 +11,22 @@
 #include "purchases/purchase_page.h"
 #include "purchases/purchase_saving.h"
 #include "store/session.h"
-#include "ui/work_area.h"
 #include "ui/line_grid.h"
 #include "ui/prompts.h"
+#include "ui/work_area.h"
 
 namespace purchases {
 
 zubo::PurchaseDraft PurchaseVoucherWidget::read_draft() const {
     zubo::PurchaseDraft draft;
-    draft.invoice_no = purchase_invoice_number ? purchase_invoice_number->text().trimmed() : QString();
+    draft.invoice_no =
+        purchase_invoice_number ? purchase_invoice_number->text().trimmed() : QString();
     draft.supplier_text =
         purchase_supplier_combo ? purchase_supplier_combo->currentText().trimmed() : QString();
-    draft.payment_mode = purchase_cash_radio && purchase_cash_radio->isChecked()   ? QStringLiteral("Cash")
-                         : purchase_bank_radio && purchase_bank_radio->isChecked() ? QStringLiteral("Bank")
-                                                                                   : QStringLiteral("Credit");
+    draft.payment_mode =
+        purchase_cash_radio && purchase_cash_radio->isChecked()   ? QStringLiteral("Cash")
+        : purchase_bank_radio && purchase_bank_radio->isChecked() ? QStringLiteral("Bank")
+                                                                  : QStringLiteral("Credit");
     draft.date = purchase_date ? purchase_date->date() : QDate::currentDate();
     draft.narration = purchase_narration ? purchase_narration->text().trimmed() : QString();
     draft.auto_round_off = purchase_round_off_checkbox && purchase_round_off_checkbox->isChecked();
@@ -54,7 +56,8 @@ void PurchaseVoucherWidget::save_purchase(bool print_pdf, bool confirm) {
     };
 
     zubo::PurchaseDraft draft = read_draft();
-    const bool saved = save_purchase_entry(this, dashboard->books(), draft, print_pdf, confirm, calls);
+    const bool saved =
+        save_purchase_entry(this, dashboard->books(), draft, print_pdf, confirm, calls);
     if (!self) return;
     // The serials asked stay on their lines: a stopped save asks again next time.
     if (draft.lines.size() == purchase_items.size()) purchase_items = draft.lines;
@@ -87,7 +90,8 @@ void PurchaseVoucherWidget::load_purchase_for_edit(const QString& invoice_no) {
 
     if (purchase_invoice_number) purchase_invoice_number->setText(zubo::textOf(bill->invoice_no));
     if (purchase_date) {
-        const QDate date = QDate::fromString(zubo::textOf(bill->date), QStringLiteral("yyyy-MM-dd"));
+        const QDate date =
+            QDate::fromString(zubo::textOf(bill->date), QStringLiteral("yyyy-MM-dd"));
         if (date.isValid()) purchase_date->setDate(date);
     }
     if (purchase_narration) purchase_narration->setText(zubo::textOf(bill->narration));

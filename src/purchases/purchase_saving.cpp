@@ -4,8 +4,8 @@
 
 namespace purchases {
 
-bool save_purchase_entry(QWidget* page, zubo::Books& books, zubo::PurchaseDraft& draft, bool print_pdf,
-                         bool confirm, const PurchaseSaveCalls& calls) {
+bool save_purchase_entry(QWidget* page, zubo::Books& books, zubo::PurchaseDraft& draft,
+                         bool print_pdf, bool confirm, const PurchaseSaveCalls& calls) {
     const QString number = draft.invoice_no.trimmed();
     zubo::PurchasePtr record;
     ui::VoucherSaveSteps steps;
@@ -21,7 +21,8 @@ bool save_purchase_entry(QWidget* page, zubo::Books& books, zubo::PurchaseDraft&
             const double qty = line.value(QStringLiteral("qty")).toDouble();
             const std::optional<QStringList> serials =
                 calls.promptSerials
-                    ? calls.promptSerials(name, qty, QStringLiteral("Purchase Serials - ") + name, number)
+                    ? calls.promptSerials(name, qty, QStringLiteral("Purchase Serials - ") + name,
+                                          number)
                     : std::nullopt;
             if (!serials) return ui::SaveStep::cancelled();
             line.insert(QStringLiteral("serials"), *serials);
@@ -41,8 +42,9 @@ bool save_purchase_entry(QWidget* page, zubo::Books& books, zubo::PurchaseDraft&
     return ui::save_voucher(page, ui::SaveKind::Purchase, steps, print_pdf, confirm);
 }
 
-bool save_note_entry(QWidget* page, zubo::Books& books, zubo::NoteKind kind, const zubo::NoteDraft& draft,
-                     bool print_pdf, bool confirm, const NoteSaveCalls& calls) {
+bool save_note_entry(QWidget* page, zubo::Books& books, zubo::NoteKind kind,
+                     const zubo::NoteDraft& draft, bool print_pdf, bool confirm,
+                     const NoteSaveCalls& calls) {
     zubo::SavedNote saved;
     ui::VoucherSaveSteps steps;
     steps.number = draft.note_no.trimmed();
@@ -60,9 +62,9 @@ bool save_note_entry(QWidget* page, zubo::Books& books, zubo::NoteKind kind, con
     steps.print = [&] {
         if (calls.print) calls.print(kind, saved);
     };
-    return ui::save_voucher(page,
-                            kind == zubo::NoteKind::Debit ? ui::SaveKind::DebitNote : ui::SaveKind::CreditNote,
-                            steps, print_pdf, confirm);
+    return ui::save_voucher(
+        page, kind == zubo::NoteKind::Debit ? ui::SaveKind::DebitNote : ui::SaveKind::CreditNote,
+        steps, print_pdf, confirm);
 }
 
 }  // namespace purchases

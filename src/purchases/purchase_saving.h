@@ -3,11 +3,11 @@
 // ledger, and its one-transaction saver. The pages fill a draft and lend the refresh and the PDF.
 #pragma once
 
-#include "purchases/notes.h"
-#include "purchases/purchase_voucher.h"
-
 #include <functional>
 #include <optional>
+
+#include "purchases/notes.h"
+#include "purchases/purchase_voucher.h"
 
 class QWidget;
 
@@ -26,8 +26,8 @@ struct PurchaseSaveCalls {
 
 // True when the bill was saved and the page may be cleared. The draft's tracked lines keep the
 // serials asked, also when a later step stops the save.
-bool save_purchase_entry(QWidget* page, zubo::Books& books, zubo::PurchaseDraft& draft, bool print_pdf,
-                         bool confirm, const PurchaseSaveCalls& calls);
+bool save_purchase_entry(QWidget* page, zubo::Books& books, zubo::PurchaseDraft& draft,
+                         bool print_pdf, bool confirm, const PurchaseSaveCalls& calls);
 
 // What a note page lends its save; the PDF is titled "DEBIT NOTE" / "CREDIT NOTE".
 struct NoteSaveCalls {
@@ -37,7 +37,8 @@ struct NoteSaveCalls {
 
 // True when the note was saved and the page may be cleared; a failed PDF keeps the form, though
 // the note stays saved.
-bool save_note_entry(QWidget* page, zubo::Books& books, zubo::NoteKind kind, const zubo::NoteDraft& draft,
-                     bool print_pdf, bool confirm, const NoteSaveCalls& calls);
+bool save_note_entry(QWidget* page, zubo::Books& books, zubo::NoteKind kind,
+                     const zubo::NoteDraft& draft, bool print_pdf, bool confirm,
+                     const NoteSaveCalls& calls);
 
 }  // namespace purchases

@@ -3,14 +3,13 @@
 // postings, stock and serials, or not at all.
 #include "purchases/purchase_voucher.h"
 
+#include <QRegularExpression>
+#include <cmath>
+
 #include "common/errors.h"
 #include "common/numbers.h"
 #include "store/reversal.h"
 #include "store/serials.h"
-
-#include <QRegularExpression>
-
-#include <cmath>
 
 namespace zubo {
 
@@ -32,8 +31,12 @@ double num(const PurchaseLineRecord& line, const QString& key) {
 PurchaseLineRecord makeLine(const QString& type, const QString& name, double qty, double rate,
                             double gstRate) {
     const double total = type == QLatin1String("ledger") ? rate : qty * rate;
-    return {{kEntryType, type},  {kName, name},   {kQty, qty},
-            {kRate, rate},       {kGstRate, gstRate}, {kTotal, total},
+    return {{kEntryType, type},
+            {kName, name},
+            {kQty, qty},
+            {kRate, rate},
+            {kGstRate, gstRate},
+            {kTotal, total},
             {kGstAmount, total * gstRate / 100.0}};
 }
 
@@ -45,12 +48,13 @@ QStringList lineSerials(const PurchaseLineRecord& line) {
     return out;
 }
 
-
 }  // namespace
 
 double _parse_gst_rate_text(const QString& text) { return parse_gst_rate_text(text); }
 
-double item_gst_rate(const InventoryItemRecord& item) { return parse_gst_rate_text(textOf(item.gst)); }
+double item_gst_rate(const InventoryItemRecord& item) {
+    return parse_gst_rate_text(textOf(item.gst));
+}
 
 InventoryItemPtr find_inventory_item_by_label(const Books& books, const QString& text) {
     const QString wanted = inventory_name_from_display(text).toLower();
@@ -92,7 +96,8 @@ std::optional<PurchaseLineRecord> make_purchase_ledger_line(const Books& books,
                                                             const QString& gst_text) {
     LedgerPtr target = ledger;
     if (!target && !ledger_text.trimmed().isEmpty()) {
-        target = books.find_ledger_by_name(ledger_text.section(QStringLiteral(" ("), 0, 0).trimmed());
+        target =
+            books.find_ledger_by_name(ledger_text.section(QStringLiteral(" ("), 0, 0).trimmed());
     }
     if (!target) return std::nullopt;
     const std::optional<double> amount = parse_line_number(amount_text);
@@ -121,13 +126,15 @@ QString format_purchase_item_summary(const PurchaseLineRecord& line) {
     const QString name = line.value(kName).toString();
     const QString rate = withFraction(num(line, kGstRate));
     if (isLedgerLine(line)) {
-        return QStringLiteral("Ledger: %1 @₹%2 (GST %3%)").arg(name, fixed(num(line, kTotal)), rate);
+        return QStringLiteral("Ledger: %1 @₹%2 (GST %3%)")
+            .arg(name, fixed(num(line, kTotal)), rate);
     }
     QString entry = QStringLiteral("%1 x%2 @₹%3 = ₹%4 (GST %5%)")
                         .arg(name, fixed(num(line, kQty)), fixed(num(line, kRate)),
                              fixed(num(line, kTotal)), rate);
     const QStringList serials = lineSerials(line);
-    if (!serials.isEmpty()) entry += QStringLiteral("\n  Serial No: ") + serials.join(QStringLiteral(", "));
+    if (!serials.isEmpty())
+        entry += QStringLiteral("\n  Serial No: ") + serials.join(QStringLiteral(", "));
     return entry;
 }
 
@@ -145,10 +152,11 @@ std::optional<PurchaseRefusal> check_purchase(const Books& books, const Purchase
     if (draft.lines.empty()) {
         return PurchaseRefusal{error, QStringLiteral("Please add at least one item.")};
     }
-    if (draft.payment_mode != QLatin1String("Cash") && draft.payment_mode != QLatin1String("Bank") &&
+    if (draft.payment_mode != QLatin1String("Cash") &&
+        draft.payment_mode != QLatin1String("Bank") &&
         !books.resolve_ledger_from_combo_text(draft.supplier_text.trimmed())) {
-        return PurchaseRefusal{error,
-                               QStringLiteral("Please select a valid Supplier for Credit purchase.")};
+        return PurchaseRefusal{
+            error, QStringLiteral("Please select a valid Supplier for Credit purchase.")};
     }
     return std::nullopt;
 }
@@ -165,7 +173,8 @@ std::optional<PurchaseRefusal> check_purchase_settlement(const Books& books, con
         return PurchaseRefusal{QStringLiteral("Missing Ledger"),
                                QStringLiteral("Predefined 'CASH' ledger was not found.")};
     }
-    if (mode == QLatin1String("Bank") && !books.find_ledger_by_group({QStringLiteral("Bank Accounts")})) {
+    if (mode == QLatin1String("Bank") &&
+        !books.find_ledger_by_group({QStringLiteral("Bank Accounts")})) {
         return PurchaseRefusal{QStringLiteral("Missing Ledger"),
                                QStringLiteral("Please create a 'Bank Accounts' ledger first.")};
     }
@@ -177,7 +186,8 @@ std::vector<std::size_t> tracked_purchase_lines(const Books& books,
     std::vector<std::size_t> out;
     for (std::size_t i = 0; i < lines.size(); ++i) {
         if (isLedgerLine(lines[i])) continue;
-        const InventoryItemPtr item = find_inventory_item_by_label(books, lines[i].value(kName).toString());
+        const InventoryItemPtr item =
+            find_inventory_item_by_label(books, lines[i].value(kName).toString());
         if (Books::item_tracks_serials(item)) out.push_back(i);
     }
     return out;
@@ -185,17 +195,20 @@ std::vector<std::size_t> tracked_purchase_lines(const Books& books,
 
 PurchasePtr save_purchase_voucher(Books& books, const PurchaseDraft& draft) {
     const QString number = draft.invoice_no.trimmed();
-    const QString mode = draft.payment_mode == QLatin1String("Cash") || draft.payment_mode == QLatin1String("Bank")
-                             ? draft.payment_mode
-                             : QStringLiteral("Credit");
+    const QString mode =
+        draft.payment_mode == QLatin1String("Cash") || draft.payment_mode == QLatin1String("Bank")
+            ? draft.payment_mode
+            : QStringLiteral("Credit");
     const PurchaseTotals totals = purchase_totals(draft.lines, draft.auto_round_off);
     const QString dateText = draft.date.toString(QStringLiteral("yyyy-MM-dd"));
     auto record = std::make_shared<PurchaseRecord>();
 
     books.store_voucher(VoucherKind::Purchase, number, [&] {
         // Looked up only now: the reversal of a replaced bill has moved these balances.
-        const LedgerPtr supplierLedger = books.resolve_ledger_from_combo_text(draft.supplier_text.trimmed());
-        const QString supplier = supplierLedger ? textOf(supplierLedger->name) : draft.supplier_text.trimmed();
+        const LedgerPtr supplierLedger =
+            books.resolve_ledger_from_combo_text(draft.supplier_text.trimmed());
+        const QString supplier =
+            supplierLedger ? textOf(supplierLedger->name) : draft.supplier_text.trimmed();
         for (const PurchaseLineRecord& line : draft.lines) {
             const QStringList serials = lineSerials(line);
             if (isLedgerLine(line) || serials.isEmpty()) continue;
@@ -217,7 +230,8 @@ PurchasePtr save_purchase_voucher(Books& books, const PurchaseDraft& draft) {
         if (mode != QLatin1String("Credit")) {
             const QString settlement = books.settlement_ledger_for(mode);
             if (settlement.isEmpty())
-                throw ZuboError(QStringLiteral("The ledger for the %1 side of the bill is missing").arg(mode));
+                throw ZuboError(
+                    QStringLiteral("The ledger for the %1 side of the bill is missing").arg(mode));
             record->settlement_ledger = settlement;
         }
         books.post_entries(voucher_entries(books, *record));
@@ -226,7 +240,8 @@ PurchasePtr save_purchase_voucher(Books& books, const PurchaseDraft& draft) {
     return record;
 }
 
-std::vector<PurchaseLineRecord> parse_purchase_items_text(const Books& books, const QVariant& items) {
+std::vector<PurchaseLineRecord> parse_purchase_items_text(const Books& books,
+                                                          const QVariant& items) {
     Q_UNUSED(books);
     static const QRegularExpression itemLine(
         QStringLiteral("^(.*?) x([0-9.]+) @₹([0-9.]+) = ₹[0-9.]+ \\(GST ([0-9.]+)%\\)$"),
@@ -241,14 +256,15 @@ std::vector<PurchaseLineRecord> parse_purchase_items_text(const Books& books, co
         const QString text = raw.trimmed();
         const std::vector<LedgerVoucherLine> ledger = parse_ledger_voucher_lines(text);
         if (!ledger.empty()) {
-            lines.push_back(makeLine(QStringLiteral("ledger"), ledger[0].name, 0.0, ledger[0].amount,
-                                     ledger[0].gst_rate));
+            lines.push_back(makeLine(QStringLiteral("ledger"), ledger[0].name, 0.0,
+                                     ledger[0].amount, ledger[0].gst_rate));
             continue;
         }
         const QRegularExpressionMatch m = itemLine.match(text);
         if (!m.hasMatch()) continue;
-        lines.push_back(makeLine(QStringLiteral("item"), m.captured(1).trimmed(), number(m.captured(2)),
-                                 number(m.captured(3)), number(m.captured(4))));
+        lines.push_back(makeLine(QStringLiteral("item"), m.captured(1).trimmed(),
+                                 number(m.captured(2)), number(m.captured(3)),
+                                 number(m.captured(4))));
     }
     return lines;
 }

@@ -4,17 +4,16 @@
 // PurchaseDraft, asks its dialogs, and calls these.
 #pragma once
 
-#include "common/records.h"
-#include "common/refusal.h"
-#include "store/books.h"
-
 #include <QDate>
 #include <QString>
 #include <QStringList>
 #include <QVariantMap>
-
 #include <optional>
 #include <vector>
+
+#include "common/records.h"
+#include "common/refusal.h"
+#include "store/books.h"
 
 namespace zubo {
 
@@ -66,9 +65,9 @@ QString purchase_items_text(const std::vector<PurchaseLineRecord>& lines);
 
 // What the page holds when the operator saves.
 struct PurchaseDraft {
-    QString invoice_no;      // as typed
-    QString supplier_text;   // the supplier field's text
-    QString payment_mode;    // "Credit", "Cash" or "Bank"
+    QString invoice_no;     // as typed
+    QString supplier_text;  // the supplier field's text
+    QString payment_mode;   // "Credit", "Cash" or "Bank"
     QDate date;
     QString narration;
     bool auto_round_off = true;
@@ -98,6 +97,7 @@ PurchasePtr save_purchase_voucher(Books& books, const PurchaseDraft& draft);
 
 // The lines of a stored items text, for editing: ledger entries and item entries, their totals
 // computed anew; serial lines and anything else are dropped.
-std::vector<PurchaseLineRecord> parse_purchase_items_text(const Books& books, const QVariant& items);
+std::vector<PurchaseLineRecord> parse_purchase_items_text(const Books& books,
+                                                          const QVariant& items);
 
 }  // namespace zubo

@@ -1,5 +1,11 @@
 #include "reports/balance_reports.h"
 
+#include <QHash>
+#include <QSet>
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
 #include "common/errors.h"
 #include "common/numbers.h"
 #include "common/records.h"
@@ -7,13 +13,6 @@
 #include "store/books.h"
 #include "store/ledger_postings.h"
 #include "store/voucher_entries.h"
-
-#include <QHash>
-#include <QSet>
-
-#include <algorithm>
-#include <cmath>
-#include <vector>
 
 namespace zubo::reports {
 
@@ -79,14 +78,24 @@ struct InvoiceKind {
     const char* party_label;
     bool sales_side;  // sales and credit notes; else purchases and debit notes
 };
-const InvoiceKind kSale{VoucherKind::Sales, "Sales", "Sales A/c", "Credit Sale", "Output Tax",
-                        "Customer: ", true};
-const InvoiceKind kCreditNote{VoucherKind::CreditNote, "Credit Note", "Sales Return A/c",
-                              "Sales Return", "Output Tax Reversal", "Customer: ", true};
-const InvoiceKind kPurchase{VoucherKind::Purchase, "Purchase", "Purchase A/c", "Credit Purchase",
-                            "Input Tax", "Supplier: ", false};
-const InvoiceKind kDebitNote{VoucherKind::DebitNote, "Debit Note", "Purchase Return A/c",
-                             "Purchase Return", "Input Tax Reversal", "Supplier: ", false};
+const InvoiceKind kSale{VoucherKind::Sales, "Sales",      "Sales A/c", "Credit Sale",
+                        "Output Tax",       "Customer: ", true};
+const InvoiceKind kCreditNote{VoucherKind::CreditNote,
+                              "Credit Note",
+                              "Sales Return A/c",
+                              "Sales Return",
+                              "Output Tax Reversal",
+                              "Customer: ",
+                              true};
+const InvoiceKind kPurchase{VoucherKind::Purchase, "Purchase",   "Purchase A/c", "Credit Purchase",
+                            "Input Tax",           "Supplier: ", false};
+const InvoiceKind kDebitNote{VoucherKind::DebitNote,
+                             "Debit Note",
+                             "Purchase Return A/c",
+                             "Purchase Return",
+                             "Input Tax Reversal",
+                             "Supplier: ",
+                             false};
 
 // The columns of a sale, purchase or note that the statements read, by one name for every kind.
 struct Invoice {
@@ -100,20 +109,18 @@ struct Invoice {
     const QVariant& items;
 };
 Invoice invoiceOf(const SaleRecord& r) {
-    return {kSale, r.id, r.date, r.invoice_no, r.customer, r.payment_mode, r.settlement_ledger,
+    return {kSale,  r.id, r.date, r.invoice_no, r.customer, r.payment_mode, r.settlement_ledger,
             r.items};
 }
 Invoice invoiceOf(const PurchaseRecord& r) {
-    return {kPurchase, r.id, r.date, r.invoice_no, r.supplier, r.payment_mode,
+    return {kPurchase,           r.id,   r.date, r.invoice_no, r.supplier, r.payment_mode,
             r.settlement_ledger, r.items};
 }
 Invoice invoiceOf(const CreditNoteRecord& r) {
-    return {kCreditNote, r.id, r.date, r.note_no, r.customer, r.mode, r.settlement_ledger,
-            r.items};
+    return {kCreditNote, r.id, r.date, r.note_no, r.customer, r.mode, r.settlement_ledger, r.items};
 }
 Invoice invoiceOf(const DebitNoteRecord& r) {
-    return {kDebitNote, r.id, r.date, r.note_no, r.supplier, r.mode, r.settlement_ledger,
-            r.items};
+    return {kDebitNote, r.id, r.date, r.note_no, r.supplier, r.mode, r.settlement_ledger, r.items};
 }
 
 // Calls `take(record, invoice)` for every stored record of the list.
@@ -206,9 +213,9 @@ struct LedgerMove {
 };
 
 bool isTaxLedgerKey(const QString& key) {
-    static const QSet<QString> keys = {
-        QStringLiteral("cgst output"), QStringLiteral("sgst output"), QStringLiteral("igst output"),
-        QStringLiteral("cgst input"),  QStringLiteral("sgst input"),  QStringLiteral("igst input")};
+    static const QSet<QString> keys = {QStringLiteral("cgst output"), QStringLiteral("sgst output"),
+                                       QStringLiteral("igst output"), QStringLiteral("cgst input"),
+                                       QStringLiteral("sgst input"),  QStringLiteral("igst input")};
     return keys.contains(key);
 }
 
@@ -278,8 +285,8 @@ LedgerMove invoiceMove(const Books& books, const LedgerRecord* ledger, const QSt
 // "DR 1500.00": CR while the running figure is below 0, DR above; a balance of nothing stands on
 // the ledger's own side, as the posting leaves it ("CR 0.00" for SALES).
 QString sidedPaise(Paise running, const QString& ownSide, const QString& between) {
-    const QString side = running > 0 ? QStringLiteral("DR")
-                                     : (running < 0 ? QStringLiteral("CR") : ownSide);
+    const QString side =
+        running > 0 ? QStringLiteral("DR") : (running < 0 ? QStringLiteral("CR") : ownSide);
     return side + between + fixed(rupees_of(running < 0 ? -running : running));
 }
 
@@ -329,57 +336,60 @@ ReportTable ledger_report(Books& books, const QString& ledger_name, const Period
     for (std::size_t i = first; i < after; ++i) {
         const LedgerPosting& p = posted.postings[i];
         switch (p.kind) {
-        case VoucherKind::Receipt:
-            moves.push_back(pairMove(books, ledger, pairOf(*static_cast<const ReceiptRecord*>(p.record)),
-                                     p, QStringLiteral("Receipt"), true));
-            break;
-        case VoucherKind::Payment:
-            moves.push_back(pairMove(books, ledger, pairOf(*static_cast<const PaymentRecord*>(p.record)),
-                                     p, QStringLiteral("Payment"), true));
-            break;
-        case VoucherKind::Journal:
-            moves.push_back(pairMove(books, ledger,
-                                     pairOf(*static_cast<const JournalEntryRecord*>(p.record)), p,
-                                     QStringLiteral("Journal"), false));
-            break;
-        case VoucherKind::Sales:
-            moves.push_back(invoiceMove(books, ledger, key,
-                                        invoiceOf(*static_cast<const SaleRecord*>(p.record)), p));
-            break;
-        case VoucherKind::CreditNote:
-            moves.push_back(invoiceMove(books, ledger, key,
-                                        invoiceOf(*static_cast<const CreditNoteRecord*>(p.record)), p));
-            break;
-        case VoucherKind::Purchase:
-            moves.push_back(invoiceMove(books, ledger, key,
-                                        invoiceOf(*static_cast<const PurchaseRecord*>(p.record)), p));
-            break;
-        case VoucherKind::DebitNote:
-            moves.push_back(invoiceMove(books, ledger, key,
-                                        invoiceOf(*static_cast<const DebitNoteRecord*>(p.record)), p));
-            break;
-        case VoucherKind::StockJournal:
-            break;
+            case VoucherKind::Receipt:
+                moves.push_back(pairMove(books, ledger,
+                                         pairOf(*static_cast<const ReceiptRecord*>(p.record)), p,
+                                         QStringLiteral("Receipt"), true));
+                break;
+            case VoucherKind::Payment:
+                moves.push_back(pairMove(books, ledger,
+                                         pairOf(*static_cast<const PaymentRecord*>(p.record)), p,
+                                         QStringLiteral("Payment"), true));
+                break;
+            case VoucherKind::Journal:
+                moves.push_back(pairMove(books, ledger,
+                                         pairOf(*static_cast<const JournalEntryRecord*>(p.record)),
+                                         p, QStringLiteral("Journal"), false));
+                break;
+            case VoucherKind::Sales:
+                moves.push_back(invoiceMove(
+                    books, ledger, key, invoiceOf(*static_cast<const SaleRecord*>(p.record)), p));
+                break;
+            case VoucherKind::CreditNote:
+                moves.push_back(
+                    invoiceMove(books, ledger, key,
+                                invoiceOf(*static_cast<const CreditNoteRecord*>(p.record)), p));
+                break;
+            case VoucherKind::Purchase:
+                moves.push_back(
+                    invoiceMove(books, ledger, key,
+                                invoiceOf(*static_cast<const PurchaseRecord*>(p.record)), p));
+                break;
+            case VoucherKind::DebitNote:
+                moves.push_back(
+                    invoiceMove(books, ledger, key,
+                                invoiceOf(*static_cast<const DebitNoteRecord*>(p.record)), p));
+                break;
+            case VoucherKind::StockJournal:
+                break;
         }
     }
-
 
     const bool openingDebit = opening > 0 || (opening == 0 && masterSide == QLatin1String("DR"));
     const QString openingAmount = rupeeText(opening);
     t.rows.reserve(moves.size() + 1);
-    t.rows.push_back(textRow({QString(), QStringLiteral("Opening"), QString(),
-                              QStringLiteral("Opening Balance"),
-                              openingDebit ? openingAmount : QString(),
-                              openingDebit ? QString() : openingAmount,
-                              sidedPaise(opening, masterSide, QStringLiteral(" ")), QString()}));
+    t.rows.push_back(
+        textRow({QString(), QStringLiteral("Opening"), QString(), QStringLiteral("Opening Balance"),
+                 openingDebit ? openingAmount : QString(), openingDebit ? QString() : openingAmount,
+                 sidedPaise(opening, masterSide, QStringLiteral(" ")), QString()}));
     Paise running = opening;
     for (const LedgerMove& m : moves) {
         running += m.amount;
         const QString amount = rupeeText(m.amount);
-        ReportRow row = textRow({reportDateText(m.date), m.type, m.ref, m.particulars,
-                                 m.amount > 0 ? amount : QString(),
-                                 m.amount > 0 ? QString() : amount,
-                                 sidedPaise(running, masterSide, QStringLiteral(" ")), QString()});
+        ReportRow row =
+            textRow({reportDateText(m.date), m.type, m.ref, m.particulars,
+                     m.amount > 0 ? amount : QString(), m.amount > 0 ? QString() : amount,
+                     sidedPaise(running, masterSide, QStringLiteral(" ")), QString()});
         if (m.actionable && !m.ref.trimmed().isEmpty())
             row.payload = voucherRowPayload(m.ref, m.type);
         t.rows.push_back(std::move(row));
@@ -449,8 +459,12 @@ ReportTable item_ledger(Books& books, const QString& item_name, const Period& pe
                 if (date < from || date > to || !textOf(v.items).contains(name)) return;
                 const QString particulars = QLatin1String(v.kind.party_label) + textOf(v.party);
                 take(entriesOf(books, record), [&](double qty) {
-                    return StockMove{date, storageId(v.id), QLatin1String(v.kind.type),
-                                     textOf(v.number), particulars, qty};
+                    return StockMove{date,
+                                     storageId(v.id),
+                                     QLatin1String(v.kind.type),
+                                     textOf(v.number),
+                                     particulars,
+                                     qty};
                 });
             });
         };
@@ -531,18 +545,19 @@ ReportTable stock_summary(Books& books, const Period& period) {
     // The stock entries come from the books' postings, worked out once per voucher.
     LedgerPostingIndex& posted = books.ledger_posting_index();
     const auto add = [&](VoucherKind kind) {
-        posted.forEachStockEntry(books, kind, [&](const QString& date, const QString& name, double qty) {
-            if (date < from) return;
-            ItemSums& sum = sums[name];
-            if (date > to) {
-                sum.after += qty;
-            } else if (kind == VoucherKind::Purchase || kind == VoucherKind::DebitNote ||
-                       (kind == VoucherKind::StockJournal && qty > 0)) {
-                sum.inward += qty;
-            } else {
-                sum.outward -= qty;
-            }
-        });
+        posted.forEachStockEntry(
+            books, kind, [&](const QString& date, const QString& name, double qty) {
+                if (date < from) return;
+                ItemSums& sum = sums[name];
+                if (date > to) {
+                    sum.after += qty;
+                } else if (kind == VoucherKind::Purchase || kind == VoucherKind::DebitNote ||
+                           (kind == VoucherKind::StockJournal && qty > 0)) {
+                    sum.inward += qty;
+                } else {
+                    sum.outward -= qty;
+                }
+            });
     };
     add(VoucherKind::Purchase);
     add(VoucherKind::Sales);

@@ -6,10 +6,10 @@
 // books hold. Nothing is written.
 #pragma once
 
+#include <QString>
+
 #include "reports/report_period.h"
 #include "reports/report_table.h"
-
-#include <QString>
 
 namespace zubo {
 class Books;

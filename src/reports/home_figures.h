@@ -47,9 +47,9 @@ struct HomeSummary {
     double extra_income = 0.0;
     double income = 0.0;
     double net_profit = 0.0;
-    double cash_bank = 0.0;    // the cash and bank balances, DR positive
-    double receivables = 0.0;  // the debtors' balances, DR positive
-    double payables = 0.0;     // the creditors' balances, CR positive
+    double cash_bank = 0.0;         // the cash and bank balances, DR positive
+    double receivables = 0.0;       // the debtors' balances, DR positive
+    double payables = 0.0;          // the creditors' balances, CR positive
     std::vector<HomeMonth> months;  // six rows, oldest first, ending with today's month
 };
 

@@ -1,11 +1,11 @@
 // The home page's own objects: its Esc handler and the anchor of the announcements redraw.
 #include "reports/home_page.h"
 
-#include "reports/announcements.h"
-
 #include <QEvent>
 #include <QKeyEvent>
 #include <QStackedWidget>
+
+#include "reports/announcements.h"
 
 namespace reports {
 

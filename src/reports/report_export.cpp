@@ -1,10 +1,10 @@
 #include "reports/report_export.h"
 
-#include "common/errors.h"
-#include "pdf/document_files.h"
-
 #include <QFile>
 #include <QHash>
+
+#include "common/errors.h"
+#include "pdf/document_files.h"
 
 namespace zubo::reports {
 
@@ -99,10 +99,10 @@ QByteArray report_csv_bytes(const ReportTable& table, const std::vector<bool>& v
     bool hasGstin = false;
     for (const QString& h : header)
         if (h.compare(QLatin1String("GSTIN"), Qt::CaseInsensitive) == 0) hasGstin = true;
-    const bool addGstin = columns >= 2 &&
-                          (header[1] == QLatin1String("Supplier") ||
-                           header[1] == QLatin1String("Customer")) &&
-                          !hasGstin;
+    const bool addGstin =
+        columns >= 2 &&
+        (header[1] == QLatin1String("Supplier") || header[1] == QLatin1String("Customer")) &&
+        !hasGstin;
 
     // Each party's GSTIN, found once: the first ledger of each trimmed name.
     QHash<QString, QString> gstinByName;

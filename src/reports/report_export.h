@@ -3,15 +3,14 @@
 // party of the voucher lists. Also the file names both exports propose, built without a window.
 #pragma once
 
-#include "common/records.h"
-#include "reports/report_table.h"
-
 #include <QByteArray>
 #include <QDate>
 #include <QString>
 #include <QStringList>
-
 #include <vector>
+
+#include "common/records.h"
+#include "reports/report_table.h"
 
 namespace zubo::reports {
 

@@ -1,8 +1,8 @@
 #include "reports/report_filters.h"
 
-#include "common/numbers.h"
-
 #include <algorithm>
+
+#include "common/numbers.h"
 
 namespace zubo::reports {
 
@@ -43,8 +43,8 @@ bool is_amount_header(const QString& header) {
 }
 
 bool has_summary_row(const ReportTable& table) {
-    return !table.rows.empty() &&
-           table.text(table.rows.size() - 1, 0).contains(QLatin1String("total"), Qt::CaseInsensitive);
+    return !table.rows.empty() && table.text(table.rows.size() - 1, 0)
+                                      .contains(QLatin1String("total"), Qt::CaseInsensitive);
 }
 
 RowFilter make_row_filter(const QString& search, const QString& min_text, const QString& max_text) {

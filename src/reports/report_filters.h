@@ -3,12 +3,11 @@
 // selected rows. Nothing here reads the books.
 #pragma once
 
-#include "reports/report_table.h"
-
 #include <QString>
-
 #include <optional>
 #include <vector>
+
+#include "reports/report_table.h"
 
 namespace zubo::reports {
 
@@ -20,8 +19,8 @@ bool is_amount_header(const QString& header);
 bool has_summary_row(const ReportTable& table);
 
 struct RowFilter {
-    QString query;               // lower-cased, trimmed
-    std::optional<double> min;   // none: no bound
+    QString query;              // lower-cased, trimmed
+    std::optional<double> min;  // none: no bound
     std::optional<double> max;
     bool empty() const { return query.isEmpty() && !min && !max; }
 };

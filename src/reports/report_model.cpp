@@ -1,10 +1,10 @@
 #include "reports/report_model.h"
 
-#include "ui/page_helpers.h"
-
 #include <QBrush>
 #include <QColor>
 #include <QFont>
+
+#include "ui/page_helpers.h"
 
 namespace reports {
 
@@ -89,28 +89,29 @@ QVariant ReportModel::data(const QModelIndex& index, int role) const {
     if (row < 0) return {};
     const R::ReportRow& r = table_.rows[static_cast<std::size_t>(row)];
     const int column = index.column();
-    if (role == kPayloadRole) return column == 0 && !r.payload.isEmpty() ? QVariant(r.payload) : QVariant();
+    if (role == kPayloadRole)
+        return column == 0 && !r.payload.isEmpty() ? QVariant(r.payload) : QVariant();
     if (role == Qt::TextAlignmentRole) return alignment_[static_cast<std::size_t>(column)];
     if (column >= static_cast<int>(r.cells.size())) return {};
     const R::ReportCell& cell = r.cells[static_cast<std::size_t>(column)];
     switch (role) {
-    case Qt::DisplayRole:
-        return cell.text;
-    case Qt::BackgroundRole:
-        if (!cell.background.isEmpty()) return QBrush(QColor(cell.background));
-        return {};
-    case Qt::ForegroundRole:
-        if (!cell.foreground.isEmpty()) return QBrush(QColor(cell.foreground));
-        return {};
-    case Qt::FontRole:
-        if (cell.bold) {
-            QFont font;
-            font.setBold(true);
-            return font;
-        }
-        return {};
-    default:
-        return {};
+        case Qt::DisplayRole:
+            return cell.text;
+        case Qt::BackgroundRole:
+            if (!cell.background.isEmpty()) return QBrush(QColor(cell.background));
+            return {};
+        case Qt::ForegroundRole:
+            if (!cell.foreground.isEmpty()) return QBrush(QColor(cell.foreground));
+            return {};
+        case Qt::FontRole:
+            if (cell.bold) {
+                QFont font;
+                font.setBold(true);
+                return font;
+            }
+            return {};
+        default:
+            return {};
     }
 }
 

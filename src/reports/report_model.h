@@ -4,11 +4,10 @@
 // report row it shows, which the cards, the selected-rows sum and the exports read.
 #pragma once
 
-#include "reports/report_table.h"
-
 #include <QAbstractItemModel>
-
 #include <vector>
+
+#include "reports/report_table.h"
 
 namespace reports {
 

@@ -111,8 +111,8 @@ PeriodReading readPeriod(const QString& text, const Form& form) {
 
 PeriodReading read_typed_period(const QString& text) {
     static const Form kForm{
-        QRegularExpression(QStringLiteral(
-            "^(\\d{1,2}-\\d{1,2}-\\d{2,4})\\s*-\\s*(\\d{1,2}-\\d{1,2}-\\d{2,4})$")),
+        QRegularExpression(
+            QStringLiteral("^(\\d{1,2}-\\d{1,2}-\\d{2,4})\\s*-\\s*(\\d{1,2}-\\d{1,2}-\\d{2,4})$")),
         QStringLiteral("d-M-yyyy"), QStringLiteral("dd-MM-yyyy"),
         QStringLiteral("Use format: dd-mm-yyyy - dd-mm-yyyy"),
         QStringLiteral("One or both dates could not be read. Check the day, month and year.")};
@@ -121,8 +121,8 @@ PeriodReading read_typed_period(const QString& text) {
 
 PeriodReading read_custom_period(const QString& text) {
     static const Form kForm{
-        QRegularExpression(QStringLiteral(
-            "^(\\d{1,2}/\\d{1,2}/\\d{2,4})\\s*-\\s*(\\d{1,2}/\\d{1,2}/\\d{2,4})$")),
+        QRegularExpression(
+            QStringLiteral("^(\\d{1,2}/\\d{1,2}/\\d{2,4})\\s*-\\s*(\\d{1,2}/\\d{1,2}/\\d{2,4})$")),
         QStringLiteral("d/M/yyyy"), QStringLiteral("dd/MM/yyyy"),
         QStringLiteral("Please enter in format: dd/mm/yyyy - dd/mm/yyyy"),
         QStringLiteral("Could not parse one or both dates. Use dd/mm/yyyy.")};

@@ -6,7 +6,6 @@
 
 #include <QDate>
 #include <QString>
-
 #include <optional>
 #include <vector>
 
@@ -19,9 +18,9 @@ struct Period {
 };
 
 struct DatePreset {
-    const char* key;     // "this_fy"
-    QString menu_text;   // "This Financial Year (Apr–Mar)"
-    char letter;         // 'F'
+    const char* key;    // "this_fy"
+    QString menu_text;  // "This Financial Year (Apr–Mar)"
+    char letter;        // 'F'
 };
 // In menu order: today, yesterday, this_month, last_month, this_fy, prev_fy.
 const std::vector<DatePreset>& date_presets();
@@ -47,7 +46,7 @@ QString custom_period_label();
 // The result of reading a typed period: the period, or the warning to show.
 struct PeriodReading {
     std::optional<Period> period;
-    QString title;    // "Invalid Period" / "Invalid Date"
+    QString title;  // "Invalid Period" / "Invalid Date"
     QString message;
     bool ok() const { return period.has_value(); }
 };

@@ -7,7 +7,6 @@
 #include <QString>
 #include <QStringList>
 #include <QVariantMap>
-
 #include <utility>
 #include <vector>
 
@@ -59,7 +58,7 @@ struct ReportTable {
         static const QString kEmpty;
         const auto& cells = rows[row].cells;
         return column >= 0 && static_cast<std::size_t>(column) < cells.size() ? cells[column].text
-                                                                               : kEmpty;
+                                                                              : kEmpty;
     }
 };
 

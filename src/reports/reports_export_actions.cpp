@@ -2,21 +2,19 @@
 // shown, to a file the operator names) and "Print PDF" (every row, as a statement in Documents,
 // opened at once). The bytes and the drawing are built without a window (reports/report_export.h,
 // reports/statement_pdf.h); here are the dialogs and boxes around them.
-#include "reports/report_export.h"
-#include "reports/reports_widget.h"
-#include "reports/statement_pdf.h"
+#include <QComboBox>
+#include <QDir>
+#include <exception>
 
 #include "common/errors.h"
 #include "common/timing.h"
 #include "pdf/document_files.h"
-#include "ui/work_area.h"
+#include "reports/report_export.h"
+#include "reports/reports_widget.h"
+#include "reports/statement_pdf.h"
 #include "ui/file_opener.h"
 #include "ui/prompts.h"
-
-#include <QComboBox>
-#include <QDir>
-
-#include <exception>
+#include "ui/work_area.h"
 
 namespace reports {
 
@@ -42,8 +40,8 @@ void ReportsWidget::export_to_csv() {
                                 QStringLiteral("CSV Files (*.csv)"));
     if (!path) return;
     try {
-        R::write_export_file(*path,
-                             R::report_csv_bytes(shown_table(), visible_, dashboard.books().ledgers));
+        R::write_export_file(
+            *path, R::report_csv_bytes(shown_table(), visible_, dashboard.books().ledgers));
     } catch (const std::exception& e) {
         prompts.critical(this, QStringLiteral("Export Failed"),
                          QStringLiteral("Failed to export report:\n") + zubo::errorMessage(e));
@@ -63,13 +61,14 @@ void ReportsWidget::export_to_pdf() {
     const QString ledger = ledger_selector->currentText();
     const QString item = item_selector->currentText();
     // One file per report and day: a second export that day replaces the first.
-    const QString path = QDir(zubo::pdf::documentsFolder())
-                             .filePath(R::statement_file_name(R::export_base_name(report, ledger, item),
-                                                              zubo::Timing::instance().today()));
+    const QString path =
+        QDir(zubo::pdf::documentsFolder())
+            .filePath(R::statement_file_name(R::export_base_name(report, ledger, item),
+                                             zubo::Timing::instance().today()));
     try {
-        R::write_statement_pdf(
-            R::statement_from_table(shown_table(), report, ledger, item, period_, dashboard.books().user),
-            path);
+        R::write_statement_pdf(R::statement_from_table(shown_table(), report, ledger, item, period_,
+                                                       dashboard.books().user),
+                               path);
         if (!ui::FileOpener::instance().openFile(path))
             throw zubo::ZuboError(QStringLiteral("no application could open ") + path);
     } catch (const std::exception& e) {

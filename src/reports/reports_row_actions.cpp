@@ -1,18 +1,6 @@
 // The reports page's row actions: the Delete and Print buttons of voucher rows (painted by the
 // Actions column's delegate), the router from a row's type to the work area's delete, print and
 // edit of a stored voucher, and the batch print of a period.
-#include "reports/reports_widget.h"
-
-#include "common/errors.h"
-#include "common/logging.h"
-#include "pdf/document_files.h"
-#include "reports/row_action_delegate.h"
-#include "reports/row_actions.h"
-#include "ui/work_area.h"
-#include "ui/file_opener.h"
-#include "ui/page_helpers.h"
-#include "ui/prompts.h"
-
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
@@ -21,6 +9,17 @@
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTreeView>
+
+#include "common/errors.h"
+#include "common/logging.h"
+#include "pdf/document_files.h"
+#include "reports/reports_widget.h"
+#include "reports/row_action_delegate.h"
+#include "reports/row_actions.h"
+#include "ui/file_opener.h"
+#include "ui/page_helpers.h"
+#include "ui/prompts.h"
+#include "ui/work_area.h"
 
 namespace reports {
 
@@ -130,17 +129,29 @@ void ReportsWidget::handle_action(const QString& action, const QString& ref_no,
     const std::optional<zubo::VoucherKind> kind = R::row_action_kind(row_type);
     if (!kind) return;
     switch (*kind) {
-    case zubo::VoucherKind::Sales: call(row_actions.print_sale, ref_no); break;
-    case zubo::VoucherKind::Purchase: call(row_actions.print_purchase, ref_no); break;
-    case zubo::VoucherKind::DebitNote: call(row_actions.print_debit_note, ref_no); break;
-    case zubo::VoucherKind::CreditNote: call(row_actions.print_credit_note, ref_no); break;
-    case zubo::VoucherKind::Receipt: call(row_actions.print_receipt, ref_no); break;
-    case zubo::VoucherKind::Payment: call(row_actions.print_payment, ref_no); break;
-    case zubo::VoucherKind::Journal:
-    case zubo::VoucherKind::StockJournal:
-        ui::Prompts::instance().information(this, QStringLiteral("Row Export"),
-                                            R::row_export_text(current_report()));
-        break;
+        case zubo::VoucherKind::Sales:
+            call(row_actions.print_sale, ref_no);
+            break;
+        case zubo::VoucherKind::Purchase:
+            call(row_actions.print_purchase, ref_no);
+            break;
+        case zubo::VoucherKind::DebitNote:
+            call(row_actions.print_debit_note, ref_no);
+            break;
+        case zubo::VoucherKind::CreditNote:
+            call(row_actions.print_credit_note, ref_no);
+            break;
+        case zubo::VoucherKind::Receipt:
+            call(row_actions.print_receipt, ref_no);
+            break;
+        case zubo::VoucherKind::Payment:
+            call(row_actions.print_payment, ref_no);
+            break;
+        case zubo::VoucherKind::Journal:
+        case zubo::VoucherKind::StockJournal:
+            ui::Prompts::instance().information(this, QStringLiteral("Row Export"),
+                                                R::row_export_text(current_report()));
+            break;
     }
 }
 
@@ -148,14 +159,30 @@ void ReportsWidget::edit_transaction(const QString& row_type, const QString& ref
     const std::optional<zubo::VoucherKind> kind = R::row_action_kind(row_type);
     if (!kind) return;
     switch (*kind) {
-    case zubo::VoucherKind::Sales: call(row_actions.edit_sale, ref_no); break;
-    case zubo::VoucherKind::Purchase: call(row_actions.edit_purchase, ref_no); break;
-    case zubo::VoucherKind::DebitNote: call(row_actions.edit_debit_note, ref_no); break;
-    case zubo::VoucherKind::CreditNote: call(row_actions.edit_credit_note, ref_no); break;
-    case zubo::VoucherKind::Receipt: call(row_actions.edit_receipt, ref_no); break;
-    case zubo::VoucherKind::Payment: call(row_actions.edit_payment, ref_no); break;
-    case zubo::VoucherKind::Journal: call(row_actions.edit_journal, ref_no); break;
-    case zubo::VoucherKind::StockJournal: call(row_actions.edit_stock_journal, ref_no); break;
+        case zubo::VoucherKind::Sales:
+            call(row_actions.edit_sale, ref_no);
+            break;
+        case zubo::VoucherKind::Purchase:
+            call(row_actions.edit_purchase, ref_no);
+            break;
+        case zubo::VoucherKind::DebitNote:
+            call(row_actions.edit_debit_note, ref_no);
+            break;
+        case zubo::VoucherKind::CreditNote:
+            call(row_actions.edit_credit_note, ref_no);
+            break;
+        case zubo::VoucherKind::Receipt:
+            call(row_actions.edit_receipt, ref_no);
+            break;
+        case zubo::VoucherKind::Payment:
+            call(row_actions.edit_payment, ref_no);
+            break;
+        case zubo::VoucherKind::Journal:
+            call(row_actions.edit_journal, ref_no);
+            break;
+        case zubo::VoucherKind::StockJournal:
+            call(row_actions.edit_stock_journal, ref_no);
+            break;
     }
 }
 
@@ -182,9 +209,9 @@ void ReportsWidget::print_purchase_invoice_by_no(const QString& invoice_no) {
         }
     }
     if (!bill) {
-        ui::Prompts::instance().warning(this, QStringLiteral("Not Found"),
-                                        QStringLiteral("Purchase Invoice '") + invoice_no +
-                                            QStringLiteral("' not found."));
+        ui::Prompts::instance().warning(
+            this, QStringLiteral("Not Found"),
+            QStringLiteral("Purchase Invoice '") + invoice_no + QStringLiteral("' not found."));
         return;
     }
     try {
@@ -225,58 +252,64 @@ void ReportsWidget::print_all_invoices() {
     };
 
     switch (*kind) {
-    case zubo::VoucherKind::Sales: {
-        const QStringList numbers = R::sales_numbers_in_period(books, period);
-        if (numbers.isEmpty()) {
-            prompts.information(this, QStringLiteral("No Invoices"),
-                                QStringLiteral("No sales invoices found for the selected date range."));
+        case zubo::VoucherKind::Sales: {
+            const QStringList numbers = R::sales_numbers_in_period(books, period);
+            if (numbers.isEmpty()) {
+                prompts.information(
+                    this, QStringLiteral("No Invoices"),
+                    QStringLiteral("No sales invoices found for the selected date range."));
+                return;
+            }
+            for (const QString& number : numbers)
+                attempt(number, [&] { _generate_sales_invoice_pdf(number, false); });
+            break;
+        }
+        case zubo::VoucherKind::Purchase: {
+            const auto bills = inPeriod(dashboard.books().purchases, period);
+            if (bills.empty()) {
+                prompts.information(
+                    this, QStringLiteral("No Bills"),
+                    QStringLiteral("No purchase invoices found for the selected date range."));
+                return;
+            }
+            for (const zubo::PurchasePtr& bill : bills) {
+                attempt(zubo::textOf(bill->invoice_no),
+                        [&] { dashboard.print_stored_purchase(*bill); });
+            }
+            break;
+        }
+        case zubo::VoucherKind::DebitNote: {
+            const auto notes = inPeriod(dashboard.books().debit_notes, period);
+            if (notes.empty()) {
+                prompts.information(
+                    this, QStringLiteral("No Notes"),
+                    QStringLiteral("No debit notes found for the selected date range."));
+                return;
+            }
+            for (const zubo::DebitNotePtr& note : notes)
+                attempt(zubo::textOf(note->note_no), [&] {
+                    dashboard.print_stored_voucher(zubo::VoucherKind::DebitNote,
+                                                   zubo::textOf(note->note_no), false);
+                });
+            break;
+        }
+        case zubo::VoucherKind::CreditNote: {
+            const auto notes = inPeriod(dashboard.books().credit_notes, period);
+            if (notes.empty()) {
+                prompts.information(
+                    this, QStringLiteral("No Notes"),
+                    QStringLiteral("No credit notes found for the selected date range."));
+                return;
+            }
+            for (const zubo::CreditNotePtr& note : notes)
+                attempt(zubo::textOf(note->note_no), [&] {
+                    dashboard.print_stored_voucher(zubo::VoucherKind::CreditNote,
+                                                   zubo::textOf(note->note_no), false);
+                });
+            break;
+        }
+        default:
             return;
-        }
-        for (const QString& number : numbers)
-            attempt(number, [&] { _generate_sales_invoice_pdf(number, false); });
-        break;
-    }
-    case zubo::VoucherKind::Purchase: {
-        const auto bills = inPeriod(dashboard.books().purchases, period);
-        if (bills.empty()) {
-            prompts.information(this, QStringLiteral("No Bills"),
-                                QStringLiteral("No purchase invoices found for the selected date range."));
-            return;
-        }
-        for (const zubo::PurchasePtr& bill : bills) {
-            attempt(zubo::textOf(bill->invoice_no), [&] { dashboard.print_stored_purchase(*bill); });
-        }
-        break;
-    }
-    case zubo::VoucherKind::DebitNote: {
-        const auto notes = inPeriod(dashboard.books().debit_notes, period);
-        if (notes.empty()) {
-            prompts.information(this, QStringLiteral("No Notes"),
-                                QStringLiteral("No debit notes found for the selected date range."));
-            return;
-        }
-        for (const zubo::DebitNotePtr& note : notes)
-            attempt(zubo::textOf(note->note_no), [&] {
-                dashboard.print_stored_voucher(zubo::VoucherKind::DebitNote,
-                                               zubo::textOf(note->note_no), false);
-            });
-        break;
-    }
-    case zubo::VoucherKind::CreditNote: {
-        const auto notes = inPeriod(dashboard.books().credit_notes, period);
-        if (notes.empty()) {
-            prompts.information(this, QStringLiteral("No Notes"),
-                                QStringLiteral("No credit notes found for the selected date range."));
-            return;
-        }
-        for (const zubo::CreditNotePtr& note : notes)
-            attempt(zubo::textOf(note->note_no), [&] {
-                dashboard.print_stored_voucher(zubo::VoucherKind::CreditNote,
-                                               zubo::textOf(note->note_no), false);
-            });
-        break;
-    }
-    default: return;
     }
 
     // The folder in the file browser; not opening it is no failure.

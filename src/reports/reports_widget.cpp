@@ -1,17 +1,5 @@
 #include "reports/reports_widget.h"
 
-#include "reports/report_catalogue.h"
-#include "reports/report_filters.h"
-#include "reports/voucher_reports.h"
-#include "ui/list_sync.h"
-#include "ui/work_area.h"
-#include "ui/dropdown_keys.h"
-#include "ui/form_navigation.h"
-#include "ui/page_helpers.h"
-#include "ui/prompts.h"
-#include "ui/scaling.h"
-#include "ui/tally_dropdown.h"
-
 #include <QAction>
 #include <QComboBox>
 #include <QCompleter>
@@ -21,16 +9,28 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
-#include <QItemSelectionModel>
 #include <QShortcut>
 #include <QSignalBlocker>
 #include <QTreeView>
 #include <QVBoxLayout>
+
+#include "reports/report_catalogue.h"
+#include "reports/report_filters.h"
+#include "reports/voucher_reports.h"
+#include "ui/dropdown_keys.h"
+#include "ui/form_navigation.h"
+#include "ui/list_sync.h"
+#include "ui/page_helpers.h"
+#include "ui/prompts.h"
+#include "ui/scaling.h"
+#include "ui/tally_dropdown.h"
+#include "ui/work_area.h"
 
 namespace reports {
 
@@ -40,8 +40,8 @@ namespace {
 
 zubo::Timing& timing() { return zubo::Timing::instance(); }
 
-const QString kCardSheet = QStringLiteral(
-    "background-color: white; border: 1px solid #d7e2f0; border-radius: 4px;");
+const QString kCardSheet =
+    QStringLiteral("background-color: white; border: 1px solid #d7e2f0; border-radius: 4px;");
 
 const QString kInputSheet = QStringLiteral(
     "QLineEdit { background: white; border: 1px solid #CBD5E1; border-radius: 4px; "
@@ -54,9 +54,10 @@ const QString kPeriodSheet = QStringLiteral(
     "QLineEdit#ReportsPeriodDisplay:focus { border: 2px solid #f5a623; }");
 
 QString buttonSheet(const char* background, const char* text) {
-    return QStringLiteral("QPushButton { background-color: %1; color: %2; font-weight: bold; "
-                          "font-size: 9pt; border: none; border-radius: 4px; padding: 8px 16px; }"
-                          "QPushButton:disabled { background-color: #cbd5e1; color: #64748b; }")
+    return QStringLiteral(
+               "QPushButton { background-color: %1; color: %2; font-weight: bold; "
+               "font-size: 9pt; border: none; border-radius: 4px; padding: 8px 16px; }"
+               "QPushButton:disabled { background-color: #cbd5e1; color: #64748b; }")
         .arg(QLatin1String(background), QLatin1String(text));
 }
 
@@ -134,10 +135,10 @@ ReportsWidget::ReportsWidget(ui::WorkArea& area, QWidget* parent)
     table->installEventFilter(this);
 
     // Tab walks the filters, then the search and bounds, the table, and the summary bar.
-    const QList<QWidget*> tabOrder = {ledger_selector, item_selector,    period_display,
-                                      generate_btn,    search_bar,       min_amount_input,
-                                      max_amount_input, table,           print_all_btn,
-                                      print_btn,       export_csv_btn};
+    const QList<QWidget*> tabOrder = {ledger_selector,  item_selector, period_display,
+                                      generate_btn,     search_bar,    min_amount_input,
+                                      max_amount_input, table,         print_all_btn,
+                                      print_btn,        export_csv_btn};
     for (int i = 1; i < tabOrder.size(); ++i) setTabOrder(tabOrder[i - 1], tabOrder[i]);
 
     refresh_dropdowns();
@@ -159,17 +160,19 @@ QString ReportsWidget::get_field_style() {
 QWidget* ReportsWidget::build_filter_card() {
     auto* card = new QFrame(this);
     card->setObjectName(QStringLiteral("ReportsFilterCard"));
-    ui::custom_setStyleSheet(card, QStringLiteral("QFrame#ReportsFilterCard { ") + kCardSheet +
-                                       QStringLiteral(" }"));
+    ui::custom_setStyleSheet(
+        card, QStringLiteral("QFrame#ReportsFilterCard { ") + kCardSheet + QStringLiteral(" }"));
     auto* column = new QVBoxLayout(card);
     ui::setContentsMargins(column, 18, 14, 18, 14);
     column->setSpacing(ui::scaled(10));
 
     auto* heading = new QLabel(QStringLiteral("Filters"), card);
-    ui::custom_setStyleSheet(heading, QStringLiteral("font-size: 11.5pt; font-weight: 800; border: none;"));
+    ui::custom_setStyleSheet(heading,
+                             QStringLiteral("font-size: 11.5pt; font-weight: 800; border: none;"));
     auto* hint = new QLabel(
         QStringLiteral("Choose a report and date range, then generate the latest view."), card);
-    ui::custom_setStyleSheet(hint, QStringLiteral("font-size: 8.5pt; color: #64748B; border: none;"));
+    ui::custom_setStyleSheet(hint,
+                             QStringLiteral("font-size: 8.5pt; color: #64748B; border: none;"));
     column->addWidget(heading);
     column->addWidget(hint);
 
@@ -235,9 +238,10 @@ QWidget* ReportsWidget::build_kpi_card(const QString& title, const QString& colo
                                        QPointer<QLabel>& value) {
     auto* card = new QFrame(kpi_container);
     card->setObjectName(QStringLiteral("ReportsKpiCard"));
-    ui::custom_setStyleSheet(card, QStringLiteral("QFrame#ReportsKpiCard { background: white; "
-                                                  "border: 1px solid #e2e8f0; border-left: 4px solid ") +
-                                       colour + QStringLiteral("; border-radius: 4px; }"));
+    ui::custom_setStyleSheet(card,
+                             QStringLiteral("QFrame#ReportsKpiCard { background: white; "
+                                            "border: 1px solid #e2e8f0; border-left: 4px solid ") +
+                                 colour + QStringLiteral("; border-radius: 4px; }"));
     auto* column = new QVBoxLayout(card);
     ui::setContentsMargins(column, 12, 8, 12, 8);
     column->setSpacing(ui::scaled(2));
@@ -245,9 +249,11 @@ QWidget* ReportsWidget::build_kpi_card(const QString& title, const QString& colo
     QFont font = caption->font();
     font.setCapitalization(QFont::AllUppercase);
     caption->setFont(font);
-    ui::custom_setStyleSheet(caption, QStringLiteral("font-size: 7.5pt; color: #64748b; border: none;"));
+    ui::custom_setStyleSheet(caption,
+                             QStringLiteral("font-size: 7.5pt; color: #64748b; border: none;"));
     value = new QLabel(QStringLiteral("0.00"), card);
-    ui::custom_setStyleSheet(value, QStringLiteral("font-size: 12pt; font-weight: 800; border: none;"));
+    ui::custom_setStyleSheet(value,
+                             QStringLiteral("font-size: 12pt; font-weight: 800; border: none;"));
     column->addWidget(caption);
     column->addWidget(value);
     return card;
@@ -256,8 +262,8 @@ QWidget* ReportsWidget::build_kpi_card(const QString& title, const QString& colo
 QWidget* ReportsWidget::build_table_card() {
     auto* card = new QFrame(this);
     card->setObjectName(QStringLiteral("ReportsTableCard"));
-    ui::custom_setStyleSheet(card, QStringLiteral("QFrame#ReportsTableCard { ") + kCardSheet +
-                                       QStringLiteral(" }"));
+    ui::custom_setStyleSheet(
+        card, QStringLiteral("QFrame#ReportsTableCard { ") + kCardSheet + QStringLiteral(" }"));
     auto* column = new QVBoxLayout(card);
     ui::setContentsMargins(column, 18, 18, 18, 18);
     column->setSpacing(ui::scaled(14));
@@ -265,7 +271,8 @@ QWidget* ReportsWidget::build_table_card() {
     auto* head = new QHBoxLayout();
     head->setSpacing(ui::scaled(12));
     table_title = new QLabel(QStringLiteral("Report"), card);
-    ui::custom_setStyleSheet(table_title, QStringLiteral("font-size: 13.5pt; font-weight: 700; border: none;"));
+    ui::custom_setStyleSheet(table_title,
+                             QStringLiteral("font-size: 13.5pt; font-weight: 700; border: none;"));
     auto makeField = [&](const QString& placeholder, int min, int max) {
         auto* field = new QLineEdit(card);
         field->setPlaceholderText(placeholder);
@@ -281,9 +288,10 @@ QWidget* ReportsWidget::build_table_card() {
     max_amount_input = makeField(QStringLiteral("Max Amount"), 60, 120);
     max_amount_input->setObjectName(QStringLiteral("max_amount_input"));
     table_badge = new QLabel(QStringLiteral("0 rows loaded"), card);
-    ui::custom_setStyleSheet(table_badge, QStringLiteral(
-        "background: #e0f2fe; color: #0369a1; border: none; border-radius: 10px; padding: 4px 10px; "
-        "font-size: 8pt; font-weight: 700;"));
+    ui::custom_setStyleSheet(table_badge,
+                             QStringLiteral("background: #e0f2fe; color: #0369a1; border: none; "
+                                            "border-radius: 10px; padding: 4px 10px; "
+                                            "font-size: 8pt; font-weight: 700;"));
     head->addWidget(table_title);
     head->addStretch(1);
     head->addWidget(search_bar);
@@ -297,10 +305,14 @@ QWidget* ReportsWidget::build_table_card() {
     auto* kpis = new QHBoxLayout(kpi_container);
     ui::setContentsMargins(kpis, 0, 0, 0, 8);
     kpis->setSpacing(ui::scaled(14));
-    kpis->addWidget(build_kpi_card(QStringLiteral("Transactions"), QStringLiteral("#0d3d59"), kpi_count_val));
-    kpis->addWidget(build_kpi_card(QStringLiteral("Total Inflow"), QStringLiteral("#10b981"), kpi_inflow_val));
-    kpis->addWidget(build_kpi_card(QStringLiteral("Total Outflow"), QStringLiteral("#ef4444"), kpi_outflow_val));
-    kpis->addWidget(build_kpi_card(QStringLiteral("Net Cash Flow"), QStringLiteral("#f5a623"), kpi_net_val));
+    kpis->addWidget(
+        build_kpi_card(QStringLiteral("Transactions"), QStringLiteral("#0d3d59"), kpi_count_val));
+    kpis->addWidget(
+        build_kpi_card(QStringLiteral("Total Inflow"), QStringLiteral("#10b981"), kpi_inflow_val));
+    kpis->addWidget(build_kpi_card(QStringLiteral("Total Outflow"), QStringLiteral("#ef4444"),
+                                   kpi_outflow_val));
+    kpis->addWidget(
+        build_kpi_card(QStringLiteral("Net Cash Flow"), QStringLiteral("#f5a623"), kpi_net_val));
     column->addWidget(kpi_container);
 
     table = new QTreeView(card);
@@ -328,8 +340,8 @@ QWidget* ReportsWidget::build_table_card() {
 QWidget* ReportsWidget::build_summary_bar() {
     summary_card = new QFrame(this);
     summary_card->setObjectName(QStringLiteral("summary_card"));
-    ui::custom_setStyleSheet(summary_card, QStringLiteral("QFrame#summary_card { ") + kCardSheet +
-                                               QStringLiteral(" }"));
+    ui::custom_setStyleSheet(
+        summary_card, QStringLiteral("QFrame#summary_card { ") + kCardSheet + QStringLiteral(" }"));
     summary_card->setMinimumHeight(ui::scaled(45));
     summary_card->setMaximumHeight(ui::scaled(85));
     auto* row = new QHBoxLayout(summary_card);
@@ -337,11 +349,13 @@ QWidget* ReportsWidget::build_summary_bar() {
     row->setSpacing(ui::scaled(14));
     total_label = new QLabel(QStringLiteral("Total Amount: Rs. 0.00"), summary_card);
     total_label->setObjectName(QStringLiteral("total_label"));
-    ui::custom_setStyleSheet(total_label, QStringLiteral("font-size: 13.5pt; font-weight: 700; border: none;"));
+    ui::custom_setStyleSheet(total_label,
+                             QStringLiteral("font-size: 13.5pt; font-weight: 700; border: none;"));
     selected_sum_label = new QLabel(summary_card);
     selected_sum_label->setObjectName(QStringLiteral("selected_sum_label"));
-    ui::custom_setStyleSheet(selected_sum_label, QStringLiteral(
-        "font-size: 10.5pt; font-weight: 700; color: #10b981; margin-left: 15px; border: none;"));
+    ui::custom_setStyleSheet(selected_sum_label,
+                             QStringLiteral("font-size: 10.5pt; font-weight: 700; color: #10b981; "
+                                            "margin-left: 15px; border: none;"));
     selected_sum_label->hide();
 
     print_all_btn = new QPushButton(summary_card);
@@ -397,8 +411,9 @@ void ReportsWidget::refresh_report() {
 
     ledger_selector->setVisible(name == QLatin1String("Ledger Report"));
     item_selector->setVisible(name == QLatin1String("Item Ledger"));
-    for (QWidget* w : {static_cast<QWidget*>(from_label.data()), static_cast<QWidget*>(to_label.data()),
-                       static_cast<QWidget*>(from_date.data()), static_cast<QWidget*>(to_date.data())})
+    for (QWidget* w :
+         {static_cast<QWidget*>(from_label.data()), static_cast<QWidget*>(to_label.data()),
+          static_cast<QWidget*>(from_date.data()), static_cast<QWidget*>(to_date.data())})
         w->hide();
     _update_period_display();
 
@@ -433,7 +448,8 @@ void ReportsWidget::render_table(R::ReportTable built) {
     install_row_action_delegate();
     // The back row's one text runs across the row rather than being cut at the first column.
     const R::ReportTable& shown = shown_table();
-    if (!shown.rows.empty() && shown.rows.front().payload.contains(QStringLiteral("back_to_months")))
+    if (!shown.rows.empty() &&
+        shown.rows.front().payload.contains(QStringLiteral("back_to_months")))
         table->setFirstColumnSpanned(0, QModelIndex(), true);
 
     QHeaderView* header = table->header();
@@ -675,8 +691,9 @@ void ReportsWidget::_apply_period_text_from_field() {
 }
 
 void ReportsWidget::_prompt_custom_period() {
-    const std::optional<QString> answer = ui::Prompts::instance().getText(
-        this, QStringLiteral("Custom Period"), R::custom_period_label(), R::custom_period_text(period_));
+    const std::optional<QString> answer =
+        ui::Prompts::instance().getText(this, QStringLiteral("Custom Period"),
+                                        R::custom_period_label(), R::custom_period_text(period_));
     if (!answer) return;
     const R::PeriodReading reading = R::read_custom_period(*answer);
     if (!reading.ok()) {
@@ -717,14 +734,17 @@ void ReportsWidget::show_visible_rows() {
 
     table_model->setVisible(visible_);
     const R::ReportTable& shown = shown_table();
-    if (!shown.rows.empty() && shown.rows.front().payload.contains(QStringLiteral("back_to_months")) &&
+    if (!shown.rows.empty() &&
+        shown.rows.front().payload.contains(QStringLiteral("back_to_months")) &&
         table_model->modelRow(0) == 0)
         table->setFirstColumnSpanned(0, QModelIndex(), true);
 
     QItemSelection kept;
     for (int row : selected) {
         const int at = table_model->modelRow(row);
-        if (at >= 0) kept.select(table_model->index(at, 0), table_model->index(at, table_model->columnCount() - 1));
+        if (at >= 0)
+            kept.select(table_model->index(at, 0),
+                        table_model->index(at, table_model->columnCount() - 1));
     }
     const int currentAt = table_model->modelRow(current);
     if (currentAt >= 0)
@@ -738,10 +758,10 @@ void ReportsWidget::_update_kpi_cards() {
     kpi_inflow_val->setText(R::kpi_money_text(k.inflow));
     kpi_outflow_val->setText(R::kpi_money_text(k.outflow));
     kpi_net_val->setText(R::kpi_money_text(k.net()));
-    ui::custom_setStyleSheet(kpi_net_val, QStringLiteral("font-size: 12pt; font-weight: 800; border: none; color: ") +
-                                              (k.net() >= 0 ? QStringLiteral("#10b981")
-                                                            : QStringLiteral("#ef4444")) +
-                                              QLatin1Char(';'));
+    ui::custom_setStyleSheet(
+        kpi_net_val, QStringLiteral("font-size: 12pt; font-weight: 800; border: none; color: ") +
+                         (k.net() >= 0 ? QStringLiteral("#10b981") : QStringLiteral("#ef4444")) +
+                         QLatin1Char(';'));
 }
 
 void ReportsWidget::_update_selected_sum() {
@@ -764,7 +784,8 @@ void ReportsWidget::move_from(QWidget* field, bool forward) {
     ui::FieldOrder order;
     for (QWidget* w : _focus_order) order << w;
     const int from = _focus_order.indexOf(field);
-    QWidget* next = forward ? ui::next_usable_field(order, from) : ui::previous_usable_field(order, from);
+    QWidget* next =
+        forward ? ui::next_usable_field(order, from) : ui::previous_usable_field(order, from);
     if (!next) return;
     if (forward) {
         ui::enter_field(next);

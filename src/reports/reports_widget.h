@@ -9,21 +9,20 @@
 // refreshes the whole work area, and a month list reads every stored voucher.
 #pragma once
 
-#include "common/timing.h"
-#include "reports/report_model.h"
-#include "reports/report_period.h"
-#include "reports/report_table.h"
-
 #include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <QVariantMap>
 #include <QWidget>
-
 #include <functional>
 #include <optional>
 #include <utility>
 #include <vector>
+
+#include "common/timing.h"
+#include "reports/report_model.h"
+#include "reports/report_period.h"
+#include "reports/report_table.h"
 
 namespace ui {
 class WorkArea;

@@ -1,7 +1,5 @@
 #include "reports/row_action_delegate.h"
 
-#include "ui/scaling.h"
-
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QHelpEvent>
@@ -9,6 +7,8 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QToolTip>
+
+#include "ui/scaling.h"
 
 namespace reports {
 
@@ -111,7 +111,8 @@ void RowActionDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
     painter->setRenderHint(QPainter::Antialiasing, true);
     painter->setFont(font_);
     const Button hovered = hoveredButton(index);
-    for (const auto& [which, rect] : {std::make_pair(Button::Delete, del), std::make_pair(Button::Print, print)}) {
+    for (const auto& [which, rect] :
+         {std::make_pair(Button::Delete, del), std::make_pair(Button::Print, print)}) {
         const Look look = lookOf(which);
         if (which == hovered) {
             QPainterPath path;
@@ -119,13 +120,15 @@ void RowActionDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
             painter->fillPath(path, look.hoverBackground);
         }
         painter->setPen(which == hovered ? look.hoverText : look.text);
-        painter->drawText(rect, Qt::AlignCenter,
-                          painter->fontMetrics().elidedText(label(which), Qt::ElideRight, rect.width()));
+        painter->drawText(
+            rect, Qt::AlignCenter,
+            painter->fontMetrics().elidedText(label(which), Qt::ElideRight, rect.width()));
     }
     painter->restore();
 }
 
-QSize RowActionDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const {
+QSize RowActionDelegate::sizeHint(const QStyleOptionViewItem& option,
+                                  const QModelIndex& index) const {
     // Every row of a table with an Actions column is 38 pixels high: the table keeps uniform
     // row heights, and its first row may be one without buttons (a back or opening row).
     QSize size = QStyledItemDelegate::sizeHint(option, index);

@@ -1,10 +1,10 @@
 #include "reports/row_actions.h"
 
+#include <QRegularExpression>
+
 #include "common/logging.h"
 #include "common/numbers.h"
 #include "store/database.h"
-
-#include <QRegularExpression>
 
 namespace zubo::reports {
 
@@ -80,9 +80,9 @@ std::vector<SaleLineRecord> reprint_rows_from_items_text(const Books& books, con
                 break;
             }
         }
-        SaleLineRecord row = SaleLineRecord::item(
-            name, stock ? textOf(stock->hsn_code) : QStringLiteral("N/A"), qty,
-            stock ? textOf(stock->unit) : QStringLiteral("Pcs"), rate, gst);
+        SaleLineRecord row =
+            SaleLineRecord::item(name, stock ? textOf(stock->hsn_code) : QStringLiteral("N/A"), qty,
+                                 stock ? textOf(stock->unit) : QStringLiteral("Pcs"), rate, gst);
         row.entry_type.clear();
         row.serials = QStringList();
         rows.push_back(std::move(row));
@@ -99,13 +99,16 @@ bool dated_within(const QVariant& date, const Period& period) {
 QStringList sales_numbers_in_period(Books& books, const Period& period) {
     QStringList numbers;
     try {
-        Statement st = books.conn().prepare(QStringLiteral(
-            "SELECT invoice_no FROM sales WHERE date >= ? AND date <= ? ORDER BY date ASC, id ASC"));
-        st.bindText(1, period.from.toString(kStoredDate)).bindText(2, period.to.toString(kStoredDate));
+        Statement st =
+            books.conn().prepare(QStringLiteral("SELECT invoice_no FROM sales WHERE date >= ? AND "
+                                                "date <= ? ORDER BY date ASC, id ASC"));
+        st.bindText(1, period.from.toString(kStoredDate))
+            .bindText(2, period.to.toString(kStoredDate));
         while (st.step()) numbers << st.text(0);
     } catch (const std::exception& e) {
-        kLog.warning(QStringLiteral("Reading the sales of the period failed; using the loaded list: ") +
-                     QString::fromUtf8(e.what()));
+        kLog.warning(
+            QStringLiteral("Reading the sales of the period failed; using the loaded list: ") +
+            QString::fromUtf8(e.what()));
         numbers.clear();
     }
     if (!numbers.isEmpty()) return numbers;
@@ -118,16 +121,20 @@ QString export_complete_text(VoucherKind kind, int exported, bool any_failed) {
     QString what;
     bool notes = false;
     switch (kind) {
-    case VoucherKind::Purchase: what = QStringLiteral(" purchase invoices exported to Documents."); break;
-    case VoucherKind::DebitNote:
-        what = QStringLiteral(" debit notes exported to Documents.");
-        notes = true;
-        break;
-    case VoucherKind::CreditNote:
-        what = QStringLiteral(" credit notes exported to Documents.");
-        notes = true;
-        break;
-    default: what = QStringLiteral(" sales invoices exported to Documents."); break;
+        case VoucherKind::Purchase:
+            what = QStringLiteral(" purchase invoices exported to Documents.");
+            break;
+        case VoucherKind::DebitNote:
+            what = QStringLiteral(" debit notes exported to Documents.");
+            notes = true;
+            break;
+        case VoucherKind::CreditNote:
+            what = QStringLiteral(" credit notes exported to Documents.");
+            notes = true;
+            break;
+        default:
+            what = QStringLiteral(" sales invoices exported to Documents.");
+            break;
     }
     QString text = QString::number(exported) + what;
     if (any_failed)

@@ -3,17 +3,16 @@
 // print writes, and the texts of the boxes that follow.
 #pragma once
 
-#include "common/records.h"
-#include "reports/report_period.h"
-#include "common/sale_line.h"
-#include "store/books.h"
-#include "store/reversal.h"
-
 #include <QString>
 #include <QStringList>
-
 #include <optional>
 #include <vector>
+
+#include "common/records.h"
+#include "common/sale_line.h"
+#include "reports/report_period.h"
+#include "store/books.h"
+#include "store/reversal.h"
 
 namespace zubo::reports {
 

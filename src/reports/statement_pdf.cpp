@@ -1,17 +1,16 @@
 #include "reports/statement_pdf.h"
 
+#include <QDir>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <algorithm>
+#include <cmath>
+
 #include "common/errors.h"
 #include "pdf/base14_metrics.h"
 #include "pdf/gst_document.h"
 #include "pdf/haru_canvas.h"
 #include "reports/report_export.h"
-
-#include <QDir>
-#include <QFileInfo>
-#include <QRegularExpression>
-
-#include <algorithm>
-#include <cmath>
 
 namespace zubo::reports {
 
@@ -36,7 +35,7 @@ constexpr double kTableTop = top(48.0);
 constexpr double kHeaderHeight = 9.0;
 constexpr double kRowsTop = kTableTop - kHeaderHeight;
 constexpr double kMinRowHeight = 7.0;
-constexpr double kRowLineStep = 3.8;   // height a line adds to its row
+constexpr double kRowLineStep = 3.8;  // height a line adds to its row
 constexpr double kRowPadding = 2.0;
 constexpr double kFirstBaseline = 4.2;  // below a cell's top
 constexpr double kCellLineStep = 3.6;
@@ -48,9 +47,7 @@ constexpr double kSlack = 1e-6;
 
 PdfColor colour(const char* hex) { return PdfColor::fromHex(QLatin1String(hex)); }
 
-double rowHeight(int lines) {
-    return std::max(kMinRowHeight, lines * kRowLineStep + kRowPadding);
-}
+double rowHeight(int lines) { return std::max(kMinRowHeight, lines * kRowLineStep + kRowPadding); }
 
 struct Layout {
     PdfCanvas& c;
@@ -60,7 +57,8 @@ struct Layout {
     double y = kRowsTop;       // top edge of the next row
 
     Layout(PdfCanvas& canvas, const StatementDocument& statement)
-        : c(canvas), s(statement),
+        : c(canvas),
+          s(statement),
           columns(statement_columns(statement.report, statement.headers.size())) {
         double x = kLeft;
         for (const StatementColumn& col : columns) {
@@ -85,12 +83,12 @@ struct Layout {
     double anchor(std::size_t column) const {
         const StatementColumn& col = columns[column];
         switch (col.align) {
-        case TextAlign::Right:
-            return left[column] + col.width - kCellInset;
-        case TextAlign::Centre:
-            return left[column] + col.width / 2;
-        case TextAlign::Left:
-            break;
+            case TextAlign::Right:
+                return left[column] + col.width - kCellInset;
+            case TextAlign::Centre:
+                return left[column] + col.width / 2;
+            case TextAlign::Left:
+                break;
         }
         return left[column] + kCellInset;
     }
@@ -125,9 +123,9 @@ struct Layout {
         c.setFillColor(colour("#0F172A"));
         c.setFont(kHelveticaBold, kHeaderFontSize);
         for (std::size_t i = 0; i < columns.size(); ++i) {
-            const QStringList lines = wrap_statement_text(
-                clean_rupee(s.headers[static_cast<int>(i)]), kHelveticaBold, kHeaderFontSize,
-                wrapWidth(i));
+            const QStringList lines =
+                wrap_statement_text(clean_rupee(s.headers[static_cast<int>(i)]), kHelveticaBold,
+                                    kHeaderFontSize, wrapWidth(i));
             if (!lines.isEmpty())
                 c.drawText(anchor(i), kTableTop - kFirstBaseline, lines.first(), columns[i].align);
         }
@@ -162,9 +160,9 @@ struct Layout {
         int lines = 0;
         for (std::size_t i = 0; i < columns.size(); ++i) {
             const int col = static_cast<int>(i);
-            cells.push_back(wrap_statement_text(clean_rupee(col < texts.size() ? texts[col]
-                                                                               : QString()),
-                                                kHelvetica, kCellFontSize, wrapWidth(i)));
+            cells.push_back(
+                wrap_statement_text(clean_rupee(col < texts.size() ? texts[col] : QString()),
+                                    kHelvetica, kCellFontSize, wrapWidth(i)));
             lines = std::max(lines, static_cast<int>(cells.back().size()));
         }
         const double freshPage = kRowsTop - kBottomLimit;
@@ -215,7 +213,7 @@ struct Layout {
 struct ColumnEntry {
     const char* report;
     std::vector<double> widths;
-    int left;   // the first `left` columns are left-aligned, the rest right-aligned
+    int left;          // the first `left` columns are left-aligned, the rest right-aligned
     int lastLeft = 0;  // this many columns at the end are left-aligned again
 };
 
@@ -266,8 +264,7 @@ QStringList wrap_statement_text(const QString& text, const QString& font, double
 std::vector<StatementColumn> statement_columns(const QString& report, int column_count) {
     std::vector<StatementColumn> columns;
     for (const ColumnEntry& e : columnTable()) {
-        if (report != QLatin1String(e.report) ||
-            static_cast<int>(e.widths.size()) != column_count)
+        if (report != QLatin1String(e.report) || static_cast<int>(e.widths.size()) != column_count)
             continue;
         for (int i = 0; i < column_count; ++i) {
             const bool leftAligned = i < e.left || i >= column_count - e.lastLeft;
@@ -316,7 +313,8 @@ void write_statement_pdf(const StatementDocument& statement, const QString& path
     pdf::HaruCanvas canvas;
     draw_statement(canvas, statement);
     const QString folder = QFileInfo(path).absolutePath();
-    if (!QDir().mkpath(folder)) throw ZuboError(QStringLiteral("Cannot create the folder ") + folder);
+    if (!QDir().mkpath(folder))
+        throw ZuboError(QStringLiteral("Cannot create the folder ") + folder);
     canvas.save(path);
 }
 

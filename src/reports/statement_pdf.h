@@ -4,15 +4,14 @@
 // Drawn on the canvas interface only; the page writes it to Documents and opens it.
 #pragma once
 
-#include "pdf/pdf_canvas.h"
-#include "reports/report_period.h"
-#include "reports/report_table.h"
-
 #include <QString>
 #include <QStringList>
 #include <QVariantMap>
-
 #include <vector>
+
+#include "pdf/pdf_canvas.h"
+#include "reports/report_period.h"
+#include "reports/report_table.h"
 
 namespace zubo::reports {
 
@@ -38,8 +37,8 @@ struct StatementDocument {
     // "Account: {ledger}" or "Item: {item}"; empty for the other reports.
     QString subject;
     Period period;
-    QStringList headers;             // the printed columns
-    std::vector<QStringList> rows;   // every row of the table, in order
+    QStringList headers;            // the printed columns
+    std::vector<QStringList> rows;  // every row of the table, in order
     QString total_text;
 };
 

@@ -1,18 +1,17 @@
 #include "reports/voucher_reports.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLocale>
+#include <map>
+
 #include "common/dates.h"
 #include "common/numbers.h"
 #include "reports/balance_reports.h"
 #include "reports/report_catalogue.h"
 #include "store/books.h"
 #include "store/database.h"
-
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
-#include <QLocale>
-
-#include <map>
 
 namespace zubo::reports {
 
@@ -36,7 +35,8 @@ QDate readStoredDate(const QString& text) {
     auto number = [&](int& out) {
         const int start = pos;
         out = 0;
-        while (pos < n && pos - start < 2 && digit(pos)) out = out * 10 + text[pos++].unicode() - '0';
+        while (pos < n && pos - start < 2 && digit(pos))
+            out = out * 10 + text[pos++].unicode() - '0';
         return pos > start;
     };
     int month = 0, day = 0;
@@ -73,7 +73,6 @@ double jsonNumber(const QJsonValue& v) {
     return 0.0;
 }
 
-
 double consumptionValue(const std::vector<JournalLine>& lines) {
     double sum = 0.0;
     for (const JournalLine& l : lines) sum += l.qty * l.rate;
@@ -102,24 +101,46 @@ struct TaxVoucherKind {
 
 const std::vector<TaxVoucherKind>& taxKinds() {
     static const std::vector<TaxVoucherKind> kKinds = {
-        {"Sales Report", "sales", "invoice_no", "customer", "total_amount", "Total Sales",
+        {"Sales Report",
+         "sales",
+         "invoice_no",
+         "customer",
+         "total_amount",
+         "Total Sales",
          {"Invoice", "Customer", "Date", "Taxable", "CGST Out", "SGST Out", "IGST Out", "Net",
           "Actions"},
-         kRupee, "Sales"},
-        {"Purchase Report", "purchases", "invoice_no", "supplier", "net_amount", "Total Purchases",
+         kRupee,
+         "Sales"},
+        {"Purchase Report",
+         "purchases",
+         "invoice_no",
+         "supplier",
+         "net_amount",
+         "Total Purchases",
          {"Bill No", "Supplier", "Date", "Taxable", "CGST In", "SGST In", "IGST In", "Net Total",
           "Actions"},
-         kRupee, "Purchase"},
-        {"Debit Note Report", "debit_notes", "note_no", "supplier", "net_amount",
+         kRupee,
+         "Purchase"},
+        {"Debit Note Report",
+         "debit_notes",
+         "note_no",
+         "supplier",
+         "net_amount",
          "Total Debit Notes",
-         {"Note No", "Supplier", "Date", "Taxable", "CGST Rev", "SGST Rev", "IGST Rev",
-          "Net Total", "Actions"},
-         kRs, "Debit Note"},
-        {"Credit Note Report", "credit_notes", "note_no", "customer", "net_amount",
+         {"Note No", "Supplier", "Date", "Taxable", "CGST Rev", "SGST Rev", "IGST Rev", "Net Total",
+          "Actions"},
+         kRs,
+         "Debit Note"},
+        {"Credit Note Report",
+         "credit_notes",
+         "note_no",
+         "customer",
+         "net_amount",
          "Total Credit Notes",
-         {"Note No", "Customer", "Date", "Taxable", "CGST Rev", "SGST Rev", "IGST Rev",
-          "Net Total", "Actions"},
-         kRs, "Credit Note"},
+         {"Note No", "Customer", "Date", "Taxable", "CGST Rev", "SGST Rev", "IGST Rev", "Net Total",
+          "Actions"},
+         kRs,
+         "Credit Note"},
     };
     return kKinds;
 }
@@ -134,7 +155,7 @@ const TaxVoucherKind* taxKind(const QString& report) {
 struct AmountKind {
     const char* report;
     const char* table;
-    const char* summary;  // month list: "Total Receipts"
+    const char* summary;        // month list: "Total Receipts"
     const char* drilled_total;  // "Total Receipts"
     const char* row_type;
 };
@@ -204,7 +225,8 @@ QString month_key(const QString& stored_date) {
 }
 
 std::optional<Period> month_bounds(const QString& key) {
-    const QDate first = QDate::fromString(key + QStringLiteral("-01"), QStringLiteral("yyyy-MM-dd"));
+    const QDate first =
+        QDate::fromString(key + QStringLiteral("-01"), QStringLiteral("yyyy-MM-dd"));
     if (key.size() != 7 || !first.isValid()) return std::nullopt;
     return Period{first, first.addMonths(1).addDays(-1)};
 }
@@ -219,8 +241,7 @@ QString month_label(const QString& key) {
 // ---------------------------------------------------------------------------------------------
 // The GST split of the reports
 
-ReportContext::ReportContext(Books& books)
-    : db_(books.conn()), books_(books) {}
+ReportContext::ReportContext(Books& books) : db_(books.conn()), books_(books) {}
 
 // The firm-state rule of the posting (the party's ledger found as the posting finds it), cached by
 // party text for the length of one report.
@@ -268,9 +289,9 @@ std::optional<ReportTable> monthly_summary(ReportContext& ctx, const QString& re
 
     if (const TaxVoucherKind* k = taxKind(report)) {
         t.headers = QStringList{"Month", "Transactions", "Taxable", "CGST", "SGST", "IGST", "Net"};
-        Statement st = ctx.db().prepare(sql({"SELECT date, ", k->party,
-                                             ", taxable_amount, gst_amount, ", k->net, " FROM ",
-                                             k->table}));
+        Statement st =
+            ctx.db().prepare(sql({"SELECT date, ", k->party, ", taxable_amount, gst_amount, ",
+                                  k->net, " FROM ", k->table}));
         while (st.step()) {
             const QString key = month_key(st.text(0));
             if (key.isEmpty()) continue;
@@ -301,7 +322,8 @@ std::optional<ReportTable> monthly_summary(ReportContext& ctx, const QString& re
     }
     if (report == QLatin1String("Stock Journal Report")) {
         t.headers = QStringList{"Month", "Transactions", "Total Value", "Open"};
-        Statement st = ctx.db().prepare(QStringLiteral("SELECT date, consumption_items FROM stock_journals"));
+        Statement st =
+            ctx.db().prepare(QStringLiteral("SELECT date, consumption_items FROM stock_journals"));
         while (st.step()) {
             const QString key = month_key(st.text(0));
             if (key.isEmpty()) continue;
@@ -326,13 +348,15 @@ std::optional<ReportTable> drilled_month(ReportContext& ctx, const QString& repo
     const QString from = period.from.toString(QStringLiteral("yyyy-MM-dd"));
     const QString to = period.to.toString(QStringLiteral("yyyy-MM-dd"));
     const char* const kWhere = " WHERE date BETWEEN ? AND ? ORDER BY date ASC, id ASC";
-    auto pad = [&](ReportRow& row) { row.cells.resize(static_cast<std::size_t>(t.headers.size())); };
+    auto pad = [&](ReportRow& row) {
+        row.cells.resize(static_cast<std::size_t>(t.headers.size()));
+    };
 
     if (const TaxVoucherKind* k = taxKind(report)) {
         t.headers = k->drilled_headers;
-        Statement st = ctx.db().prepare(sql({"SELECT ", k->number, ", ", k->party,
-                                             ", date, taxable_amount, gst_amount, ", k->net,
-                                             " FROM ", k->table, kWhere}));
+        Statement st = ctx.db().prepare(
+            sql({"SELECT ", k->number, ", ", k->party, ", date, taxable_amount, gst_amount, ",
+                 k->net, " FROM ", k->table, kWhere}));
         st.bindText(1, from).bindText(2, to);
         double total = 0.0, cgst = 0.0, sgst = 0.0, igst = 0.0;
         const QString& p = k->money_prefix;
@@ -341,10 +365,10 @@ std::optional<ReportTable> drilled_month(ReportContext& ctx, const QString& repo
             const QString party = st.text(1);
             const ReportGst g = ctx.split(party, st.real(4));
             const double net = st.real(5);
-            ReportRow row = textRow({number, party, shownDate(st.text(2)), money(p, st.real(3)),
-                                     money(p, g.cgst), money(p, g.sgst), money(p, g.igst),
-                                     money(p, net), QString()},
-                                    voucherRowPayload(number, QLatin1String(k->row_type)));
+            ReportRow row = textRow(
+                {number, party, shownDate(st.text(2)), money(p, st.real(3)), money(p, g.cgst),
+                 money(p, g.sgst), money(p, g.igst), money(p, net), QString()},
+                voucherRowPayload(number, QLatin1String(k->row_type)));
             t.rows.push_back(std::move(row));
             total += net;
             cgst += g.cgst;
@@ -357,10 +381,10 @@ std::optional<ReportTable> drilled_month(ReportContext& ctx, const QString& repo
                        QStringLiteral(" | IGST: Rs. ") + fixed(igst);
     } else if (report == QLatin1String("Receipts") || report == QLatin1String("Payments")) {
         const bool receipts = report == QLatin1String("Receipts");
-        t.headers = receipts ? QStringList{"Voucher No", "From", "To", "Date", "Narration",
-                                           "Amount", "Actions"}
-                             : QStringList{"Voucher No", "Paid To", "From", "Date", "Narration",
-                                           "Amount", "Actions"};
+        t.headers = receipts ? QStringList{"Voucher No", "From",   "To",     "Date",
+                                           "Narration",  "Amount", "Actions"}
+                             : QStringList{"Voucher No", "Paid To", "From",   "Date",
+                                           "Narration",  "Amount",  "Actions"};
         Statement st = ctx.db().prepare(
             receipts ? sql({"SELECT voucher_no, received_from, deposit_to, date, narration, amount "
                             "FROM receipts",
@@ -372,23 +396,24 @@ std::optional<ReportTable> drilled_month(ReportContext& ctx, const QString& repo
         double total = 0.0;
         while (st.step()) {
             const double amount = st.real(5);
-            t.rows.push_back(textRow({st.text(0), st.text(1), st.text(2), shownDate(st.text(3)),
-                                      st.text(4), money(kRupee, amount), QString()},
-                                     voucherRowPayload(st.text(0), receipts
-                                                                       ? QStringLiteral("Receipt")
-                                                                       : QStringLiteral("Payment"))));
+            t.rows.push_back(
+                textRow({st.text(0), st.text(1), st.text(2), shownDate(st.text(3)), st.text(4),
+                         money(kRupee, amount), QString()},
+                        voucherRowPayload(st.text(0), receipts ? QStringLiteral("Receipt")
+                                                               : QStringLiteral("Payment"))));
             total += amount;
         }
         t.total_text = (receipts ? QStringLiteral("Total Receipts: Rs. ")
                                  : QStringLiteral("Total Payments: Rs. ")) +
                        fixed(total);
     } else if (report == QLatin1String("Journal Report")) {
-        t.headers = QStringList{"Voucher No", "Date", "Debit Ledger", "Credit Ledger", "Amount",
-                                "Narration", "Actions"};
-        Statement st = ctx.db().prepare(sql({"SELECT voucher_no, date, debit_ledger, "
-                                             "credit_ledger, amount, narration FROM "
-                                             "journal_entries",
-                                             kWhere}));
+        t.headers = QStringList{"Voucher No", "Date",      "Debit Ledger", "Credit Ledger",
+                                "Amount",     "Narration", "Actions"};
+        Statement st =
+            ctx.db().prepare(sql({"SELECT voucher_no, date, debit_ledger, "
+                                  "credit_ledger, amount, narration FROM "
+                                  "journal_entries",
+                                  kWhere}));
         st.bindText(1, from).bindText(2, to);
         double total = 0.0;
         while (st.step()) {
@@ -400,20 +425,23 @@ std::optional<ReportTable> drilled_month(ReportContext& ctx, const QString& repo
         }
         t.total_text = QStringLiteral("Total Journal Amount: Rs. ") + fixed(total);
     } else if (report == QLatin1String("Stock Journal Report")) {
-        t.headers = QStringList{"Voucher No", "Date", "Consumption Items", "Production Items",
-                                "Total Value", "Narration", "Actions"};
-        Statement st = ctx.db().prepare(sql({"SELECT voucher_no, date, consumption_items, "
-                                             "production_items, narration FROM stock_journals",
-                                             kWhere}));
+        t.headers = QStringList{"Voucher No",       "Date",        "Consumption Items",
+                                "Production Items", "Total Value", "Narration",
+                                "Actions"};
+        Statement st =
+            ctx.db().prepare(sql({"SELECT voucher_no, date, consumption_items, "
+                                  "production_items, narration FROM stock_journals",
+                                  kWhere}));
         st.bindText(1, from).bindText(2, to);
         double total = 0.0;
         while (st.step()) {
             const std::vector<JournalLine> used = readStockJournalLines(st.text(2));
             const double value = consumptionValue(used);
-            t.rows.push_back(textRow({st.text(0), shownDate(st.text(1)), linesText(used),
-                                      linesText(readStockJournalLines(st.text(3))), money(kRupee, value),
-                                      st.text(4), QString()},
-                                     voucherRowPayload(st.text(0), QStringLiteral("Stock Journal"))));
+            t.rows.push_back(
+                textRow({st.text(0), shownDate(st.text(1)), linesText(used),
+                         linesText(readStockJournalLines(st.text(3))), money(kRupee, value),
+                         st.text(4), QString()},
+                        voucherRowPayload(st.text(0), QStringLiteral("Stock Journal"))));
             total += value;
         }
         t.total_text = QStringLiteral("Total Stock Journal Value: Rs. ") + fixed(total);
@@ -446,7 +474,8 @@ ReportCell shaded(const QString& text, const char* colour) {
 
 ReportTable gst_report(ReportContext& ctx, const Period& period) {
     ReportTable t;
-    t.headers = QStringList{"Month", "Description", "Taxable", "CGST", "SGST", "IGST", "Total Amount"};
+    t.headers =
+        QStringList{"Month", "Description", "Taxable", "CGST", "SGST", "IGST", "Total Amount"};
     const QString from = period.from.toString(QStringLiteral("yyyy-MM-dd"));
     const QString to = period.to.toString(QStringLiteral("yyyy-MM-dd"));
     std::map<QString, GstMonth> months;
@@ -454,7 +483,7 @@ ReportTable gst_report(ReportContext& ctx, const Period& period) {
     struct Source {
         const char* sql;
         bool outward;
-        int sign;         // +1 vouchers, -1 returns
+        int sign;           // +1 vouchers, -1 returns
         bool total_is_net;  // the total moves by net_amount (else taxable + GST)
     };
     static const Source kSources[] = {
@@ -496,14 +525,20 @@ ReportTable gst_report(ReportContext& ctx, const Period& period) {
     double outward = 0.0, inward = 0.0;
     for (const auto& [key, m] : months) {
         ReportRow out;
-        out.cells = {shaded(key, "#e6f4ea"), shaded(QStringLiteral("Outward Supplies (Sales)"), "#e6f4ea"),
-                     plain(money(kRupee, m.out_taxable)), plain(money(kRupee, m.out_cgst)),
-                     plain(money(kRupee, m.out_sgst)), plain(money(kRupee, m.out_igst)),
+        out.cells = {shaded(key, "#e6f4ea"),
+                     shaded(QStringLiteral("Outward Supplies (Sales)"), "#e6f4ea"),
+                     plain(money(kRupee, m.out_taxable)),
+                     plain(money(kRupee, m.out_cgst)),
+                     plain(money(kRupee, m.out_sgst)),
+                     plain(money(kRupee, m.out_igst)),
                      plain(money(kRupee, m.out_total))};
         ReportRow in;
-        in.cells = {shaded(QString(), "#feefee"), shaded(QStringLiteral("Inward Supplies (Purchases)"), "#feefee"),
-                    plain(money(kRupee, m.in_taxable)), plain(money(kRupee, m.in_cgst)),
-                    plain(money(kRupee, m.in_sgst)), plain(money(kRupee, m.in_igst)),
+        in.cells = {shaded(QString(), "#feefee"),
+                    shaded(QStringLiteral("Inward Supplies (Purchases)"), "#feefee"),
+                    plain(money(kRupee, m.in_taxable)),
+                    plain(money(kRupee, m.in_cgst)),
+                    plain(money(kRupee, m.in_sgst)),
+                    plain(money(kRupee, m.in_igst)),
                     plain(money(kRupee, m.in_total))};
         ReportRow net = textRow({QString(), QStringLiteral("Net GST Payable"), QString(), QString(),
                                  QString(), QString(), money(kRupee, m.outGst() - m.inGst())});
@@ -512,7 +547,8 @@ ReportTable gst_report(ReportContext& ctx, const Period& period) {
         t.rows.push_back(std::move(out));
         t.rows.push_back(std::move(in));
         t.rows.push_back(std::move(net));
-        t.rows.push_back(textRow({QString(), QString(), QString(), QString(), QString(), QString(), QString()}));
+        t.rows.push_back(
+            textRow({QString(), QString(), QString(), QString(), QString(), QString(), QString()}));
         outward += m.outGst();
         inward += m.inGst();
     }

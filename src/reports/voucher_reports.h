@@ -4,15 +4,14 @@
 // statements (values bound) and the in-memory ledgers; nothing is written.
 #pragma once
 
-#include "reports/report_period.h"
-#include "reports/report_table.h"
-
 #include <QDate>
 #include <QHash>
 #include <QString>
-
 #include <optional>
 #include <vector>
+
+#include "reports/report_period.h"
+#include "reports/report_table.h"
 
 namespace zubo {
 class Books;

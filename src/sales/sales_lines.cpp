@@ -15,7 +15,6 @@
 #include "common/timing.h"
 #include "sales/sales_page.h"
 #include "sales/sales_saving.h"
-#include "ui/work_area.h"
 #include "ui/dropdown_keys.h"
 #include "ui/dropdown_state.h"
 #include "ui/form_navigation.h"
@@ -25,6 +24,7 @@
 #include "ui/prompts.h"
 #include "ui/scaling.h"
 #include "ui/tally_dropdown.h"
+#include "ui/work_area.h"
 
 namespace sales {
 

@@ -25,8 +25,6 @@
 #include "common/numbers.h"
 #include "common/timing.h"
 #include "sales/sales_saving.h"
-#include "ui/serial_dialogs.h"
-#include "ui/work_area.h"
 #include "ui/accept_dialog.h"
 #include "ui/combo_entries.h"
 #include "ui/dropdown_keys.h"
@@ -35,8 +33,10 @@
 #include "ui/line_grid.h"
 #include "ui/page_helpers.h"
 #include "ui/scaling.h"
+#include "ui/serial_dialogs.h"
 #include "ui/shown_choice.h"
 #include "ui/tally_dropdown.h"
+#include "ui/work_area.h"
 
 namespace sales {
 
@@ -82,7 +82,8 @@ SalesVoucherWidget::SalesVoucherWidget(ui::WorkArea* parent_dashboard, QWidget* 
     : QWidget(parent), dashboard(parent_dashboard) {
     setObjectName(QStringLiteral("salesVoucherPage"));
     serial_selector = [this](const QString& name, double qty, const QString& number) {
-        return ui::prompt_sale_serial_selection(dashboard->widget(), dashboard->books(), name, qty, number);
+        return ui::prompt_sale_serial_selection(dashboard->widget(), dashboard->books(), name, qty,
+                                                number);
     };
 
     auto* layout = new QVBoxLayout(this);
@@ -485,7 +486,8 @@ void SalesVoucherWidget::refresh_dropdowns() {
     // rows, which then hand out the books' new records; one whose labels moved (a balance or a
     // stock figure changed with the save) is refilled.
     const bool sameRecords = _dropdown_signature && *_dropdown_signature == signature;
-    const auto kept = [sameRecords](QComboBox* combo, const std::vector<zubo::ComboEntry>& entries) {
+    const auto kept = [sameRecords](QComboBox* combo,
+                                    const std::vector<zubo::ComboEntry>& entries) {
         if (!sameRecords || !combo) return false;
         const QSignalBlocker block(combo);
         return ui::rebind_combo_entries(combo, entries);
@@ -519,7 +521,8 @@ void SalesVoucherWidget::refresh_dropdowns() {
         if (ledgerText.isEmpty()) {
             ledger_combo->setCurrentIndex(-1);
             ledger_combo->clearEditText();
-        } else if (zubo::LedgerPtr found = dashboard->books().resolve_ledger_from_combo_text(ledgerText)) {
+        } else if (zubo::LedgerPtr found =
+                       dashboard->books().resolve_ledger_from_combo_text(ledgerText)) {
             _select_ledger_in_combo(ledger_combo, found);
         } else {
             ledger_combo->setEditText(ledgerText);

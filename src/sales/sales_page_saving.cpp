@@ -9,12 +9,12 @@
 #include "sales/sales_page.h"
 #include "sales/sales_saving.h"
 #include "sales/tax_invoice_pdf.h"
-#include "ui/work_area.h"
 #include "store/books.h"
 #include "ui/file_opener.h"
 #include "ui/prompts.h"
 #include "ui/scaling.h"
 #include "ui/voucher_save.h"
+#include "ui/work_area.h"
 
 namespace sales {
 
@@ -86,9 +86,11 @@ void SalesVoucherWidget::save_sales(bool print_pdf, bool confirm) {
                 line.serials.reset();
                 continue;
             }
-            if (auto refusal = zubo::check_tracked_quantity(line)) return ui::SaveStep::refused(*refusal);
+            if (auto refusal = zubo::check_tracked_quantity(line))
+                return ui::SaveStep::refused(*refusal);
             const std::optional<QStringList> chosen =
-                serial_selector ? serial_selector(line.name, line.qty, draft.invoice_no) : std::nullopt;
+                serial_selector ? serial_selector(line.name, line.qty, draft.invoice_no)
+                                : std::nullopt;
             if (!chosen) return ui::SaveStep::cancelled();
             line.serials = *chosen;
         }
@@ -103,7 +105,8 @@ void SalesVoucherWidget::save_sales(bool print_pdf, bool confirm) {
     };
     steps.refresh = [this] { dashboard->global_refresh(); };
     steps.print = [&] {
-        generate_pdf(draft.invoice_no, dashboard->books().resolve_ledger_from_combo_text(draft.customer_text),
+        generate_pdf(draft.invoice_no,
+                     dashboard->books().resolve_ledger_from_combo_text(draft.customer_text),
                      zubo::numberOf(stored->taxable_amount), zubo::numberOf(stored->gst_amount),
                      zubo::numberOf(stored->total_amount));
     };

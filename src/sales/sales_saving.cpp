@@ -58,10 +58,10 @@ QString next_invoice_number(const QStringList& stored_numbers) {
 // keeps them equal), so its kept highest number stands for a read of the whole table.
 QString generate_invoice_no(Books& books) {
     if (!books.isOpen()) return kInvoicePrefix + QStringLiteral("001");
-    return voucher_number_after(books.highest_numbers[kInvoicePrefix].of(
-                                    books.sales, &SaleRecord::invoice_no, kInvoicePrefix,
-                                    invoice_number_value),
-                                kInvoicePrefix);
+    return voucher_number_after(
+        books.highest_numbers[kInvoicePrefix].of(books.sales, &SaleRecord::invoice_no,
+                                                 kInvoicePrefix, invoice_number_value),
+        kInvoicePrefix);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -183,7 +183,8 @@ void post_sale(Books& books, const SaleDraft& draft, SaleRecord record) {
     // A pick-list label the stored name alone would not find again is stored as its ledger's
     // name, so the reversal finds the party the sale posted to.
     if (!books.find_ledger_by_name(record.customer)) {
-        if (const LedgerPtr customer = books.resolve_ledger_from_combo_text(draft.customer_text.trimmed()))
+        if (const LedgerPtr customer =
+                books.resolve_ledger_from_combo_text(draft.customer_text.trimmed()))
             record.customer = customer->name;
     }
 

@@ -4,8 +4,6 @@
 // editing. The sales page gathers what the operator entered into a SaleDraft and calls these.
 #pragma once
 
-#include "common/refusal.h"
-
 #include <QDate>
 #include <QString>
 #include <QStringList>
@@ -15,6 +13,7 @@
 
 #include "common/numbers.h"
 #include "common/records.h"
+#include "common/refusal.h"
 #include "common/sale_line.h"
 #include "store/books.h"
 #include "store/session.h"
@@ -45,7 +44,6 @@ QString sale_items_text(const std::vector<SaleLineRecord>& lines);
 // to two decimals, so the posting moves exactly what the stored text holds.
 SaleLineRecord make_sale_item_line(const InventoryItemRecord& item, double qty, double rate);
 SaleLineRecord make_sale_ledger_line(const QString& ledger_name, double amount, double gst_rate);
-
 
 // The invoice's figures by the one rounding rule (voucher_figures): what the page shows, the
 // record stores, the tax invoice prints and the ledgers receive.

@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "common/records.h"
-#include "pdf/pdf_canvas.h"
 #include "common/sale_line.h"
+#include "pdf/pdf_canvas.h"
 #include "store/books.h"
 
 namespace zubo {

@@ -1,15 +1,5 @@
 #include "shell/dashboard_widget.h"
 
-#include "shell/main_shell.h"
-
-#include "ui/app_resources.h"
-#include "ui/combo_entries.h"
-#include "ui/scaling.h"
-#include "ui/dropdown_keys.h"
-#include "ui/shown_choice.h"
-#include "ui/voucher_deletion.h"
-#include "ui/tally_dropdown.h"
-
 #include <QComboBox>
 #include <QCompleter>
 #include <QIcon>
@@ -18,6 +8,15 @@
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
+
+#include "shell/main_shell.h"
+#include "ui/app_resources.h"
+#include "ui/combo_entries.h"
+#include "ui/dropdown_keys.h"
+#include "ui/scaling.h"
+#include "ui/shown_choice.h"
+#include "ui/tally_dropdown.h"
+#include "ui/voucher_deletion.h"
 
 DashboardWidget::DashboardWidget(const QVariantMap& user_data,
                                  std::function<void()> logout_callback_in, QWidget* parent)
@@ -69,7 +68,8 @@ bool DashboardWidget::_set_combo_items_if_changed(QComboBox* combo,
 }
 
 void DashboardWidget::_setup_enter_key_navigation_for_page(
-    const QList<QWidget*>& widgets_in_order, const QHash<QWidget*, ui::EnterAction>& special_actions) {
+    const QList<QWidget*>& widgets_in_order,
+    const QHash<QWidget*, ui::EnterAction>& special_actions) {
     navigator_->setup_enter_key_navigation_for_page(widgets_in_order, special_actions);
 }
 
@@ -80,5 +80,6 @@ void DashboardWidget::_install_inline_backspace_navigation(const QList<QWidget*>
 
 bool DashboardWidget::delete_transaction(const QString& row_type, const QString& ref_no,
                                          bool confirm) {
-    return ui::delete_voucher(this, *books_, row_type, ref_no, confirm, [this] { global_refresh(); });
+    return ui::delete_voucher(this, *books_, row_type, ref_no, confirm,
+                              [this] { global_refresh(); });
 }

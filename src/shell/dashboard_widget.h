@@ -3,11 +3,6 @@
 // `zubo::Books`; pages reach them and the rest of the work area through ui::WorkArea.
 #pragma once
 
-#include "store/books.h"
-#include "store/session.h"
-#include "ui/form_navigation.h"
-#include "ui/work_area.h"
-
 #include <QHash>
 #include <QList>
 #include <QPointer>
@@ -15,11 +10,15 @@
 #include <QVariantList>
 #include <QVariantMap>
 #include <QWidget>
-
 #include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
+
+#include "store/books.h"
+#include "store/session.h"
+#include "ui/form_navigation.h"
+#include "ui/work_area.h"
 
 class QComboBox;
 class QDateEdit;
@@ -101,7 +100,8 @@ public:
     void print_stored_purchase(const zubo::PurchaseRecord& bill) override;
     bool delete_transaction(const QString& row_type, const QString& ref_no,
                             bool confirm = true) override;
-    QFrame* create_section_title(const QString& title, const QString& subtitle = QString()) override;
+    QFrame* create_section_title(const QString& title,
+                                 const QString& subtitle = QString()) override;
     void style_tab_button(QPushButton* btn, bool active = false) override;
     void activate_tab_group(QPushButton* active_btn, const QList<QPushButton*>& buttons) override;
 
@@ -135,7 +135,8 @@ public:
     QWidget* create_visual_dashboard_page();
     reports::HomeSummary _home_financial_summary() const;
     QString get_date_of_last_entry();
-    QFrame* create_card(const QString& title, const QString& value, const QString& note = QString());
+    QFrame* create_card(const QString& title, const QString& value,
+                        const QString& note = QString());
     QFrame* create_chart_card(const QString& title, const QString& subtitle, QWidget* chart_widget,
                               const std::vector<reports::LegendRow>& legend_rows = {});
     QFrame* create_monthly_chart_card(const std::vector<reports::HomeMonth>& month_data);

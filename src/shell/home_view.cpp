@@ -1,8 +1,6 @@
 // Page 0 of the work area: the gateway view (company information and announcements) and the
 // dashboard view (summary cards, ring charts, the six-month bars). Every figure is taken when the
 // page is built; the global refresh builds a new page after every change.
-#include "shell/dashboard_widget.h"
-
 #include <QDate>
 #include <QEvent>
 #include <QFrame>
@@ -20,6 +18,7 @@
 #include "reports/home_charts.h"
 #include "reports/home_figures.h"
 #include "reports/home_page.h"
+#include "shell/dashboard_widget.h"
 #include "shell/main_shell.h"
 #include "ui/scaling.h"
 
@@ -419,7 +418,8 @@ void DashboardWidget::refresh_announcements_ui() {
         delete item;
     }
 
-    const std::vector<reports::StoredAnnouncement> rows = reports::read_announcement_list(books_->conn());
+    const std::vector<reports::StoredAnnouncement> rows =
+        reports::read_announcement_list(books_->conn());
     if (rows.empty()) {
         list->addWidget(plainLabel(QStringLiteral("No announcements or broadcasts currently."),
                                    textStyle(9, "normal", "#64748b", true)));

@@ -1,13 +1,13 @@
 #include "shell/hover_menus.h"
 
-#include "shell/shell_widgets.h"
-#include "ui/scaling.h"
-
 #include <QCursor>
 #include <QEvent>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QWidget>
+
+#include "shell/shell_widgets.h"
+#include "ui/scaling.h"
 
 namespace shell {
 

@@ -4,8 +4,6 @@
 // four buttons as soon as the pointer is on that button.
 #pragma once
 
-#include "common/timing.h"
-
 #include <QHash>
 #include <QList>
 #include <QObject>
@@ -13,6 +11,8 @@
 #include <QPointer>
 #include <QRect>
 #include <QSet>
+
+#include "common/timing.h"
 
 class QMenu;
 class QWidget;

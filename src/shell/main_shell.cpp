@@ -1,20 +1,5 @@
 #include "shell/main_shell.h"
 
-#include "common/dates.h"
-#include "common/errors.h"
-#include "common/logging.h"
-#include "shell/dashboard_widget.h"
-#include "shell/hover_menus.h"
-#include "shell/shell_keys.h"
-#include "shell/shell_widgets.h"
-#include "ui/app_resources.h"
-#include "ui/dropdown_state.h"
-#include "ui/flat_list.h"
-#include "ui/page_helpers.h"
-#include "ui/prompts.h"
-#include "ui/scaling.h"
-#include "ui/tally_dropdown.h"
-
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
@@ -31,6 +16,21 @@
 #include <QShortcut>
 #include <QStackedWidget>
 #include <QVBoxLayout>
+
+#include "common/dates.h"
+#include "common/errors.h"
+#include "common/logging.h"
+#include "shell/dashboard_widget.h"
+#include "shell/hover_menus.h"
+#include "shell/shell_keys.h"
+#include "shell/shell_widgets.h"
+#include "ui/app_resources.h"
+#include "ui/dropdown_state.h"
+#include "ui/flat_list.h"
+#include "ui/page_helpers.h"
+#include "ui/prompts.h"
+#include "ui/scaling.h"
+#include "ui/tally_dropdown.h"
 
 namespace shell {
 
@@ -93,9 +93,7 @@ int MainShell::shown_page() const {
     return area_.content_stack ? area_.content_stack->currentIndex() : -1;
 }
 
-int MainShell::heading_page() const {
-    return pending_index_ >= 0 ? pending_index_ : shown_page();
-}
+int MainShell::heading_page() const { return pending_index_ >= 0 ? pending_index_ : shown_page(); }
 
 // ---------------------------------------------------------------------------------------------
 // Building
@@ -113,7 +111,8 @@ void MainShell::build() {
     ui::custom_setStyleSheet(&area_, ui::get_light_stylesheet());
 
     router_ = new ShellKeyRouter(
-        &area_, [this]() -> QWidget* {
+        &area_,
+        [this]() -> QWidget* {
             return area_.content_stack ? area_.content_stack->currentWidget() : nullptr;
         },
         this);
@@ -195,13 +194,14 @@ void MainShell::_setup_reports_hover_menu() {
         const QKeySequence key = report_shortcuts[i].second;
         // The key is shown beside the entry; the entry itself binds no shortcut, so that the
         // menu and the key object below never compete for the key.
-        QAction* action = reports_hover_menu->addAction(
-            name + QLatin1Char('\t') + key.toString(QKeySequence::NativeText));
+        QAction* action = reports_hover_menu->addAction(name + QLatin1Char('\t') +
+                                                        key.toString(QKeySequence::NativeText));
         connect(action, &QAction::triggered, this, [this, name] { open_report_from_nav(name); });
         if (i == 1 || i == 3 || i == 5 || i == 7 || i == 10) reports_hover_menu->addSeparator();
 
         QShortcut* shortcut = add_key(key, Qt::WidgetWithChildrenShortcut);
-        connect(shortcut, &QShortcut::activated, this, [this, name] { open_report_from_nav(name); });
+        connect(shortcut, &QShortcut::activated, this,
+                [this, name] { open_report_from_nav(name); });
         report_nav_shortcuts << shortcut;
     }
     hover_->watch(reports_button, reports_hover_menu);
@@ -258,8 +258,8 @@ void MainShell::build_keys() {
     // The tab keys of the two master pages (Create, Display, Amend) act only while one of them
     // is shown; the pages add none of their own, so the keys never collide.
     for (int tab = 0; tab < 3; ++tab) {
-        QShortcut* key = add_key(QKeySequence(Qt::CTRL | (Qt::Key_1 + tab)),
-                                 Qt::WidgetWithChildrenShortcut);
+        QShortcut* key =
+            add_key(QKeySequence(Qt::CTRL | (Qt::Key_1 + tab)), Qt::WidgetWithChildrenShortcut);
         connect(key, &QShortcut::activated, this, [this, tab] {
             const int page = shown_page();
             if (page == AccountingPage || page == InventoryPage) switch_tab(page, tab);
@@ -384,7 +384,8 @@ void MainShell::focus_first_field(int page_index) {
         for (QComboBox* combo : area_.findChildren<QComboBox*>()) {
             ui::_hide_popup_search_box(combo);
             if (QCompleter* completer = combo->completer()) {
-                if (completer->popup() && completer->popup()->isVisible()) completer->popup()->hide();
+                if (completer->popup() && completer->popup()->isVisible())
+                    completer->popup()->hide();
             }
         }
         auto* combo = qobject_cast<QComboBox*>(target);
@@ -397,7 +398,8 @@ void MainShell::focus_first_field(int page_index) {
         QLineEdit* edit = ui::safe_line_edit(target);
         if (edit && !edit->text().isEmpty()) ui::safe_select_all(target);
     } catch (const std::exception& e) {
-        kLog.debug(QStringLiteral("Could not focus the first field: ") + QString::fromUtf8(e.what()));
+        kLog.debug(QStringLiteral("Could not focus the first field: ") +
+                   QString::fromUtf8(e.what()));
     }
 }
 
@@ -544,16 +546,16 @@ void MainShell::global_refresh() {
     area_.books().load_ledgers();
 
     for (int page : {AccountingPage, InventoryPage}) call(t.pages[page].refresh_lists);
-    for (int page : {ReceiptsPage, PaymentsPage, JournalPage, DebitNotePage, CreditNotePage,
-                     StockJournalPage})
+    for (int page :
+         {ReceiptsPage, PaymentsPage, JournalPage, DebitNotePage, CreditNotePage, StockJournalPage})
         call(t.pages[page].refresh_lists);
 
     // Pick lists are the shown page's alone: every other page refills its own when it is shown
     // (the switch runs its refills), so refilling them here would only be done again. A refill
     // keeps the rows whose entries did not change and puts the new records behind them.
     const int shown = shown_page();
-    for (int page : {ReceiptsPage, PaymentsPage, JournalPage, PurchasePage, DebitNotePage,
-                     CreditNotePage})
+    for (int page :
+         {ReceiptsPage, PaymentsPage, JournalPage, PurchasePage, DebitNotePage, CreditNotePage})
         if (page == shown) call(t.pages[page].refresh_pick_lists);
     call(t.reports.refresh_report);
 

@@ -4,9 +4,6 @@
 // to it; pages are reached only through the page table.
 #pragma once
 
-#include "common/timing.h"
-#include "shell/page_table.h"
-
 #include <QHash>
 #include <QKeySequence>
 #include <QList>
@@ -14,10 +11,12 @@
 #include <QPair>
 #include <QPointer>
 #include <QString>
-
 #include <optional>
 #include <utility>
 #include <vector>
+
+#include "common/timing.h"
+#include "shell/page_table.h"
 
 class DashboardWidget;
 class QDateEdit;

@@ -1,5 +1,12 @@
 #include "shell/page_table.h"
 
+#include <QDateEdit>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <memory>
+
 #include "interchange/utilities_page.h"
 #include "masters/accounting_page.h"
 #include "masters/inventory_page.h"
@@ -12,14 +19,6 @@
 #include "vouchers/cash_voucher_page.h"
 #include "vouchers/journal_page.h"
 #include "vouchers/stock_journal_page.h"
-
-#include <QDateEdit>
-#include <QLineEdit>
-#include <QPointer>
-#include <QPushButton>
-#include <QStackedWidget>
-
-#include <memory>
 
 namespace shell {
 
@@ -67,7 +66,9 @@ void fill_page_table(DashboardWidget& area, PageTable& table) {
     // gateway view instead of going back through the history.
     PageSlot& home = table.pages[HomePage];
     home.build = [&area] { return area.create_home_page(); };
-    home.handle_escape_back = [&area] { return area.esc_filter && area.esc_filter->handle_escape(); };
+    home.handle_escape_back = [&area] {
+        return area.esc_filter && area.esc_filter->handle_escape();
+    };
 
     // The ledger master: its lists are rebuilt at every global refresh, and leaving its Amend
     // tab for another tab clears the Amend form. Leaving the page clears nothing.
@@ -153,10 +154,10 @@ void fill_page_table(DashboardWidget& area, PageTable& table) {
         if (area.inventory_page) area.inventory_page->clear_inventory_edit_form();
     };
 
-
-
     // The reports page: its refresh when shown, its Esc, and the four calls of the shell's keys.
-    auto reportsPage = [&area] { return qobject_cast<reports::ReportsWidget*>(area.reports_page.data()); };
+    auto reportsPage = [&area] {
+        return qobject_cast<reports::ReportsWidget*>(area.reports_page.data());
+    };
     PageSlot& reportsSlot = table.pages[ReportsPage];
     reportsSlot.build = [&area] {
         auto* page = new reports::ReportsWidget(area);
@@ -229,9 +230,11 @@ void fill_page_table(DashboardWidget& area, PageTable& table) {
     // Receipts and payments: one page class for both kinds. Leaving either clears its form;
     // showing it refills its two ledger drop-downs; the global refresh rebuilds its voucher list
     // and its drop-downs.
-    for (const zubo::CashVoucherKind kind : {zubo::CashVoucherKind::Receipt, zubo::CashVoucherKind::Payment}) {
+    for (const zubo::CashVoucherKind kind :
+         {zubo::CashVoucherKind::Receipt, zubo::CashVoucherKind::Payment}) {
         auto page = std::make_shared<QPointer<vouchers::CashVoucherPage>>();
-        PageSlot& slot = table.pages[kind == zubo::CashVoucherKind::Receipt ? ReceiptsPage : PaymentsPage];
+        PageSlot& slot =
+            table.pages[kind == zubo::CashVoucherKind::Receipt ? ReceiptsPage : PaymentsPage];
         slot.build = [&area, page, kind]() -> QWidget* {
             *page = vouchers::create_cash_voucher_page(area, kind);
             return page->data();
@@ -246,7 +249,9 @@ void fill_page_table(DashboardWidget& area, PageTable& table) {
         slot.refresh_lists = [page] {
             if (*page) (*page)->refresh_list();
         };
-        slot.first_field = [page]() -> QWidget* { return *page ? (*page)->voucher_no.data() : nullptr; };
+        slot.first_field = [page]() -> QWidget* {
+            return *page ? (*page)->voucher_no.data() : nullptr;
+        };
         slot.date_field = [page]() -> QDateEdit* { return *page ? (*page)->date.data() : nullptr; };
         slot.handle_alt_c = [page] {
             if (*page) (*page)->handle_alt_c();
@@ -294,8 +299,6 @@ void fill_page_table(DashboardWidget& area, PageTable& table) {
     stockSlot.handle_alt_c = [stock] {
         if (*stock) (*stock)->handle_alt_c();
     };
-
-
 
     // The purchase voucher: cleared whenever it is left; its three pick lists refill when it is
     // shown and at every global refresh (each only when its entries changed since its last fill).

@@ -4,13 +4,12 @@
 // yet, and the shell then shows a page that says so and calls nothing on it.
 #pragma once
 
-#include "ui/work_area.h"
-
 #include <QList>
 #include <QString>
-
 #include <array>
 #include <functional>
+
+#include "ui/work_area.h"
 
 class DashboardWidget;
 class QDateEdit;
@@ -25,35 +24,35 @@ using namespace ui::pages;
 
 // The Create / Display / Amend sub-pages of the Accounting and Inventory pages.
 struct TabbedPage {
-    std::function<QStackedWidget*()> stack;       // the sub-page stack; nullptr: not built
-    std::function<QList<QPushButton*>()> tabs;    // the three tab buttons, in sub-page order
-    std::function<void()> clear_amend_form;       // run when Amend is left for another tab
+    std::function<QStackedWidget*()> stack;     // the sub-page stack; nullptr: not built
+    std::function<QList<QPushButton*>()> tabs;  // the three tab buttons, in sub-page order
+    std::function<void()> clear_amend_form;     // run when Amend is left for another tab
 };
 
 // What the shell calls on one page. Every member may stay empty.
 struct PageSlot {
-    QString name;                                  // "Receipts"
-    std::function<QWidget*()> build;               // empty: the page is not built yet
-    std::function<void()> clear_form;              // when the page is left
-    std::function<void()> refresh_dropdowns;       // the page's own refresh (sales, reports)
+    QString name;                                     // "Receipts"
+    std::function<QWidget*()> build;                  // empty: the page is not built yet
+    std::function<void()> clear_form;                 // when the page is left
+    std::function<void()> refresh_dropdowns;          // the page's own refresh (sales, reports)
     std::function<void()> forget_dropdown_signature;  // global refresh: force the next refill
-    std::function<void()> refill_on_show;          // the page table's refills when it is shown
-    std::function<void()> refresh_lists;           // global refresh: its master or voucher list
-    std::function<void()> refresh_pick_lists;      // global refresh: its pick lists
-    std::function<QWidget*()> first_field;         // focused after a switch; nullptr: none
-    std::function<QDateEdit*()> date_field;        // F2 puts the voucher date here
-    QString date_label;                            // "Receipt Date"
-    std::function<bool()> handle_escape_back;      // true when the page consumed Esc
-    std::function<void()> handle_alt_c;            // the page's own Alt+C handler
+    std::function<void()> refill_on_show;             // the page table's refills when it is shown
+    std::function<void()> refresh_lists;              // global refresh: its master or voucher list
+    std::function<void()> refresh_pick_lists;         // global refresh: its pick lists
+    std::function<QWidget*()> first_field;            // focused after a switch; nullptr: none
+    std::function<QDateEdit*()> date_field;           // F2 puts the voucher date here
+    QString date_label;                               // "Receipt Date"
+    std::function<bool()> handle_escape_back;         // true when the page consumed Esc
+    std::function<void()> handle_alt_c;               // the page's own Alt+C handler
     TabbedPage tabs;
 };
 
 // What the shell calls on the reports page besides its row.
 struct ReportsHooks {
-    std::function<void()> refresh_report;                      // compute the shown report again
-    std::function<void(const QString&)> set_report_type;       // select a report by name
-    std::function<void()> show_date_menu;                      // the period menu (F2)
-    std::function<void()> prompt_custom_period;                // the custom period (Ctrl+D)
+    std::function<void()> refresh_report;                 // compute the shown report again
+    std::function<void(const QString&)> set_report_type;  // select a report by name
+    std::function<void()> show_date_menu;                 // the period menu (F2)
+    std::function<void()> prompt_custom_period;           // the custom period (Ctrl+D)
 };
 
 struct PageTable {

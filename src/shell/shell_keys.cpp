@@ -1,8 +1,5 @@
 #include "shell/shell_keys.h"
 
-#include "ui/dropdown_keys.h"
-#include "ui/tally_dropdown.h"
-
 #include <QAbstractButton>
 #include <QComboBox>
 #include <QKeyEvent>
@@ -10,6 +7,9 @@
 #include <QShortcut>
 #include <QWidget>
 #include <QWindow>
+
+#include "ui/dropdown_keys.h"
+#include "ui/tally_dropdown.h"
 
 namespace shell {
 
@@ -59,19 +59,19 @@ void ShellKeyRouter::releaseMnemonics(const QKeySequence& key) const {
 QKeySequence ShellKeyRouter::sequenceOf(const QKeyEvent* event) {
     const int key = event->key();
     switch (key) {
-    case Qt::Key_unknown:
-    case Qt::Key_Shift:
-    case Qt::Key_Control:
-    case Qt::Key_Alt:
-    case Qt::Key_AltGr:
-    case Qt::Key_Meta:
-        return {};
-    default:
-        break;
+        case Qt::Key_unknown:
+        case Qt::Key_Shift:
+        case Qt::Key_Control:
+        case Qt::Key_Alt:
+        case Qt::Key_AltGr:
+        case Qt::Key_Meta:
+            return {};
+        default:
+            break;
     }
-    const int modifiers = static_cast<int>(
-        event->modifiers() &
-        (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
+    const int modifiers =
+        static_cast<int>(event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier |
+                                               Qt::AltModifier | Qt::MetaModifier));
     return QKeySequence(key | modifiers);
 }
 

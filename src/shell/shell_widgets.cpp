@@ -1,13 +1,13 @@
 #include "shell/shell_widgets.h"
 
-#include "ui/scaling.h"
-
 #include <QFrame>
 #include <QLabel>
 #include <QPushButton>
 #include <QStyle>
 #include <QVBoxLayout>
 #include <QVariant>
+
+#include "ui/scaling.h"
 
 namespace shell {
 
@@ -99,17 +99,17 @@ void set_button_active(QPushButton* button, bool active) {
 QFrame* create_section_title(const QString& title, const QString& subtitle, QWidget* parent) {
     auto* frame = new QFrame(parent);
     frame->setObjectName(QStringLiteral("sectionTitle"));
-    ui::custom_setStyleSheet(frame, QStringLiteral(
-                                        "QFrame#sectionTitle { background-color: transparent; "
-                                        "border: none; }"));
+    ui::custom_setStyleSheet(frame,
+                             QStringLiteral("QFrame#sectionTitle { background-color: transparent; "
+                                            "border: none; }"));
     auto* layout = new QVBoxLayout(frame);
     ui::setContentsMargins(layout, 0, 0, 0, 0);
 
     auto* titleLabel = new QLabel(title, frame);
     titleLabel->setObjectName(QStringLiteral("sectionTitleLabel"));
-    ui::custom_setStyleSheet(titleLabel, QStringLiteral(
-                                             "QLabel { font-family: \"Segoe UI\"; font-size: 18pt; "
-                                             "font-weight: 800; color: #0f172a; }"));
+    ui::custom_setStyleSheet(titleLabel,
+                             QStringLiteral("QLabel { font-family: \"Segoe UI\"; font-size: 18pt; "
+                                            "font-weight: 800; color: #0f172a; }"));
     layout->addWidget(titleLabel);
     if (!subtitle.isEmpty()) {
         auto* subtitleLabel = new QLabel(subtitle, frame);

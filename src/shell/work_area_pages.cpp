@@ -1,7 +1,8 @@
 // The work area's pages: the builders the shell's page table calls, the quick-create openers the
 // pages' Alt+C handlers use, and the routing of a stored voucher (open for editing, print) to
 // the page of its kind.
-#include "shell/dashboard_widget.h"
+#include <QDateEdit>
+#include <QStackedWidget>
 
 #include "common/errors.h"
 #include "masters/accounting_page.h"
@@ -13,14 +14,12 @@
 #include "purchases/purchase_page.h"
 #include "reports/row_actions.h"
 #include "sales/sales_page.h"
+#include "shell/dashboard_widget.h"
 #include "shell/page_table.h"
 #include "ui/page_helpers.h"
 #include "vouchers/cash_voucher_page.h"
 #include "vouchers/journal_page.h"
 #include "vouchers/stock_journal_page.h"
-
-#include <QDateEdit>
-#include <QStackedWidget>
 
 namespace {
 
@@ -36,7 +35,8 @@ Page* pageAt(DashboardWidget& area, int index) {
 class LentSalesPage {
 public:
     explicit LentSalesPage(sales::SalesVoucherWidget& page)
-        : page_(&page), rows_(page.sales_items),
+        : page_(&page),
+          rows_(page.sales_items),
           date_(page.sales_date ? page.sales_date->date() : QDate()) {}
     ~LentSalesPage() {
         if (!page_) return;
@@ -86,8 +86,12 @@ QWidget* DashboardWidget::create_sales_page() {
     sales_page = new sales::SalesVoucherWidget(this);
     // Alt+C's dialogs are the masters' quick-create openers; each answers with the name of what
     // it made (the record itself is replaced by the refresh the dialog runs).
-    const auto nameOf = [](const auto& record) { return record ? zubo::textOf(record->name) : QString(); };
-    sales_page->quick_create.new_customer = [this, nameOf] { return nameOf(open_new_customer_dialog()); };
+    const auto nameOf = [](const auto& record) {
+        return record ? zubo::textOf(record->name) : QString();
+    };
+    sales_page->quick_create.new_customer = [this, nameOf] {
+        return nameOf(open_new_customer_dialog());
+    };
     sales_page->quick_create.new_sales_ledger = [this, nameOf] {
         return nameOf(open_new_sales_ledger_dialog());
     };
@@ -105,7 +109,9 @@ QWidget* DashboardWidget::create_purchase_page() {
         ui::open_generated_file(zubo::write_purchase_pdf(books(), record));
     };
     // Alt+C's dialogs: the masters' quick-create openers, answering with the name made.
-    const auto nameOf = [](const auto& record) { return record ? zubo::textOf(record->name) : QString(); };
+    const auto nameOf = [](const auto& record) {
+        return record ? zubo::textOf(record->name) : QString();
+    };
     purchase_page->quick_create.new_supplier = [this, nameOf] {
         return nameOf(_open_ledger_dialog(QStringLiteral("Sundry Creditors")));
     };
@@ -190,77 +196,86 @@ zubo::LedgerPtr DashboardWidget::_open_ledger_dialog(const QString& group) {
 
 void DashboardWidget::open_stored_voucher(zubo::VoucherKind kind, const QString& number) {
     switch (kind) {
-    case zubo::VoucherKind::Sales:
-        switch_page(shell::SalesPage);
-        if (auto* page = pageAt<sales::SalesVoucherWidget>(*this, shell::SalesPage))
+        case zubo::VoucherKind::Sales:
+            switch_page(shell::SalesPage);
+            if (auto* page = pageAt<sales::SalesVoucherWidget>(*this, shell::SalesPage))
+                page->load_for_edit(number);
+            break;
+        case zubo::VoucherKind::Purchase:
+            if (purchase_page) purchase_page->load_purchase_for_edit(number);
+            break;
+        case zubo::VoucherKind::DebitNote:
+            load_debit_note_for_edit(number);
+            break;
+        case zubo::VoucherKind::CreditNote:
+            load_credit_note_for_edit(number);
+            break;
+        case zubo::VoucherKind::Receipt:
+        case zubo::VoucherKind::Payment: {
+            const int index =
+                kind == zubo::VoucherKind::Receipt ? shell::ReceiptsPage : shell::PaymentsPage;
+            auto* page = pageAt<vouchers::CashVoucherPage>(*this, index);
+            if (!page || !page->has_stored_voucher(number)) return;
+            switch_page(index);
             page->load_for_edit(number);
-        break;
-    case zubo::VoucherKind::Purchase:
-        if (purchase_page) purchase_page->load_purchase_for_edit(number);
-        break;
-    case zubo::VoucherKind::DebitNote: load_debit_note_for_edit(number); break;
-    case zubo::VoucherKind::CreditNote: load_credit_note_for_edit(number); break;
-    case zubo::VoucherKind::Receipt:
-    case zubo::VoucherKind::Payment: {
-        const int index =
-            kind == zubo::VoucherKind::Receipt ? shell::ReceiptsPage : shell::PaymentsPage;
-        auto* page = pageAt<vouchers::CashVoucherPage>(*this, index);
-        if (!page || !page->has_stored_voucher(number)) return;
-        switch_page(index);
-        page->load_for_edit(number);
-        break;
-    }
-    case zubo::VoucherKind::Journal:
-        if (auto* page = qobject_cast<vouchers::JournalPage*>(journal_page.data()))
-            page->load_journal_for_edit(number);
-        break;
-    case zubo::VoucherKind::StockJournal:
-        if (auto* page = pageAt<vouchers::StockJournalPage>(*this, shell::StockJournalPage))
-            page->load_stock_journal_for_edit(number);
-        break;
+            break;
+        }
+        case zubo::VoucherKind::Journal:
+            if (auto* page = qobject_cast<vouchers::JournalPage*>(journal_page.data()))
+                page->load_journal_for_edit(number);
+            break;
+        case zubo::VoucherKind::StockJournal:
+            if (auto* page = pageAt<vouchers::StockJournalPage>(*this, shell::StockJournalPage))
+                page->load_stock_journal_for_edit(number);
+            break;
     }
 }
 
 void DashboardWidget::print_stored_voucher(zubo::VoucherKind kind, const QString& number,
                                            bool open_file) {
     switch (kind) {
-    case zubo::VoucherKind::Sales: reprintSale(*this, number, open_file); break;
-    case zubo::VoucherKind::Purchase: {
-        zubo::PurchasePtr bill;
-        for (const zubo::PurchasePtr& candidate : books_->purchases) {
-            if (candidate && zubo::textOf(candidate->invoice_no) == number) {
-                bill = candidate;
-                break;
+        case zubo::VoucherKind::Sales:
+            reprintSale(*this, number, open_file);
+            break;
+        case zubo::VoucherKind::Purchase: {
+            zubo::PurchasePtr bill;
+            for (const zubo::PurchasePtr& candidate : books_->purchases) {
+                if (candidate && zubo::textOf(candidate->invoice_no) == number) {
+                    bill = candidate;
+                    break;
+                }
             }
+            if (!bill)
+                throw zubo::ZuboError(QStringLiteral("Purchase Invoice '") + number +
+                                      QStringLiteral("' not found."));
+            print_stored_purchase(*bill);
+            break;
         }
-        if (!bill)
-            throw zubo::ZuboError(QStringLiteral("Purchase Invoice '") + number +
-                                  QStringLiteral("' not found."));
-        print_stored_purchase(*bill);
-        break;
-    }
-    case zubo::VoucherKind::DebitNote:
-    case zubo::VoucherKind::CreditNote: {
-        const zubo::NoteKind note = kind == zubo::VoucherKind::DebitNote ? zubo::NoteKind::Debit
-                                                                        : zubo::NoteKind::Credit;
-        const auto path = zubo::write_existing_note_by_no(books(), note, number);
-        if (path && open_file) ui::open_generated_file(*path);
-        break;
-    }
-    case zubo::VoucherKind::Receipt:
-        if (auto* page = pageAt<vouchers::CashVoucherPage>(*this, shell::ReceiptsPage))
-            page->print_existing_by_no(number);
-        break;
-    case zubo::VoucherKind::Payment:
-        if (auto* page = pageAt<vouchers::CashVoucherPage>(*this, shell::PaymentsPage))
-            page->print_existing_by_no(number);
-        break;
-    case zubo::VoucherKind::Journal:
-    case zubo::VoucherKind::StockJournal: break;
+        case zubo::VoucherKind::DebitNote:
+        case zubo::VoucherKind::CreditNote: {
+            const zubo::NoteKind note = kind == zubo::VoucherKind::DebitNote
+                                            ? zubo::NoteKind::Debit
+                                            : zubo::NoteKind::Credit;
+            const auto path = zubo::write_existing_note_by_no(books(), note, number);
+            if (path && open_file) ui::open_generated_file(*path);
+            break;
+        }
+        case zubo::VoucherKind::Receipt:
+            if (auto* page = pageAt<vouchers::CashVoucherPage>(*this, shell::ReceiptsPage))
+                page->print_existing_by_no(number);
+            break;
+        case zubo::VoucherKind::Payment:
+            if (auto* page = pageAt<vouchers::CashVoucherPage>(*this, shell::PaymentsPage))
+                page->print_existing_by_no(number);
+            break;
+        case zubo::VoucherKind::Journal:
+        case zubo::VoucherKind::StockJournal:
+            break;
     }
 }
 
 void DashboardWidget::print_stored_purchase(const zubo::PurchaseRecord& bill) {
-    if (!purchase_page) throw zubo::ZuboError(QStringLiteral("The purchase page is not available."));
+    if (!purchase_page)
+        throw zubo::ZuboError(QStringLiteral("The purchase page is not available."));
     purchase_page->generate_purchase_pdf(bill);
 }

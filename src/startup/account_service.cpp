@@ -2,14 +2,13 @@
 // nothing of them is ever logged here.
 #include "startup/account_service.h"
 
-#include "common/service_address.h"
-
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonParseError>
 #include <QJsonValue>
-
 #include <cmath>
+
+#include "common/service_address.h"
 
 namespace zubo {
 
@@ -22,19 +21,19 @@ QString withoutTrailingSlashes(QString url) { return without_trailing_slashes(st
 // Python-style truthiness of a JSON value: null, false, 0, "", [] and {} count as absent.
 bool isEmptyValue(const QJsonValue& value) {
     switch (value.type()) {
-    case QJsonValue::Null:
-    case QJsonValue::Undefined:
-        return true;
-    case QJsonValue::Bool:
-        return !value.toBool();
-    case QJsonValue::Double:
-        return value.toDouble() == 0.0;
-    case QJsonValue::String:
-        return value.toString().isEmpty();
-    case QJsonValue::Array:
-        return value.toArray().isEmpty();
-    case QJsonValue::Object:
-        return value.toObject().isEmpty();
+        case QJsonValue::Null:
+        case QJsonValue::Undefined:
+            return true;
+        case QJsonValue::Bool:
+            return !value.toBool();
+        case QJsonValue::Double:
+            return value.toDouble() == 0.0;
+        case QJsonValue::String:
+            return value.toString().isEmpty();
+        case QJsonValue::Array:
+            return value.toArray().isEmpty();
+        case QJsonValue::Object:
+            return value.toObject().isEmpty();
     }
     return true;
 }
@@ -42,20 +41,21 @@ bool isEmptyValue(const QJsonValue& value) {
 // The JSON text of a value that is not a string, for a message box.
 QString jsonText(const QJsonValue& value) {
     switch (value.type()) {
-    case QJsonValue::Bool:
-        return value.toBool() ? QStringLiteral("true") : QStringLiteral("false");
-    case QJsonValue::Double: {
-        const double number = value.toDouble();
-        if (std::isfinite(number) && number == std::floor(number) && std::fabs(number) < 9.0e15)
-            return QString::number(static_cast<qint64>(number));
-        return QString::number(number, 'g', 17);
-    }
-    case QJsonValue::Array:
-        return QString::fromUtf8(QJsonDocument(value.toArray()).toJson(QJsonDocument::Compact));
-    case QJsonValue::Object:
-        return QString::fromUtf8(QJsonDocument(value.toObject()).toJson(QJsonDocument::Compact));
-    default:
-        return value.toString();
+        case QJsonValue::Bool:
+            return value.toBool() ? QStringLiteral("true") : QStringLiteral("false");
+        case QJsonValue::Double: {
+            const double number = value.toDouble();
+            if (std::isfinite(number) && number == std::floor(number) && std::fabs(number) < 9.0e15)
+                return QString::number(static_cast<qint64>(number));
+            return QString::number(number, 'g', 17);
+        }
+        case QJsonValue::Array:
+            return QString::fromUtf8(QJsonDocument(value.toArray()).toJson(QJsonDocument::Compact));
+        case QJsonValue::Object:
+            return QString::fromUtf8(
+                QJsonDocument(value.toObject()).toJson(QJsonDocument::Compact));
+        default:
+            return value.toString();
     }
 }
 
@@ -82,8 +82,8 @@ AccountReply classify(const HttpResponse& response) {
     const QJsonValue value = document.array().at(0);
     if (!value.isObject()) {
         reply.kind = AccountReply::Kind::NotObject;
-        reply.error = QStringLiteral("the reply (HTTP %1) is JSON but not an object")
-                          .arg(response.status);
+        reply.error =
+            QStringLiteral("the reply (HTTP %1) is JSON but not an object").arg(response.status);
         return reply;
     }
     reply.kind = AccountReply::Kind::Object;
@@ -94,19 +94,17 @@ AccountReply classify(const HttpResponse& response) {
 }  // namespace
 
 QString AccountReply::messageOr(const QString& fallback) const {
-    if (kind != Kind::Object)
-        return fallback;
+    if (kind != Kind::Object) return fallback;
     const QJsonValue message = object.value(QStringLiteral("message"));
-    if (isEmptyValue(message))
-        return fallback;
-    if (message.isString())
-        return message.toString();
+    if (isEmptyValue(message)) return fallback;
+    if (message.isString()) return message.toString();
     return jsonText(message);
 }
 
 QString AccountService::baseUrl() { return service_base_url(); }
 
-AccountService::AccountService(QString baseUrl) : base_(withoutTrailingSlashes(std::move(baseUrl))) {}
+AccountService::AccountService(QString baseUrl)
+    : base_(withoutTrailingSlashes(std::move(baseUrl))) {}
 
 AccountReply AccountService::login(const QString& email, const QString& password,
                                    const QString& deviceId) {

@@ -3,10 +3,10 @@
 // the classification into its message boxes.
 #pragma once
 
-#include "common/http_client.h"
-
 #include <QJsonObject>
 #include <QString>
+
+#include "common/http_client.h"
 
 namespace zubo {
 

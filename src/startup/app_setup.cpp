@@ -1,10 +1,10 @@
 #include "startup/app_setup.h"
 
-#include "startup/platform.h"
-#include "ui/scaling.h"
-
 #include <QApplication>
 #include <QFont>
+
+#include "startup/platform.h"
+#include "ui/scaling.h"
 
 namespace zubo {
 

@@ -2,9 +2,9 @@
 // attributes, and the application's font, style sheet and display factor.
 #pragma once
 
-#include "ui/app_resources.h"
-
 #include <QString>
+
+#include "ui/app_resources.h"
 
 class QApplication;
 

@@ -2,7 +2,6 @@
 
 #include <QNetworkInterface>
 #include <QRandomGenerator>
-
 #include <mutex>
 
 namespace zubo {
@@ -51,8 +50,8 @@ QString device_id() {
             node = *chosen;
         } else {
             // A random node with the multicast bit set can never be a real adapter's address.
-            node = (QRandomGenerator::system()->generate64() & 0xFFFFFFFFFFFFull) |
-                   0x010000000000ull;
+            node =
+                (QRandomGenerator::system()->generate64() & 0xFFFFFFFFFFFFull) | 0x010000000000ull;
         }
         id = QString::number(node);
     });

@@ -1,10 +1,10 @@
 #include "startup/error_boxes.h"
 
+#include <exception>
+
 #include "common/logging.h"
 #include "ui/page_helpers.h"
 #include "ui/prompts.h"
-
-#include <exception>
 
 namespace zubo {
 

@@ -1,16 +1,5 @@
 #include "startup/login_register_widget.h"
 
-#include "build_settings.h"
-#include "common/numbers.h"
-#include "startup/account_service.h"
-#include "startup/app_setup.h"
-#include "startup/device_id.h"
-#include "startup/error_boxes.h"
-#include "startup/main_window.h"
-#include "ui/file_opener.h"
-#include "ui/prompts.h"
-#include "ui/scaling.h"
-
 #include <QApplication>
 #include <QFrame>
 #include <QGraphicsDropShadowEffect>
@@ -28,9 +17,19 @@
 #include <QThread>
 #include <QUrl>
 #include <QVBoxLayout>
-
 #include <exception>
 #include <memory>
+
+#include "build_settings.h"
+#include "common/numbers.h"
+#include "startup/account_service.h"
+#include "startup/app_setup.h"
+#include "startup/device_id.h"
+#include "startup/error_boxes.h"
+#include "startup/main_window.h"
+#include "ui/file_opener.h"
+#include "ui/prompts.h"
+#include "ui/scaling.h"
 
 namespace {
 
@@ -51,11 +50,11 @@ bool LoginMetrics::isCompactSize(const QSize& size) {
 
 LoginMetrics LoginMetrics::forSize(const QSize& size) {
     if (isCompactSize(size)) {
-        return LoginMetrics{true, 16.5, 8.2, 80,  360, 520, 18,  10,  24, 18, 22, 12, 9.0,
-                            8.6,  9.8,  32,  12,  8.2, 10.1, 12, 7.5, 8,  7.5, 6.0};
+        return LoginMetrics{true, 16.5, 8.2, 80, 360, 520, 18,   10, 24,  18, 22,  12,
+                            9.0,  8.6,  9.8, 32, 12,  8.2, 10.1, 12, 7.5, 8,  7.5, 6.0};
     }
-    return LoginMetrics{false, 21.0, 9.8, 120, 420, 560, 30,  14,  34, 26, 32, 18, 10.5,
-                        9.4,   11.2, 36,  14,  9.0, 10.9, 14, 8.2, 10, 8.2, 6.8};
+    return LoginMetrics{false, 21.0, 9.8,  120, 420, 560, 30,   14, 34,  26, 32,  18,
+                        10.5,  9.4,  11.2, 36,  14,  9.0, 10.9, 14, 8.2, 10, 8.2, 6.8};
 }
 
 LoginRegisterWidget::LoginRegisterWidget(QWidget* parent) : QWidget(parent) {
@@ -141,10 +140,10 @@ LoginRegisterWidget::LoginRegisterWidget(QWidget* parent) : QWidget(parent) {
     ui::setContentsMargins(registerLayout_, 0, 10, 0, 0);
     registerGrid_ = new QGridLayout;
     registerGrid_->setSpacing(zubo::scaled(10, ui_scale));
-    const QStringList captions = {
-        QStringLiteral("Firm Name"), QStringLiteral("Email"),         QStringLiteral("Mobile"),
-        QStringLiteral("Password"),  QStringLiteral("GSTIN"),         QStringLiteral("Referral Code"),
-        QStringLiteral("Address")};
+    const QStringList captions = {QStringLiteral("Firm Name"), QStringLiteral("Email"),
+                                  QStringLiteral("Mobile"),    QStringLiteral("Password"),
+                                  QStringLiteral("GSTIN"),     QStringLiteral("Referral Code"),
+                                  QStringLiteral("Address")};
     QList<QWidget*> fieldBoxes;
     for (const QString& caption : captions) {
         auto* edit = new QLineEdit(registerForm);
@@ -152,12 +151,12 @@ LoginRegisterWidget::LoginRegisterWidget(QWidget* parent) : QWidget(parent) {
         fieldBoxes << buildField(caption, edit);
     }
     register_fields[3]->setEchoMode(QLineEdit::Password);
-    registerGrid_->addWidget(fieldBoxes[0], 0, 0);  // Firm Name
-    registerGrid_->addWidget(fieldBoxes[4], 0, 1);  // GSTIN
-    registerGrid_->addWidget(fieldBoxes[1], 1, 0);  // Email
-    registerGrid_->addWidget(fieldBoxes[2], 1, 1);  // Mobile
-    registerGrid_->addWidget(fieldBoxes[3], 2, 0);  // Password
-    registerGrid_->addWidget(fieldBoxes[5], 2, 1);  // Referral Code
+    registerGrid_->addWidget(fieldBoxes[0], 0, 0);        // Firm Name
+    registerGrid_->addWidget(fieldBoxes[4], 0, 1);        // GSTIN
+    registerGrid_->addWidget(fieldBoxes[1], 1, 0);        // Email
+    registerGrid_->addWidget(fieldBoxes[2], 1, 1);        // Mobile
+    registerGrid_->addWidget(fieldBoxes[3], 2, 0);        // Password
+    registerGrid_->addWidget(fieldBoxes[5], 2, 1);        // Referral Code
     registerGrid_->addWidget(fieldBoxes[6], 3, 0, 1, 2);  // Address
     registerLayout_->addLayout(registerGrid_);
     register_action = new QPushButton(QStringLiteral("REGISTER"), registerForm);
@@ -282,11 +281,17 @@ bool LoginRegisterWidget::typesWithModifier(const QKeyEvent* event) {
     const QString text = event->text();
     if (text.isEmpty() || !text.at(0).isPrint()) return false;
     // Copy, paste, select all and the like stay with the field: they edit, they do not type.
-    static const QKeySequence::StandardKey kEditing[] = {
-        QKeySequence::Copy,      QKeySequence::Paste,         QKeySequence::Cut,
-        QKeySequence::Undo,      QKeySequence::Redo,          QKeySequence::SelectAll,
-        QKeySequence::Deselect,  QKeySequence::DeleteStartOfWord, QKeySequence::DeleteEndOfWord,
-        QKeySequence::DeleteEndOfLine, QKeySequence::DeleteCompleteLine};
+    static const QKeySequence::StandardKey kEditing[] = {QKeySequence::Copy,
+                                                         QKeySequence::Paste,
+                                                         QKeySequence::Cut,
+                                                         QKeySequence::Undo,
+                                                         QKeySequence::Redo,
+                                                         QKeySequence::SelectAll,
+                                                         QKeySequence::Deselect,
+                                                         QKeySequence::DeleteStartOfWord,
+                                                         QKeySequence::DeleteEndOfWord,
+                                                         QKeySequence::DeleteEndOfLine,
+                                                         QKeySequence::DeleteCompleteLine};
     for (QKeySequence::StandardKey editing : kEditing) {
         if (event->matches(editing)) return false;
     }
@@ -295,9 +300,9 @@ bool LoginRegisterWidget::typesWithModifier(const QKeyEvent* event) {
     const bool altGrLike = (held & Qt::AltModifier) && (held & Qt::ControlModifier);
     if (altGrLike) {
         const int key = event->key();
-        const bool ownCharacter = ((key >= Qt::Key_A && key <= Qt::Key_Z) ||
-                                   (key >= Qt::Key_0 && key <= Qt::Key_9)) &&
-                                  text.size() == 1 && text.at(0).toUpper().unicode() == key;
+        const bool ownCharacter =
+            ((key >= Qt::Key_A && key <= Qt::Key_Z) || (key >= Qt::Key_0 && key <= Qt::Key_9)) &&
+            text.size() == 1 && text.at(0).toUpper().unicode() == key;
         if (!ownCharacter) return false;
     }
     return true;
@@ -342,8 +347,8 @@ void LoginRegisterWidget::apply_responsive_layout() {
     const QString active = QStringLiteral(
         "background: rgba(255, 255, 255, 0.6); color: #1d4ed8; font-weight: 700;"
         " border: 1px solid rgba(255, 255, 255, 0.5);");
-    const QString idle = QStringLiteral(
-        "background: transparent; color: #475569; font-weight: 500; border: none;");
+    const QString idle =
+        QStringLiteral("background: transparent; color: #475569; font-weight: 500; border: none;");
     const bool loginShown = mode == QStringLiteral("login");
 
     QString sheet;
@@ -352,21 +357,25 @@ void LoginRegisterWidget::apply_responsive_layout() {
         " stop:0 #f1f6f9, stop:0.5 #e2ecf2, stop:1 #cbdee9); }\n"
         "QWidget#loginForm, QWidget#registerForm, QStackedWidget#formStack, QWidget#field"
         " { background: transparent; }\n");
-    sheet += QStringLiteral("QLabel#title { font: %1; font-weight: 800; color: #1d4ed8;"
-                            " background: transparent; }\n")
+    sheet += QStringLiteral(
+                 "QLabel#title { font: %1; font-weight: 800; color: #1d4ed8;"
+                 " background: transparent; }\n")
                  .arg(face(m.title_pt));
-    sheet += QStringLiteral("QLabel#subtitle { font: %1; font-weight: 700; color: #38bdf8;"
-                            " background: transparent; }\n")
+    sheet += QStringLiteral(
+                 "QLabel#subtitle { font: %1; font-weight: 700; color: #38bdf8;"
+                 " background: transparent; }\n")
                  .arg(face(m.subtitle_pt));
-    sheet += QStringLiteral("QLabel#logoText { font: 15pt \"Segoe UI\"; font-weight: bold;"
-                            " color: #111827; }\n");
+    sheet += QStringLiteral(
+        "QLabel#logoText { font: 15pt \"Segoe UI\"; font-weight: bold;"
+        " color: #111827; }\n");
     sheet += QStringLiteral(
         "QFrame#card { background: rgba(255, 255, 255, 0.45); border: 1px solid"
         " rgba(255, 255, 255, 0.6); border-radius: 24px; }\n"
         "QFrame#tabStrip { background: rgba(255, 255, 255, 0.25); border: 1px solid"
         " rgba(255, 255, 255, 0.4); border-radius: 16px; padding: 2px; }\n");
-    sheet += QStringLiteral("QPushButton#loginTab, QPushButton#registerTab { font: %1;"
-                            " border-radius: 12px; }\n")
+    sheet += QStringLiteral(
+                 "QPushButton#loginTab, QPushButton#registerTab { font: %1;"
+                 " border-radius: 12px; }\n")
                  .arg(face(m.tab_pt));
     sheet += QStringLiteral("QPushButton#loginTab { %1 }\nQPushButton#registerTab { %2 }\n")
                  .arg(loginShown ? active : idle, loginShown ? idle : active);
@@ -566,11 +575,9 @@ void LoginRegisterWidget::login() {
     const QString email = email_field->text().trimmed();
     const QString password = password_field->text().trimmed();
     const QString deviceId = zubo::device_id();
-    runAccountCall(
-        [service = zubo::AccountService(), email, password, deviceId]() mutable {
-            return service.login(email, password, deviceId);
-        },
-        [this, email](const zubo::AccountReply& reply) { onLoginReply(reply, email); });
+    runAccountCall([service = zubo::AccountService(), email, password,
+                    deviceId]() mutable { return service.login(email, password, deviceId); },
+                   [this, email](const zubo::AccountReply& reply) { onLoginReply(reply, email); });
 }
 
 void LoginRegisterWidget::onLoginReply(const zubo::AccountReply& reply, const QString& email) {
@@ -581,7 +588,8 @@ void LoginRegisterWidget::onLoginReply(const zubo::AccountReply& reply, const QS
         return;
     }
     if (reply.status != 200) {
-        prompts.critical(this, QStringLiteral("Server Error"), QStringLiteral("Server is offline."));
+        prompts.critical(this, QStringLiteral("Server Error"),
+                         QStringLiteral("Server is offline."));
         return;
     }
     if (reply.kind != zubo::AccountReply::Kind::Object) {
@@ -608,11 +616,9 @@ void LoginRegisterWidget::forgot_password() {
                                        QStringLiteral("Enter your registered email address:"),
                                        email_field->text().trimmed());
     if (!entry || entry->trimmed().isEmpty()) return;
-    runAccountCall(
-        [service = zubo::AccountService(), email = entry->trimmed()]() mutable {
-            return service.forgotPassword(email);
-        },
-        [this](const zubo::AccountReply& reply) { onResetReply(reply); });
+    runAccountCall([service = zubo::AccountService(),
+                    email = entry->trimmed()]() mutable { return service.forgotPassword(email); },
+                   [this](const zubo::AccountReply& reply) { onResetReply(reply); });
 }
 
 void LoginRegisterWidget::onResetReply(const zubo::AccountReply& reply) {
@@ -636,8 +642,9 @@ void LoginRegisterWidget::onResetReply(const zubo::AccountReply& reply) {
         return;
     }
     if (reply.isSuccess()) {
-        prompts.information(this, QStringLiteral("Success"),
-                            reply.messageOr(QStringLiteral("Password reset link sent successfully!")));
+        prompts.information(
+            this, QStringLiteral("Success"),
+            reply.messageOr(QStringLiteral("Password reset link sent successfully!")));
         return;
     }
     prompts.critical(this, QStringLiteral("Error"),
@@ -655,11 +662,9 @@ void LoginRegisterWidget::register_() {
     form.referral_code = register_fields[5]->text().trimmed();
     form.address = register_fields[6]->text().trimmed();
     const QString deviceId = zubo::device_id();
-    runAccountCall(
-        [service = zubo::AccountService(), form, deviceId]() mutable {
-            return service.registerAccount(form, deviceId);
-        },
-        [this](const zubo::AccountReply& reply) { onRegisterReply(reply); });
+    runAccountCall([service = zubo::AccountService(), form,
+                    deviceId]() mutable { return service.registerAccount(form, deviceId); },
+                   [this](const zubo::AccountReply& reply) { onRegisterReply(reply); });
 }
 
 void LoginRegisterWidget::onRegisterReply(const zubo::AccountReply& reply) {

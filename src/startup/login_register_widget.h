@@ -4,18 +4,16 @@
 // they run on a thread of their own while the form waits, disabled, under a busy cursor.
 #pragma once
 
-#include "common/timing.h"
-
-#include <QPointer>
-#include <QThread>
-
 #include <QList>
 #include <QPixmap>
+#include <QPointer>
 #include <QStringList>
+#include <QThread>
 #include <QVariantMap>
 #include <QWidget>
-
 #include <functional>
+
+#include "common/timing.h"
 
 class QFrame;
 class QGraphicsOpacityEffect;
@@ -66,7 +64,8 @@ public:
     double ui_scale = 1.0;
     QLineEdit* email_field = nullptr;
     QLineEdit* password_field = nullptr;
-    QList<QLineEdit*> register_fields;  // Firm Name, Email, Mobile, Password, GSTIN, Referral, Address
+    QList<QLineEdit*>
+        register_fields;  // Firm Name, Email, Mobile, Password, GSTIN, Referral, Address
     QPushButton* login_action = nullptr;
     QPushButton* register_action = nullptr;
     QPushButton* login_btn = nullptr;

@@ -1,4 +1,7 @@
 // The program's entry: prepares the process, sets up the application and opens the main window.
+#include <QIcon>
+#include <exception>
+
 #include "common/errors.h"
 #include "common/logging.h"
 #include "startup/app_setup.h"
@@ -9,10 +12,6 @@
 #include "startup/zubo_application.h"
 #include "ui/dropdown_keys.h"
 #include "ui/scaling.h"
-
-#include <QIcon>
-
-#include <exception>
 
 namespace {
 

@@ -1,5 +1,15 @@
 #include "startup/main_window.h"
 
+#include <QGuiApplication>
+#include <QIcon>
+#include <QLineEdit>
+#include <QPointer>
+#include <QScreen>
+#include <QStackedWidget>
+#include <algorithm>
+#include <cmath>
+#include <exception>
+
 #include "common/errors.h"
 #include "shell/dashboard_widget.h"
 #include "startup/app_setup.h"
@@ -7,17 +17,6 @@
 #include "startup/login_register_widget.h"
 #include "store/data_folder.h"
 #include "store/open_failure.h"
-
-#include <QGuiApplication>
-#include <QIcon>
-#include <QLineEdit>
-#include <QPointer>
-#include <QScreen>
-#include <QStackedWidget>
-
-#include <algorithm>
-#include <cmath>
-#include <exception>
 
 namespace zubo {
 
@@ -31,8 +30,9 @@ MainWindowGeometry plan_main_window_geometry(double f, std::optional<QSize> avai
     const int W = available->width();
     const int H = available->height();
     // 820 and 640 are plain pixels: on a small screen the window may not be forced below them.
-    g.minimum = QSize(std::min(scaled(960, f), std::max(820, static_cast<int>(std::floor(0.95 * W)))),
-                      std::min(scaled(680, f), std::max(640, static_cast<int>(std::floor(0.95 * H)))));
+    g.minimum =
+        QSize(std::min(scaled(960, f), std::max(820, static_cast<int>(std::floor(0.95 * W)))),
+              std::min(scaled(680, f), std::max(640, static_cast<int>(std::floor(0.95 * H)))));
     g.target = QSize(std::min(W, std::max(scaled(1180, f), W - scaled(80, f))),
                      std::min(H, std::max(scaled(840, f), H - scaled(80, f))));
     g.maximized = W < scaled(1200, f) || H < scaled(880, f);

@@ -2,13 +2,12 @@
 // area. Its size is worked out from the screen at every start; nothing is stored.
 #pragma once
 
-#include "ui/scaling.h"
-
 #include <QMainWindow>
 #include <QSize>
 #include <QVariantMap>
-
 #include <optional>
+
+#include "ui/scaling.h"
 
 class QStackedWidget;
 class LoginRegisterWidget;

@@ -1,9 +1,9 @@
 #include "startup/zubo_application.h"
 
+#include <exception>
+
 #include "common/errors.h"
 #include "startup/error_boxes.h"
-
-#include <exception>
 
 ZuboApplication::ZuboApplication(int& argc, char** argv) : QApplication(argc, argv) {}
 

@@ -1,17 +1,17 @@
 #include "store/books.h"
 
+#include <QDir>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QJsonParseError>
+
 #include "common/errors.h"
 #include "common/logging.h"
 #include "common/stock_journal_json.h"
 #include "common/text.h"
 #include "store/columns.h"
 #include "store/ledger_postings.h"
-
-#include <QDir>
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
-#include <QJsonParseError>
 
 namespace zubo {
 
@@ -34,7 +34,8 @@ struct RowLayout {
 
     RowLayout(const Statement& st, const Column<R> (&columns)[N]) {
         const QStringList names = st.columnNames();
-        for (std::size_t i = 0; i < N; ++i) position[i] = names.indexOf(QLatin1String(columns[i].name));
+        for (std::size_t i = 0; i < N; ++i)
+            position[i] = names.indexOf(QLatin1String(columns[i].name));
         idPosition = names.indexOf(QLatin1String("id"));
         for (int c = 0; c < names.size(); ++c) {
             if (c == idPosition) continue;
@@ -80,10 +81,11 @@ std::vector<std::shared_ptr<R>> loadPlain(Database& db, const char* table,
 }
 
 // The whole-table rewrite: delete all, one prepared insert re-bound per record in list order,
-// commit. Each record then holds the id its new row was given, so the row writers can find it. It joins a transaction that is already open (uncommitted serial registrations
-// become permanent with it); on any error that whole transaction is rolled back, so no later
-// commit can store a half-emptied table. With commit false (Books::DeferredCommits) the owner
-// of the transaction commits.
+// commit. Each record then holds the id its new row was given, so the row writers can find it. It
+// joins a transaction that is already open (uncommitted serial registrations become permanent with
+// it); on any error that whole transaction is rolled back, so no later commit can store a
+// half-emptied table. With commit false (Books::DeferredCommits) the owner of the transaction
+// commits.
 template <class R, std::size_t N>
 void rewriteTable(Database& db, const char* table, const Column<R> (&columns)[N],
                   const std::vector<std::shared_ptr<R>>& list, bool commit = true) {
@@ -92,7 +94,8 @@ void rewriteTable(Database& db, const char* table, const Column<R> (&columns)[N]
         Statement insert = db.prepare(insertSql(table, columns));
         for (const auto& rec : list) {
             if (!rec) continue;
-            for (std::size_t i = 0; i < N; ++i) insert.bind(static_cast<int>(i) + 1, (*rec).*(columns[i].field));
+            for (std::size_t i = 0; i < N; ++i)
+                insert.bind(static_cast<int>(i) + 1, (*rec).*(columns[i].field));
             insert.run();
             insert.reset();
             markWritten(*rec, db.lastInsertRowId());
@@ -158,7 +161,7 @@ std::vector<std::shared_ptr<Note>> loadNotes(Database& db, const char* table,
 }  // namespace
 
 const DefaultLedger kDefaultLedgers[9] = {
-    {"CASH", "Cash-in-Hand", "DR"},         {"SALES", "Sales Accounts", "CR"},
+    {"CASH", "Cash-in-Hand", "DR"},          {"SALES", "Sales Accounts", "CR"},
     {"PURCHASE", "Purchase Accounts", "DR"}, {"CGST OUTPUT", "Duties & Taxes", "CR"},
     {"CGST INPUT", "Duties & Taxes", "DR"},  {"SGST OUTPUT", "Duties & Taxes", "CR"},
     {"SGST INPUT", "Duties & Taxes", "DR"},  {"IGST OUTPUT", "Duties & Taxes", "CR"},
@@ -327,8 +330,10 @@ void Books::load_stock_journals() {
         if (voucherNo >= 0) rec->voucher_no = st.value(voucherNo);
         if (date >= 0) rec->date = st.value(date);
         if (narration >= 0) rec->narration = st.value(narration);
-        if (consumption >= 0) rec->consumption_items = stock_journal_lines_from_json(st.value(consumption));
-        if (production >= 0) rec->production_items = stock_journal_lines_from_json(st.value(production));
+        if (consumption >= 0)
+            rec->consumption_items = stock_journal_lines_from_json(st.value(consumption));
+        if (production >= 0)
+            rec->production_items = stock_journal_lines_from_json(st.value(production));
         list.push_back(std::move(rec));
     }
     stock_journals = std::move(list);
@@ -372,7 +377,8 @@ void Books::save_payments_to_file() {
 }
 
 void Books::save_journal_entries_to_file() {
-    rewriteTable(conn(), tables::kJournalEntries, kJournalColumns, journal_entries, commitHolds_ == 0);
+    rewriteTable(conn(), tables::kJournalEntries, kJournalColumns, journal_entries,
+                 commitHolds_ == 0);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -7,6 +7,17 @@
 // ledger load or save rebuilds.
 #pragma once
 
+#include <QHash>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+#include <QVariantMap>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <utility>
+#include <vector>
+
 #include "common/records.h"
 #include "common/voucher_numbers.h"
 #include "store/company_db.h"
@@ -14,18 +25,6 @@
 #include "store/database.h"
 #include "store/reversal.h"
 #include "store/voucher_entries.h"
-
-#include <QHash>
-#include <QSet>
-#include <QString>
-#include <QStringList>
-#include <QVariantMap>
-
-#include <functional>
-#include <memory>
-#include <optional>
-#include <utility>
-#include <vector>
 
 namespace zubo {
 
@@ -238,12 +237,14 @@ public:
     // The item's available serials, plus those sold on include_sales_invoice when one is given
     // (a blank one counts as none), ascending by serial in plain character order; empty when
     // the query fails.
-    QStringList get_available_serials(const QVariant& item_name,
-                                      const std::optional<QString>& include_sales_invoice = std::nullopt);
+    QStringList get_available_serials(
+        const QVariant& item_name,
+        const std::optional<QString>& include_sales_invoice = std::nullopt);
     // True when the item (trimmed) has the serial (trimmed) under a purchase invoice other than
     // the allowed one (none and NULL both read as empty text). Errors pass on.
-    bool _serial_exists_elsewhere(const QVariant& item_name, const QVariant& serial_no,
-                                  const std::optional<QString>& allowed_purchase_invoice = std::nullopt);
+    bool _serial_exists_elsewhere(
+        const QVariant& item_name, const QVariant& serial_no,
+        const std::optional<QString>& allowed_purchase_invoice = std::nullopt);
     // Registers each serial as available under the purchase invoice and date. A serial the
     // registry already holds is updated in place: an available one takes the new purchase
     // fields and empty sale fields; a sold one keeps its sale and only its purchase fields
@@ -255,9 +256,10 @@ public:
     // available or already sold on this same invoice: a serial sold on another invoice keeps its
     // sale. Returns the serials it did not mark (sold elsewhere, or without a row), so the caller
     // can refuse the save. Errors pass on; nothing is committed.
-    QStringList mark_serials_sold(const QVariant& item_name, const std::optional<QStringList>& serials,
-                           const QString& sales_invoice = QString(),
-                           const QString& sales_date = QString());
+    QStringList mark_serials_sold(const QVariant& item_name,
+                                  const std::optional<QStringList>& serials,
+                                  const QString& sales_invoice = QString(),
+                                  const QString& sales_date = QString());
     // What reversing a sale or a purchase does to the registry (uncommitted, errors pass on):
     // every row sold on the invoice becomes available again with empty sale fields; every
     // still-available row that came in on the bill goes (sold ones stay).

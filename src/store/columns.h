@@ -2,13 +2,12 @@
 // each holds. Shared by the loaders, the whole-table savers and the row writers.
 #pragma once
 
-#include "common/records.h"
-
 #include <QString>
 #include <QVariant>
-
 #include <cstddef>
 #include <cstdint>
+
+#include "common/records.h"
 
 namespace zubo::columns {
 

@@ -1,24 +1,23 @@
 #include "store/company_db.h"
 
-#include "common/logging.h"
-
 #include <sqlcipher/sqlite3.h>
 
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
-
 #include <cmath>
 #include <map>
 #include <optional>
 #include <string>
 
+#include "common/logging.h"
+
 namespace zubo {
 
 namespace tables {
-const char* const kAll[12] = {kLedgers,       kInventory,    kInventorySerials, kReceipts,
-                              kPayments,      kJournalEntries, kStockJournals, kSales,
-                              kPurchases,     kDebitNotes,   kCreditNotes,      kAnnouncements};
+const char* const kAll[12] = {kLedgers,   kInventory,      kInventorySerials, kReceipts,
+                              kPayments,  kJournalEntries, kStockJournals,    kSales,
+                              kPurchases, kDebitNotes,     kCreditNotes,      kAnnouncements};
 }  // namespace tables
 
 namespace {
@@ -47,7 +46,8 @@ bool fileHasContent(const QString& path) {
 
 void removeOrThrow(const QString& path, const char* what) {
     if (QFileInfo::exists(path) && !QFile::remove(path)) {
-        throw ZuboError(QStringLiteral("Could not remove the %1 %2").arg(QLatin1String(what), path));
+        throw ZuboError(
+            QStringLiteral("Could not remove the %1 %2").arg(QLatin1String(what), path));
     }
 }
 
@@ -60,8 +60,9 @@ QHash<QString, qint64> tableCounts(Database& db) {
         exists.reset();
         exists.bindText(1, QString::fromLatin1(table));
         if (!exists.step()) continue;
-        counts.insert(QString::fromLatin1(table),
-                      db.scalar(QStringLiteral("SELECT COUNT(*) FROM ") + quoted(table)).toLongLong());
+        counts.insert(
+            QString::fromLatin1(table),
+            db.scalar(QStringLiteral("SELECT COUNT(*) FROM ") + quoted(table)).toLongLong());
     }
     return counts;
 }
@@ -148,8 +149,8 @@ void convertPlainDatabaseIfNeeded(const QString& dbPath, const QByteArray& passp
             check.key(passphrase);
             const QHash<QString, qint64> copied = tableCounts(check);
             if (copied != sourceCounts || injectedFault(ConversionStep::Verify)) {
-                throw ZuboError(
-                    QStringLiteral("The encrypted copy of the database does not match the original"));
+                throw ZuboError(QStringLiteral(
+                    "The encrypted copy of the database does not match the original"));
             }
         }
     } catch (...) {
@@ -192,9 +193,8 @@ void convertPlainDatabaseIfNeeded(const QString& dbPath, const QByteArray& passp
 
 std::unique_ptr<Database> connectCompanyDb(const QString& dbPath, const QByteArray& passphrase,
                                            std::optional<double> timeoutSeconds) {
-    const int timeoutMs = timeoutSeconds
-                              ? static_cast<int>(std::lround(*timeoutSeconds * 1000.0))
-                              : kWorkAreaBusyTimeoutMs;
+    const int timeoutMs = timeoutSeconds ? static_cast<int>(std::lround(*timeoutSeconds * 1000.0))
+                                         : kWorkAreaBusyTimeoutMs;
     convertPlainDatabaseIfNeeded(dbPath, passphrase, timeoutMs);
     auto db = std::make_unique<Database>(dbPath, timeoutMs);
     db->key(passphrase);
@@ -203,8 +203,8 @@ std::unique_ptr<Database> connectCompanyDb(const QString& dbPath, const QByteArr
 
 QSet<QString> tableColumns(Database& db, const char* table) {
     QSet<QString> columns;
-    Statement info = db.prepare(QStringLiteral("PRAGMA table_info(") + quoted(table) +
-                                QStringLiteral(")"));
+    Statement info =
+        db.prepare(QStringLiteral("PRAGMA table_info(") + quoted(table) + QStringLiteral(")"));
     const int nameColumn = info.columnIndex(QStringLiteral("name"));
     while (info.step()) columns.insert(info.text(nameColumn));
     return columns;
@@ -285,8 +285,8 @@ bool addColumn(Database& db, const char* table, const char* definition) {
     }
 }
 
-bool addIfMissing(Database& db, const QSet<QString>& columns, const char* table,
-                  const char* column, const char* definition) {
+bool addIfMissing(Database& db, const QSet<QString>& columns, const char* table, const char* column,
+                  const char* definition) {
     if (columns.contains(QLatin1String(column))) return false;
     return addColumn(db, table, definition);
 }
@@ -318,10 +318,12 @@ bool addNoteColumns(Database& db, const char* table) {
 // the older total, else taxable plus GST, regardless of that 0.
 void fillNewNetAmount(Database& db, const char* table, const QSet<QString>& columns) {
     const QString sql = columns.contains(QStringLiteral("total_amount"))
-                            ? QStringLiteral(" SET net_amount = COALESCE(NULLIF(total_amount, ''), "
-                                             "taxable_amount + gst_amount, 0)")
-                            : QStringLiteral(" SET net_amount = COALESCE(taxable_amount + "
-                                             "gst_amount, 0)");
+                            ? QStringLiteral(
+                                  " SET net_amount = COALESCE(NULLIF(total_amount, ''), "
+                                  "taxable_amount + gst_amount, 0)")
+                            : QStringLiteral(
+                                  " SET net_amount = COALESCE(taxable_amount + "
+                                  "gst_amount, 0)");
     db.execute(QStringLiteral("UPDATE ") + quoted(table) + sql);
 }
 
@@ -329,12 +331,15 @@ void fillNewNetAmount(Database& db, const char* table, const QSet<QString>& colu
 // would change are written: a start on current books must not rewrite every page of the table.
 void fillNoteNumberAndMode(Database& db, const char* table, const QSet<QString>& columns) {
     const QString t = quoted(table);
-    if (columns.contains(QStringLiteral("voucher_no")) && columns.contains(QStringLiteral("note_no"))) {
-        db.execute(QStringLiteral("UPDATE ") + t +
-                   QStringLiteral(" SET note_no = COALESCE(NULLIF(note_no, ''), voucher_no) "
-                                  "WHERE note_no IS NOT COALESCE(NULLIF(note_no, ''), voucher_no)"));
+    if (columns.contains(QStringLiteral("voucher_no")) &&
+        columns.contains(QStringLiteral("note_no"))) {
+        db.execute(
+            QStringLiteral("UPDATE ") + t +
+            QStringLiteral(" SET note_no = COALESCE(NULLIF(note_no, ''), voucher_no) "
+                           "WHERE note_no IS NOT COALESCE(NULLIF(note_no, ''), voucher_no)"));
     }
-    if (columns.contains(QStringLiteral("payment_mode")) && columns.contains(QStringLiteral("mode"))) {
+    if (columns.contains(QStringLiteral("payment_mode")) &&
+        columns.contains(QStringLiteral("mode"))) {
         db.execute(QStringLiteral("UPDATE ") + t +
                    QStringLiteral(" SET mode = COALESCE(NULLIF(mode, ''), payment_mode) "
                                   "WHERE mode IS NOT COALESCE(NULLIF(mode, ''), payment_mode)"));
@@ -418,7 +423,8 @@ void createTables(Database& db, bool commit) {
         if (debitNetAdded) {
             fillNewNetAmount(db, tables::kDebitNotes, columns);
         } else if (columns.contains(QStringLiteral("net_amount"))) {
-            db.execute(QStringLiteral("UPDATE debit_notes SET net_amount = 0 WHERE net_amount IS NULL"));
+            db.execute(
+                QStringLiteral("UPDATE debit_notes SET net_amount = 0 WHERE net_amount IS NULL"));
         }
     }
 
@@ -432,9 +438,9 @@ void createTables(Database& db, bool commit) {
             if (creditNetAdded) {
                 fillNewNetAmount(db, tables::kCreditNotes, columns);
             } else if (hasTotal) {
-                db.execute(QStringLiteral(
-                    "UPDATE credit_notes SET net_amount = COALESCE(total_amount, "
-                    "taxable_amount + gst_amount, 0) WHERE net_amount IS NULL"));
+                db.execute(
+                    QStringLiteral("UPDATE credit_notes SET net_amount = COALESCE(total_amount, "
+                                   "taxable_amount + gst_amount, 0) WHERE net_amount IS NULL"));
             } else {
                 db.execute(QStringLiteral(
                     "UPDATE credit_notes SET net_amount = COALESCE(taxable_amount + gst_amount, 0) "
@@ -444,8 +450,8 @@ void createTables(Database& db, bool commit) {
     }
 
     // 7. Narrations.
-    for (const char* table : {tables::kSales, tables::kPurchases, tables::kDebitNotes,
-                              tables::kCreditNotes}) {
+    for (const char* table :
+         {tables::kSales, tables::kPurchases, tables::kDebitNotes, tables::kCreditNotes}) {
         addIfMissing(db, tableColumns(db, table), table, "narration", "narration TEXT");
     }
 
@@ -458,8 +464,8 @@ void createTables(Database& db, bool commit) {
 
     // The cash or bank ledger that settled a voucher, so that its reversal undoes the ledger it
     // posted to rather than whichever one the cash rule picks at the time of the deletion.
-    for (const char* table : {tables::kSales, tables::kPurchases, tables::kDebitNotes,
-                              tables::kCreditNotes}) {
+    for (const char* table :
+         {tables::kSales, tables::kPurchases, tables::kDebitNotes, tables::kCreditNotes}) {
         addIfMissing(db, tableColumns(db, table), table, "settlement_ledger",
                      "settlement_ledger TEXT");
     }
@@ -529,10 +535,14 @@ QSet<QString> upgradeAddedColumns(const char* table) {
                 QStringLiteral("settlement_ledger")};
     }
     if (t == tables::kDebitNotes || t == tables::kCreditNotes) {
-        return {QStringLiteral("note_no"),           QStringLiteral("mode"),
-                QStringLiteral("net_amount"),        QStringLiteral("round_off"),
-                QStringLiteral("narration"),         QStringLiteral("original_invoice_no"),
-                QStringLiteral("original_invoice_date"), QStringLiteral("settlement_ledger")};
+        return {QStringLiteral("note_no"),
+                QStringLiteral("mode"),
+                QStringLiteral("net_amount"),
+                QStringLiteral("round_off"),
+                QStringLiteral("narration"),
+                QStringLiteral("original_invoice_no"),
+                QStringLiteral("original_invoice_date"),
+                QStringLiteral("settlement_ledger")};
     }
     return {};
 }

@@ -2,14 +2,13 @@
 // the schema with the steps that bring files of older versions up to date.
 #pragma once
 
-#include "store/database.h"
-
 #include <QSet>
 #include <QString>
-
 #include <functional>
 #include <memory>
 #include <optional>
+
+#include "store/database.h"
 
 namespace zubo {
 

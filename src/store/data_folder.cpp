@@ -1,20 +1,18 @@
 #include "store/data_folder.h"
 
-#include "build_settings.h"
-
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
+
+#include "build_settings.h"
 
 namespace zubo {
 
 namespace {
 
 // A variable counts only when it is set and not empty (a value of blanks counts).
-QString envValue(const char* name) {
-    return qEnvironmentVariable(name);
-}
+QString envValue(const char* name) { return qEnvironmentVariable(name); }
 
 QByteArray sha256Hex(const QByteArray& bytes) {
     return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex();
@@ -81,14 +79,29 @@ QByteArray jsonAsciiString(const QString& text) {
     for (const QChar ch : text) {
         const ushort u = ch.unicode();
         switch (u) {
-        case '"': out += "\\\""; continue;
-        case '\\': out += "\\\\"; continue;
-        case '\n': out += "\\n"; continue;
-        case '\r': out += "\\r"; continue;
-        case '\t': out += "\\t"; continue;
-        case '\b': out += "\\b"; continue;
-        case '\f': out += "\\f"; continue;
-        default: break;
+            case '"':
+                out += "\\\"";
+                continue;
+            case '\\':
+                out += "\\\\";
+                continue;
+            case '\n':
+                out += "\\n";
+                continue;
+            case '\r':
+                out += "\\r";
+                continue;
+            case '\t':
+                out += "\\t";
+                continue;
+            case '\b':
+                out += "\\b";
+                continue;
+            case '\f':
+                out += "\\f";
+                continue;
+            default:
+                break;
         }
         if (u >= 0x20 && u <= 0x7e) {
             out += static_cast<char>(u);

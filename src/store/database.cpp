@@ -34,8 +34,7 @@ bool isDataChanging(const QByteArray& sql) {
 
 }  // namespace
 
-DatabaseError::DatabaseError(const QString& message, int code)
-    : ZuboError(message), code_(code) {}
+DatabaseError::DatabaseError(const QString& message, int code) : ZuboError(message), code_(code) {}
 
 // ---------------------------------------------------------------------------------------------
 // Statement
@@ -78,26 +77,27 @@ void Statement::check(int rc) const {
 Statement& Statement::bind(int index, const QVariant& value) {
     if (!value.isValid()) return bindNull(index);
     switch (static_cast<QMetaType::Type>(value.userType())) {
-    case QMetaType::Double:
-    case QMetaType::Float:
-        return bindDouble(index, value.toDouble());
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Long:
-    case QMetaType::ULong:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-    case QMetaType::Bool:
-        return bindInt64(index, value.toLongLong());
-    case QMetaType::QByteArray: {
-        const QByteArray bytes = value.toByteArray();
-        check(sqlite3_bind_blob(stmt_, index, bytes.constData(), bytes.size(), SQLITE_TRANSIENT));
-        return *this;
-    }
-    default:
-        return bindText(index, value.toString());
+        case QMetaType::Double:
+        case QMetaType::Float:
+            return bindDouble(index, value.toDouble());
+        case QMetaType::Int:
+        case QMetaType::UInt:
+        case QMetaType::LongLong:
+        case QMetaType::ULongLong:
+        case QMetaType::Long:
+        case QMetaType::ULong:
+        case QMetaType::Short:
+        case QMetaType::UShort:
+        case QMetaType::Bool:
+            return bindInt64(index, value.toLongLong());
+        case QMetaType::QByteArray: {
+            const QByteArray bytes = value.toByteArray();
+            check(
+                sqlite3_bind_blob(stmt_, index, bytes.constData(), bytes.size(), SQLITE_TRANSIENT));
+            return *this;
+        }
+        default:
+            return bindText(index, value.toString());
     }
 }
 
@@ -187,22 +187,22 @@ int Statement::columnIndex(const QString& name) const {
 
 QVariant Statement::value(int column) const {
     switch (sqlite3_column_type(stmt_, column)) {
-    case SQLITE_INTEGER:
-        return QVariant(static_cast<qlonglong>(sqlite3_column_int64(stmt_, column)));
-    case SQLITE_FLOAT:
-        return QVariant(sqlite3_column_double(stmt_, column));
-    case SQLITE_TEXT: {
-        const auto* data = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, column));
-        const int bytes = sqlite3_column_bytes(stmt_, column);
-        return QVariant(bytes == 0 ? QStringLiteral("") : QString::fromUtf8(data, bytes));
-    }
-    case SQLITE_BLOB: {
-        const void* data = sqlite3_column_blob(stmt_, column);
-        const int bytes = sqlite3_column_bytes(stmt_, column);
-        return QVariant(QByteArray(static_cast<const char*>(data), bytes));
-    }
-    default:
-        return QVariant();
+        case SQLITE_INTEGER:
+            return QVariant(static_cast<qlonglong>(sqlite3_column_int64(stmt_, column)));
+        case SQLITE_FLOAT:
+            return QVariant(sqlite3_column_double(stmt_, column));
+        case SQLITE_TEXT: {
+            const auto* data = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, column));
+            const int bytes = sqlite3_column_bytes(stmt_, column);
+            return QVariant(bytes == 0 ? QStringLiteral("") : QString::fromUtf8(data, bytes));
+        }
+        case SQLITE_BLOB: {
+            const void* data = sqlite3_column_blob(stmt_, column);
+            const int bytes = sqlite3_column_bytes(stmt_, column);
+            return QVariant(QByteArray(static_cast<const char*>(data), bytes));
+        }
+        default:
+            return QVariant();
     }
 }
 
@@ -236,15 +236,15 @@ Database::Database(const QString& path, int busyTimeoutMs, OpenMode mode)
     : path_(path), busyTimeoutMs_(busyTimeoutMs) {
     int flags = SQLITE_OPEN_FULLMUTEX;
     switch (mode) {
-    case OpenMode::ReadWriteCreate:
-        flags |= SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
-        break;
-    case OpenMode::ReadWrite:
-        flags |= SQLITE_OPEN_READWRITE;
-        break;
-    case OpenMode::ReadOnly:
-        flags |= SQLITE_OPEN_READONLY;
-        break;
+        case OpenMode::ReadWriteCreate:
+            flags |= SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
+            break;
+        case OpenMode::ReadWrite:
+            flags |= SQLITE_OPEN_READWRITE;
+            break;
+        case OpenMode::ReadOnly:
+            flags |= SQLITE_OPEN_READONLY;
+            break;
     }
     sqlite3* db = nullptr;
     const int rc = sqlite3_open_v2(path.toUtf8().constData(), &db, flags, nullptr);
@@ -313,7 +313,8 @@ void Database::execPlain(const char* sql) {
     char* err = nullptr;
     const int rc = sqlite3_exec(db_, sql, nullptr, nullptr, &err);
     if (rc != SQLITE_OK) {
-        const QString message = err ? QString::fromUtf8(err) : QString::fromUtf8(sqlite3_errstr(rc));
+        const QString message =
+            err ? QString::fromUtf8(err) : QString::fromUtf8(sqlite3_errstr(rc));
         sqlite3_free(err);
         throw DatabaseError(message, rc & 0xff);
     }

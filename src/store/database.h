@@ -5,11 +5,9 @@
 // or REPLACE after a commit or rollback opens a transaction by itself, and it stays open until
 // commit() or rollback(). Schema statements (CREATE, ALTER, DROP) open none. Every transaction
 // begins IMMEDIATE, so the write lock is taken (waiting out the busy time-out) before anything is
-// read; a deferred one that read first could not wait for a writer and would fail at once. Every value
-// goes in through a bound `?` parameter; SQL text is only ever built from our own constants.
+// read; a deferred one that read first could not wait for a writer and would fail at once. Every
+// value goes in through a bound `?` parameter; SQL text is only ever built from our own constants.
 #pragma once
-
-#include "common/errors.h"
 
 #include <QByteArray>
 #include <QString>
@@ -17,8 +15,9 @@
 #include <QVariant>
 #include <QVariantList>
 #include <QVariantMap>
-
 #include <cstdint>
+
+#include "common/errors.h"
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -31,8 +30,8 @@ namespace zubo {
 bool is_books_busy(const std::exception& e);
 // The question a save asks then; nothing was changed.
 inline const QString kBooksInUseTitle = QStringLiteral("Books In Use");
-inline const QString kBooksInUseText = QStringLiteral(
-    "The books are in use by another program, so nothing was saved. Try again?");
+inline const QString kBooksInUseText =
+    QStringLiteral("The books are in use by another program, so nothing was saved. Try again?");
 // Runs `save` and returns what it returns. When it fails because another program holds the
 // books, `tryAgain` is asked (it shows the question above) and the save runs again on true; any
 // other failure, or false, passes the error on.

@@ -1,11 +1,11 @@
 #include "store/ledger_postings.h"
 
+#include <algorithm>
+#include <iterator>
+
 #include "common/errors.h"
 #include "common/records.h"
 #include "store/books.h"
-
-#include <algorithm>
-#include <iterator>
 
 namespace zubo {
 
@@ -78,8 +78,8 @@ bool LedgerPostingIndex::mastersChanged(const Books& books) {
     const int cash = position.value(books.get_default_cash_ledger().get(), -1);
     const QString firm = books.firmStateCode();
     const int indexSize = books._ledger_by_name.size();
-    const bool changed = masters != masters_ || cash != defaultCash_ || firm != firmCode_ ||
-                         indexSize != indexSize_;
+    const bool changed =
+        masters != masters_ || cash != defaultCash_ || firm != firmCode_ || indexSize != indexSize_;
     position_ = std::move(position);
     if (changed) {
         masters_ = std::move(masters);
@@ -107,10 +107,12 @@ void LedgerPostingIndex::shareOf(const Books& books, Kind& kind, const VoucherVi
         } catch (const ZuboError&) {
             return;
         }
-        for (const StockEntry& s : entries.stock) kind.stock.push_back({*stockNames_.insert(s.name), s.qty});
+        for (const StockEntry& s : entries.stock)
+            kind.stock.push_back({*stockNames_.insert(s.name), s.qty});
         return;
     }
-    for (const StockEntry& s : entries.stock) kind.stock.push_back({*stockNames_.insert(s.name), s.qty});
+    for (const StockEntry& s : entries.stock)
+        kind.stock.push_back({*stockNames_.insert(s.name), s.qty});
     const std::size_t begin = kind.shares.size();
     for (const LedgerEntry& e : entries.ledgers) {
         if (!e.ledger) continue;

@@ -11,18 +11,17 @@
 // as every posting and every reload of the ledgers does, keeps it all.
 #pragma once
 
-#include "store/reversal.h"
-#include "store/voucher_entries.h"
-
 #include <QHash>
 #include <QSet>
 #include <QString>
-
 #include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <vector>
+
+#include "store/reversal.h"
+#include "store/voucher_entries.h"
 
 namespace zubo {
 
@@ -59,9 +58,9 @@ public:
     // The stock entries of every stored voucher of the kind, in list order, with its date text
     // (brought up to date first). A sale, purchase or note whose amounts do not read as numbers
     // still moves the stock its items text names.
-    void forEachStockEntry(const Books& books, VoucherKind kind,
-                           const std::function<void(const QString& date, const QString& name,
-                                                    double qty)>& take);
+    void forEachStockEntry(
+        const Books& books, VoucherKind kind,
+        const std::function<void(const QString& date, const QString& name, double qty)>& take);
     // Forgets everything; the next ask works every voucher out again.
     void clear();
     // How many vouchers have had their entries worked out since the index was made.

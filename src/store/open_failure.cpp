@@ -1,34 +1,34 @@
 #include "store/open_failure.h"
 
-#include "store/database.h"
-
 #include <sqlcipher/sqlite3.h>
 
 #include <QDir>
+
+#include "store/database.h"
 
 namespace zubo {
 
 BooksTrouble classifyBooksFailure(int code, const QString& message) {
     switch (code & 0xff) {
-    case SQLITE_CORRUPT:
-        return BooksTrouble::Damaged;
-    case SQLITE_NOTADB:
-        return BooksTrouble::NotTheseBooks;
-    case SQLITE_PERM:
-    case SQLITE_CANTOPEN:
-    case SQLITE_AUTH:
-        return BooksTrouble::NoPermission;
-    case SQLITE_READONLY:
-        return BooksTrouble::ReadOnly;
-    case SQLITE_FULL:
-        return BooksTrouble::DiskFull;
-    case SQLITE_BUSY:
-    case SQLITE_LOCKED:
-        return BooksTrouble::InUse;
-    case SQLITE_IOERR:
-        return BooksTrouble::DiskError;
-    default:
-        break;
+        case SQLITE_CORRUPT:
+            return BooksTrouble::Damaged;
+        case SQLITE_NOTADB:
+            return BooksTrouble::NotTheseBooks;
+        case SQLITE_PERM:
+        case SQLITE_CANTOPEN:
+        case SQLITE_AUTH:
+            return BooksTrouble::NoPermission;
+        case SQLITE_READONLY:
+            return BooksTrouble::ReadOnly;
+        case SQLITE_FULL:
+            return BooksTrouble::DiskFull;
+        case SQLITE_BUSY:
+        case SQLITE_LOCKED:
+            return BooksTrouble::InUse;
+        case SQLITE_IOERR:
+            return BooksTrouble::DiskError;
+        default:
+            break;
     }
     // SQLite's own wording (sqlite3_errstr and the usual sqlite3_errmsg texts).
     struct Wording {
@@ -56,50 +56,57 @@ QString booksFailureMessage(const QString& dbPath, BooksTrouble trouble, const Q
     QString cause;
     QString remedy;
     switch (trouble) {
-    case BooksTrouble::Damaged:
-        cause = QStringLiteral("The file is damaged: parts of it can no longer be read.");
-        remedy = QStringLiteral("Restarting will not repair it. Put a good copy of the books "
-                                "(a backup) in its place.");
-        break;
-    case BooksTrouble::NotTheseBooks:
-        cause = QStringLiteral("The file is not a books file, or it was made by another "
-                               "installation and does not open with this computer's and user's "
-                               "key.");
-        remedy = QStringLiteral("Restarting will not change that. Put the books of this "
-                                "installation (or a backup of them) in its place.");
-        break;
-    case BooksTrouble::NoPermission:
-        cause = QStringLiteral("This user has no permission to open the file or its folder.");
-        remedy = QStringLiteral("Give this user permission to read and write the file and its "
-                                "folder, then sign in again.");
-        break;
-    case BooksTrouble::ReadOnly:
-        cause = QStringLiteral("The file or its disk is read-only, and the books must be "
-                               "written to.");
-        remedy = QStringLiteral("Make the file writable or move the books to a writable disk, "
-                                "then sign in again.");
-        break;
-    case BooksTrouble::DiskFull:
-        cause = QStringLiteral("The disk is full.");
-        remedy = QStringLiteral("Free some space on the disk, then sign in again.");
-        break;
-    case BooksTrouble::InUse:
-        cause = QStringLiteral("The books are in use by another program.");
-        remedy = QStringLiteral("Close that program or wait until it is done, then try again.");
-        break;
-    case BooksTrouble::DiskError:
-        cause = QStringLiteral("The disk reported an error while reading or writing the file.");
-        remedy = QStringLiteral("Check the disk, then sign in again.");
-        break;
-    case BooksTrouble::Other: {
-        // Not a refusal of the file we know of (a page that failed to build, say): a restart may
-        // well help here, so the old advice stays, with the file and the cause added.
-        QString text = QStringLiteral("Failed to load dashboard. Please restart the app.\n\n"
-                                      "Books file: %1")
-                           .arg(QDir::toNativeSeparators(dbPath));
-        if (!detail.isEmpty()) text += QStringLiteral("\n(%1)").arg(detail);
-        return text;
-    }
+        case BooksTrouble::Damaged:
+            cause = QStringLiteral("The file is damaged: parts of it can no longer be read.");
+            remedy = QStringLiteral(
+                "Restarting will not repair it. Put a good copy of the books "
+                "(a backup) in its place.");
+            break;
+        case BooksTrouble::NotTheseBooks:
+            cause = QStringLiteral(
+                "The file is not a books file, or it was made by another "
+                "installation and does not open with this computer's and user's "
+                "key.");
+            remedy = QStringLiteral(
+                "Restarting will not change that. Put the books of this "
+                "installation (or a backup of them) in its place.");
+            break;
+        case BooksTrouble::NoPermission:
+            cause = QStringLiteral("This user has no permission to open the file or its folder.");
+            remedy = QStringLiteral(
+                "Give this user permission to read and write the file and its "
+                "folder, then sign in again.");
+            break;
+        case BooksTrouble::ReadOnly:
+            cause = QStringLiteral(
+                "The file or its disk is read-only, and the books must be "
+                "written to.");
+            remedy = QStringLiteral(
+                "Make the file writable or move the books to a writable disk, "
+                "then sign in again.");
+            break;
+        case BooksTrouble::DiskFull:
+            cause = QStringLiteral("The disk is full.");
+            remedy = QStringLiteral("Free some space on the disk, then sign in again.");
+            break;
+        case BooksTrouble::InUse:
+            cause = QStringLiteral("The books are in use by another program.");
+            remedy = QStringLiteral("Close that program or wait until it is done, then try again.");
+            break;
+        case BooksTrouble::DiskError:
+            cause = QStringLiteral("The disk reported an error while reading or writing the file.");
+            remedy = QStringLiteral("Check the disk, then sign in again.");
+            break;
+        case BooksTrouble::Other: {
+            // Not a refusal of the file we know of (a page that failed to build, say): a restart
+            // may well help here, so the old advice stays, with the file and the cause added.
+            QString text = QStringLiteral(
+                               "Failed to load dashboard. Please restart the app.\n\n"
+                               "Books file: %1")
+                               .arg(QDir::toNativeSeparators(dbPath));
+            if (!detail.isEmpty()) text += QStringLiteral("\n(%1)").arg(detail);
+            return text;
+        }
     }
     QString text = QStringLiteral("Could not open the books file\n%1\n\n%2")
                        .arg(QDir::toNativeSeparators(dbPath), cause);
@@ -121,16 +128,18 @@ QString booksFailureMessage(const QString& dbPath, const std::exception& e) {
 QString saveFailureHint(const std::exception& e) {
     const auto* db = dynamic_cast<const DatabaseError*>(&e);
     switch (classifyBooksFailure(db ? db->code() : 0, QString::fromUtf8(e.what()))) {
-    case BooksTrouble::ReadOnly:
-    case BooksTrouble::NoPermission:
-        return QStringLiteral(" The books' file or folder cannot be written here (read-only or no "
-                              "permission), so nothing can be saved until that is mended.");
-    case BooksTrouble::DiskFull:
-        return QStringLiteral(" The disk is full: free some space, then save again.");
-    case BooksTrouble::DiskError:
-        return QStringLiteral(" The disk could not be written; check the drive, then save again.");
-    default:
-        return QString();
+        case BooksTrouble::ReadOnly:
+        case BooksTrouble::NoPermission:
+            return QStringLiteral(
+                " The books' file or folder cannot be written here (read-only or no "
+                "permission), so nothing can be saved until that is mended.");
+        case BooksTrouble::DiskFull:
+            return QStringLiteral(" The disk is full: free some space, then save again.");
+        case BooksTrouble::DiskError:
+            return QStringLiteral(
+                " The disk could not be written; check the drive, then save again.");
+        default:
+            return QString();
     }
 }
 

@@ -1,15 +1,14 @@
 // The posting rules every voucher shares: the round-off of a total, the move of one running
 // balance, the choice of the cash and bank ledgers, the GST split, and the posting and undoing
 // of a voucher's entries. They change records in memory only; the caller saves.
-#include "store/books.h"
-#include "store/voucher_entries.h"
+#include <cmath>
 
 #include "common/errors.h"
 #include "common/logging.h"
 #include "common/numbers.h"
 #include "common/state_codes.h"
-
-#include <cmath>
+#include "store/books.h"
+#include "store/voucher_entries.h"
 
 namespace zubo {
 
@@ -184,8 +183,9 @@ void Books::reverse_entries(const VoucherEntries& entries) {
         if (!target && _ledger_lookup_key(e.name) == _ledger_lookup_key(kRoundOffLedger))
             target = round_off_ledger();
         if (!target) {
-            Logger("zubo.store").warning(
-                QStringLiteral("Undoing a voucher: the ledger '%1' no longer exists").arg(e.name));
+            Logger("zubo.store")
+                .warning(QStringLiteral("Undoing a voucher: the ledger '%1' no longer exists")
+                             .arg(e.name));
             continue;
         }
         adjust_ledger_paise(target, e.amount);

@@ -13,22 +13,21 @@
 // read again from the database; memory and disk never drift apart.
 #include "store/reversal.h"
 
-#include "common/errors.h"
-#include "common/logging.h"
-#include "common/numbers.h"
-#include "store/books.h"
-#include "store/voucher_entries.h"
-
 #include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QJsonParseError>
 #include <QRegularExpression>
-
 #include <algorithm>
 #include <cstdint>
 #include <limits>
+
+#include "common/errors.h"
+#include "common/logging.h"
+#include "common/numbers.h"
+#include "store/books.h"
+#include "store/voucher_entries.h"
 
 namespace zubo {
 
@@ -46,18 +45,25 @@ struct KindInfo {
 
 KindInfo infoOf(VoucherKind kind) {
     switch (kind) {
-    case VoucherKind::Sales: return {tables::kSales, "invoice_no"};
-    case VoucherKind::Purchase: return {tables::kPurchases, "invoice_no"};
-    case VoucherKind::DebitNote: return {tables::kDebitNotes, "note_no"};
-    case VoucherKind::CreditNote: return {tables::kCreditNotes, "note_no"};
-    case VoucherKind::Receipt: return {tables::kReceipts, "voucher_no"};
-    case VoucherKind::Payment: return {tables::kPayments, "voucher_no"};
-    case VoucherKind::Journal: return {tables::kJournalEntries, "voucher_no"};
-    case VoucherKind::StockJournal: return {tables::kStockJournals, "voucher_no"};
+        case VoucherKind::Sales:
+            return {tables::kSales, "invoice_no"};
+        case VoucherKind::Purchase:
+            return {tables::kPurchases, "invoice_no"};
+        case VoucherKind::DebitNote:
+            return {tables::kDebitNotes, "note_no"};
+        case VoucherKind::CreditNote:
+            return {tables::kCreditNotes, "note_no"};
+        case VoucherKind::Receipt:
+            return {tables::kReceipts, "voucher_no"};
+        case VoucherKind::Payment:
+            return {tables::kPayments, "voucher_no"};
+        case VoucherKind::Journal:
+            return {tables::kJournalEntries, "voucher_no"};
+        case VoucherKind::StockJournal:
+            return {tables::kStockJournals, "voucher_no"};
     }
     return {tables::kSales, "invoice_no"};
 }
-
 
 // Every stored row of the kind with the number, in stored (id) order, with its rowid. The
 // table is searched once: the rows go later by their rowid.
@@ -99,14 +105,14 @@ template <class R>
 void dropNumbered(std::vector<std::shared_ptr<R>>& list, QVariant R::*field, const QString& ref_no,
                   const std::vector<std::int64_t>& ids) {
     const auto idOf = [](const std::shared_ptr<R>& rec) {
-        return rec && rec->id.isValid() ? rec->id.toLongLong() : std::numeric_limits<qlonglong>::max();
+        return rec && rec->id.isValid() ? rec->id.toLongLong()
+                                        : std::numeric_limits<qlonglong>::max();
     };
     bool allFound = true;
     for (auto id = ids.rbegin(); id != ids.rend(); ++id) {
-        const auto it = std::lower_bound(list.begin(), list.end(), *id,
-                                         [&](const std::shared_ptr<R>& rec, std::int64_t value) {
-                                             return idOf(rec) < value;
-                                         });
+        const auto it = std::lower_bound(
+            list.begin(), list.end(), *id,
+            [&](const std::shared_ptr<R>& rec, std::int64_t value) { return idOf(rec) < value; });
         if (it != list.end() && idOf(*it) == *id && textOf((**it).*field) == ref_no) {
             list.erase(it);
         } else {
@@ -124,21 +130,23 @@ void dropNumbered(std::vector<std::shared_ptr<R>>& list, QVariant R::*field, con
 void dropFromList(Books& books, VoucherKind kind, const QString& ref_no,
                   const std::vector<std::int64_t>& ids) {
     switch (kind) {
-    case VoucherKind::Sales: return dropNumbered(books.sales, &SaleRecord::invoice_no, ref_no, ids);
-    case VoucherKind::Purchase:
-        return dropNumbered(books.purchases, &PurchaseRecord::invoice_no, ref_no, ids);
-    case VoucherKind::DebitNote:
-        return dropNumbered(books.debit_notes, &DebitNoteRecord::note_no, ref_no, ids);
-    case VoucherKind::CreditNote:
-        return dropNumbered(books.credit_notes, &CreditNoteRecord::note_no, ref_no, ids);
-    case VoucherKind::Receipt:
-        return dropNumbered(books.receipts, &ReceiptRecord::voucher_no, ref_no, ids);
-    case VoucherKind::Payment:
-        return dropNumbered(books.payments, &PaymentRecord::voucher_no, ref_no, ids);
-    case VoucherKind::Journal:
-        return dropNumbered(books.journal_entries, &JournalEntryRecord::voucher_no, ref_no, ids);
-    case VoucherKind::StockJournal:
-        return dropNumbered(books.stock_journals, &StockJournalRecord::voucher_no, ref_no, ids);
+        case VoucherKind::Sales:
+            return dropNumbered(books.sales, &SaleRecord::invoice_no, ref_no, ids);
+        case VoucherKind::Purchase:
+            return dropNumbered(books.purchases, &PurchaseRecord::invoice_no, ref_no, ids);
+        case VoucherKind::DebitNote:
+            return dropNumbered(books.debit_notes, &DebitNoteRecord::note_no, ref_no, ids);
+        case VoucherKind::CreditNote:
+            return dropNumbered(books.credit_notes, &CreditNoteRecord::note_no, ref_no, ids);
+        case VoucherKind::Receipt:
+            return dropNumbered(books.receipts, &ReceiptRecord::voucher_no, ref_no, ids);
+        case VoucherKind::Payment:
+            return dropNumbered(books.payments, &PaymentRecord::voucher_no, ref_no, ids);
+        case VoucherKind::Journal:
+            return dropNumbered(books.journal_entries, &JournalEntryRecord::voucher_no, ref_no,
+                                ids);
+        case VoucherKind::StockJournal:
+            return dropNumbered(books.stock_journals, &StockJournalRecord::voucher_no, ref_no, ids);
     }
 }
 

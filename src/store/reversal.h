@@ -3,11 +3,10 @@
 // of a deletion. Books::delete_transaction (reversal.cpp) does the work.
 #pragma once
 
+#include <QRegularExpression>
 #include <QString>
 #include <QStringList>
-#include <QRegularExpression>
 #include <QVariant>
-
 #include <optional>
 #include <vector>
 

@@ -5,13 +5,12 @@
 // The table each leaves is the table the whole-table savers would leave: new records are
 // appended to their list and inserted last, so list and table keep one order, and every record
 // keeps its row's id in memory.
-#include "store/books.h"
+#include <QScopeGuard>
 
 #include "common/errors.h"
 #include "common/stock_journal_json.h"
+#include "store/books.h"
 #include "store/columns.h"
-
-#include <QScopeGuard>
 
 namespace zubo {
 
@@ -107,17 +106,22 @@ void writeTouched(Database& db, const char* table, const Column<R> (&cols)[N],
 void Books::insert_new_voucher_rows(VoucherKind kind) {
     Database& db = conn();
     switch (kind) {
-    case VoucherKind::Sales: return insertNew(db, tables::kSales, kSaleColumns, sales);
-    case VoucherKind::Purchase: return insertNew(db, tables::kPurchases, kPurchaseColumns, purchases);
-    case VoucherKind::DebitNote:
-        return insertNew(db, tables::kDebitNotes, kDebitNoteColumns, debit_notes);
-    case VoucherKind::CreditNote:
-        return insertNew(db, tables::kCreditNotes, kCreditNoteColumns, credit_notes);
-    case VoucherKind::Receipt: return insertNew(db, tables::kReceipts, kReceiptColumns, receipts);
-    case VoucherKind::Payment: return insertNew(db, tables::kPayments, kPaymentColumns, payments);
-    case VoucherKind::Journal:
-        return insertNew(db, tables::kJournalEntries, kJournalColumns, journal_entries);
-    case VoucherKind::StockJournal: return insertNewStockJournals(db, stock_journals);
+        case VoucherKind::Sales:
+            return insertNew(db, tables::kSales, kSaleColumns, sales);
+        case VoucherKind::Purchase:
+            return insertNew(db, tables::kPurchases, kPurchaseColumns, purchases);
+        case VoucherKind::DebitNote:
+            return insertNew(db, tables::kDebitNotes, kDebitNoteColumns, debit_notes);
+        case VoucherKind::CreditNote:
+            return insertNew(db, tables::kCreditNotes, kCreditNoteColumns, credit_notes);
+        case VoucherKind::Receipt:
+            return insertNew(db, tables::kReceipts, kReceiptColumns, receipts);
+        case VoucherKind::Payment:
+            return insertNew(db, tables::kPayments, kPaymentColumns, payments);
+        case VoucherKind::Journal:
+            return insertNew(db, tables::kJournalEntries, kJournalColumns, journal_entries);
+        case VoucherKind::StockJournal:
+            return insertNewStockJournals(db, stock_journals);
     }
 }
 
@@ -136,15 +140,31 @@ void Books::write_voucher_changes(VoucherKind kind) {
     };
     if (write_mode == WriteMode::WholeTables) {
         switch (kind) {
-        case VoucherKind::Sales: save_sales_to_file(); break;
-        case VoucherKind::Purchase: save_purchases_to_file(); break;
-        case VoucherKind::DebitNote: save_debit_notes_to_file(); break;
-        case VoucherKind::CreditNote: save_credit_notes_to_file(); break;
-        case VoucherKind::Receipt: save_receipts_to_file(); break;
-        case VoucherKind::Payment: save_payments_to_file(); break;
-        case VoucherKind::Journal: save_journal_entries_to_file(); break;
-        // Stock journals have no whole-table saver: their rows are always written one by one.
-        case VoucherKind::StockJournal: insert_new_voucher_rows(kind); break;
+            case VoucherKind::Sales:
+                save_sales_to_file();
+                break;
+            case VoucherKind::Purchase:
+                save_purchases_to_file();
+                break;
+            case VoucherKind::DebitNote:
+                save_debit_notes_to_file();
+                break;
+            case VoucherKind::CreditNote:
+                save_credit_notes_to_file();
+                break;
+            case VoucherKind::Receipt:
+                save_receipts_to_file();
+                break;
+            case VoucherKind::Payment:
+                save_payments_to_file();
+                break;
+            case VoucherKind::Journal:
+                save_journal_entries_to_file();
+                break;
+            // Stock journals have no whole-table saver: their rows are always written one by one.
+            case VoucherKind::StockJournal:
+                insert_new_voucher_rows(kind);
+                break;
         }
         save_inventory_to_file();
         reached(DeletionStep::TableRewritten);
@@ -176,14 +196,30 @@ Books::MemorySnapshot::MemorySnapshot(Books& books, std::optional<VoucherKind> k
     for (const InventoryItemPtr& i : items_) itemValues_.push_back(i ? *i : InventoryItemRecord());
     if (!kind) return;
     switch (*kind) {
-    case VoucherKind::Sales: restoreList_ = listRestorer(books.sales); break;
-    case VoucherKind::Purchase: restoreList_ = listRestorer(books.purchases); break;
-    case VoucherKind::DebitNote: restoreList_ = listRestorer(books.debit_notes); break;
-    case VoucherKind::CreditNote: restoreList_ = listRestorer(books.credit_notes); break;
-    case VoucherKind::Receipt: restoreList_ = listRestorer(books.receipts); break;
-    case VoucherKind::Payment: restoreList_ = listRestorer(books.payments); break;
-    case VoucherKind::Journal: restoreList_ = listRestorer(books.journal_entries); break;
-    case VoucherKind::StockJournal: restoreList_ = listRestorer(books.stock_journals); break;
+        case VoucherKind::Sales:
+            restoreList_ = listRestorer(books.sales);
+            break;
+        case VoucherKind::Purchase:
+            restoreList_ = listRestorer(books.purchases);
+            break;
+        case VoucherKind::DebitNote:
+            restoreList_ = listRestorer(books.debit_notes);
+            break;
+        case VoucherKind::CreditNote:
+            restoreList_ = listRestorer(books.credit_notes);
+            break;
+        case VoucherKind::Receipt:
+            restoreList_ = listRestorer(books.receipts);
+            break;
+        case VoucherKind::Payment:
+            restoreList_ = listRestorer(books.payments);
+            break;
+        case VoucherKind::Journal:
+            restoreList_ = listRestorer(books.journal_entries);
+            break;
+        case VoucherKind::StockJournal:
+            restoreList_ = listRestorer(books.stock_journals);
+            break;
     }
 }
 

@@ -6,16 +6,15 @@
 // save's own commit and vanish with its rollback.
 #include "store/serials.h"
 
-#include "common/logging.h"
-#include "store/books.h"
-
-#include <QSet>
-#include <QRegularExpression>
-
 #include <sqlcipher/sqlite3.h>
 
+#include <QRegularExpression>
+#include <QSet>
 #include <cmath>
 #include <cstring>
+
+#include "common/logging.h"
+#include "store/books.h"
 
 namespace zubo {
 
@@ -48,15 +47,17 @@ double Books::get_serial_stock_qty(const QVariant& item_name) {
             staleSerialItems_.clear();
         } else if (!staleSerialItems_.isEmpty()) {
             // A save changed the serials of a few items: only theirs are counted again.
-            Statement st = conn().prepare(QStringLiteral(
-                "SELECT COUNT(*) FROM inventory_serials WHERE item_name = ? AND "
-                "status = 'available'"));
+            Statement st = conn().prepare(
+                QStringLiteral("SELECT COUNT(*) FROM inventory_serials WHERE item_name = ? AND "
+                               "status = 'available'"));
             for (const QString& item : std::as_const(staleSerialItems_)) {
                 st.bindText(1, item);
                 const int n = st.step() ? static_cast<int>(st.integer(0)) : 0;
                 st.reset();
-                if (n > 0) serialCounts_.insert(item, n);
-                else serialCounts_.remove(item);
+                if (n > 0)
+                    serialCounts_.insert(item, n);
+                else
+                    serialCounts_.remove(item);
             }
             staleSerialItems_.clear();
         }

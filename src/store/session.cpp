@@ -1,12 +1,11 @@
 #include "store/session.h"
 
-#include "common/numbers.h"
-#include "common/records.h"
-
 #include <QVariantHash>
 #include <QVariantList>
-
 #include <algorithm>
+
+#include "common/numbers.h"
+#include "common/records.h"
 
 namespace zubo {
 
@@ -16,26 +15,26 @@ namespace {
 bool isGiven(const QVariant& value) {
     if (!value.isValid()) return false;
     switch (static_cast<QMetaType::Type>(value.userType())) {
-    case QMetaType::QString:
-        return !value.toString().isEmpty();
-    case QMetaType::Bool:
-        return value.toBool();
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Double:
-    case QMetaType::Float:
-        return value.toDouble() != 0.0;
-    case QMetaType::QVariantMap:
-        return !value.toMap().isEmpty();
-    case QMetaType::QVariantHash:
-        return !value.toHash().isEmpty();
-    case QMetaType::QVariantList:
-    case QMetaType::QStringList:
-        return !value.toList().isEmpty();
-    default:
-        return !value.toString().isEmpty();
+        case QMetaType::QString:
+            return !value.toString().isEmpty();
+        case QMetaType::Bool:
+            return value.toBool();
+        case QMetaType::Int:
+        case QMetaType::UInt:
+        case QMetaType::LongLong:
+        case QMetaType::ULongLong:
+        case QMetaType::Double:
+        case QMetaType::Float:
+            return value.toDouble() != 0.0;
+        case QMetaType::QVariantMap:
+            return !value.toMap().isEmpty();
+        case QMetaType::QVariantHash:
+            return !value.toHash().isEmpty();
+        case QMetaType::QVariantList:
+        case QMetaType::QStringList:
+            return !value.toList().isEmpty();
+        default:
+            return !value.toString().isEmpty();
     }
 }
 

@@ -1,14 +1,12 @@
 // Pick-list texts of stock items and ledgers, and the serial count that a tracked item shows
 // as its stock.
-#include "store/books.h"
+#include <QRegularExpression>
+#include <array>
+#include <charconv>
 
 #include "common/numbers.h"
 #include "common/text.h"
-
-#include <QRegularExpression>
-
-#include <array>
-#include <charconv>
+#include "store/books.h"
 
 namespace zubo {
 
@@ -17,8 +15,8 @@ namespace {
 // printf's %g: six significant digits, trailing zeros dropped, exponent from 1e+06 on.
 QString shortNumber(double value) {
     std::array<char, 64> buf{};
-    const auto res = std::to_chars(buf.data(), buf.data() + buf.size(), value,
-                                   std::chars_format::general, 6);
+    const auto res =
+        std::to_chars(buf.data(), buf.data() + buf.size(), value, std::chars_format::general, 6);
     return QString::fromLatin1(buf.data(), static_cast<int>(res.ptr - buf.data()));
 }
 

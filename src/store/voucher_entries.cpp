@@ -1,14 +1,13 @@
 #include "store/voucher_entries.h"
 
+#include <QRegularExpression>
+#include <algorithm>
+#include <cmath>
+
 #include "common/errors.h"
 #include "common/numbers.h"
 #include "common/stock_journal_json.h"
 #include "store/books.h"
-
-#include <QRegularExpression>
-
-#include <algorithm>
-#include <cmath>
 
 namespace zubo {
 
@@ -25,8 +24,8 @@ const QString kBank = QStringLiteral("Bank");
 
 Paise to_paise(double rupees) {
     if (!std::isfinite(rupees) || std::fabs(rupees) >= 1e15) {
-        throw ZuboError(QStringLiteral("The amount %1 is too large for the books.")
-                            .arg(generalText(rupees)));
+        throw ZuboError(
+            QStringLiteral("The amount %1 is too large for the books.").arg(generalText(rupees)));
     }
     // Most amounts are already two-decimal values: their hundredfold lies next to a whole number
     // and needs no exact rounding. Only one near a half-paisa is rounded from its exact value.
@@ -193,7 +192,8 @@ void addGst(EntryList& list, const Books& books, const QVariant& party, Paise gs
 double lineQty(const StockJournalLine& line) {
     bool ok = false;
     const QVariant& q = line.qty;
-    if (q.type() == QVariant::Double || q.type() == QVariant::Int || q.type() == QVariant::LongLong) {
+    if (q.type() == QVariant::Double || q.type() == QVariant::Int ||
+        q.type() == QVariant::LongLong) {
         const double value = q.toDouble(&ok);
         return ok && std::isfinite(value) ? value : 0.0;
     }
@@ -215,8 +215,10 @@ void invoiceEntries(EntryList& list, const Books& books, const VoucherView& v,
         rest -= share;
     }
     const bool salesSide = v.kind == VoucherKind::Sales || v.kind == VoucherKind::CreditNote;
-    list.add(account, account ? QString() : (salesSide ? QStringLiteral("SALES") : QStringLiteral("PURCHASE")),
-             -sign * rest);
+    list.add(
+        account,
+        account ? QString() : (salesSide ? QStringLiteral("SALES") : QStringLiteral("PURCHASE")),
+        -sign * rest);
     addGst(list, books, v.party, to_paise(v.gst), output, -sign);
     list.balanceOnRoundOff();
 }
@@ -252,7 +254,8 @@ std::optional<QString> unreadable_items_line(const VoucherView& v) {
             if (!m.hasMatch() || !readable(m, 2, 3)) return line;
             continue;
         }
-        if (line.startsWith(QLatin1String("Serial No:")) || !itemShape.match(line).hasMatch()) continue;
+        if (line.startsWith(QLatin1String("Serial No:")) || !itemShape.match(line).hasMatch())
+            continue;
         const QRegularExpressionMatch m = itemLine.match(line);
         if (!m.hasMatch() || !readable(m, 2, 5)) return line;
     }
@@ -262,14 +265,24 @@ std::optional<QString> unreadable_items_line(const VoucherView& v) {
 QString unreadable_voucher_message(const VoucherView& v, const QString& line) {
     const char* kind = "Voucher";
     switch (v.kind) {
-    case VoucherKind::Sales: kind = "Sales voucher"; break;
-    case VoucherKind::Purchase: kind = "Purchase voucher"; break;
-    case VoucherKind::DebitNote: kind = "Debit Note"; break;
-    case VoucherKind::CreditNote: kind = "Credit Note"; break;
-    default: break;
+        case VoucherKind::Sales:
+            kind = "Sales voucher";
+            break;
+        case VoucherKind::Purchase:
+            kind = "Purchase voucher";
+            break;
+        case VoucherKind::DebitNote:
+            kind = "Debit Note";
+            break;
+        case VoucherKind::CreditNote:
+            kind = "Credit Note";
+            break;
+        default:
+            break;
     }
-    return QStringLiteral("%1 %2 holds a line this version cannot read: \"%3\". It is left as it "
-                          "is, so that it is not undone or changed in part.")
+    return QStringLiteral(
+               "%1 %2 holds a line this version cannot read: \"%3\". It is left as it "
+               "is, so that it is not undone or changed in part.")
         .arg(QLatin1String(kind), textOf(v.number), line);
 }
 
@@ -294,42 +307,44 @@ bool is_inter_state(const Books& books, const QVariant& party_name) {
 VoucherEntries voucher_entries(const Books& books, const VoucherView& v) {
     EntryList list(books);
     switch (v.kind) {
-    case VoucherKind::Sales: {
-        const LedgerPtr sales = salesLedger(books);
-        invoiceEntries(list, books, v, sales, true, +1);
-        addItemLines(list, v.items, false, -1.0);
-        break;
-    }
-    case VoucherKind::Purchase: {
-        const LedgerPtr purchase = purchaseLedger(books);
-        invoiceEntries(list, books, v, purchase, false, -1);
-        addItemLines(list, v.items, true, +1.0);
-        break;
-    }
-    case VoucherKind::DebitNote: {
-        const LedgerPtr purchase = purchaseLedger(books);
-        invoiceEntries(list, books, v, purchase, false, +1);
-        addItemLines(list, v.items, false, -1.0);
-        break;
-    }
-    case VoucherKind::CreditNote: {
-        const LedgerPtr sales = salesLedger(books);
-        invoiceEntries(list, books, v, sales, true, -1);
-        addItemLines(list, v.items, false, +1.0);
-        break;
-    }
-    case VoucherKind::Receipt:
-    case VoucherKind::Payment:
-    case VoucherKind::Journal: {
-        const Paise amount = to_paise(v.amount);
-        list.add(v.debit_ledger, amount);
-        list.add(v.credit_ledger, -amount);
-        break;
-    }
-    case VoucherKind::StockJournal:
-        for (const StockJournalLine& line : v.consumption) list.stock(textOf(line.name), -lineQty(line));
-        for (const StockJournalLine& line : v.production) list.stock(textOf(line.name), lineQty(line));
-        break;
+        case VoucherKind::Sales: {
+            const LedgerPtr sales = salesLedger(books);
+            invoiceEntries(list, books, v, sales, true, +1);
+            addItemLines(list, v.items, false, -1.0);
+            break;
+        }
+        case VoucherKind::Purchase: {
+            const LedgerPtr purchase = purchaseLedger(books);
+            invoiceEntries(list, books, v, purchase, false, -1);
+            addItemLines(list, v.items, true, +1.0);
+            break;
+        }
+        case VoucherKind::DebitNote: {
+            const LedgerPtr purchase = purchaseLedger(books);
+            invoiceEntries(list, books, v, purchase, false, +1);
+            addItemLines(list, v.items, false, -1.0);
+            break;
+        }
+        case VoucherKind::CreditNote: {
+            const LedgerPtr sales = salesLedger(books);
+            invoiceEntries(list, books, v, sales, true, -1);
+            addItemLines(list, v.items, false, +1.0);
+            break;
+        }
+        case VoucherKind::Receipt:
+        case VoucherKind::Payment:
+        case VoucherKind::Journal: {
+            const Paise amount = to_paise(v.amount);
+            list.add(v.debit_ledger, amount);
+            list.add(v.credit_ledger, -amount);
+            break;
+        }
+        case VoucherKind::StockJournal:
+            for (const StockJournalLine& line : v.consumption)
+                list.stock(textOf(line.name), -lineQty(line));
+            for (const StockJournalLine& line : v.production)
+                list.stock(textOf(line.name), lineQty(line));
+            break;
     }
     return list.take();
 }
@@ -431,8 +446,7 @@ VoucherView view_of(const ReceiptRecord& r) {
 }
 
 VoucherView view_of(const PaymentRecord& r) {
-    return pairView(VoucherKind::Payment, r.voucher_no, r.date, r.pay_to, r.payment_from,
-                    r.amount);
+    return pairView(VoucherKind::Payment, r.voucher_no, r.date, r.pay_to, r.payment_from, r.amount);
 }
 
 VoucherView view_of(const JournalEntryRecord& r) {
@@ -460,48 +474,48 @@ VoucherView view_of(VoucherKind kind, const QVariantMap& row) {
     v.gst = col("gst_amount");
     v.items = col("items");
     switch (kind) {
-    case VoucherKind::Sales:
-        v.number = col("invoice_no");
-        v.party = col("customer");
-        v.mode = col("payment_mode");
-        v.net = col("total_amount");
-        break;
-    case VoucherKind::Purchase:
-        v.number = col("invoice_no");
-        v.party = col("supplier");
-        v.mode = col("payment_mode");
-        v.net = col("net_amount");
-        break;
-    case VoucherKind::DebitNote:
-        v.number = col("note_no");
-        v.party = col("supplier");
-        v.mode = noteMode(row);
-        v.net = col("net_amount");
-        break;
-    case VoucherKind::CreditNote:
-        v.number = col("note_no");
-        v.party = col("customer");
-        v.mode = noteMode(row);
-        v.net = creditNoteNet(row);
-        break;
-    case VoucherKind::Receipt:
-        return pairView(kind, col("voucher_no"), v.date, col("deposit_to"), col("received_from"),
-                        col("amount"));
-    case VoucherKind::Payment:
-        return pairView(kind, col("voucher_no"), v.date, col("pay_to"), col("payment_from"),
-                        col("amount"));
-    case VoucherKind::Journal:
-        return pairView(kind, col("voucher_no"), v.date, col("debit_ledger"),
-                        col("credit_ledger"), col("amount"));
-    case VoucherKind::StockJournal: {
-        VoucherView s;
-        s.kind = kind;
-        s.number = col("voucher_no");
-        s.date = v.date;
-        s.consumption = stock_journal_lines_from_json(col("consumption_items"));
-        s.production = stock_journal_lines_from_json(col("production_items"));
-        return s;
-    }
+        case VoucherKind::Sales:
+            v.number = col("invoice_no");
+            v.party = col("customer");
+            v.mode = col("payment_mode");
+            v.net = col("total_amount");
+            break;
+        case VoucherKind::Purchase:
+            v.number = col("invoice_no");
+            v.party = col("supplier");
+            v.mode = col("payment_mode");
+            v.net = col("net_amount");
+            break;
+        case VoucherKind::DebitNote:
+            v.number = col("note_no");
+            v.party = col("supplier");
+            v.mode = noteMode(row);
+            v.net = col("net_amount");
+            break;
+        case VoucherKind::CreditNote:
+            v.number = col("note_no");
+            v.party = col("customer");
+            v.mode = noteMode(row);
+            v.net = creditNoteNet(row);
+            break;
+        case VoucherKind::Receipt:
+            return pairView(kind, col("voucher_no"), v.date, col("deposit_to"),
+                            col("received_from"), col("amount"));
+        case VoucherKind::Payment:
+            return pairView(kind, col("voucher_no"), v.date, col("pay_to"), col("payment_from"),
+                            col("amount"));
+        case VoucherKind::Journal:
+            return pairView(kind, col("voucher_no"), v.date, col("debit_ledger"),
+                            col("credit_ledger"), col("amount"));
+        case VoucherKind::StockJournal: {
+            VoucherView s;
+            s.kind = kind;
+            s.number = col("voucher_no");
+            s.date = v.date;
+            s.consumption = stock_journal_lines_from_json(col("consumption_items"));
+            s.production = stock_journal_lines_from_json(col("production_items"));
+            return s;
+        }
     }
     return v;
 }

@@ -8,15 +8,14 @@
 // entries of every voucher sum to zero, those stored by older builds included.
 #pragma once
 
-#include "common/records.h"
-#include "store/reversal.h"
-
 #include <QString>
 #include <QVariant>
-
 #include <cstdint>
 #include <optional>
 #include <vector>
+
+#include "common/records.h"
+#include "store/reversal.h"
 
 namespace zubo {
 
@@ -102,8 +101,9 @@ struct VoucherView {
     QVariant gst;
     QVariant net;
     QVariant items;
-    QVariant debit_ledger;   // receipt: deposit_to; payment: pay_to; journal: debit_ledger
-    QVariant credit_ledger;  // receipt: received_from; payment: payment_from; journal: credit_ledger
+    QVariant debit_ledger;  // receipt: deposit_to; payment: pay_to; journal: debit_ledger
+    QVariant
+        credit_ledger;  // receipt: received_from; payment: payment_from; journal: credit_ledger
     QVariant amount;
     std::vector<StockJournalLine> consumption;
     std::vector<StockJournalLine> production;

@@ -1,13 +1,13 @@
 #include "ui/accept_dialog.h"
 
-#include "ui/prompts.h"
-#include "ui/scaling.h"
-
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
+
+#include "ui/prompts.h"
+#include "ui/scaling.h"
 
 namespace ui {
 
@@ -15,14 +15,17 @@ TallyAcceptDialog::TallyAcceptDialog(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("TallyAcceptDialog"));
     setWindowFlags(windowFlags() | Qt::FramelessWindowHint | Qt::Dialog);
     setModal(true);
-    custom_setStyleSheet(this, QStringLiteral(
-        "QDialog#TallyAcceptDialog { background: #ffffff; border: 2px solid #2563eb;"
-        " border-radius: 8px; }"
-        "QLabel { color: #0f172a; font: bold 12pt \"Segoe UI\"; background: transparent; }"
-        "QPushButton { background: #f8fafc; color: #0f172a; border: 1px solid #cbd5e1;"
-        " border-radius: 4px; padding: 6px 16px; font: bold 10pt \"Segoe UI\"; min-width: 70px; }"
-        "QPushButton:focus { border: 2px solid #2563eb; background: #f0f4ff; }"
-        "QPushButton:hover { background: #e2e8f0; }"));
+    custom_setStyleSheet(
+        this,
+        QStringLiteral(
+            "QDialog#TallyAcceptDialog { background: #ffffff; border: 2px solid #2563eb;"
+            " border-radius: 8px; }"
+            "QLabel { color: #0f172a; font: bold 12pt \"Segoe UI\"; background: transparent; }"
+            "QPushButton { background: #f8fafc; color: #0f172a; border: 1px solid #cbd5e1;"
+            " border-radius: 4px; padding: 6px 16px; font: bold 10pt \"Segoe UI\"; min-width: "
+            "70px; }"
+            "QPushButton:focus { border: 2px solid #2563eb; background: #f0f4ff; }"
+            "QPushButton:hover { background: #e2e8f0; }"));
 
     auto* column = new QVBoxLayout(this);
     ui::setContentsMargins(column, 24, 20, 24, 20);
@@ -91,8 +94,7 @@ bool TallyAcceptDialog::handleKey(QKeyEvent* event, QPushButton* focused) {
 }
 
 bool TallyAcceptDialog::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::KeyPress &&
-        (watched == yes_button || watched == no_button)) {
+    if (event->type() == QEvent::KeyPress && (watched == yes_button || watched == no_button)) {
         return handleKey(static_cast<QKeyEvent*>(event), static_cast<QPushButton*>(watched));
     }
     // Space clicks a button on release; the press already answered.

@@ -5,9 +5,9 @@
 // (every entry is one line).
 #pragma once
 
-#include "store/session.h"
-
 #include <vector>
+
+#include "store/session.h"
 
 class QComboBox;
 

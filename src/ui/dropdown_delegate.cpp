@@ -1,7 +1,6 @@
 #include "ui/dropdown_delegate.h"
 
 #include <QPainter>
-
 #include <algorithm>
 
 namespace ui {
@@ -28,8 +27,7 @@ BalanceTextParts split_balance_text(const QString& text) {
         len = stock.size();
     }
     if (at >= 0) {
-        return {text.left(at).trimmed(),
-                QStringLiteral("Stock: ") + text.mid(at + len).trimmed()};
+        return {text.left(at).trimmed(), QStringLiteral("Stock: ") + text.mid(at + len).trimmed()};
     }
     return {text, QString()};
 }
@@ -66,8 +64,8 @@ void BalanceItemDelegate::paint(QPainter* painter, const QStyleOptionViewItem& o
     painter->setPen(QColor(QStringLiteral("#000000")));
     // A long name gives way to the figure instead of running under it.
     const QRect nameArea = area.adjusted(0, 0, -figureWidth, 0);
-    const QString name =
-        QFontMetrics(opt.font).elidedText(parts.name, Qt::ElideRight, std::max(0, nameArea.width()));
+    const QString name = QFontMetrics(opt.font).elidedText(parts.name, Qt::ElideRight,
+                                                           std::max(0, nameArea.width()));
     painter->drawText(nameArea, Qt::AlignLeft | Qt::AlignVCenter, name);
     painter->restore();
 }

@@ -1,11 +1,5 @@
 #include "ui/dropdown_keys.h"
 
-#include "common/timing.h"
-#include "ui/dropdown_delegate.h"
-#include "ui/dropdown_search_proxy.h"
-#include "ui/dropdown_state.h"
-#include "ui/tally_dropdown.h"
-
 #include <QAbstractItemView>
 #include <QAbstractSpinBox>
 #include <QApplication>
@@ -16,8 +10,13 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTextEdit>
-
 #include <algorithm>
+
+#include "common/timing.h"
+#include "ui/dropdown_delegate.h"
+#include "ui/dropdown_search_proxy.h"
+#include "ui/dropdown_state.h"
+#include "ui/tally_dropdown.h"
 
 namespace ui {
 
@@ -119,7 +118,8 @@ public:
         : query_(SmoothComboSearchProxy::normalize(typed)),
           tokens_(query_.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {}
     int score(const QString& row) const {
-        return SmoothComboSearchProxy::score(SmoothComboSearchProxy::normalize(row), query_, tokens_);
+        return SmoothComboSearchProxy::score(SmoothComboSearchProxy::normalize(row), query_,
+                                             tokens_);
     }
 
 private:
@@ -141,32 +141,32 @@ void installStrictOn(QObject* obj, StrictComboEnterFilter* filter) {
 bool GlobalTallyDropdownFilter::eventFilter(QObject* obj, QEvent* event) {
     // Every event of the application passes here; decide on the type before any look-up.
     switch (event->type()) {
-    case QEvent::Show:
-    case QEvent::Polish:
-    case QEvent::PolishRequest: {
-        QComboBox* combo = resolve_combo_from_object(obj);
-        if (_combo_is_live_enabled(combo)) ensure_tally_dropdown_support(combo);
-        return false;
-    }
-    case QEvent::KeyPress: {
-        const int key = static_cast<QKeyEvent*>(event)->key();
-        if (key != Qt::Key_Return && key != Qt::Key_Enter) return false;
-        QComboBox* combo = resolve_combo_from_object(obj);
-        if (!_combo_is_live_enabled(combo)) return false;
-        handle_combo_enter(combo);
-        return true;
-    }
-    case QEvent::MouseButtonPress:
-    case QEvent::MouseButtonDblClick: {
-        QComboBox* combo = resolve_combo_from_object(obj);
-        if (!_combo_is_live_enabled(combo)) return false;
-        ensure_tally_dropdown_support(combo);
-        _arm_combo_fresh_search(combo);
-        _defer_show_tally_dropdown(combo, 0, false);
-        return false;
-    }
-    default:
-        return false;
+        case QEvent::Show:
+        case QEvent::Polish:
+        case QEvent::PolishRequest: {
+            QComboBox* combo = resolve_combo_from_object(obj);
+            if (_combo_is_live_enabled(combo)) ensure_tally_dropdown_support(combo);
+            return false;
+        }
+        case QEvent::KeyPress: {
+            const int key = static_cast<QKeyEvent*>(event)->key();
+            if (key != Qt::Key_Return && key != Qt::Key_Enter) return false;
+            QComboBox* combo = resolve_combo_from_object(obj);
+            if (!_combo_is_live_enabled(combo)) return false;
+            handle_combo_enter(combo);
+            return true;
+        }
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick: {
+            QComboBox* combo = resolve_combo_from_object(obj);
+            if (!_combo_is_live_enabled(combo)) return false;
+            ensure_tally_dropdown_support(combo);
+            _arm_combo_fresh_search(combo);
+            _defer_show_tally_dropdown(combo, 0, false);
+            return false;
+        }
+        default:
+            return false;
     }
 }
 
@@ -318,7 +318,8 @@ void _connect_auto_advance_handlers(QComboBox* combo) {
             if (text.isEmpty()) _queue_combo_search(guard, QString());
         });
     }
-    if (QCompleter* completer = st->completer; completer && !marked(completer, kMarkCompleterActivated)) {
+    if (QCompleter* completer = st->completer;
+        completer && !marked(completer, kMarkCompleterActivated)) {
         mark(completer, kMarkCompleterActivated);
         QObject::connect(completer, qOverload<const QModelIndex&>(&QCompleter::activated), st,
                          [guard](const QModelIndex&) { _handle_combo_activated(guard); });
@@ -362,18 +363,18 @@ bool _move_popup_selection(QComboBox* combo, int key) {
     const int c = current.isValid() ? current.row() : -1;
     int row = 0;
     switch (key) {
-    case Qt::Key_Up:
-        row = c < 0 ? rows - 1 : std::max(0, c - 1);
-        break;
-    case Qt::Key_Down:
-        row = c < 0 ? 0 : std::min(rows - 1, c + 1);
-        break;
-    case Qt::Key_PageUp:
-        row = c < 0 ? 0 : std::max(0, c - kPageRows);
-        break;
-    case Qt::Key_PageDown:
-        row = c < 0 ? 0 : std::min(rows - 1, c + kPageRows);
-        break;
+        case Qt::Key_Up:
+            row = c < 0 ? rows - 1 : std::max(0, c - 1);
+            break;
+        case Qt::Key_Down:
+            row = c < 0 ? 0 : std::min(rows - 1, c + 1);
+            break;
+        case Qt::Key_PageUp:
+            row = c < 0 ? 0 : std::max(0, c - kPageRows);
+            break;
+        case Qt::Key_PageDown:
+            row = c < 0 ? 0 : std::min(rows - 1, c + kPageRows);
+            break;
     }
     const QModelIndex target = popup->model()->index(row, 0);
     popup->setCurrentIndex(target);
@@ -393,7 +394,8 @@ void handle_combo_enter(QComboBox* combo) {
     st->_tally_skip_popup_until = nowMs() + kCommitSkipMs;
     // Where an empty field means "no more lines" (the purchase ledger field), Enter on it takes
     // nothing from the open list and moves on with the field empty.
-    if (combo->property(kEnterOnEmptyKeepsEmpty).toBool() && combo->currentText().trimmed().isEmpty()) {
+    if (combo->property(kEnterOnEmptyKeepsEmpty).toBool() &&
+        combo->currentText().trimmed().isEmpty()) {
         if (QAbstractItemView* side = _side_list(combo)) side->hide();
         _call_original_hide_popup(combo);
         _hide_popup_search_box(combo);
@@ -401,7 +403,8 @@ void handle_combo_enter(QComboBox* combo) {
     // Taken now, before a pending search can change the list under the operator.
     const QString preferred = _enter_choice_text(combo);
     QPointer<QComboBox> guard(combo);
-    timing().singleShot(0, combo, [guard, preferred]() { _finalize_combo_and_move_next(guard, preferred); });
+    timing().singleShot(0, combo,
+                        [guard, preferred]() { _finalize_combo_and_move_next(guard, preferred); });
 }
 
 QString _best_popup_text(QComboBox* combo) {
@@ -436,8 +439,8 @@ QString _enter_choice_text(QComboBox* combo) {
     const QString highlightedText = _popup_index_text(highlighted);
     if (st && st->highlight_moved && !highlightedText.isEmpty()) return highlightedText;
 
-    const QString typed = combo->lineEdit() ? combo->lineEdit()->text().trimmed()
-                                            : combo->currentText().trimmed();
+    const QString typed =
+        combo->lineEdit() ? combo->lineEdit()->text().trimmed() : combo->currentText().trimmed();
     if (typed.isEmpty()) return _best_popup_text(combo);
 
     const int exact = exactEntry(combo, typed);
@@ -553,7 +556,8 @@ void _handle_popup_pressed(QComboBox* combo, const QModelIndex& index) {
     st->_tally_skip_popup_until = nowMs() + kCommitSkipMs;
     const QString preferred = _popup_index_text(index);
     QPointer<QComboBox> guard(combo);
-    timing().singleShot(0, combo, [guard, preferred]() { _finalize_combo_and_move_next(guard, preferred); });
+    timing().singleShot(0, combo,
+                        [guard, preferred]() { _finalize_combo_and_move_next(guard, preferred); });
 }
 
 void _handle_combo_activated(QComboBox* combo) { handle_combo_enter(combo); }

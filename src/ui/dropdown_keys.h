@@ -3,12 +3,11 @@
 // Escape, a fresh search on the first key), the commit and where entry goes next.
 #pragma once
 
-#include "ui/dropdown_target.h"
-
 #include <QObject>
 #include <QPointer>
-
 #include <functional>
+
+#include "ui/dropdown_target.h"
 
 class QApplication;
 class QComboBox;

@@ -103,8 +103,10 @@ void SmoothComboSearchProxy::set_search_text(const QString& text) {
         const int rows = sourceModel()->rowCount();
         for (int r = 0; r < rows && !tiered; ++r) {
             const int s = scoreOf(r);
-            if (s == kLettersInOrder) weakSeen = true;
-            else if (s < 99 && weakSeen) tiered = true;
+            if (s == kLettersInOrder)
+                weakSeen = true;
+            else if (s < 99 && weakSeen)
+                tiered = true;
         }
     }
     // Switching the sort reorders the previous search's rows; the rebuild below then filters
@@ -135,8 +137,8 @@ void SmoothComboSearchProxy::setSourceModel(QAbstractItemModel* model) {
                                     &SmoothComboSearchProxy::dropRowCache);
         _connections[i++] = connect(model, &QAbstractItemModel::dataChanged, this,
                                     &SmoothComboSearchProxy::dropRowCache);
-        _connections[i++] = connect(model, &QObject::destroyed, this,
-                                    &SmoothComboSearchProxy::dropRowCache);
+        _connections[i++] =
+            connect(model, &QObject::destroyed, this, &SmoothComboSearchProxy::dropRowCache);
     }
     QSortFilterProxyModel::setSourceModel(model);
 }
@@ -162,12 +164,13 @@ const SmoothComboSearchProxy::RowEntry& SmoothComboSearchProxy::rowEntry(int sou
 
 int SmoothComboSearchProxy::scoreOf(int source_row) const {
     RowEntry& entry = const_cast<RowEntry&>(rowEntry(source_row));
-    if (entry.score < 0) entry.score = scoreWith(entry.text, entry.initials, _search_text, _tokens,
-                                                 _wordStarts);
+    if (entry.score < 0)
+        entry.score = scoreWith(entry.text, entry.initials, _search_text, _tokens, _wordStarts);
     return entry.score;
 }
 
-bool SmoothComboSearchProxy::filterAcceptsRow(int source_row, const QModelIndex& source_parent) const {
+bool SmoothComboSearchProxy::filterAcceptsRow(int source_row,
+                                              const QModelIndex& source_parent) const {
     if (_tokens.isEmpty()) return true;
     if (source_parent.isValid() || !sourceModel()) return false;
     return scoreOf(source_row) < 99;

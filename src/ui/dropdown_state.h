@@ -2,18 +2,17 @@
 // that the set-up, the keys and the tests share. Pages use tally_dropdown.h and dropdown_keys.h.
 #pragma once
 
-#include "common/timing.h"
-#include "ui/dropdown_target.h"
-
 #include <QComboBox>
 #include <QModelIndex>
 #include <QObject>
 #include <QPointer>
 #include <QRect>
 #include <QString>
-
 #include <cstdint>
 #include <functional>
+
+#include "common/timing.h"
+#include "ui/dropdown_target.h"
 
 class QAbstractItemView;
 class QCompleter;

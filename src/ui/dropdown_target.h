@@ -5,7 +5,6 @@
 
 #include <QPointer>
 #include <QWidget>
-
 #include <cstddef>
 #include <functional>
 #include <type_traits>

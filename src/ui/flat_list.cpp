@@ -1,8 +1,8 @@
 #include "ui/flat_list.h"
 
-#include "ui/page_helpers.h"
-
 #include <QTreeWidget>
+
+#include "ui/page_helpers.h"
 
 namespace ui {
 

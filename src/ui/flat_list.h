@@ -6,7 +6,6 @@
 #include <QPointer>
 #include <QString>
 #include <QStringList>
-
 #include <cstddef>
 #include <functional>
 #include <optional>

@@ -1,10 +1,5 @@
 #include "ui/form_navigation.h"
 
-#include "ui/dropdown_keys.h"
-#include "ui/dropdown_state.h"
-#include "ui/page_helpers.h"
-#include "ui/tally_dropdown.h"
-
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
@@ -13,6 +8,11 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTreeWidget>
+
+#include "ui/dropdown_keys.h"
+#include "ui/dropdown_state.h"
+#include "ui/page_helpers.h"
+#include "ui/tally_dropdown.h"
 
 namespace ui {
 
@@ -289,7 +289,8 @@ bool InlineBackspaceFocusFilter::eventFilter(QObject* watched, QEvent* event) {
 TallyTableEnterFilter::TallyTableEnterFilter(QTreeWidget* tree_widget,
                                              std::function<void(int, int)> edit_handler,
                                              QObject* parent)
-    : QObject(parent ? parent : tree_widget), tree_(tree_widget),
+    : QObject(parent ? parent : tree_widget),
+      tree_(tree_widget),
       edit_handler_(std::move(edit_handler)) {
     if (tree_widget) tree_widget->installEventFilter(this);
 }

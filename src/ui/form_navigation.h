@@ -8,7 +8,6 @@
 #include <QObject>
 #include <QPointer>
 #include <QWidget>
-
 #include <functional>
 #include <memory>
 
@@ -43,8 +42,9 @@ class FormNavigator : public QObject {
 public:
     using QObject::QObject;
 
-    void setup_enter_key_navigation_for_page(const QList<QWidget*>& widgets_in_order,
-                                             const QHash<QWidget*, EnterAction>& special_actions = {});
+    void setup_enter_key_navigation_for_page(
+        const QList<QWidget*>& widgets_in_order,
+        const QHash<QWidget*, EnterAction>& special_actions = {});
     bool eventFilter(QObject* watched, QEvent* event) override;
 
     // field -> the order it was last registered with

@@ -1,12 +1,12 @@
 #include "ui/line_entry_kit.h"
 
+#include <QComboBox>
+#include <QCompleter>
+
 #include "store/books.h"
 #include "ui/combo_entries.h"
 #include "ui/line_grid.h"
 #include "ui/scaling.h"
-
-#include <QComboBox>
-#include <QCompleter>
 
 namespace ui {
 
@@ -20,7 +20,8 @@ QString itemNameOf(const QVariant& data) {
         const auto item = data.value<zubo::InventoryItemPtr>();
         return item ? zubo::textOf(item->name) : QString();
     }
-    if (data.type() == QVariant::Map) return zubo::textOf(data.toMap().value(QStringLiteral("name")));
+    if (data.type() == QVariant::Map)
+        return zubo::textOf(data.toMap().value(QStringLiteral("name")));
     return QString();
 }
 
@@ -46,11 +47,13 @@ QComboBox* _make_inline_inventory_combo(zubo::Books& books, const QVariant& curr
     auto* combo = new QComboBox;
     combo->setEditable(true);
     combo->setInsertPolicy(QComboBox::NoInsert);
-    custom_setStyleSheet(combo, QStringLiteral(
-        "QComboBox { background: #ffffff; border: 1px solid #f5a623; border-radius: 4px; "
-        "padding: 7px 10px; font: 10pt 'Segoe UI'; color: #111827; }"
-        "QComboBox::drop-down { border: none; width: 0px; }"
-        "QComboBox::down-arrow { image: none; }"));
+    custom_setStyleSheet(
+        combo,
+        QStringLiteral(
+            "QComboBox { background: #ffffff; border: 1px solid #f5a623; border-radius: 4px; "
+            "padding: 7px 10px; font: 10pt 'Segoe UI'; color: #111827; }"
+            "QComboBox::drop-down { border: none; width: 0px; }"
+            "QComboBox::down-arrow { image: none; }"));
     // Minimum sizes are not scaled by the display factor.
     combo->setMinimumWidth(480);
     combo->setMinimumHeight(34);
@@ -86,19 +89,19 @@ QComboBox* _make_inline_inventory_combo(zubo::Books& books, const QVariant& curr
 
 zubo::InventoryItemPtr _find_inventory_item_by_name(const zubo::Books& books,
                                                     const QVariant& item_name) {
-    const QString wanted =
-        zubo::inventory_name_from_display(zubo::textOf(item_name)).toLower();
+    const QString wanted = zubo::inventory_name_from_display(zubo::textOf(item_name)).toLower();
     for (const auto& item : books.inventory_items) {
         if (item && zubo::textOf(item->name).trimmed().toLower() == wanted) return item;
     }
     return nullptr;
 }
 
-void _refresh_purchase_row_amounts(QVariantMap& row, const zubo::InventoryItemRecord* selected_item) {
+void _refresh_purchase_row_amounts(QVariantMap& row,
+                                   const zubo::InventoryItemRecord* selected_item) {
     if (row.isEmpty()) return;
     if (selected_item) {
-        QString gst = selected_item->gst.isValid() ? zubo::textOf(selected_item->gst)
-                                                   : QStringLiteral("0");
+        QString gst =
+            selected_item->gst.isValid() ? zubo::textOf(selected_item->gst) : QStringLiteral("0");
         gst.remove(QLatin1Char('%'));
         row.insert(QStringLiteral("gst_rate"), zubo::numberOf(gst));
         const QString name = zubo::textOf(selected_item->name);

@@ -2,11 +2,11 @@
 // drop-down starts on "End of List"; choosing it (or leaving a new row empty) ends the lines.
 #pragma once
 
-#include "common/records.h"
-
 #include <QString>
 #include <QVariant>
 #include <QVariantMap>
+
+#include "common/records.h"
 
 class QComboBox;
 

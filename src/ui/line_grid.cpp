@@ -1,24 +1,23 @@
 #include "ui/line_grid.h"
 
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QComboBox>
+#include <QCompleter>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <algorithm>
+
 #include "common/timing.h"
 #include "store/books.h"
 #include "ui/combo_entries.h"
 #include "ui/line_entry_kit.h"
 #include "ui/scaling.h"
 #include "ui/tally_dropdown.h"
-
-#include <QAbstractItemView>
-#include <QApplication>
-#include <QComboBox>
-#include <QHBoxLayout>
-#include <QCompleter>
-#include <QKeyEvent>
-#include <QLineEdit>
-#include <QPointer>
-#include <QPushButton>
-#include <QSignalBlocker>
-
-#include <algorithm>
 
 namespace ui {
 
@@ -77,7 +76,8 @@ void reattach_combo_kit(QComboBox* combo) {
     ensure_tally_dropdown_support(combo);
 }
 
-std::vector<zubo::ComboEntry> inventory_combo_entries(zubo::Books& books, bool include_end_of_list) {
+std::vector<zubo::ComboEntry> inventory_combo_entries(zubo::Books& books,
+                                                      bool include_end_of_list) {
     std::vector<zubo::ComboEntry> entries;
     entries.reserve(books.inventory_items.size() + 1);
     if (include_end_of_list) entries.emplace_back(kEndOfListText, end_of_list_entry_data());
@@ -93,7 +93,8 @@ void fill_inventory_combo(zubo::Books& books, QComboBox* combo,
     if (!combo) return;
     const QString remembered = current_text ? *current_text : combo->currentText();
     const QSignalBlocker block(combo);
-    const std::vector<zubo::ComboEntry> entries = inventory_combo_entries(books, include_end_of_list);
+    const std::vector<zubo::ComboEntry> entries =
+        inventory_combo_entries(books, include_end_of_list);
     // Unchanged labels keep their rows; only the records behind them are the new ones.
     if (!rebind_combo_entries(combo, entries)) set_combo_entries(combo, entries);
     if (!remembered.isEmpty()) {
@@ -201,8 +202,8 @@ int combo_content_width(const QComboBox* combo, const QString& text, int min_wid
 void _update_combo_width_to_contents(QComboBox* combo, int min_width, int max_width,
                                      int extra_padding) {
     if (!combo) return;
-    const int target =
-        combo_content_width(combo, combo_width_text(combo, true), min_width, max_width, extra_padding);
+    const int target = combo_content_width(combo, combo_width_text(combo, true), min_width,
+                                           max_width, extra_padding);
     ui::setFixedWidth(combo, target);
     if (combo->view()) combo->view()->setMinimumWidth(target);
 }

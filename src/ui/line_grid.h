@@ -3,14 +3,14 @@
 // focus, and the party drop-down's width rule.
 #pragma once
 
-#include "common/records.h"
-#include "store/session.h"
-
 #include <QObject>
 #include <QString>
 #include <functional>
 #include <optional>
 #include <vector>
+
+#include "common/records.h"
+#include "store/session.h"
 
 class QComboBox;
 class QLineEdit;

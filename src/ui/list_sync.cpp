@@ -1,11 +1,10 @@
 #include "ui/list_sync.h"
 
-#include "ui/page_helpers.h"
-
 #include <QEvent>
 #include <QTreeWidget>
-
 #include <algorithm>
+
+#include "ui/page_helpers.h"
 
 namespace ui {
 

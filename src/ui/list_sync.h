@@ -9,7 +9,6 @@
 #pragma once
 
 #include <QList>
-
 #include <functional>
 #include <memory>
 #include <vector>
@@ -52,7 +51,8 @@ public:
         keys.reserve(records.size());
         for (const auto& r : records)
             if (r) keys.push_back({r, 1});
-        const std::size_t from = static_cast<std::size_t>(keep_matching_rows(tree, std::move(keys)));
+        const std::size_t from =
+            static_cast<std::size_t>(keep_matching_rows(tree, std::move(keys)));
         QList<QTreeWidgetItem*> rows;
         std::size_t at = 0;
         for (const auto& r : records)

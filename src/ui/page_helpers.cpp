@@ -1,11 +1,5 @@
 #include "ui/page_helpers.h"
 
-#include "common/dates.h"
-#include "common/errors.h"
-#include "common/logging.h"
-#include "ui/file_opener.h"
-#include "ui/prompts.h"
-
 #include <QAbstractSpinBox>
 #include <QComboBox>
 #include <QDateEdit>
@@ -16,11 +10,16 @@
 #include <QScreen>
 #include <QTreeWidget>
 #include <QWindow>
-
 #include <algorithm>
 #include <cmath>
 #include <functional>
 #include <vector>
+
+#include "common/dates.h"
+#include "common/errors.h"
+#include "common/logging.h"
+#include "ui/file_opener.h"
+#include "ui/prompts.h"
 
 namespace ui {
 
@@ -28,38 +27,60 @@ namespace {
 const zubo::Logger kLog("zubo.ui.pages");
 }
 
-const QStringList INDIAN_STATE_OPTIONS = {
-    QString(),
-    QStringLiteral("Andaman & Nicobar Islands"), QStringLiteral("Andhra Pradesh"),
-    QStringLiteral("Arunachal Pradesh"), QStringLiteral("Assam"), QStringLiteral("Bihar"),
-    QStringLiteral("Chandigarh"), QStringLiteral("Chhattisgarh"),
-    QStringLiteral("Dadra & Nagar Haveli and Daman & Diu"), QStringLiteral("Delhi"),
-    QStringLiteral("Goa"), QStringLiteral("Gujarat"), QStringLiteral("Haryana"),
-    QStringLiteral("Himachal Pradesh"), QStringLiteral("Jammu & Kashmir"),
-    QStringLiteral("Jharkhand"), QStringLiteral("Karnataka"), QStringLiteral("Kerala"),
-    QStringLiteral("Ladakh"), QStringLiteral("Lakshadweep"), QStringLiteral("Madhya Pradesh"),
-    QStringLiteral("Maharashtra"), QStringLiteral("Manipur"), QStringLiteral("Meghalaya"),
-    QStringLiteral("Mizoram"), QStringLiteral("Nagaland"), QStringLiteral("Odisha"),
-    QStringLiteral("Puducherry"), QStringLiteral("Punjab"), QStringLiteral("Rajasthan"),
-    QStringLiteral("Sikkim"), QStringLiteral("Tamil Nadu"), QStringLiteral("Telangana"),
-    QStringLiteral("Tripura"), QStringLiteral("Uttarakhand"), QStringLiteral("Uttar Pradesh"),
-    QStringLiteral("West Bengal")};
+const QStringList INDIAN_STATE_OPTIONS = {QString(),
+                                          QStringLiteral("Andaman & Nicobar Islands"),
+                                          QStringLiteral("Andhra Pradesh"),
+                                          QStringLiteral("Arunachal Pradesh"),
+                                          QStringLiteral("Assam"),
+                                          QStringLiteral("Bihar"),
+                                          QStringLiteral("Chandigarh"),
+                                          QStringLiteral("Chhattisgarh"),
+                                          QStringLiteral("Dadra & Nagar Haveli and Daman & Diu"),
+                                          QStringLiteral("Delhi"),
+                                          QStringLiteral("Goa"),
+                                          QStringLiteral("Gujarat"),
+                                          QStringLiteral("Haryana"),
+                                          QStringLiteral("Himachal Pradesh"),
+                                          QStringLiteral("Jammu & Kashmir"),
+                                          QStringLiteral("Jharkhand"),
+                                          QStringLiteral("Karnataka"),
+                                          QStringLiteral("Kerala"),
+                                          QStringLiteral("Ladakh"),
+                                          QStringLiteral("Lakshadweep"),
+                                          QStringLiteral("Madhya Pradesh"),
+                                          QStringLiteral("Maharashtra"),
+                                          QStringLiteral("Manipur"),
+                                          QStringLiteral("Meghalaya"),
+                                          QStringLiteral("Mizoram"),
+                                          QStringLiteral("Nagaland"),
+                                          QStringLiteral("Odisha"),
+                                          QStringLiteral("Puducherry"),
+                                          QStringLiteral("Punjab"),
+                                          QStringLiteral("Rajasthan"),
+                                          QStringLiteral("Sikkim"),
+                                          QStringLiteral("Tamil Nadu"),
+                                          QStringLiteral("Telangana"),
+                                          QStringLiteral("Tripura"),
+                                          QStringLiteral("Uttarakhand"),
+                                          QStringLiteral("Uttar Pradesh"),
+                                          QStringLiteral("West Bengal")};
 
 const QStringList INVENTORY_UNIT_OPTIONS = {
-    QStringLiteral("Unit"), QStringLiteral("Piece"), QStringLiteral("Pcs"), QStringLiteral("Nos"),
-    QStringLiteral("Dozen"), QStringLiteral("Pair"), QStringLiteral("Set"), QStringLiteral("Box"),
-    QStringLiteral("Carton"), QStringLiteral("Packet"), QStringLiteral("Pack"),
-    QStringLiteral("Bag"), QStringLiteral("Bottle"), QStringLiteral("Can"), QStringLiteral("Tin"),
-    QStringLiteral("Jar"), QStringLiteral("Tube"), QStringLiteral("Roll"),
-    QStringLiteral("Bundle"), QStringLiteral("Lot"), QStringLiteral("Sheet"),
-    QStringLiteral("Plate"), QStringLiteral("Strip"), QStringLiteral("Kit"),
-    QStringLiteral("Case"), QStringLiteral("Tray"), QStringLiteral("Drum"),
-    QStringLiteral("Bucket"), QStringLiteral("Kg"), QStringLiteral("Gram"),
-    QStringLiteral("Quintal"), QStringLiteral("Tonne"), QStringLiteral("Litre"),
-    QStringLiteral("Millilitre"), QStringLiteral("Meter"), QStringLiteral("Centimeter"),
-    QStringLiteral("Millimeter"), QStringLiteral("Feet"), QStringLiteral("Inch"),
+    QStringLiteral("Unit"),        QStringLiteral("Piece"),        QStringLiteral("Pcs"),
+    QStringLiteral("Nos"),         QStringLiteral("Dozen"),        QStringLiteral("Pair"),
+    QStringLiteral("Set"),         QStringLiteral("Box"),          QStringLiteral("Carton"),
+    QStringLiteral("Packet"),      QStringLiteral("Pack"),         QStringLiteral("Bag"),
+    QStringLiteral("Bottle"),      QStringLiteral("Can"),          QStringLiteral("Tin"),
+    QStringLiteral("Jar"),         QStringLiteral("Tube"),         QStringLiteral("Roll"),
+    QStringLiteral("Bundle"),      QStringLiteral("Lot"),          QStringLiteral("Sheet"),
+    QStringLiteral("Plate"),       QStringLiteral("Strip"),        QStringLiteral("Kit"),
+    QStringLiteral("Case"),        QStringLiteral("Tray"),         QStringLiteral("Drum"),
+    QStringLiteral("Bucket"),      QStringLiteral("Kg"),           QStringLiteral("Gram"),
+    QStringLiteral("Quintal"),     QStringLiteral("Tonne"),        QStringLiteral("Litre"),
+    QStringLiteral("Millilitre"),  QStringLiteral("Meter"),        QStringLiteral("Centimeter"),
+    QStringLiteral("Millimeter"),  QStringLiteral("Feet"),         QStringLiteral("Inch"),
     QStringLiteral("Square Feet"), QStringLiteral("Square Meter"), QStringLiteral("Cubic Feet"),
-    QStringLiteral("Cubic Meter"), QStringLiteral("Hour"), QStringLiteral("Day"),
+    QStringLiteral("Cubic Meter"), QStringLiteral("Hour"),         QStringLiteral("Day"),
     QStringLiteral("Month")};
 
 QString format_display_date(const QVariant& value) {
@@ -114,8 +135,8 @@ QComboBox* configure_party_combo(QComboBox* combo, int min_width) {
     return combo;
 }
 
-void configure_responsive_dialog(QDialog* dialog, int min_width, int min_height,
-                                 int default_width, int default_height) {
+void configure_responsive_dialog(QDialog* dialog, int min_width, int min_height, int default_width,
+                                 int default_height) {
     if (!dialog) return;
     dialog->setMinimumSize(scaled_size(dialog, min_width), scaled_size(dialog, min_height));
     dialog->resize(scaled_size(dialog, default_width > 0 ? default_width : min_width),
@@ -155,10 +176,11 @@ void show_user_error(const zubo::Logger& log, QWidget* parent, const QString& ti
 
 bool is_numeric_header(const QString& header) {
     static const char* const kWords[] = {
-        "taxable", "cgst",  "sgst",   "igst",    "net",      "total",   "amount",  "debit",
-        "credit",  "balance", "price", "qty",    "stock value", "inwards", "outwards", "closing",
-        "opening", "rate",  "quantity", "opening balance", "closing balance", "receivable",
-        "payable"};
+        "taxable",         "cgst",       "sgst",        "igst",     "net",
+        "total",           "amount",     "debit",       "credit",   "balance",
+        "price",           "qty",        "stock value", "inwards",  "outwards",
+        "closing",         "opening",    "rate",        "quantity", "opening balance",
+        "closing balance", "receivable", "payable"};
     const QString lower = header.toLower();
     for (const char* word : kWords) {
         if (lower.contains(QLatin1String(word))) return true;
@@ -173,15 +195,18 @@ std::vector<int> align_header(QTreeWidget* tree, const std::optional<QList<int>>
     QTreeWidgetItem* header = tree->headerItem();
     std::vector<int> alignment;
     for (int c = 0; c < tree->columnCount(); ++c) {
-        const bool right = cols ? cols->contains(c) : (header && is_numeric_header(header->text(c)));
-        alignment.push_back(static_cast<int>((right ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter));
+        const bool right =
+            cols ? cols->contains(c) : (header && is_numeric_header(header->text(c)));
+        alignment.push_back(
+            static_cast<int>((right ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter));
         if (header) header->setTextAlignment(c, alignment.back());
     }
     return alignment;
 }
 
 void align_item(QTreeWidgetItem* item, const std::vector<int>& alignment) {
-    for (int c = 0; c < static_cast<int>(alignment.size()); ++c) item->setTextAlignment(c, alignment[c]);
+    for (int c = 0; c < static_cast<int>(alignment.size()); ++c)
+        item->setTextAlignment(c, alignment[c]);
     for (int i = 0; i < item->childCount(); ++i) align_item(item->child(i), alignment);
 }
 
@@ -190,7 +215,8 @@ void align_item(QTreeWidgetItem* item, const std::vector<int>& alignment) {
 void align_tree_widget_items(QTreeWidget* tree, const std::optional<QList<int>>& cols) {
     if (!tree) return;
     const std::vector<int> alignment = align_header(tree, cols);
-    for (int i = 0; i < tree->topLevelItemCount(); ++i) align_item(tree->topLevelItem(i), alignment);
+    for (int i = 0; i < tree->topLevelItemCount(); ++i)
+        align_item(tree->topLevelItem(i), alignment);
 }
 
 void align_tree_widget_rows(QTreeWidget* tree, const QList<QTreeWidgetItem*>& rows,

@@ -1,11 +1,11 @@
 #include "ui/prompts.h"
 
-#include "ui/accept_dialog.h"
-
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QMessageBox>
+
+#include "ui/accept_dialog.h"
 
 namespace ui {
 
@@ -23,9 +23,15 @@ void Prompts::set(Prompts* prompts) { g_override = prompts; }
 
 void QtPrompts::message(QWidget* parent, BoxKind kind, const QString& title, const QString& text) {
     switch (kind) {
-        case BoxKind::Information: QMessageBox::information(parent, title, text); break;
-        case BoxKind::Warning: QMessageBox::warning(parent, title, text); break;
-        case BoxKind::Critical: QMessageBox::critical(parent, title, text); break;
+        case BoxKind::Information:
+            QMessageBox::information(parent, title, text);
+            break;
+        case BoxKind::Warning:
+            QMessageBox::warning(parent, title, text);
+            break;
+        case BoxKind::Critical:
+            QMessageBox::critical(parent, title, text);
+            break;
     }
 }
 
@@ -76,8 +82,8 @@ std::optional<QString> QtPrompts::getOpenFileName(QWidget* parent, const QString
 std::optional<QString> QtPrompts::getPassword(QWidget* parent, const QString& title,
                                               const QString& label) {
     bool ok = false;
-    const QString text = QInputDialog::getText(parent, title, label, QLineEdit::Password,
-                                               QString(), &ok);
+    const QString text =
+        QInputDialog::getText(parent, title, label, QLineEdit::Password, QString(), &ok);
     if (!ok) return std::nullopt;
     return text;
 }

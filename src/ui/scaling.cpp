@@ -1,7 +1,5 @@
 #include "ui/scaling.h"
 
-#include "common/numbers.h"
-
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QComboBox>
@@ -12,9 +10,10 @@
 #include <QRegularExpression>
 #include <QScreen>
 #include <QWidget>
-
 #include <algorithm>
 #include <cmath>
+
+#include "common/numbers.h"
 
 namespace ui {
 

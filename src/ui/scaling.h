@@ -7,7 +7,6 @@
 #include <QMargins>
 #include <QSize>
 #include <QString>
-
 #include <optional>
 
 class QLayout;

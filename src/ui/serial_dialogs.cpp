@@ -1,11 +1,5 @@
 #include "ui/serial_dialogs.h"
 
-#include "common/errors.h"
-#include "store/books.h"
-#include "ui/page_helpers.h"
-#include "ui/prompts.h"
-#include "ui/scaling.h"
-
 #include <QDialogButtonBox>
 #include <QHeaderView>
 #include <QLabel>
@@ -13,6 +7,12 @@
 #include <QTextEdit>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+
+#include "common/errors.h"
+#include "store/books.h"
+#include "ui/page_helpers.h"
+#include "ui/prompts.h"
+#include "ui/scaling.h"
 
 namespace ui {
 

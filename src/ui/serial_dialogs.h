@@ -3,13 +3,12 @@
 // rules live in store/serials.h; every warning goes through ui::Prompts.
 #pragma once
 
-#include "store/serials.h"
-
 #include <QDialog>
 #include <QStringList>
-
 #include <functional>
 #include <optional>
+
+#include "store/serials.h"
 
 class QLabel;
 class QPushButton;

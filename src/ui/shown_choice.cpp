@@ -1,8 +1,8 @@
 #include "ui/shown_choice.h"
 
-#include "ui/line_grid.h"
-
 #include <QComboBox>
+
+#include "ui/line_grid.h"
 
 namespace ui {
 

@@ -4,9 +4,9 @@
 // followed to the same ledger's new entry, typed text stays as typed.
 #pragma once
 
-#include "common/records.h"
-
 #include <QString>
+
+#include "common/records.h"
 
 class QComboBox;
 

@@ -1,12 +1,5 @@
 #include "ui/tally_dropdown.h"
 
-#include "common/timing.h"
-#include "ui/dropdown_delegate.h"
-#include "ui/dropdown_keys.h"
-#include "ui/dropdown_search_proxy.h"
-#include "ui/dropdown_state.h"
-#include "ui/scaling.h"
-
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QCompleter>
@@ -19,9 +12,15 @@
 #include <QScreen>
 #include <QSet>
 #include <QSignalBlocker>
-
 #include <algorithm>
 #include <cmath>
+
+#include "common/timing.h"
+#include "ui/dropdown_delegate.h"
+#include "ui/dropdown_keys.h"
+#include "ui/dropdown_search_proxy.h"
+#include "ui/dropdown_state.h"
+#include "ui/scaling.h"
 
 namespace ui {
 
@@ -176,8 +175,9 @@ void ensureSideList(QComboBox* combo, TallyComboState* st, QCompleter* completer
     if (!marked(popup, kMarkPressed)) {
         mark(popup, kMarkPressed);
         QPointer<QComboBox> guard(combo);
-        QObject::connect(popup, &QAbstractItemView::pressed, st,
-                         [guard](const QModelIndex& index) { _handle_popup_pressed(guard, index); });
+        QObject::connect(popup, &QAbstractItemView::pressed, st, [guard](const QModelIndex& index) {
+            _handle_popup_pressed(guard, index);
+        });
     }
 }
 
@@ -269,22 +269,22 @@ bool TallyPopupOverrideFilter::eventFilter(QObject* obj, QEvent* event) {
     if (!combo) return false;  // also while the drop-down is being destroyed
     if (obj == combo) {
         switch (event->type()) {
-        case QEvent::MouseButtonPress:
-        case QEvent::MouseButtonDblClick:
-            // A press on the drop-down's frame or arrow (its line editor takes the rest) would
-            // open the toolkit's list.
-            if (static_cast<QMouseEvent*>(event)->button() != Qt::LeftButton) return false;
-            if (!_combo_is_live_enabled(combo)) return false;
-            openSideListInstead();
-            return true;
-        case QEvent::KeyPress: {
-            auto* key = static_cast<QKeyEvent*>(event);
-            if (key->key() != Qt::Key_F4 || !_combo_is_live_enabled(combo)) return false;
-            openSideListInstead();
-            return true;
-        }
-        default:
-            return false;
+            case QEvent::MouseButtonPress:
+            case QEvent::MouseButtonDblClick:
+                // A press on the drop-down's frame or arrow (its line editor takes the rest) would
+                // open the toolkit's list.
+                if (static_cast<QMouseEvent*>(event)->button() != Qt::LeftButton) return false;
+                if (!_combo_is_live_enabled(combo)) return false;
+                openSideListInstead();
+                return true;
+            case QEvent::KeyPress: {
+                auto* key = static_cast<QKeyEvent*>(event);
+                if (key->key() != Qt::Key_F4 || !_combo_is_live_enabled(combo)) return false;
+                openSideListInstead();
+                return true;
+            }
+            default:
+                return false;
         }
     }
     if (event->type() == QEvent::Show) {

@@ -7,10 +7,7 @@
 
 namespace ui {
 
-namespace {
-
-
-}  // namespace
+namespace {}  // namespace
 
 bool delete_voucher(QWidget* parent, zubo::Books& books, const QString& row_type,
                     const QString& ref_no, bool confirm, const std::function<void()>& refresh) {
@@ -28,19 +25,21 @@ bool delete_voucher(QWidget* parent, zubo::Books& books, const QString& row_type
     using Outcome = zubo::DeletionResult::Outcome;
     const zubo::DeletionResult result = books.delete_transaction(row_type, ref_no, ask);
     switch (result.outcome) {
-    case Outcome::Refused: return false;
-    case Outcome::NotFound:
-        if (confirm) {
-            prompts.critical(parent, QStringLiteral("Error"),
-                             QStringLiteral("Failed to delete: ") + result.error);
-        }
-        return false;
-    case Outcome::Failed:
-        // The books have logged the failure with its trace.
-        show_user_error(parent, QStringLiteral("Error"),
-                        QStringLiteral("Failed to delete: ") + result.error);
-        return false;
-    case Outcome::Deleted: break;
+        case Outcome::Refused:
+            return false;
+        case Outcome::NotFound:
+            if (confirm) {
+                prompts.critical(parent, QStringLiteral("Error"),
+                                 QStringLiteral("Failed to delete: ") + result.error);
+            }
+            return false;
+        case Outcome::Failed:
+            // The books have logged the failure with its trace.
+            show_user_error(parent, QStringLiteral("Error"),
+                            QStringLiteral("Failed to delete: ") + result.error);
+            return false;
+        case Outcome::Deleted:
+            break;
     }
     try {
         if (refresh) refresh();

@@ -1,16 +1,15 @@
 #include "ui/voucher_save.h"
 
+#include <QPointer>
+#include <QWidget>
+#include <iterator>
+
 #include "common/errors.h"
 #include "common/logging.h"
 #include "store/database.h"
 #include "store/open_failure.h"
 #include "ui/accept_dialog.h"
 #include "ui/prompts.h"
-
-#include <QPointer>
-#include <QWidget>
-
-#include <iterator>
 
 namespace ui {
 
@@ -21,18 +20,18 @@ namespace {
 // counts its refresh and PDF as part of the write.
 const VoucherSaveRow kRows[] = {
     // log category, noun, logged as, saved as, success, print failure, print stops, in write
-    {"zubo.sales", "sales", "sales invoice %1", nullptr, "Sales Invoice %1 saved and stock updated!",
-     nullptr, true, true},
-    {"zubo.purchases", "purchase", "purchase %1", "Purchase %1", "Purchase Voucher saved successfully!",
-     "Could not generate purchase PDF: ", true, false},
-    {"zubo.purchases", "debit note", "Debit Note %1", "Debit Note %1", "Debit Note saved successfully!",
-     "Could not generate debit note PDF: ", true, false},
+    {"zubo.sales", "sales", "sales invoice %1", nullptr,
+     "Sales Invoice %1 saved and stock updated!", nullptr, true, true},
+    {"zubo.purchases", "purchase", "purchase %1", "Purchase %1",
+     "Purchase Voucher saved successfully!", "Could not generate purchase PDF: ", true, false},
+    {"zubo.purchases", "debit note", "Debit Note %1", "Debit Note %1",
+     "Debit Note saved successfully!", "Could not generate debit note PDF: ", true, false},
     {"zubo.purchases", "credit note", "Credit Note %1", "Credit Note %1",
      "Credit Note saved successfully!", "Could not generate credit note PDF: ", true, false},
-    {"zubo.vouchers", "receipt", "a receipt", "Voucher %1", nullptr, "Could not generate receipt PDF: ",
-     false, false},
-    {"zubo.vouchers", "payment", "a payment", "Voucher %1", nullptr, "Could not generate payment PDF: ",
-     false, false},
+    {"zubo.vouchers", "receipt", "a receipt", "Voucher %1", nullptr,
+     "Could not generate receipt PDF: ", false, false},
+    {"zubo.vouchers", "payment", "a payment", "Voucher %1", nullptr,
+     "Could not generate payment PDF: ", false, false},
     {"zubo.vouchers", "journal", "a journal", "Voucher %1", "Journal Voucher saved successfully!",
      nullptr, true, false},
     {"zubo.vouchers", "stock journal", "a stock journal", "Voucher %1",
@@ -57,7 +56,9 @@ bool save_voucher(QWidget* page, SaveKind kind, const VoucherSaveSteps& steps, b
     const zubo::Logger log(row.log_category);
     Prompts& prompts = Prompts::instance();
     const QPointer<QWidget> parent(page);
-    const auto refuse = [&](const zubo::Refusal& r) { prompts.warning(parent, r.title, r.message); };
+    const auto refuse = [&](const zubo::Refusal& r) {
+        prompts.warning(parent, r.title, r.message);
+    };
 
     // Nothing is asked or changed before the voucher is complete.
     if (steps.check) {
@@ -66,7 +67,8 @@ bool save_voucher(QWidget* page, SaveKind kind, const VoucherSaveSteps& steps, b
             return false;
         }
     }
-    if (confirm && !confirm_save_action(parent, QString::fromUtf8(row.noun), print_pdf)) return false;
+    if (confirm && !confirm_save_action(parent, QString::fromUtf8(row.noun), print_pdf))
+        return false;
     if (steps.prepare) {
         const SaveStep step = steps.prepare();
         if (!step.go) {

@@ -5,29 +5,37 @@
 // do is the steps the page passes.
 #pragma once
 
-#include "common/refusal.h"
-
 #include <QString>
-
 #include <functional>
 #include <optional>
 #include <variant>
+
+#include "common/refusal.h"
 
 class QWidget;
 
 namespace ui {
 
-enum class SaveKind { Sales, Purchase, DebitNote, CreditNote, Receipt, Payment, Journal, StockJournal };
+enum class SaveKind {
+    Sales,
+    Purchase,
+    DebitNote,
+    CreditNote,
+    Receipt,
+    Payment,
+    Journal,
+    StockJournal
+};
 
 // What one kind's save differs in. Texts with %1 take the voucher's number.
 struct VoucherSaveRow {
-    const char* log_category;    // the logger of the kind's subsystem
-    const char* noun;            // "Failed to save purchase: ..."
-    const char* logged_as;       // "purchase %1": the subject of the failure's log line
+    const char* log_category;  // the logger of the kind's subsystem
+    const char* noun;          // "Failed to save purchase: ..."
+    const char* logged_as;     // "purchase %1": the subject of the failure's log line
     // "Purchase %1": what the refresh failure says was saved; none where the refresh counts as
     // part of the write.
     const char* saved_as;
-    const char* success;         // the closing box; none for a kind that closes quietly
+    const char* success;  // the closing box; none for a kind that closes quietly
     // "Could not generate purchase PDF: "; none where no PDF failure has a box of its own.
     const char* print_failure;
     // A failed PDF stops the save where it is (the form is kept); otherwise the page goes on as

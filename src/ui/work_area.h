@@ -4,18 +4,17 @@
 // never include the shell and reach another subsystem's page only through these calls.
 #pragma once
 
-#include "store/books.h"
-#include "store/reversal.h"
-#include "store/session.h"
-#include "ui/form_navigation.h"
-
 #include <QHash>
 #include <QList>
 #include <QPointer>
 #include <QString>
 #include <QWidget>
-
 #include <vector>
+
+#include "store/books.h"
+#include "store/reversal.h"
+#include "store/session.h"
+#include "ui/form_navigation.h"
 
 class QComboBox;
 class QFrame;

@@ -1,19 +1,5 @@
 #include "vouchers/cash_voucher_page.h"
 
-#include "vouchers/voucher_pdf.h"
-
-#include "common/errors.h"
-#include "common/logging.h"
-#include "common/numbers.h"
-#include "ui/accept_dialog.h"
-#include "ui/line_grid.h"
-#include "ui/page_helpers.h"
-#include "ui/scaling.h"
-#include "ui/tally_dropdown.h"
-#include "ui/work_area.h"
-#include "vouchers/voucher_page_kit.h"
-#include "vouchers/voucher_saving.h"
-
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDate>
@@ -27,6 +13,19 @@
 #include <QShortcut>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+
+#include "common/errors.h"
+#include "common/logging.h"
+#include "common/numbers.h"
+#include "ui/accept_dialog.h"
+#include "ui/line_grid.h"
+#include "ui/page_helpers.h"
+#include "ui/scaling.h"
+#include "ui/tally_dropdown.h"
+#include "ui/work_area.h"
+#include "vouchers/voucher_page_kit.h"
+#include "vouchers/voucher_pdf.h"
+#include "vouchers/voucher_saving.h"
 
 namespace vouchers {
 
@@ -69,21 +68,49 @@ struct PageTraits {
 };
 
 const PageTraits kReceiptPage{
-    "receipt", "receipt_from_combo", "receipt_to_combo", "save_receipt_button",
-    "save_print_receipt_button", "receipt_list", "Receipt Voucher",
-    "Record incoming cash, bank, debtor, creditor, and income receipts", "#ecfdf5",
-    "Receipt Flow", "#065f46",
-    "Choose source ledger, enter amount, select destination, then save or print.", "#047857",
-    "Received From", "Deposit To", "Recent Receipts", "Received From", "Deposit To", "#FACC15",
-    "#0F172A", 600};
+    "receipt",
+    "receipt_from_combo",
+    "receipt_to_combo",
+    "save_receipt_button",
+    "save_print_receipt_button",
+    "receipt_list",
+    "Receipt Voucher",
+    "Record incoming cash, bank, debtor, creditor, and income receipts",
+    "#ecfdf5",
+    "Receipt Flow",
+    "#065f46",
+    "Choose source ledger, enter amount, select destination, then save or print.",
+    "#047857",
+    "Received From",
+    "Deposit To",
+    "Recent Receipts",
+    "Received From",
+    "Deposit To",
+    "#FACC15",
+    "#0F172A",
+    600};
 
 const PageTraits kPaymentPage{
-    "payment", "payment_pay_to_combo", "payment_payment_from_combo", "save_payment_button",
-    "save_print_payment_button", "payment_list", "Payment Voucher",
-    "Record payments to vendors, banks, creditors, and expenses", "#fef2f2", "Payment Flow",
+    "payment",
+    "payment_pay_to_combo",
+    "payment_payment_from_combo",
+    "save_payment_button",
+    "save_print_payment_button",
+    "payment_list",
+    "Payment Voucher",
+    "Record payments to vendors, banks, creditors, and expenses",
+    "#fef2f2",
+    "Payment Flow",
     "#991b1b",
-    "Choose payee ledger, enter amount, select payment source, then save or print.", "#b91c1c",
-    "Pay To", "Payment From", "Recent Payments", "Pay To", "Payment From", "#fee2e2", "#7f1d1d",
+    "Choose payee ledger, enter amount, select payment source, then save or print.",
+    "#b91c1c",
+    "Pay To",
+    "Payment From",
+    "Recent Payments",
+    "Pay To",
+    "Payment From",
+    "#fee2e2",
+    "#7f1d1d",
     700};
 
 const PageTraits& pageTraits(zubo::CashVoucherKind kind) {
@@ -96,9 +123,10 @@ QString name(const char* prefix, const char* suffix) {
 
 QLabel* captionLabel(const QString& text, QWidget* parent) {
     auto* label = new QLabel(text, parent);
-    ui::custom_setStyleSheet(label, QStringLiteral(
-        "QLabel { background: transparent; font-family: 'Segoe UI'; font-size: 9.5pt; "
-        "font-weight: 700; color: #374151; }"));
+    ui::custom_setStyleSheet(
+        label, QStringLiteral(
+                   "QLabel { background: transparent; font-family: 'Segoe UI'; font-size: 9.5pt; "
+                   "font-weight: 700; color: #374151; }"));
     return label;
 }
 
@@ -118,7 +146,8 @@ QComboBox* ledgerCombo(const QString& objectName, const QString& prompt, QWidget
 CashVoucherPage* create_cash_voucher_page(ui::WorkArea& area, zubo::CashVoucherKind kind) {
     auto* page = new CashVoucherPage(area, kind);
     // The printed voucher, opened as soon as it is written.
-    page->generate_voucher_pdf = [&area](zubo::CashVoucherKind, const zubo::SavedCashVoucher& saved) {
+    page->generate_voucher_pdf = [&area](zubo::CashVoucherKind,
+                                         const zubo::SavedCashVoucher& saved) {
         const QString path = saved.receipt ? zubo::write_voucher_pdf(area.books(), *saved.receipt)
                                            : zubo::write_voucher_pdf(area.books(), *saved.payment);
         ui::open_generated_file(path);
@@ -133,13 +162,15 @@ CashVoucherPage::CashVoucherPage(ui::WorkArea& area, zubo::CashVoucherKind kind,
     auto* layout = new QVBoxLayout(this);
     ui::setContentsMargins(layout, 24, 24, 24, 24);
     layout->setSpacing(ui::scaled(20));
-    layout->addWidget(area_.create_section_title(QString::fromUtf8(t.title), QString::fromUtf8(t.subtitle)));
+    layout->addWidget(
+        area_.create_section_title(QString::fromUtf8(t.title), QString::fromUtf8(t.subtitle)));
 
     auto* card = new QFrame(this);
     card->setObjectName(QStringLiteral("voucherCard"));
-    ui::custom_setStyleSheet(card, QStringLiteral(
-        "QFrame#voucherCard { background: #ffffff; border: none; border-radius: 24px; }"
-        "QFrame#voucherCard QLabel { background: transparent; }"));
+    ui::custom_setStyleSheet(
+        card, QStringLiteral(
+                  "QFrame#voucherCard { background: #ffffff; border: none; border-radius: 24px; }"
+                  "QFrame#voucherCard QLabel { background: transparent; }"));
     auto* column = new QVBoxLayout(card);
     ui::setContentsMargins(column, 24, 24, 24, 24);
     column->setSpacing(ui::scaled(20));
@@ -154,8 +185,8 @@ CashVoucherPage::CashVoucherPage(ui::WorkArea& area, zubo::CashVoucherKind kind,
     refresh_ledgers();
     refresh_list();
 
-    page_widgets = {auto_voucher, voucher_no, date, party_combo, amount, side_combo, narration,
-                    save_button, save_print_button};
+    page_widgets = {auto_voucher, voucher_no, date,        party_combo,      amount,
+                    side_combo,   narration,  save_button, save_print_button};
     QHash<QWidget*, ui::EnterAction> special;
     // Enter on the narration asks first and saves without asking again (and without the PDF).
     special.insert(narration, [this] {
@@ -185,8 +216,9 @@ QWidget* CashVoucherPage::build_header() {
     auto_voucher->setObjectName(name(t.prefix, "auto_voucher"));
     auto_voucher->setChecked(true);
     auto_voucher->setCursor(Qt::PointingHandCursor);
-    ui::custom_setStyleSheet(auto_voucher, QStringLiteral(
-        "QCheckBox { font-size: 8.5pt; color: #374151; background: transparent; }"));
+    ui::custom_setStyleSheet(
+        auto_voucher,
+        QStringLiteral("QCheckBox { font-size: 8.5pt; color: #374151; background: transparent; }"));
     connect(auto_voucher, &QCheckBox::toggled, this, [this](bool on) { update_voucher_mode(on); });
 
     date = new QDateEdit(QDate::currentDate(), row);
@@ -205,14 +237,16 @@ QWidget* CashVoucherPage::build_flow_strip() {
     const PageTraits& t = pageTraits(kind_);
     auto* strip = new QFrame(this);
     strip->setObjectName(QStringLiteral("flowStrip"));
-    ui::custom_setStyleSheet(strip, QStringLiteral("QFrame#flowStrip { background: %1; border-radius: 18px; }")
-                                        .arg(QString::fromLatin1(t.strip_background)));
+    ui::custom_setStyleSheet(
+        strip, QStringLiteral("QFrame#flowStrip { background: %1; border-radius: 18px; }")
+                   .arg(QString::fromLatin1(t.strip_background)));
     auto* line = new QHBoxLayout(strip);
     ui::setContentsMargins(line, 18, 14, 18, 14);
     line->setSpacing(ui::scaled(18));
     auto* heading = new QLabel(QString::fromUtf8(t.strip_heading), strip);
-    ui::custom_setStyleSheet(heading, QStringLiteral("QLabel { font-size: 10pt; font-weight: 700; color: %1; }")
-                                          .arg(QString::fromLatin1(t.strip_heading_colour)));
+    ui::custom_setStyleSheet(
+        heading, QStringLiteral("QLabel { font-size: 10pt; font-weight: 700; color: %1; }")
+                     .arg(QString::fromLatin1(t.strip_heading_colour)));
     auto* hint = new QLabel(QString::fromUtf8(t.strip_hint), strip);
     hint->setWordWrap(true);
     ui::custom_setStyleSheet(hint, QStringLiteral("QLabel { font-size: 9pt; color: %1; }")
@@ -233,8 +267,10 @@ QWidget* CashVoucherPage::build_form() {
     left->setSpacing(ui::scaled(14));
     const QString partyLabel = QString::fromLatin1(t.party_label);
     const QString sideLabel = QString::fromLatin1(t.side_label);
-    party_combo = ledgerCombo(QString::fromLatin1(t.party_name), QStringLiteral("Search ledger: ") + partyLabel, form);
-    side_combo = ledgerCombo(QString::fromLatin1(t.side_name), QStringLiteral("Search ledger: ") + sideLabel, form);
+    party_combo = ledgerCombo(QString::fromLatin1(t.party_name),
+                              QStringLiteral("Search ledger: ") + partyLabel, form);
+    side_combo = ledgerCombo(QString::fromLatin1(t.side_name),
+                             QStringLiteral("Search ledger: ") + sideLabel, form);
     left->addWidget(captionLabel(partyLabel, form));
     left->addWidget(party_combo);
     left->addWidget(captionLabel(sideLabel, form));
@@ -266,7 +302,8 @@ QWidget* CashVoucherPage::build_buttons() {
     auto* line = new QHBoxLayout(row);
     ui::setContentsMargins(line, 0, 0, 0, 0);
     line->setSpacing(ui::scaled(14));
-    const auto makeButton = [row](const QString& text, const char* objectName, const QString& sheet) {
+    const auto makeButton = [row](const QString& text, const char* objectName,
+                                  const QString& sheet) {
         auto* button = new QPushButton(text, row);
         button->setObjectName(QString::fromLatin1(objectName));
         button->setFocusPolicy(Qt::NoFocus);
@@ -276,12 +313,18 @@ QWidget* CashVoucherPage::build_buttons() {
     };
     // Shift+S and Ctrl+P are the page's keys; the captions mark no mnemonic, because Alt+S and
     // Alt+P are the sidebar's on every page.
-    save_button = makeButton(QStringLiteral("SAVE (Shift+S)"), t.save_name, QStringLiteral(
-        "QPushButton { background: #0d3d59; color: #ffffff; border-radius: 4px; padding: 12px 16px; "
-        "font-size: 10.5pt; font-weight: bold; } QPushButton:hover { background: #092c42; }"));
-    save_print_button = makeButton(QStringLiteral("SAVE && PRINT (Ctrl+P)"), t.save_print_name, QStringLiteral(
-        "QPushButton { background: #f5a623; color: #0d324d; border-radius: 4px; padding: 12px 16px; "
-        "font-size: 10.5pt; font-weight: bold; } QPushButton:hover { background: #e0961b; }"));
+    save_button = makeButton(
+        QStringLiteral("SAVE (Shift+S)"), t.save_name,
+        QStringLiteral(
+            "QPushButton { background: #0d3d59; color: #ffffff; border-radius: 4px; padding: 12px "
+            "16px; "
+            "font-size: 10.5pt; font-weight: bold; } QPushButton:hover { background: #092c42; }"));
+    save_print_button = makeButton(
+        QStringLiteral("SAVE && PRINT (Ctrl+P)"), t.save_print_name,
+        QStringLiteral(
+            "QPushButton { background: #f5a623; color: #0d324d; border-radius: 4px; padding: 12px "
+            "16px; "
+            "font-size: 10.5pt; font-weight: bold; } QPushButton:hover { background: #e0961b; }"));
     connect(save_button, &QPushButton::clicked, this, [this] { save(false, true); });
     connect(save_print_button, &QPushButton::clicked, this, [this] { save(true, true); });
     save_shortcut = new QShortcut(QKeySequence(QStringLiteral("Shift+S")), this);
@@ -303,28 +346,30 @@ QWidget* CashVoucherPage::build_list() {
     ui::setContentsMargins(column, 0, 0, 0, 0);
     column->setSpacing(ui::scaled(10));
     auto* heading = new QLabel(QString::fromLatin1(t.list_heading), box);
-    ui::custom_setStyleSheet(heading, QStringLiteral(
-        "QLabel { font-size: 10pt; font-weight: 700; color: #111827; }"));
+    ui::custom_setStyleSheet(
+        heading, QStringLiteral("QLabel { font-size: 10pt; font-weight: 700; color: #111827; }"));
     voucher_list = new QTreeWidget(box);
     voucher_list->setObjectName(QString::fromLatin1(t.list_name));
     voucher_list->setRootIsDecorated(false);
     // One line a voucher: the view takes one row's height for all instead of measuring each.
     voucher_list->setUniformRowHeights(true);
     voucher_list->setColumnCount(5);
-    voucher_list->setHeaderLabels({QStringLiteral("Voucher No"), QString::fromLatin1(t.party_column),
-                                   QStringLiteral("Amount"), QString::fromLatin1(t.side_column),
-                                   QStringLiteral("Date")});
+    voucher_list->setHeaderLabels({QStringLiteral("Voucher No"),
+                                   QString::fromLatin1(t.party_column), QStringLiteral("Amount"),
+                                   QString::fromLatin1(t.side_column), QStringLiteral("Date")});
     voucher_list->setColumnWidth(0, ui::scaled(120));
     voucher_list->setColumnWidth(1, ui::scaled(150));
     voucher_list->setColumnWidth(2, ui::scaled(100));
-    ui::custom_setStyleSheet(voucher_list, QStringLiteral(
-        "QTreeWidget { background: #fcfdff; border-radius: 18px; }"
-        "QTreeWidget::item { padding: 12px; }"
-        "QTreeWidget::item:selected { background: %1; color: %2; font-weight: %3; }"
-        "QHeaderView::section { background: #f8fafc; color: #64748b; font-size: 9pt; "
-        "font-weight: 700; border: none; padding: 8px; }")
-        .arg(QString::fromLatin1(t.selected_background), QString::fromLatin1(t.selected_text))
-        .arg(t.selected_weight));
+    ui::custom_setStyleSheet(
+        voucher_list,
+        QStringLiteral(
+            "QTreeWidget { background: #fcfdff; border-radius: 18px; }"
+            "QTreeWidget::item { padding: 12px; }"
+            "QTreeWidget::item:selected { background: %1; color: %2; font-weight: %3; }"
+            "QHeaderView::section { background: #f8fafc; color: #64748b; font-size: 9pt; "
+            "font-weight: 700; border: none; padding: 8px; }")
+            .arg(QString::fromLatin1(t.selected_background), QString::fromLatin1(t.selected_text))
+            .arg(t.selected_weight));
     connect(voucher_list, &QTreeWidget::itemDoubleClicked, this,
             [this](QTreeWidgetItem* item, int) { print_existing(item); });
     column->addWidget(heading);
@@ -334,10 +379,11 @@ QWidget* CashVoucherPage::build_list() {
 
 void CashVoucherPage::style_number_field() {
     if (!voucher_no) return;
-    ui::custom_setStyleSheet(voucher_no, QStringLiteral(
-        "QLineEdit { background: #f8fafc; border: none; border-radius: 14px; padding: 12px 14px; "
-        "font-family: 'Segoe UI'; font-size: 10.5pt; color: #111827; }"
-        "QLineEdit:focus { border: 2px solid #2563eb; }"));
+    ui::custom_setStyleSheet(
+        voucher_no, QStringLiteral("QLineEdit { background: #f8fafc; border: none; border-radius: "
+                                   "14px; padding: 12px 14px; "
+                                   "font-family: 'Segoe UI'; font-size: 10.5pt; color: #111827; }"
+                                   "QLineEdit:focus { border: 2px solid #2563eb; }"));
 }
 
 QString CashVoucherPage::generate_voucher_no() const {
@@ -352,10 +398,12 @@ void CashVoucherPage::refresh_ledgers() {
         const QString group = zubo::textOf(ledger->group);
         const bool cashOrBank =
             group == QLatin1String("Cash-in-Hand") || group == QLatin1String("Bank Accounts");
-        (cashOrBank ? sides : parties).emplace_back(ledger_label_with_group(ledger), QVariant::fromValue(ledger));
+        (cashOrBank ? sides : parties)
+            .emplace_back(ledger_label_with_group(ledger), QVariant::fromValue(ledger));
     }
     const PageTraits& t = pageTraits(kind_);
-    const auto refill = [this](QComboBox* combo, const std::vector<zubo::ComboEntry>& items, const char* key) {
+    const auto refill = [this](QComboBox* combo, const std::vector<zubo::ComboEntry>& items,
+                               const char* key) {
         if (!combo) return;
         const bool wasEmpty = combo->currentText().isEmpty();
         area_._set_combo_items_if_changed(combo, items, QString::fromLatin1(key));
@@ -385,13 +433,15 @@ void CashVoucherPage::refresh_list() {
     };
     // Only the rows after the unchanged beginning of the list are built again.
     if (isReceipt()) {
-        list_sync_.sync_rows(voucher_list, area_.books().receipts, [&](const zubo::ReceiptRecord& r) {
-            return row(r.voucher_no, r.received_from, r.amount, r.deposit_to, r.date);
-        });
+        list_sync_.sync_rows(
+            voucher_list, area_.books().receipts, [&](const zubo::ReceiptRecord& r) {
+                return row(r.voucher_no, r.received_from, r.amount, r.deposit_to, r.date);
+            });
     } else {
-        list_sync_.sync_rows(voucher_list, area_.books().payments, [&](const zubo::PaymentRecord& p) {
-            return row(p.voucher_no, p.pay_to, p.amount, p.payment_from, p.date);
-        });
+        list_sync_.sync_rows(
+            voucher_list, area_.books().payments, [&](const zubo::PaymentRecord& p) {
+                return row(p.voucher_no, p.pay_to, p.amount, p.payment_from, p.date);
+            });
     }
 }
 
@@ -523,7 +573,8 @@ void CashVoucherPage::handle_alt_c() {
         for (const auto& field : fields) {
             if (!ui::combo_has_focus(field.combo)) continue;
             QPointer<QComboBox> combo(field.combo);
-            const zubo::LedgerPtr made = area_._open_ledger_dialog(QString::fromLatin1(field.group));
+            const zubo::LedgerPtr made =
+                area_._open_ledger_dialog(QString::fromLatin1(field.group));
             if (!made) return;
             refresh_ledgers();
             if (!combo) return;

@@ -6,14 +6,13 @@
 // its object name, for the shell and the tests.
 #pragma once
 
-#include "ui/list_sync.h"
-#include "vouchers/cash_vouchers.h"
-
 #include <QPointer>
 #include <QString>
 #include <QWidget>
-
 #include <functional>
+
+#include "ui/list_sync.h"
+#include "vouchers/cash_vouchers.h"
 
 namespace ui {
 class WorkArea;
@@ -69,18 +68,19 @@ public:
     // on. Empty until the PDF writer is wired in: saving with printing then prints nothing.
     std::function<void(zubo::CashVoucherKind, const zubo::SavedCashVoucher&)> generate_voucher_pdf;
 
-    QPointer<QLineEdit> voucher_no;       // receipt_voucher_no / payment_voucher_no
-    QPointer<QCheckBox> auto_voucher;     // receipt_auto_voucher / payment_auto_voucher
-    QPointer<QDateEdit> date;             // receipt_date / payment_date
-    QPointer<QComboBox> party_combo;      // receipt_from_combo / payment_pay_to_combo
-    QPointer<QComboBox> side_combo;       // receipt_to_combo / payment_payment_from_combo
-    QPointer<QLineEdit> amount;           // receipt_amount / payment_amount
-    QPointer<QLineEdit> narration;        // receipt_narration / payment_narration
-    QPointer<QPushButton> save_button;    // save_receipt_button / save_payment_button
-    QPointer<QPushButton> save_print_button;  // save_print_receipt_button / save_print_payment_button
-    QPointer<QTreeWidget> voucher_list;   // receipt_list / payment_list
-    QList<QWidget*> page_widgets;         // receipts_page_widgets / payments_page_widgets
-    QPointer<QShortcut> save_shortcut;        // Shift+S
+    QPointer<QLineEdit> voucher_no;     // receipt_voucher_no / payment_voucher_no
+    QPointer<QCheckBox> auto_voucher;   // receipt_auto_voucher / payment_auto_voucher
+    QPointer<QDateEdit> date;           // receipt_date / payment_date
+    QPointer<QComboBox> party_combo;    // receipt_from_combo / payment_pay_to_combo
+    QPointer<QComboBox> side_combo;     // receipt_to_combo / payment_payment_from_combo
+    QPointer<QLineEdit> amount;         // receipt_amount / payment_amount
+    QPointer<QLineEdit> narration;      // receipt_narration / payment_narration
+    QPointer<QPushButton> save_button;  // save_receipt_button / save_payment_button
+    QPointer<QPushButton>
+        save_print_button;               // save_print_receipt_button / save_print_payment_button
+    QPointer<QTreeWidget> voucher_list;  // receipt_list / payment_list
+    QList<QWidget*> page_widgets;        // receipts_page_widgets / payments_page_widgets
+    QPointer<QShortcut> save_shortcut;   // Shift+S
     QPointer<QShortcut> save_print_shortcut;  // Ctrl+P
 
 private:

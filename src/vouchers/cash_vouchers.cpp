@@ -4,10 +4,10 @@
 // without its voucher).
 #include "vouchers/cash_vouchers.h"
 
+#include <cmath>
+
 #include "common/numbers.h"
 #include "common/voucher_numbers.h"
-
-#include <cmath>
 
 namespace zubo {
 
@@ -23,7 +23,8 @@ const CashVoucherTraits kPayment{"PMT-", "Please select both Pay To and Payment 
 // A side's name: the ledger the text resolves to, else the trimmed text.
 QString sideName(const Books& books, const QString& text) {
     const QString trimmed = text.trimmed();
-    if (const LedgerPtr ledger = books.resolve_ledger_from_combo_text(trimmed)) return textOf(ledger->name);
+    if (const LedgerPtr ledger = books.resolve_ledger_from_combo_text(trimmed))
+        return textOf(ledger->name);
     return trimmed;
 }
 
@@ -60,29 +61,33 @@ std::optional<Refusal> check_cash_voucher(const Books& books, CashVoucherKind ki
     const QString amount = draft.amount_text.trimmed();
     if (amount.isEmpty()) return Refusal{error, QStringLiteral("Please enter Amount.")};
     double value = 0.0;
-    if (!parseNumber(amount, &value)) return Refusal{error, QStringLiteral("Amount must be a valid number.")};
+    if (!parseNumber(amount, &value))
+        return Refusal{error, QStringLiteral("Amount must be a valid number.")};
     // Both sides must be ledgers: a side that names none would leave the voucher one-sided.
     for (const QString* text : {&draft.party_text, &draft.side_text}) {
         if (!books.resolve_ledger_from_combo_text(text->trimmed())) {
-            return Refusal{error, QStringLiteral("'%1' is not a ledger. Please select a ledger from the list.")
-                                      .arg(text->trimmed())};
+            return Refusal{
+                error, QStringLiteral("'%1' is not a ledger. Please select a ledger from the list.")
+                           .arg(text->trimmed())};
         }
     }
     return std::nullopt;
 }
 
-CashVoucherOutcome save_cash_voucher(Books& books, CashVoucherKind kind, const CashVoucherDraft& draft) {
+CashVoucherOutcome save_cash_voucher(Books& books, CashVoucherKind kind,
+                                     const CashVoucherDraft& draft) {
     const CashVoucherTraits& traits = traitsOf(kind);
     QString number = draft.number.trimmed();
     if (draft.auto_number || number.isEmpty()) number = next_cash_voucher_no(books, kind);
     const bool stored = kind == CashVoucherKind::Receipt ? numberStored(books.receipts, number)
                                                          : numberStored(books.payments, number);
     if (stored) {
-        return Refusal{QStringLiteral("Duplicate Voucher"), QString::fromLatin1(traits.duplicate).arg(number)};
+        return Refusal{QStringLiteral("Duplicate Voucher"),
+                       QString::fromLatin1(traits.duplicate).arg(number)};
     }
     double amount = 0.0;
     parseNumber(draft.amount_text.trimmed(), &amount);  // checked by check_cash_voucher
-    amount = rupees_of(to_paise(amount));                // to the paisa the ledgers take; "-0" is 0
+    amount = rupees_of(to_paise(amount));               // to the paisa the ledgers take; "-0" is 0
     const QString date = draft.date.toString(QStringLiteral("yyyy-MM-dd"));
 
     SavedCashVoucher saved;

@@ -3,15 +3,14 @@
 // below; the pages read their fields into a CashVoucherDraft and call these.
 #pragma once
 
+#include <QDate>
+#include <QString>
+#include <optional>
+#include <variant>
+
 #include "common/records.h"
 #include "common/refusal.h"
 #include "store/books.h"
-
-#include <QDate>
-#include <QString>
-
-#include <optional>
-#include <variant>
 
 namespace zubo {
 
@@ -19,10 +18,10 @@ enum class CashVoucherKind { Receipt, Payment };
 
 // What the two kinds differ in.
 struct CashVoucherTraits {
-    const char* prefix;           // "RCPT-" / "PMT-"
-    const char* emptySide;        // the message when a side is empty
-    const char* duplicate;        // the message for a stored number, with %1 for the number
-    const char* pdfKind;          // "RECEIPT" / "PAYMENT"
+    const char* prefix;     // "RCPT-" / "PMT-"
+    const char* emptySide;  // the message when a side is empty
+    const char* duplicate;  // the message for a stored number, with %1 for the number
+    const char* pdfKind;    // "RECEIPT" / "PAYMENT"
     VoucherKind voucherKind;
 };
 const CashVoucherTraits& traitsOf(CashVoucherKind kind);
@@ -33,10 +32,10 @@ QString next_cash_voucher_no(const Books& books, CashVoucherKind kind);
 
 // What the page holds at the save.
 struct CashVoucherDraft {
-    QString number;        // the number field's text
+    QString number;  // the number field's text
     bool auto_number = true;
-    QString party_text;    // Received From / Pay To
-    QString side_text;     // Deposit To / Payment From: the cash or bank ledger
+    QString party_text;  // Received From / Pay To
+    QString side_text;   // Deposit To / Payment From: the cash or bank ledger
     QString amount_text;
     QDate date;
     QString narration;
@@ -60,6 +59,7 @@ using CashVoucherOutcome = std::variant<Refusal, SavedCashVoucher>;
 // cash or bank side credited; a side naming no ledger posts nothing), the record appended, one
 // transaction. Throws after rolling back and reloading the lists when the database fails. The
 // caller runs the global refresh.
-CashVoucherOutcome save_cash_voucher(Books& books, CashVoucherKind kind, const CashVoucherDraft& draft);
+CashVoucherOutcome save_cash_voucher(Books& books, CashVoucherKind kind,
+                                     const CashVoucherDraft& draft);
 
 }  // namespace zubo

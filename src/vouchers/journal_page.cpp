@@ -1,21 +1,5 @@
 #include "vouchers/journal_page.h"
 
-#include "common/numbers.h"
-#include "ui/work_area.h"
-#include "ui/accept_dialog.h"
-#include "ui/combo_entries.h"
-#include "ui/dropdown_keys.h"
-#include "ui/dropdown_state.h"
-#include "ui/form_navigation.h"
-#include "ui/line_entry_kit.h"
-#include "ui/page_helpers.h"
-#include "ui/prompts.h"
-#include "ui/scaling.h"
-#include "ui/shown_choice.h"
-#include "ui/tally_dropdown.h"
-#include "vouchers/voucher_page_kit.h"
-#include "vouchers/voucher_saving.h"
-
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCompleter>
@@ -31,9 +15,24 @@
 #include <QSignalBlocker>
 #include <QTreeWidget>
 #include <QVBoxLayout>
-
 #include <algorithm>
 #include <cmath>
+
+#include "common/numbers.h"
+#include "ui/accept_dialog.h"
+#include "ui/combo_entries.h"
+#include "ui/dropdown_keys.h"
+#include "ui/dropdown_state.h"
+#include "ui/form_navigation.h"
+#include "ui/line_entry_kit.h"
+#include "ui/page_helpers.h"
+#include "ui/prompts.h"
+#include "ui/scaling.h"
+#include "ui/shown_choice.h"
+#include "ui/tally_dropdown.h"
+#include "ui/work_area.h"
+#include "vouchers/voucher_page_kit.h"
+#include "vouchers/voucher_saving.h"
 
 namespace vouchers {
 
@@ -50,7 +49,8 @@ zubo::LedgerPtr ledgerOf(const QVariant& data) {
 zubo::LedgerPtr chosenLedger(ui::WorkArea& area, const QComboBox* combo) {
     if (!combo) return nullptr;
     const QString text = combo->currentText().trimmed();
-    if (text.isEmpty() || text.compare(ui::kEndOfListText, Qt::CaseInsensitive) == 0) return nullptr;
+    if (text.isEmpty() || text.compare(ui::kEndOfListText, Qt::CaseInsensitive) == 0)
+        return nullptr;
     const int index = combo->currentIndex();
     if (index >= 0 && combo->itemText(index).trimmed() == text) {
         if (zubo::LedgerPtr ledger = ledgerOf(combo->itemData(index))) return ledger;
@@ -100,9 +100,10 @@ JournalPage::JournalPage(ui::WorkArea& area, QWidget* parent) : QWidget(parent),
 
     auto* card = new QFrame(this);
     card->setObjectName(QStringLiteral("journalCard"));
-    ui::custom_setStyleSheet(card, QStringLiteral(
-        "QFrame#journalCard { background: #ffffff; border: none; border-radius: 18px; }"
-        "QFrame#journalCard QLabel { background: transparent; }"));
+    ui::custom_setStyleSheet(
+        card, QStringLiteral(
+                  "QFrame#journalCard { background: #ffffff; border: none; border-radius: 18px; }"
+                  "QFrame#journalCard QLabel { background: transparent; }"));
     auto* column = new QVBoxLayout(card);
     ui::setContentsMargins(column, 20, 20, 20, 20);
     column->setSpacing(ui::scaled(14));
@@ -136,28 +137,31 @@ JournalPage::JournalPage(ui::WorkArea& area, QWidget* parent) : QWidget(parent),
     journal_items_table->setObjectName(QStringLiteral("journal_items_table"));
     journal_items_table->setRootIsDecorated(false);
     journal_items_table->setColumnCount(5);
-    journal_items_table->setHeaderLabels({QStringLiteral("Dr/Cr"), QStringLiteral("Particulars (Ledger)"),
-                                          QStringLiteral("Debit (₹)"), QStringLiteral("Credit (₹)"),
-                                          QStringLiteral("Action")});
+    journal_items_table->setHeaderLabels(
+        {QStringLiteral("Dr/Cr"), QStringLiteral("Particulars (Ledger)"),
+         QStringLiteral("Debit (₹)"), QStringLiteral("Credit (₹)"), QStringLiteral("Action")});
     const int widths[] = {100, 480, 140, 140, 80};
     for (int c = 0; c < 5; ++c) journal_items_table->setColumnWidth(c, ui::scaled(widths[c]));
     journal_items_table->setMinimumHeight(ui::scaled(220));
-    ui::custom_setStyleSheet(journal_items_table, QStringLiteral(
-        "QTreeWidget { background: #fcfdff; border: 1px solid #e2e8f0; border-radius: 12px; }"
-        "QTreeWidget::item { padding: 6px; color: #0f172a; }"
-        "QTreeWidget::item:selected { background: #FACC15; color: #0F172A; }"
-        "QHeaderView::section { background: #f8fafc; color: #475569; padding: 8px; "
-        "font-size: 9pt; font-weight: 800; border: none; }"));
+    ui::custom_setStyleSheet(
+        journal_items_table,
+        QStringLiteral(
+            "QTreeWidget { background: #fcfdff; border: 1px solid #e2e8f0; border-radius: 12px; }"
+            "QTreeWidget::item { padding: 6px; color: #0f172a; }"
+            "QTreeWidget::item:selected { background: #FACC15; color: #0F172A; }"
+            "QHeaderView::section { background: #f8fafc; color: #475569; padding: 8px; "
+            "font-size: 9pt; font-weight: 800; border: none; }"));
     connect(journal_items_table, &QTreeWidget::itemDoubleClicked, this,
             [this](QTreeWidgetItem* item, int c) { edit_journal_item(item, c); });
-    new ui::TallyTableEnterFilter(journal_items_table,
-                                  [this](int row, int c) { edit_journal_item(row, c); }, this);
+    new ui::TallyTableEnterFilter(
+        journal_items_table, [this](int row, int c) { edit_journal_item(row, c); }, this);
     column->addWidget(journal_items_table, 1);
 
     // Totals.
     auto* totals = new QHBoxLayout;
     totals->setSpacing(ui::scaled(20));
-    const QString bold = QStringLiteral("QLabel { font-weight: bold; font-size: 10pt; color: #0f172a; }");
+    const QString bold =
+        QStringLiteral("QLabel { font-weight: bold; font-size: 10pt; color: #0f172a; }");
     journal_total_debit_label = new QLabel(card);
     journal_total_credit_label = new QLabel(card);
     journal_difference_label = new QLabel(card);
@@ -182,9 +186,12 @@ JournalPage::JournalPage(ui::WorkArea& area, QWidget* parent) : QWidget(parent),
     save_journal_button->setObjectName(QStringLiteral("save_journal_button"));
     save_journal_button->setFocusPolicy(Qt::NoFocus);
     save_journal_button->setCursor(Qt::PointingHandCursor);
-    ui::custom_setStyleSheet(save_journal_button, QStringLiteral(
-        "QPushButton { background: #0d3d59; color: #ffffff; border-radius: 4px; padding: 10px 16px; "
-        "font-size: 10.5pt; font-weight: bold; } QPushButton:hover { background: #092c42; }"));
+    ui::custom_setStyleSheet(
+        save_journal_button,
+        QStringLiteral(
+            "QPushButton { background: #0d3d59; color: #ffffff; border-radius: 4px; padding: 10px "
+            "16px; "
+            "font-size: 10.5pt; font-weight: bold; } QPushButton:hover { background: #092c42; }"));
     connect(save_journal_button, &QPushButton::clicked, this, [this] { save_journal(true); });
     save_journal_shortcut = new QShortcut(QKeySequence(QStringLiteral("Shift+S")), this);
     save_journal_shortcut->setContext(Qt::WidgetWithChildrenShortcut);
@@ -200,8 +207,9 @@ JournalPage::JournalPage(ui::WorkArea& area, QWidget* parent) : QWidget(parent),
     // One line a voucher: the view takes one row's height for all instead of measuring each.
     journal_list->setUniformRowHeights(true);
     journal_list->setColumnCount(6);
-    journal_list->setHeaderLabels({QStringLiteral("Voucher No"), QStringLiteral("Debit"), QStringLiteral("Credit"),
-                                   QStringLiteral("Amount"), QStringLiteral("Date"), QStringLiteral("Narration")});
+    journal_list->setHeaderLabels({QStringLiteral("Voucher No"), QStringLiteral("Debit"),
+                                   QStringLiteral("Credit"), QStringLiteral("Amount"),
+                                   QStringLiteral("Date"), QStringLiteral("Narration")});
     journal_list->setMinimumHeight(ui::scaled(140));
     column->addWidget(journal_list, 1);
     layout->addWidget(card, 1);
@@ -209,8 +217,8 @@ JournalPage::JournalPage(ui::WorkArea& area, QWidget* parent) : QWidget(parent),
     update_journal_items_table();
     refresh_journal_list();
 
-    journal_page_widgets = {journal_auto_voucher, journal_voucher_no, journal_date, journal_narration,
-                            save_journal_button};
+    journal_page_widgets = {journal_auto_voucher, journal_voucher_no, journal_date,
+                            journal_narration, save_journal_button};
     QHash<QWidget*, ui::EnterAction> special;
     special.insert(journal_date, [this] { _focus_next_journal_inline_item(); });
     special.insert(journal_narration, [this] {
@@ -268,7 +276,8 @@ QComboBox* JournalPage::make_ledger_combo(const QString& current_name, bool edit
     ui::set_combo_entries(combo, entries);
     combo->setCurrentIndex(chosen);
     if (chosen < 0) combo->setEditText(current_name);
-    if (QLineEdit* le = combo->lineEdit()) le->setPlaceholderText(QStringLiteral("Search / type to filter"));
+    if (QLineEdit* le = combo->lineEdit())
+        le->setPlaceholderText(QStringLiteral("Search / type to filter"));
     ui::ensure_tally_dropdown_support(combo);
     return combo;
 }
@@ -306,7 +315,8 @@ void JournalPage::apply_side(const RowEditors& editors, bool propose, double tot
     on->setText(d > 0.01 && short_side ? zubo::fixed(d) : QString());
 }
 
-JournalPage::RowEditors JournalPage::make_row_editors(QTreeWidgetItem* row, int line_index, bool editing) {
+JournalPage::RowEditors JournalPage::make_row_editors(QTreeWidgetItem* row, int line_index,
+                                                      bool editing) {
     RowEditors e;
     const zubo::JournalLine* line =
         line_index >= 0 ? &journal_items[static_cast<std::size_t>(line_index)] : nullptr;
@@ -364,17 +374,21 @@ void JournalPage::update_journal_items_table() {
     }
     const zubo::JournalTotals totals = zubo::journal_totals(journal_items);
     if (journal_total_debit_label)
-        journal_total_debit_label->setText(QStringLiteral("Total Debit: ₹") + zubo::fixed(totals.debit));
+        journal_total_debit_label->setText(QStringLiteral("Total Debit: ₹") +
+                                           zubo::fixed(totals.debit));
     if (journal_total_credit_label)
-        journal_total_credit_label->setText(QStringLiteral("Total Credit: ₹") + zubo::fixed(totals.credit));
+        journal_total_credit_label->setText(QStringLiteral("Total Credit: ₹") +
+                                            zubo::fixed(totals.credit));
     if (journal_difference_label) {
         const double d = totals.difference();
         const bool balanced = d < 0.01;
-        journal_difference_label->setText(balanced ? QStringLiteral("Difference: ₹0.00 (Balanced)")
-                                                   : QStringLiteral("Difference: ₹") + zubo::fixed(d));
-        ui::custom_setStyleSheet(journal_difference_label,
-                                 QStringLiteral("QLabel { font-weight: bold; font-size: 10pt; color: %1; }")
-                                     .arg(balanced ? QStringLiteral("#10b981") : QStringLiteral("#ef4444")));
+        journal_difference_label->setText(balanced
+                                              ? QStringLiteral("Difference: ₹0.00 (Balanced)")
+                                              : QStringLiteral("Difference: ₹") + zubo::fixed(d));
+        ui::custom_setStyleSheet(
+            journal_difference_label,
+            QStringLiteral("QLabel { font-weight: bold; font-size: 10pt; color: %1; }")
+                .arg(balanced ? QStringLiteral("#10b981") : QStringLiteral("#ef4444")));
     }
     add_journal_inline_entry_row(totals.debit, totals.credit);
     ui::align_tree_widget_items(table);
@@ -395,7 +409,9 @@ void JournalPage::add_journal_inline_entry_row(double total_debit, double total_
     }
     apply_side(e, true, total_debit, total_credit);
     connect(e.side, &QComboBox::editTextChanged, this,
-            [this, e, total_debit, total_credit](const QString&) { apply_side(e, true, total_debit, total_credit); });
+            [this, e, total_debit, total_credit](const QString&) {
+                apply_side(e, true, total_debit, total_credit);
+            });
     journal_inline_side_combo = e.side;
     journal_inline_ledger_combo = e.ledger;
     journal_inline_debit = e.debit;
@@ -420,8 +436,12 @@ void JournalPage::add_journal_inline_entry_row(double total_debit, double total_
         const bool isDebit = zubo::journal_side(side->currentText()) == QLatin1String("Dr");
         focus_selected(isDebit ? debit.data() : credit.data());
     });
-    new EnterKeyAction(e.debit, [self] { if (self) self->add_line_from_entry_row(); });
-    new EnterKeyAction(e.credit, [self] { if (self) self->add_line_from_entry_row(); });
+    new EnterKeyAction(e.debit, [self] {
+        if (self) self->add_line_from_entry_row();
+    });
+    new EnterKeyAction(e.credit, [self] {
+        if (self) self->add_line_from_entry_row();
+    });
 }
 
 void JournalPage::close_voucher_from_ledger_field(QComboBox* ledger) {
@@ -432,8 +452,9 @@ void JournalPage::close_voucher_from_ledger_field(QComboBox* ledger) {
         });
         return;
     }
-    ui::Prompts::instance().warning(this, QStringLiteral("Unbalanced Voucher"),
-                                    QStringLiteral("Total Debit and Total Credit must be equal before saving."));
+    ui::Prompts::instance().warning(
+        this, QStringLiteral("Unbalanced Voucher"),
+        QStringLiteral("Total Debit and Total Credit must be equal before saving."));
     if (ledger) {
         ledger->setFocus(Qt::OtherFocusReason);
         if (QLineEdit* le = ledger->lineEdit()) le->selectAll();
@@ -447,20 +468,24 @@ void JournalPage::add_line_from_entry_row() {
     ui::Prompts& prompts = ui::Prompts::instance();
     const zubo::LedgerPtr ledger = chosenLedger(area_, ledgerField);
     if (!ledger) {
-        prompts.warning(this, QStringLiteral("Error"), QStringLiteral("Please select a valid ledger."));
+        prompts.warning(this, QStringLiteral("Error"),
+                        QStringLiteral("Please select a valid ledger."));
         if (journal_inline_ledger_combo) ui::focus_combo_for_search(journal_inline_ledger_combo);
         return;
     }
     const QString type = zubo::journal_side(sideField->currentText());
-    QLineEdit* field = type == QLatin1String("Dr") ? journal_inline_debit.data() : journal_inline_credit.data();
+    QLineEdit* field =
+        type == QLatin1String("Dr") ? journal_inline_debit.data() : journal_inline_credit.data();
     double amount = 0.0;
     if (!readAmount(field, &amount)) {
-        prompts.warning(this, QStringLiteral("Error"), QStringLiteral("Please enter a valid amount."));
+        prompts.warning(this, QStringLiteral("Error"),
+                        QStringLiteral("Please enter a valid amount."));
         focus_selected(field);
         return;
     }
     if (amount <= 0.0) {
-        prompts.warning(this, QStringLiteral("Error"), QStringLiteral("Amount must be greater than zero."));
+        prompts.warning(this, QStringLiteral("Error"),
+                        QStringLiteral("Amount must be greater than zero."));
         return;
     }
     journal_items.push_back({type, zubo::textOf(ledger->name), amount});
@@ -516,8 +541,10 @@ void JournalPage::edit_journal_item(int index, int column) {
     apply_side(e, false, 0.0, 0.0);
     // The amount of the side the line is on is kept; switching sides starts the other empty.
     const QString amountText = zubo::fixed(journal_items[static_cast<std::size_t>(index)].amount);
-    (journal_items[static_cast<std::size_t>(index)].isDebit() ? e.debit : e.credit)->setText(amountText);
-    connect(e.side, &QComboBox::editTextChanged, this, [this, e](const QString&) { apply_side(e, false, 0.0, 0.0); });
+    (journal_items[static_cast<std::size_t>(index)].isDebit() ? e.debit : e.credit)
+        ->setText(amountText);
+    connect(e.side, &QComboBox::editTextChanged, this,
+            [this, e](const QString&) { apply_side(e, false, 0.0, 0.0); });
 
     QPointer<JournalPage> self(this);
     QPointer<QComboBox> side(e.side);
@@ -558,17 +585,20 @@ void JournalPage::commit_edit_row(int index, QPointer<QComboBox> side, QPointer<
     ui::Prompts& prompts = ui::Prompts::instance();
     const zubo::LedgerPtr found = chosenLedger(area_, ledger);
     if (!found) {
-        prompts.warning(this, QStringLiteral("Invalid Ledger"), QStringLiteral("Please select a valid ledger."));
+        prompts.warning(this, QStringLiteral("Invalid Ledger"),
+                        QStringLiteral("Please select a valid ledger."));
         return;
     }
     const QString type = zubo::journal_side(side->currentText());
     double amount = 0.0;
     if (!readAmount(type == QLatin1String("Dr") ? debit.data() : credit.data(), &amount)) {
-        prompts.warning(this, QStringLiteral("Invalid Amount"), QStringLiteral("Please enter a valid number."));
+        prompts.warning(this, QStringLiteral("Invalid Amount"),
+                        QStringLiteral("Please enter a valid number."));
         return;
     }
     if (amount <= 0.0) {
-        prompts.warning(this, QStringLiteral("Invalid Amount"), QStringLiteral("Amount must be greater than zero."));
+        prompts.warning(this, QStringLiteral("Invalid Amount"),
+                        QStringLiteral("Amount must be greater than zero."));
         return;
     }
     journal_items[static_cast<std::size_t>(index)] = {type, zubo::textOf(found->name), amount};
@@ -603,9 +633,10 @@ void JournalPage::refresh_journal_list() {
         journal_groups_.follow(area_.books().journal_entries);
     std::vector<ui::ListRowKey> keys;
     keys.reserve(groups.size());
-    for (const zubo::JournalListRow& group : groups) keys.push_back({group.first_row, group.row_count});
-    const std::size_t from =
-        static_cast<std::size_t>(journal_list_sync_.keep_matching_rows(journal_list, std::move(keys)));
+    for (const zubo::JournalListRow& group : groups)
+        keys.push_back({group.first_row, group.row_count});
+    const std::size_t from = static_cast<std::size_t>(
+        journal_list_sync_.keep_matching_rows(journal_list, std::move(keys)));
     QList<QTreeWidgetItem*> rows;
     for (std::size_t i = from; i < groups.size(); ++i) {
         const zubo::JournalListRow& group = groups[i];
@@ -630,9 +661,10 @@ void JournalPage::save_journal(bool confirm) {
     draft.lines = journal_items;
     QPointer<JournalPage> self(this);
     ui::WorkAreaRef area(&area_);
-    const std::optional<QString> number = save_journal_entry(this, area_.books(), draft, confirm, [area] {
-        if (area) area->global_refresh();
-    });
+    const std::optional<QString> number =
+        save_journal_entry(this, area_.books(), draft, confirm, [area] {
+            if (area) area->global_refresh();
+        });
     if (number && self) clear_journal_form();
 }
 
@@ -641,17 +673,20 @@ void JournalPage::clear_journal_form() {
     journal_items.clear();
     if (journal_narration) journal_narration->clear();
     if (journal_date) journal_date->setDate(QDate::currentDate());
-    if (journal_auto_voucher && !journal_auto_voucher->isChecked()) journal_auto_voucher->setChecked(true);
+    if (journal_auto_voucher && !journal_auto_voucher->isChecked())
+        journal_auto_voucher->setChecked(true);
     journal_voucher_no->setReadOnly(true);
     journal_voucher_no->setText(generate_journal_voucher_no());
     update_journal_items_table();
 }
 
 void JournalPage::load_journal_for_edit(const QString& voucher_no) {
-    const std::vector<zubo::JournalEntryPtr> rows = zubo::stored_journal_rows(area_.books(), voucher_no);
+    const std::vector<zubo::JournalEntryPtr> rows =
+        zubo::stored_journal_rows(area_.books(), voucher_no);
     if (rows.empty()) {
-        ui::Prompts::instance().warning(this, QStringLiteral("Not Found"),
-                                        QStringLiteral("Journal Voucher %1 not found.").arg(voucher_no));
+        ui::Prompts::instance().warning(
+            this, QStringLiteral("Not Found"),
+            QStringLiteral("Journal Voucher %1 not found.").arg(voucher_no));
         return;
     }
     area_.switch_page(11);
@@ -661,7 +696,8 @@ void JournalPage::load_journal_for_edit(const QString& voucher_no) {
         journal_voucher_no->setText(voucher_no);
         journal_voucher_no->setReadOnly(true);
     }
-    const QDate stored = QDate::fromString(zubo::textOf(rows.front()->date), QStringLiteral("yyyy-MM-dd"));
+    const QDate stored =
+        QDate::fromString(zubo::textOf(rows.front()->date), QStringLiteral("yyyy-MM-dd"));
     if (stored.isValid() && journal_date) journal_date->setDate(stored);
     if (journal_narration) journal_narration->setText(zubo::textOf(rows.front()->narration));
     journal_items = zubo::journal_lines_from_rows(rows);

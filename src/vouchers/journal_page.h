@@ -5,15 +5,14 @@
 // per number.
 #pragma once
 
-#include "store/session.h"
-#include "ui/list_sync.h"
-#include "vouchers/journals.h"
-
 #include <QPointer>
 #include <QString>
 #include <QWidget>
-
 #include <vector>
+
+#include "store/session.h"
+#include "ui/list_sync.h"
+#include "vouchers/journals.h"
 
 namespace ui {
 class WorkArea;
@@ -88,7 +87,8 @@ private:
     QComboBox* make_ledger_combo(const QString& current_name, bool editing);
     // "End of List", then every ledger by its label: the entries of a line's ledger drop-down.
     std::vector<zubo::ComboEntry> ledger_entries() const;
-    void apply_side(const RowEditors& editors, bool propose, double total_debit, double total_credit);
+    void apply_side(const RowEditors& editors, bool propose, double total_debit,
+                    double total_credit);
     void close_voucher_from_ledger_field(QComboBox* ledger);
     void add_line_from_entry_row();
     void commit_edit_row(int index, QPointer<QComboBox> side, QPointer<QComboBox> ledger,

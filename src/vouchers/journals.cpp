@@ -1,18 +1,19 @@
 #include "vouchers/journals.h"
 
-#include "common/errors.h"
-#include "common/numbers.h"
-#include "common/voucher_numbers.h"
-
 #include <algorithm>
 #include <cmath>
 #include <deque>
 
+#include "common/errors.h"
+#include "common/numbers.h"
+#include "common/voucher_numbers.h"
+
 namespace zubo {
 
 QString journal_side(const QString& text) {
-    return text.trimmed().compare(QLatin1String("dr"), Qt::CaseInsensitive) == 0 ? QStringLiteral("Dr")
-                                                                                 : QStringLiteral("Cr");
+    return text.trimmed().compare(QLatin1String("dr"), Qt::CaseInsensitive) == 0
+               ? QStringLiteral("Dr")
+               : QStringLiteral("Cr");
 }
 
 QString next_journal_voucher_no(const Books& books) {
@@ -27,32 +28,40 @@ double JournalTotals::difference() const { return std::fabs(debit - credit); }
 
 JournalTotals journal_totals(const std::vector<JournalLine>& lines) {
     JournalTotals totals;
-    for (const JournalLine& line : lines) (line.isDebit() ? totals.debit : totals.credit) += line.amount;
+    for (const JournalLine& line : lines)
+        (line.isDebit() ? totals.debit : totals.credit) += line.amount;
     return totals;
 }
 
 std::optional<Refusal> check_journal(const std::vector<JournalLine>& lines) {
     const QString error = QStringLiteral("Error");
-    if (lines.empty()) return Refusal{error, QStringLiteral("Please add at least one journal entry.")};
+    if (lines.empty())
+        return Refusal{error, QStringLiteral("Please add at least one journal entry.")};
     // Only a voucher the totals row calls balanced is taken: every stored pair is posted on both
     // sides, so an unpaired remainder could never be undone.
     if (journal_totals(lines).difference() >= 0.01) {
         return Refusal{error, QStringLiteral("Total Debit and Total Credit must balance.")};
     }
-    const bool anyDebit = std::any_of(lines.begin(), lines.end(), [](const JournalLine& l) { return l.isDebit(); });
-    const bool anyCredit = std::any_of(lines.begin(), lines.end(), [](const JournalLine& l) { return !l.isDebit(); });
+    const bool anyDebit =
+        std::any_of(lines.begin(), lines.end(), [](const JournalLine& l) { return l.isDebit(); });
+    const bool anyCredit =
+        std::any_of(lines.begin(), lines.end(), [](const JournalLine& l) { return !l.isDebit(); });
     if (!anyDebit || !anyCredit) {
-        return Refusal{error, QStringLiteral("Journal voucher must contain at least one Debit and one Credit entry.")};
+        return Refusal{
+            error, QStringLiteral(
+                       "Journal voucher must contain at least one Debit and one Credit entry.")};
     }
     return std::nullopt;
 }
 
-std::optional<Refusal> check_journal_ledgers(const Books& books, const std::vector<JournalLine>& lines) {
+std::optional<Refusal> check_journal_ledgers(const Books& books,
+                                             const std::vector<JournalLine>& lines) {
     for (const JournalLine& line : lines) {
         if (books.resolve_ledger_from_combo_text(line.ledger.trimmed())) continue;
-        return Refusal{QStringLiteral("Error"),
-                       QStringLiteral("The ledger '%1' does not exist. Please select a ledger from the list.")
-                           .arg(line.ledger.trimmed())};
+        return Refusal{
+            QStringLiteral("Error"),
+            QStringLiteral("The ledger '%1' does not exist. Please select a ledger from the list.")
+                .arg(line.ledger.trimmed())};
     }
     return std::nullopt;
 }
@@ -93,7 +102,9 @@ QString save_journal_voucher(Books& books, const JournalDraft& draft) {
         // label would not find them again), so its reversal undoes exactly what it posted.
         const auto ledgerName = [&books](const QString& text) {
             const LedgerPtr ledger = books.resolve_ledger_from_combo_text(text.trimmed());
-            if (!ledger) throw ZuboError(QStringLiteral("The ledger '%1' does not exist.").arg(text.trimmed()));
+            if (!ledger)
+                throw ZuboError(
+                    QStringLiteral("The ledger '%1' does not exist.").arg(text.trimmed()));
             return textOf(ledger->name);
         };
         for (const JournalPair& pair : pairs) {

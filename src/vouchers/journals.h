@@ -3,17 +3,15 @@
 // voucher of the same number), the lines read back for editing, and the saved-voucher list.
 #pragma once
 
+#include <QDate>
 #include <QHash>
+#include <QString>
+#include <optional>
+#include <vector>
 
 #include "common/records.h"
 #include "common/refusal.h"
 #include "store/books.h"
-
-#include <QDate>
-#include <QString>
-
-#include <optional>
-#include <vector>
 
 namespace zubo {
 
@@ -41,7 +39,8 @@ JournalTotals journal_totals(const std::vector<JournalLine>& lines);
 // refuses, as the totals row calls it unbalanced), both sides present.
 std::optional<Refusal> check_journal(const std::vector<JournalLine>& lines);
 // Every line must name a ledger the books have: a line without one would post one side only.
-std::optional<Refusal> check_journal_ledgers(const Books& books, const std::vector<JournalLine>& lines);
+std::optional<Refusal> check_journal_ledgers(const Books& books,
+                                             const std::vector<JournalLine>& lines);
 
 // A stored row: a debit ledger, a credit ledger and the amount they share.
 struct JournalPair {

@@ -1,20 +1,5 @@
 #include "vouchers/stock_journal_page.h"
 
-#include "common/numbers.h"
-#include "ui/list_sync.h"
-#include "ui/work_area.h"
-#include "ui/accept_dialog.h"
-#include "ui/combo_entries.h"
-#include "ui/dropdown_keys.h"
-#include "ui/dropdown_state.h"
-#include "ui/line_entry_kit.h"
-#include "ui/page_helpers.h"
-#include "ui/prompts.h"
-#include "ui/scaling.h"
-#include "ui/tally_dropdown.h"
-#include "vouchers/voucher_page_kit.h"
-#include "vouchers/voucher_saving.h"
-
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -30,8 +15,22 @@
 #include <QShortcut>
 #include <QTreeWidget>
 #include <QVBoxLayout>
-
 #include <cmath>
+
+#include "common/numbers.h"
+#include "ui/accept_dialog.h"
+#include "ui/combo_entries.h"
+#include "ui/dropdown_keys.h"
+#include "ui/dropdown_state.h"
+#include "ui/line_entry_kit.h"
+#include "ui/list_sync.h"
+#include "ui/page_helpers.h"
+#include "ui/prompts.h"
+#include "ui/scaling.h"
+#include "ui/tally_dropdown.h"
+#include "ui/work_area.h"
+#include "vouchers/voucher_page_kit.h"
+#include "vouchers/voucher_saving.h"
 
 namespace vouchers {
 
@@ -40,7 +39,8 @@ namespace {
 constexpr int kActionColumn = 4;
 
 zubo::InventoryItemPtr itemOf(const QVariant& data) {
-    return data.canConvert<zubo::InventoryItemPtr>() ? data.value<zubo::InventoryItemPtr>() : nullptr;
+    return data.canConvert<zubo::InventoryItemPtr>() ? data.value<zubo::InventoryItemPtr>()
+                                                     : nullptr;
 }
 
 // The "End of List" entry of the grids: the kit's marker, also under the key the stock journal
@@ -55,31 +55,40 @@ bool readNumber(const QLineEdit* field, double* value) {
     return field && zubo::parseNumber(field->text().trimmed(), value) && std::isfinite(*value);
 }
 
-double lineValue(const zubo::StockJournalLine& line) { return zubo::numberOf(line.qty) * zubo::numberOf(line.rate); }
+double lineValue(const zubo::StockJournalLine& line) {
+    return zubo::numberOf(line.qty) * zubo::numberOf(line.rate);
+}
 
 }  // namespace
 
-StockJournalPage* create_stock_journal_page(ui::WorkArea& area) { return new StockJournalPage(area); }
+StockJournalPage* create_stock_journal_page(ui::WorkArea& area) {
+    return new StockJournalPage(area);
+}
 
-StockJournalPage::StockJournalPage(ui::WorkArea& area, QWidget* parent) : QWidget(parent), area_(area) {
+StockJournalPage::StockJournalPage(ui::WorkArea& area, QWidget* parent)
+    : QWidget(parent), area_(area) {
     setObjectName(QStringLiteral("stock_journal_page"));
     area_.books().load_stock_journals();
     auto* layout = new QVBoxLayout(this);
     ui::setContentsMargins(layout, 24, 24, 24, 24);
     layout->setSpacing(ui::scaled(20));
     layout->addWidget(area_.create_section_title(
-        QStringLiteral("Stock Journal"), QStringLiteral("Record transfer, consumption, and production of stock items")));
+        QStringLiteral("Stock Journal"),
+        QStringLiteral("Record transfer, consumption, and production of stock items")));
 
     auto* card = new QFrame(this);
     card->setObjectName(QStringLiteral("stockJournalCard"));
-    ui::custom_setStyleSheet(card, QStringLiteral(
-        "QFrame#stockJournalCard { background: #ffffff; border: none; border-radius: 24px; }"
-        "QFrame#stockJournalCard QLabel { background: transparent; }"));
+    ui::custom_setStyleSheet(
+        card,
+        QStringLiteral(
+            "QFrame#stockJournalCard { background: #ffffff; border: none; border-radius: 24px; }"
+            "QFrame#stockJournalCard QLabel { background: transparent; }"));
     auto* column = new QVBoxLayout(card);
     ui::setContentsMargins(column, 20, 20, 20, 20);
     column->setSpacing(ui::scaled(16));
 
-    const QString caption = QStringLiteral("QLabel { font-size: 9pt; font-weight: 700; color: #374151; }");
+    const QString caption =
+        QStringLiteral("QLabel { font-size: 9pt; font-weight: 700; color: #374151; }");
     auto* header = new QHBoxLayout;
     header->setSpacing(ui::scaled(18));
     const auto labelled = [&](const QString& text, QWidget* field) {
@@ -115,8 +124,10 @@ StockJournalPage::StockJournalPage(ui::WorkArea& area, QWidget* parent) : QWidge
 
     auto* panels = new QHBoxLayout;
     panels->setSpacing(ui::scaled(18));
-    panels->addWidget(build_panel(0, QStringLiteral("SOURCE (CONSUMPTION)"), QStringLiteral("#fef2f2")), 1);
-    panels->addWidget(build_panel(1, QStringLiteral("DESTINATION (PRODUCTION)"), QStringLiteral("#ecfdf5")), 1);
+    panels->addWidget(
+        build_panel(0, QStringLiteral("SOURCE (CONSUMPTION)"), QStringLiteral("#fef2f2")), 1);
+    panels->addWidget(
+        build_panel(1, QStringLiteral("DESTINATION (PRODUCTION)"), QStringLiteral("#ecfdf5")), 1);
     column->addLayout(panels, 1);
 
     auto* bottom = new QHBoxLayout;
@@ -135,24 +146,32 @@ StockJournalPage::StockJournalPage(ui::WorkArea& area, QWidget* parent) : QWidge
     save_stock_journal_button->setObjectName(QStringLiteral("save_stock_journal_button"));
     save_stock_journal_button->setFocusPolicy(Qt::NoFocus);
     save_stock_journal_button->setCursor(Qt::PointingHandCursor);
-    ui::custom_setStyleSheet(save_stock_journal_button, QStringLiteral(
-        "QPushButton { background: #0d3d59; color: #ffffff; border-radius: 4px; padding: 10px 16px; "
-        "font-size: 10.5pt; font-weight: bold; } QPushButton:hover { background: #092c42; }"));
-    connect(save_stock_journal_button, &QPushButton::clicked, this, [this] { save_stock_journal(true); });
+    ui::custom_setStyleSheet(
+        save_stock_journal_button,
+        QStringLiteral(
+            "QPushButton { background: #0d3d59; color: #ffffff; border-radius: 4px; padding: 10px "
+            "16px; "
+            "font-size: 10.5pt; font-weight: bold; } QPushButton:hover { background: #092c42; }"));
+    connect(save_stock_journal_button, &QPushButton::clicked, this,
+            [this] { save_stock_journal(true); });
     save_stock_journal_shortcut = new QShortcut(QKeySequence(QStringLiteral("Shift+J")), this);
     save_stock_journal_shortcut->setContext(Qt::WidgetWithChildrenShortcut);
-    connect(save_stock_journal_shortcut, &QShortcut::activated, this, [this] { save_stock_journal(true); });
+    connect(save_stock_journal_shortcut, &QShortcut::activated, this,
+            [this] { save_stock_journal(true); });
     bottom->addWidget(save_stock_journal_button, 0, Qt::AlignBottom);
     column->addLayout(bottom);
     layout->addWidget(card, 1);
 
     // The entry rows' item lists hold every stock item: built when the page first shows (or
     // earlier, when anything redraws the tables), not at sign-in.
-    if (!ui::defer_until_shown(this, [this] { if (!inline_item_combo[0]) update_stock_journal_tables(); }))
+    if (!ui::defer_until_shown(this, [this] {
+            if (!inline_item_combo[0]) update_stock_journal_tables();
+        }))
         update_stock_journal_tables();
 
-    stock_journal_page_widgets = {stock_journal_auto_voucher, stock_journal_voucher_no, stock_journal_date,
-                                  stock_journal_narration, save_stock_journal_button};
+    stock_journal_page_widgets = {stock_journal_auto_voucher, stock_journal_voucher_no,
+                                  stock_journal_date, stock_journal_narration,
+                                  save_stock_journal_button};
     QHash<QWidget*, ui::EnterAction> special;
     special.insert(stock_journal_date, [this] { focus_stock_journal_inline_consumption(); });
     special.insert(stock_journal_narration, [this] {
@@ -166,32 +185,39 @@ StockJournalPage::StockJournalPage(ui::WorkArea& area, QWidget* parent) : QWidge
 
 QWidget* StockJournalPage::build_panel(int side, const QString& title, const QString& tint) {
     auto* panel = new QFrame(this);
-    panel->setObjectName(side == 0 ? QStringLiteral("consumptionPanel") : QStringLiteral("productionPanel"));
-    ui::custom_setStyleSheet(panel, QStringLiteral("QFrame#%1 { background: %2; border-radius: 14px; }")
-                                        .arg(panel->objectName(), tint));
+    panel->setObjectName(side == 0 ? QStringLiteral("consumptionPanel")
+                                   : QStringLiteral("productionPanel"));
+    ui::custom_setStyleSheet(panel,
+                             QStringLiteral("QFrame#%1 { background: %2; border-radius: 14px; }")
+                                 .arg(panel->objectName(), tint));
     auto* column = new QVBoxLayout(panel);
     ui::setContentsMargins(column, 12, 12, 12, 12);
     column->setSpacing(ui::scaled(8));
     auto* heading = new QLabel(title, panel);
-    ui::custom_setStyleSheet(heading, QStringLiteral(
-        "QLabel { font-size: 10pt; font-weight: 800; color: %1; }")
-        .arg(side == 0 ? QStringLiteral("#991b1b") : QStringLiteral("#065f46")));
+    ui::custom_setStyleSheet(
+        heading, QStringLiteral("QLabel { font-size: 10pt; font-weight: 800; color: %1; }")
+                     .arg(side == 0 ? QStringLiteral("#991b1b") : QStringLiteral("#065f46")));
     auto* grid = new QTreeWidget(panel);
     grid->setObjectName(side == 0 ? QStringLiteral("stock_journal_consumption_table")
                                   : QStringLiteral("stock_journal_production_table"));
     grid->setRootIsDecorated(false);
     grid->setColumnCount(5);
-    grid->setHeaderLabels({QStringLiteral("Item Name"), QStringLiteral("Qty"), QStringLiteral("Rate (₹)"),
-                           QStringLiteral("Amount (₹)"), QStringLiteral("Action")});
+    grid->setHeaderLabels({QStringLiteral("Item Name"), QStringLiteral("Qty"),
+                           QStringLiteral("Rate (₹)"), QStringLiteral("Amount (₹)"),
+                           QStringLiteral("Action")});
     const int widths[] = {200, 90, 90, 100, 60};
     for (int c = 0; c < 5; ++c) grid->setColumnWidth(c, ui::scaled(widths[c]));
     grid->setMinimumHeight(ui::scaled(220));
-    ui::custom_setStyleSheet(grid, QStringLiteral(
-        "QTreeWidget { background: #ffffff; border: 1px solid #e2e8f0; border-radius: 10px; }"
-        "QHeaderView::section { background: #f8fafc; color: #475569; padding: 6px; font-size: 9pt; "
-        "font-weight: 800; border: none; }"));
+    ui::custom_setStyleSheet(
+        grid,
+        QStringLiteral(
+            "QTreeWidget { background: #ffffff; border: 1px solid #e2e8f0; border-radius: 10px; }"
+            "QHeaderView::section { background: #f8fafc; color: #475569; padding: 6px; font-size: "
+            "9pt; "
+            "font-weight: 800; border: none; }"));
     auto* total = new QLabel(panel);
-    ui::custom_setStyleSheet(total, QStringLiteral("QLabel { font-weight: bold; font-size: 10pt; color: #0f172a; }"));
+    ui::custom_setStyleSheet(
+        total, QStringLiteral("QLabel { font-weight: bold; font-size: 10pt; color: #0f172a; }"));
     if (side == 0) {
         stock_journal_consumption_table = grid;
         stock_journal_total_cons_label = total;
@@ -251,9 +277,11 @@ void StockJournalPage::update_stock_journal_tables() {
         }
     }
     if (stock_journal_total_cons_label)
-        stock_journal_total_cons_label->setText(QStringLiteral("Total Consumption: ₹") + zubo::fixed(totals[0]));
+        stock_journal_total_cons_label->setText(QStringLiteral("Total Consumption: ₹") +
+                                                zubo::fixed(totals[0]));
     if (stock_journal_total_prod_label)
-        stock_journal_total_prod_label->setText(QStringLiteral("Total Production: ₹") + zubo::fixed(totals[1]));
+        stock_journal_total_prod_label->setText(QStringLiteral("Total Production: ₹") +
+                                                zubo::fixed(totals[1]));
     add_stock_journal_inline_consumption_row(totals[0]);
     add_stock_journal_inline_production_row(totals[1]);
     for (int side = 0; side < 2; ++side) {
@@ -263,7 +291,8 @@ void StockJournalPage::update_stock_journal_tables() {
         QHeaderView* header = grid->header();
         header->setSectionResizeMode(0, QHeaderView::Stretch);
         for (int c = 1; c < 5; ++c) header->setSectionResizeMode(c, QHeaderView::ResizeToContents);
-        for (int c = 0; c < 4; ++c) grid->headerItem()->setTextAlignment(c, Qt::AlignLeft | Qt::AlignVCenter);
+        for (int c = 0; c < 4; ++c)
+            grid->headerItem()->setTextAlignment(c, Qt::AlignLeft | Qt::AlignVCenter);
         grid->headerItem()->setTextAlignment(kActionColumn, Qt::AlignCenter);
     }
 }
@@ -295,11 +324,14 @@ void StockJournalPage::add_inline_row(int side, double) {
     entries.reserve(area_.books().inventory_items.size() + 1);
     entries.emplace_back(ui::kEndOfListText, endOfListData());
     for (const zubo::InventoryItemPtr& item : area_.books().inventory_items)
-        if (item) entries.emplace_back(area_.books().inventory_item_display_label(item), QVariant::fromValue(item));
+        if (item)
+            entries.emplace_back(area_.books().inventory_item_display_label(item),
+                                 QVariant::fromValue(item));
     ui::set_combo_entries(combo, entries);
     combo->setCurrentIndex(-1);
     combo->setEditText(QString());
-    if (QLineEdit* le = combo->lineEdit()) le->setPlaceholderText(QStringLiteral("Search / type to filter"));
+    if (QLineEdit* le = combo->lineEdit())
+        le->setPlaceholderText(QStringLiteral("Search / type to filter"));
     ui::ensure_tally_dropdown_support(combo);
 
     auto* qty = new QLineEdit;
@@ -338,7 +370,8 @@ void StockJournalPage::add_inline_row(int side, double) {
         if (const zubo::InventoryItemPtr item = itemOf(comboRef->currentData())) {
             const QString price = zubo::textOf(item->purchase_price).trimmed();
             double value = 0.0;
-            if (!price.isEmpty() && zubo::parseNumber(price, &value) && rateRef) rateRef->setText(zubo::fixed(value));
+            if (!price.isEmpty() && zubo::parseNumber(price, &value) && rateRef)
+                rateRef->setText(zubo::fixed(value));
         }
         focus_selected(qtyRef);
     });
@@ -355,7 +388,8 @@ void StockJournalPage::add_line(int side) {
     zubo::InventoryItemPtr item;
     const QString text = combo->currentText().trimmed();
     const int index = combo->currentIndex();
-    if (index >= 0 && combo->itemText(index).trimmed() == text) item = itemOf(combo->itemData(index));
+    if (index >= 0 && combo->itemText(index).trimmed() == text)
+        item = itemOf(combo->itemData(index));
     if (!item && text.compare(ui::kEndOfListText, Qt::CaseInsensitive) != 0) {
         const QString wanted = zubo::inventory_name_from_display(text);
         for (const zubo::InventoryItemPtr& candidate : area_.books().inventory_items) {
@@ -366,18 +400,21 @@ void StockJournalPage::add_line(int side) {
         }
     }
     if (!item) {
-        prompts.warning(this, QStringLiteral("Error"), QStringLiteral("Please select a valid item."));
+        prompts.warning(this, QStringLiteral("Error"),
+                        QStringLiteral("Please select a valid item."));
         ui::focus_combo_for_search(combo);
         return;
     }
     double qty = 0.0;
     double rate = 0.0;
     if (!readNumber(inline_qty[side], &qty) || !readNumber(inline_rate[side], &rate)) {
-        prompts.warning(this, QStringLiteral("Error"), QStringLiteral("Please enter valid numeric quantity and rate."));
+        prompts.warning(this, QStringLiteral("Error"),
+                        QStringLiteral("Please enter valid numeric quantity and rate."));
         return;
     }
     if (qty <= 0.0 || rate <= 0.0) {
-        prompts.warning(this, QStringLiteral("Error"), QStringLiteral("Quantity and Rate must be greater than zero."));
+        prompts.warning(this, QStringLiteral("Error"),
+                        QStringLiteral("Quantity and Rate must be greater than zero."));
         return;
     }
     lines(side).push_back({item->name, qty, rate});
@@ -420,11 +457,12 @@ void StockJournalPage::save_stock_journal(bool confirm) {
     ui::WorkAreaRef areaRef(&area_);
     QPointer<StockJournalPage> self(this);
     // The saved list is read again from the table (with its ids) before the screens refresh.
-    const std::optional<QString> number = save_stock_journal_entry(this, area_.books(), draft, confirm, [areaRef] {
-        if (!areaRef) return;
-        areaRef->books().load_stock_journals();
-        areaRef->global_refresh();
-    });
+    const std::optional<QString> number =
+        save_stock_journal_entry(this, area_.books(), draft, confirm, [areaRef] {
+            if (!areaRef) return;
+            areaRef->books().load_stock_journals();
+            areaRef->global_refresh();
+        });
     if (number && self) clear_stock_journal_form();
 }
 
@@ -451,8 +489,9 @@ void StockJournalPage::load_stock_journal_for_edit(const QString& voucher_no) {
         }
     }
     if (!stored) {
-        ui::Prompts::instance().warning(this, QStringLiteral("Not Found"),
-                                        QStringLiteral("Stock Journal %1 not found.").arg(voucher_no));
+        ui::Prompts::instance().warning(
+            this, QStringLiteral("Not Found"),
+            QStringLiteral("Stock Journal %1 not found.").arg(voucher_no));
         return;
     }
     area_.switch_page(12);
@@ -499,8 +538,9 @@ void StockJournalPage::handle_alt_c() {
     const QString name = zubo::textOf(made->name);
     for (int i = 0; i < combo->count(); ++i) {
         const QVariant data = combo->itemData(i);
-        const zubo::InventoryItemPtr rec =
-            data.canConvert<zubo::InventoryItemPtr>() ? data.value<zubo::InventoryItemPtr>() : nullptr;
+        const zubo::InventoryItemPtr rec = data.canConvert<zubo::InventoryItemPtr>()
+                                               ? data.value<zubo::InventoryItemPtr>()
+                                               : nullptr;
         if (rec && zubo::textOf(rec->name) == name) {
             combo->setCurrentIndex(i);
             break;

@@ -3,14 +3,13 @@
 // through save_stock_journal_entry and moves quantities only. Leaving the page keeps the form.
 #pragma once
 
-#include "vouchers/journals.h"
-
 #include <QPointer>
-#include <QTreeWidget>
 #include <QString>
+#include <QTreeWidget>
 #include <QWidget>
-
 #include <vector>
+
+#include "vouchers/journals.h"
 
 namespace ui {
 class WorkArea;
@@ -71,9 +70,12 @@ private:
     void add_inline_row(int side, double total);
     void add_line(int side);
     void focus_inline(int side);
-    std::vector<zubo::StockJournalLine>& lines(int side) { return side == 0 ? consumption_items : production_items; }
+    std::vector<zubo::StockJournalLine>& lines(int side) {
+        return side == 0 ? consumption_items : production_items;
+    }
     QTreeWidget* table(int side) const {
-        return side == 0 ? stock_journal_consumption_table.data() : stock_journal_production_table.data();
+        return side == 0 ? stock_journal_consumption_table.data()
+                         : stock_journal_production_table.data();
     }
 
     ui::WorkArea& area_;

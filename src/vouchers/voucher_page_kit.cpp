@@ -1,12 +1,12 @@
 #include "vouchers/voucher_page_kit.h"
 
-#include "common/timing.h"
-#include "store/books.h"
-#include "ui/scaling.h"
-
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
+
+#include "common/timing.h"
+#include "store/books.h"
+#include "ui/scaling.h"
 
 namespace vouchers {
 
@@ -62,9 +62,11 @@ QPushButton* make_delete_button(int size, QWidget* parent) {
     ui::setFixedSize(remove, size, size);
     remove->setCursor(Qt::PointingHandCursor);
     remove->setFocusPolicy(Qt::NoFocus);
-    ui::custom_setStyleSheet(remove, QStringLiteral(
-        "QPushButton { border: none; background: #fee2e2; color: #ef4444; border-radius: 6px; "
-        "font-size: 10pt; } QPushButton:hover { background: #fca5a5; }"));
+    ui::custom_setStyleSheet(
+        remove,
+        QStringLiteral(
+            "QPushButton { border: none; background: #fee2e2; color: #ef4444; border-radius: 6px; "
+            "font-size: 10pt; } QPushButton:hover { background: #fca5a5; }"));
     return remove;
 }
 

@@ -2,12 +2,11 @@
 // buttons, Enter on a grid editor, and the labels of their ledger pick lists.
 #pragma once
 
-#include "common/records.h"
-
 #include <QObject>
 #include <QString>
-
 #include <functional>
+
+#include "common/records.h"
 
 class QLineEdit;
 class QPushButton;

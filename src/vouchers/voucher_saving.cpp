@@ -14,8 +14,9 @@ std::optional<QString> savedNumber(bool saved, const QString& number) {
 }  // namespace
 
 std::optional<QString> save_cash_voucher_entry(
-    QWidget* page, zubo::Books& books, zubo::CashVoucherKind kind, const zubo::CashVoucherDraft& draft,
-    bool print_pdf, bool confirm, const std::function<void()>& refresh,
+    QWidget* page, zubo::Books& books, zubo::CashVoucherKind kind,
+    const zubo::CashVoucherDraft& draft, bool print_pdf, bool confirm,
+    const std::function<void()>& refresh,
     const std::function<void(zubo::CashVoucherKind, const zubo::SavedCashVoucher&)>& print) {
     zubo::SavedCashVoucher saved;
     ui::VoucherSaveSteps steps;
@@ -32,22 +33,27 @@ std::optional<QString> save_cash_voucher_entry(
         if (print) print(kind, saved);
     };
     const bool done = ui::save_voucher(
-        page, kind == zubo::CashVoucherKind::Receipt ? ui::SaveKind::Receipt : ui::SaveKind::Payment, steps,
-        print_pdf, confirm);
+        page,
+        kind == zubo::CashVoucherKind::Receipt ? ui::SaveKind::Receipt : ui::SaveKind::Payment,
+        steps, print_pdf, confirm);
     return savedNumber(done, saved.number);
 }
 
-std::optional<QString> save_journal_entry(QWidget* page, zubo::Books& books, const zubo::JournalDraft& draft,
-                                          bool confirm, const std::function<void()>& refresh) {
+std::optional<QString> save_journal_entry(QWidget* page, zubo::Books& books,
+                                          const zubo::JournalDraft& draft, bool confirm,
+                                          const std::function<void()>& refresh) {
     QString number;
     ui::VoucherSaveSteps steps;
     steps.check = [&] {
         if (auto refusal = zubo::check_journal(draft.lines)) return refusal;
         return zubo::check_journal_ledgers(books, draft.lines);
     };
-    steps.write = [&]() -> ui::WriteOutcome { return number = zubo::save_journal_voucher(books, draft); };
+    steps.write = [&]() -> ui::WriteOutcome {
+        return number = zubo::save_journal_voucher(books, draft);
+    };
     steps.refresh = refresh;
-    return savedNumber(ui::save_voucher(page, ui::SaveKind::Journal, steps, false, confirm), number);
+    return savedNumber(ui::save_voucher(page, ui::SaveKind::Journal, steps, false, confirm),
+                       number);
 }
 
 std::optional<QString> save_stock_journal_entry(QWidget* page, zubo::Books& books,
@@ -60,7 +66,8 @@ std::optional<QString> save_stock_journal_entry(QWidget* page, zubo::Books& book
         return number = zubo::save_stock_journal_voucher(books, draft);
     };
     steps.refresh = refresh;
-    return savedNumber(ui::save_voucher(page, ui::SaveKind::StockJournal, steps, false, confirm), number);
+    return savedNumber(ui::save_voucher(page, ui::SaveKind::StockJournal, steps, false, confirm),
+                       number);
 }
 
 }  // namespace vouchers

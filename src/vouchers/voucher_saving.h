@@ -3,11 +3,11 @@
 // pages fill a draft and lend the refresh and the PDF.
 #pragma once
 
-#include "vouchers/cash_vouchers.h"
-#include "vouchers/journals.h"
-
 #include <functional>
 #include <optional>
+
+#include "vouchers/cash_vouchers.h"
+#include "vouchers/journals.h"
 
 class QWidget;
 
@@ -16,13 +16,15 @@ namespace vouchers {
 // The saved number when the page may reset its amount, narration and number (also after a PDF
 // that failed: the voucher is stored); none otherwise. No box confirms the save.
 std::optional<QString> save_cash_voucher_entry(
-    QWidget* page, zubo::Books& books, zubo::CashVoucherKind kind, const zubo::CashVoucherDraft& draft,
-    bool print_pdf, bool confirm, const std::function<void()>& refresh,
+    QWidget* page, zubo::Books& books, zubo::CashVoucherKind kind,
+    const zubo::CashVoucherDraft& draft, bool print_pdf, bool confirm,
+    const std::function<void()>& refresh,
     const std::function<void(zubo::CashVoucherKind, const zubo::SavedCashVoucher&)>& print);
 
 // The saved number when the page may clear its form; none otherwise.
-std::optional<QString> save_journal_entry(QWidget* page, zubo::Books& books, const zubo::JournalDraft& draft,
-                                          bool confirm, const std::function<void()>& refresh);
+std::optional<QString> save_journal_entry(QWidget* page, zubo::Books& books,
+                                          const zubo::JournalDraft& draft, bool confirm,
+                                          const std::function<void()>& refresh);
 std::optional<QString> save_stock_journal_entry(QWidget* page, zubo::Books& books,
                                                 const zubo::StockJournalDraft& draft, bool confirm,
                                                 const std::function<void()>& refresh);

@@ -1,13 +1,13 @@
-#include "common/dates.h"
-
 #include <gtest/gtest.h>
+
+#include "common/dates.h"
 
 namespace {
 
 TEST(Dates, ParsesEveryKnownFormatAfterTrimming) {
     const QDate expected(2026, 4, 5);
-    for (const char* text : {"2026-04-05", "05-04-2026", "05/04/2026", "5-4-2026", "5/4/2026",
-                             "  05-04-2026  "}) {
+    for (const char* text :
+         {"2026-04-05", "05-04-2026", "05/04/2026", "5-4-2026", "5/4/2026", "  05-04-2026  "}) {
         EXPECT_EQ(zubo::parseDate(QString::fromLatin1(text)), expected) << text;
     }
     EXPECT_FALSE(zubo::parseDate(QStringLiteral("31-02-2026")).isValid());
@@ -24,10 +24,10 @@ TEST(Dates, QuickShapesAgreeWithTheFormatParser) {
         return QDate();
     };
     for (const char* text :
-         {"2024-02-29", "2025-02-29", "2025-13-01", "2025-00-10", "0000-01-01", "9999-12-31",
-          "2025-4-05", "2025-04-5x", "20250405", "29-02-2024", "31-04-2025", "01/12/2025",
-          "01-12/2025", "1-12-2025", "12/1/2025", "2025/04/05", "-025-04-05", "+2025-04-05",
-          "２０２５-04-05", " 2025-04-05\t"}) {
+         {"2024-02-29", "2025-02-29", "2025-13-01",  "2025-00-10",     "0000-01-01",
+          "9999-12-31", "2025-4-05",  "2025-04-5x",  "20250405",       "29-02-2024",
+          "31-04-2025", "01/12/2025", "01-12/2025",  "1-12-2025",      "12/1/2025",
+          "2025/04/05", "-025-04-05", "+2025-04-05", "２０２５-04-05", " 2025-04-05\t"}) {
         const QString t = QString::fromUtf8(text);
         EXPECT_EQ(zubo::parseDate(t), reference(t)) << text;
     }

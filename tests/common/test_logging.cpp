@@ -1,6 +1,6 @@
-#include "common/logging.h"
-
 #include <gtest/gtest.h>
+
+#include "common/logging.h"
 
 namespace {
 

@@ -1,12 +1,11 @@
-#include "common/numbers.h"
-
-#include "common/errors.h"
-#include "common/records.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
+
+#include "common/errors.h"
+#include "common/numbers.h"
+#include "common/records.h"
 
 namespace {
 
@@ -47,7 +46,8 @@ TEST(WithFraction, ShortestTextWithAPoint) {
     struct {
         double value;
         const char* text;
-    } cases[] = {{18, "18.0"}, {2, "2.0"}, {0.1, "0.1"}, {12.5, "12.5"}, {0, "0.0"}, {1e16, "1e+16"}};
+    } cases[] = {{18, "18.0"},   {2, "2.0"}, {0.1, "0.1"},
+                 {12.5, "12.5"}, {0, "0.0"}, {1e16, "1e+16"}};
     for (const auto& c : cases) EXPECT_EQ(zubo::withFraction(c.value), c.text) << c.text;
 }
 
@@ -160,45 +160,19 @@ TEST(ParseNumber, TakesOnlyPlainFiniteDecimals) {
         bool reads;
         double value;
     } cases[] = {
-        {"nan", false, 0},
-        {"NaN", false, 0},
-        {"-nan", false, 0},
-        {"nan(1)", false, 0},
-        {"inf", false, 0},
-        {"-INF", false, 0},
-        {"+inf", false, 0},
-        {"infinity", false, 0},
-        {"Infinity", false, 0},
-        {"+-1", false, 0},
-        {"--1", false, 0},
-        {"-+1", false, 0},
-        {"++1", false, 0},
-        {"1,000", false, 0},
-        {"", false, 0},
-        {"   ", false, 0},
-        {"-", false, 0},
-        {".", false, 0},
-        {"1e", false, 0},
-        {"e3", false, 0},
-        {"1e+-3", false, 0},
-        {"0x10", false, 0},
-        {"1 000", false, 0},
-        {"12.5.1", false, 0},
-        {"\u20b912", false, 0},
-        {"1e400", false, 0},
-        {"-1e400", false, 0},
-        {" 12 ", true, 12},
-        {"\t-3.5\n", true, -3.5},
-        {"+7", true, 7},
-        {"1e3", true, 1000},
-        {"1E3", true, 1000},
-        {"2.5e-3", true, 0.0025},
-        {"1e+16", true, 1e16},
-        {"1e-05", true, 1e-5},
-        {"1.", true, 1},
-        {".5", true, 0.5},
-        {"-.5", true, -0.5},
-        {"007", true, 7},
+        {"nan", false, 0},      {"NaN", false, 0},        {"-nan", false, 0},
+        {"nan(1)", false, 0},   {"inf", false, 0},        {"-INF", false, 0},
+        {"+inf", false, 0},     {"infinity", false, 0},   {"Infinity", false, 0},
+        {"+-1", false, 0},      {"--1", false, 0},        {"-+1", false, 0},
+        {"++1", false, 0},      {"1,000", false, 0},      {"", false, 0},
+        {"   ", false, 0},      {"-", false, 0},          {".", false, 0},
+        {"1e", false, 0},       {"e3", false, 0},         {"1e+-3", false, 0},
+        {"0x10", false, 0},     {"1 000", false, 0},      {"12.5.1", false, 0},
+        {"\u20b912", false, 0}, {"1e400", false, 0},      {"-1e400", false, 0},
+        {" 12 ", true, 12},     {"\t-3.5\n", true, -3.5}, {"+7", true, 7},
+        {"1e3", true, 1000},    {"1E3", true, 1000},      {"2.5e-3", true, 0.0025},
+        {"1e+16", true, 1e16},  {"1e-05", true, 1e-5},    {"1.", true, 1},
+        {".5", true, 0.5},      {"-.5", true, -0.5},      {"007", true, 7},
     };
     for (const auto& c : cases) {
         double v = -99;
@@ -225,8 +199,8 @@ TEST(NumberOf, StoredValuesRefuseWhatParseNumberRefuses) {
     EXPECT_EQ(zubo::numberOf(QStringLiteral(" 12.5 ")), 12.5);
     EXPECT_EQ(zubo::numberOf(QStringLiteral("1e+16")), 1e16);
     EXPECT_EQ(zubo::numberOf(42), 42.0);
-    for (const QVariant& zero : {QVariant(QStringLiteral("-0")), QVariant(-0.0),
-                                 QVariant(QStringLiteral("-0.00"))}) {
+    for (const QVariant& zero :
+         {QVariant(QStringLiteral("-0")), QVariant(-0.0), QVariant(QStringLiteral("-0.00"))}) {
         const double v = zubo::numberOf(zero);
         EXPECT_EQ(v, 0.0) << zero.toString().toStdString();
         EXPECT_FALSE(std::signbit(v)) << zero.toString().toStdString();
@@ -251,16 +225,10 @@ TEST(FixedGrouped, CommasBetweenGroupsOfThreeFromThePoint) {
         int decimals;
         const char* text;
     } cases[] = {
-        {100000, 2, "100,000.00"},
-        {-1500, 2, "-1,500.00"},
-        {0, 2, "0.00"},
+        {100000, 2, "100,000.00"},   {-1500, 2, "-1,500.00"}, {0, 2, "0.00"},
         {999.995, 2, "1,000.00"},  // the rounding can add a digit and so a group
-        {999, 2, "999.00"},
-        {-999, 2, "-999.00"},
-        {1234567.891, 2, "1,234,567.89"},
-        {12345678, 0, "12,345,678"},
-        {-0.004, 2, "0.00"},
-        {0.125, 2, "0.12"},
+        {999, 2, "999.00"},          {-999, 2, "-999.00"},    {1234567.891, 2, "1,234,567.89"},
+        {12345678, 0, "12,345,678"}, {-0.004, 2, "0.00"},     {0.125, 2, "0.12"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(zubo::fixedGrouped(c.value, c.decimals), QString::fromLatin1(c.text)) << c.text;
@@ -272,9 +240,9 @@ TEST(GeneralText, SixSignificantDigitsWithoutTrailingZeros) {
         double value;
         const char* text;
     } cases[] = {
-        {2, "2"},         {2.5, "2.5"},        {1234.5, "1234.5"},         {0.1, "0.1"},
-        {0, "0"},         {-0.0, "0"},         {1234567, "1.23457e+06"},   {123456, "123456"},
-        {0.00001, "1e-05"}, {2.0000001, "2"},  {-3.25, "-3.25"},           {1e16, "1e+16"},
+        {2, "2"},           {2.5, "2.5"},     {1234.5, "1234.5"},       {0.1, "0.1"},
+        {0, "0"},           {-0.0, "0"},      {1234567, "1.23457e+06"}, {123456, "123456"},
+        {0.00001, "1e-05"}, {2.0000001, "2"}, {-3.25, "-3.25"},         {1e16, "1e+16"},
     };
     for (const auto& c : cases) EXPECT_EQ(zubo::generalText(c.value), QString::fromLatin1(c.text));
 }

@@ -1,8 +1,8 @@
-#include "common/timing.h"
-
 #include <gtest/gtest.h>
 
 #include <memory>
+
+#include "common/timing.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
 // The kept highest number of a list of vouchers: whatever happens to the list between two asks
 // (records added, the last ones dropped, one replaced in the middle, a number edited in place, a
 // reload), the answer is the one a fresh read of every stored number gives.
-#include "common/voucher_numbers.h"
-
 #include <gtest/gtest.h>
 
 #include <functional>
+
+#include "common/voucher_numbers.h"
 
 using namespace zubo;
 
@@ -37,13 +37,20 @@ TEST(HighestNumber, FollowsEveryChangeOfTheList) {
         const char* next;
     } steps[] = {
         {"an empty list", [] {}, "RCPT-001"},
-        {"saves append", [&] { list = {receipt("RCPT-001"), receipt("RCPT-002"), receipt("RCPT-009")}; },
+        {"saves append",
+         [&] {
+             list = {receipt("RCPT-001"), receipt("RCPT-002"), receipt("RCPT-009")};
+         },
          "RCPT-010"},
         {"the newest deleted", [&] { list.pop_back(); }, "RCPT-003"},
         {"a number of another kind and an unreadable one",
-         [&] { list.push_back(receipt("PMT-050")); list.push_back(receipt("RCPT-7A")); }, "RCPT-003"},
-        {"a middle record replaced by a higher number",
-         [&] { list[1] = receipt("rcpt-40 "); }, "RCPT-041"},
+         [&] {
+             list.push_back(receipt("PMT-050"));
+             list.push_back(receipt("RCPT-7A"));
+         },
+         "RCPT-003"},
+        {"a middle record replaced by a higher number", [&] { list[1] = receipt("rcpt-40 "); },
+         "RCPT-041"},
         {"a number edited in place", [&] { list[1]->voucher_no = QStringLiteral("RCPT-5"); },
          "RCPT-006"},
         {"a number that is no text", [&] { list[0]->voucher_no = QVariant(12); }, "RCPT-006"},

@@ -2,10 +2,10 @@
 // and a text of every table and of the lists, to tell "nothing changed" exactly.
 #pragma once
 
-#include "store/books_fixture.h"
-
 #include <QFile>
 #include <QStringList>
+
+#include "store/books_fixture.h"
 
 namespace zubo::testing {
 
@@ -29,8 +29,9 @@ inline QString tablesText(Database& db) {
             QStringList row;
             for (int c = 0; c < st.columnCount(); ++c) {
                 const QVariant v = st.value(c);
-                row << (v.isValid() ? QString::fromLatin1(v.typeName()) + QLatin1Char(':') + v.toString()
-                                    : QStringLiteral("NULL"));
+                row << (v.isValid()
+                            ? QString::fromLatin1(v.typeName()) + QLatin1Char(':') + v.toString()
+                            : QStringLiteral("NULL"));
             }
             out << row.join(QLatin1Char('|'));
         }
@@ -42,19 +43,22 @@ inline QString tablesText(Database& db) {
 inline QString listsText(const Books& b) {
     QStringList out;
     for (const LedgerPtr& l : b.ledgers) {
-        out << QStringList{textOf(l->name), textOf(l->group), textOf(l->opening_type),
-                           l->opening_amount.toString(), textOf(l->closing_type),
-                           l->closing_amount.toString(), textOf(l->address), textOf(l->gst_number),
-                           textOf(l->gst_type), l->id.toString()}
+        out << QStringList{textOf(l->name),         textOf(l->group),
+                           textOf(l->opening_type), l->opening_amount.toString(),
+                           textOf(l->closing_type), l->closing_amount.toString(),
+                           textOf(l->address),      textOf(l->gst_number),
+                           textOf(l->gst_type),     l->id.toString()}
                    .join(QLatin1Char('|'));
     }
     for (const InventoryItemPtr& i : b.inventory_items) {
-        out << QStringList{textOf(i->name), textOf(i->unit), textOf(i->hsn_code), textOf(i->gst),
+        out << QStringList{textOf(i->name),        textOf(i->unit),
+                           textOf(i->hsn_code),    textOf(i->gst),
                            textOf(i->opening_qty), textOf(i->purchase_price),
                            textOf(i->description), i->id.toString()}
                    .join(QLatin1Char('|'));
     }
-    for (const SalePtr& s : b.sales) out << textOf(s->invoice_no) + QLatin1Char('#') + s->id.toString();
+    for (const SalePtr& s : b.sales)
+        out << textOf(s->invoice_no) + QLatin1Char('#') + s->id.toString();
     for (const PurchasePtr& p : b.purchases) {
         out << textOf(p->invoice_no) + QLatin1Char('#') + p->id.toString();
     }

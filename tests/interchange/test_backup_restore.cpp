@@ -1,23 +1,20 @@
 // Backup and restore of real books: a backup restores to the same rows; every file a restore
 // must refuse leaves the books unchanged; a failure after the first DROP rolls back; keys with
 // quotes and other installations' backups restore.
-#include "interchange/backup_restore.h"
-
-#include "interchange/import_fixture.h"
-#include "interchange/tally_import.h"
-#include "store/company_db.h"
-
-#include "build_settings.h"
+#include <gtest/gtest.h>
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QMap>
-
 #include <map>
 #include <string>
 
-#include <gtest/gtest.h>
+#include "build_settings.h"
+#include "interchange/backup_restore.h"
+#include "interchange/import_fixture.h"
+#include "interchange/tally_import.h"
+#include "store/company_db.h"
 
 using namespace zubo;
 using namespace zubo::interchange;
@@ -120,19 +117,21 @@ TEST_F(BackupRestoreTest, RefusedOrFailedRestoresLeaveTheBooksUnchanged) {
     const QString foreign = makeDb("foreign.db", QByteArray(),
                                    {QStringLiteral("CREATE TABLE notes (id INTEGER, body TEXT)"),
                                     QStringLiteral("INSERT INTO notes VALUES (1, 'x')")});
-    const QString trap = makeDb(
-        "trap.db", QByteArray(),
-        {QStringLiteral("CREATE TABLE ledgers (id INTEGER)"),
-         QStringLiteral("CREATE TABLE \"x\"\"; DROP TABLE sales; --\" (a)"),
-         QStringLiteral("CREATE TRIGGER t AFTER INSERT ON ledgers BEGIN DELETE FROM ledgers; END")});
+    const QString trap =
+        makeDb("trap.db", QByteArray(),
+               {QStringLiteral("CREATE TABLE ledgers (id INTEGER)"),
+                QStringLiteral("CREATE TABLE \"x\"\"; DROP TABLE sales; --\" (a)"),
+                QStringLiteral(
+                    "CREATE TRIGGER t AFTER INSERT ON ledgers BEGIN DELETE FROM ledgers; END")});
     // What once restored as a "Success" and emptied every other table.
-    const QString oneLedger = makeDb(
-        "one_ledger.db", QByteArray(),
-        {QStringLiteral("CREATE TABLE ledgers (id INTEGER PRIMARY KEY, name TEXT)"),
-         QStringLiteral("INSERT INTO ledgers (name) VALUES ('Lonely')"),
-         QStringLiteral("CREATE VIEW v AS SELECT name FROM ledgers"),
-         QStringLiteral("CREATE TRIGGER t AFTER INSERT ON ledgers BEGIN SELECT 1; END")});
-    const QString noTable = plainCopy(b, "no_table.db", {QStringLiteral("DROP TABLE stock_journals")});
+    const QString oneLedger =
+        makeDb("one_ledger.db", QByteArray(),
+               {QStringLiteral("CREATE TABLE ledgers (id INTEGER PRIMARY KEY, name TEXT)"),
+                QStringLiteral("INSERT INTO ledgers (name) VALUES ('Lonely')"),
+                QStringLiteral("CREATE VIEW v AS SELECT name FROM ledgers"),
+                QStringLiteral("CREATE TRIGGER t AFTER INSERT ON ledgers BEGIN SELECT 1; END")});
+    const QString noTable =
+        plainCopy(b, "no_table.db", {QStringLiteral("DROP TABLE stock_journals")});
     // receipts without deposit_to, a column every version of the books has had.
     const QString noColumn = plainCopy(
         b, "no_column.db",
@@ -140,7 +139,8 @@ TEST_F(BackupRestoreTest, RefusedOrFailedRestoresLeaveTheBooksUnchanged) {
                         "received_from TEXT, amount REAL, date TEXT, narration TEXT)"),
          QStringLiteral("INSERT INTO r SELECT id, voucher_no, received_from, amount, date, "
                         "narration FROM receipts"),
-         QStringLiteral("DROP TABLE receipts"), QStringLiteral("ALTER TABLE r RENAME TO receipts")});
+         QStringLiteral("DROP TABLE receipts"),
+         QStringLiteral("ALTER TABLE r RENAME TO receipts")});
     // Stock items with neither purchase_price nor the older sale_price it is filled from.
     const QString noPrice = plainCopy(
         b, "no_price.db",
@@ -149,7 +149,8 @@ TEST_F(BackupRestoreTest, RefusedOrFailedRestoresLeaveTheBooksUnchanged) {
                         "track_serials TEXT)"),
          QStringLiteral("INSERT INTO i SELECT id, name, hsn_code, description, unit, gst, "
                         "opening_qty, track_serials FROM inventory"),
-         QStringLiteral("DROP TABLE inventory"), QStringLiteral("ALTER TABLE i RENAME TO inventory")});
+         QStringLiteral("DROP TABLE inventory"),
+         QStringLiteral("ALTER TABLE i RENAME TO inventory")});
     alterSomething(b);
 
     struct Row {
@@ -175,7 +176,9 @@ TEST_F(BackupRestoreTest, RefusedOrFailedRestoresLeaveTheBooksUnchanged) {
         const QString tables = tablesText(b.conn());
         const QString lists = listsText(b);
         const QString sqliteMaster =
-            b.conn().scalar(QStringLiteral("SELECT group_concat(sql, ';') FROM sqlite_master")).toString();
+            b.conn()
+                .scalar(QStringLiteral("SELECT group_concat(sql, ';') FROM sqlite_master"))
+                .toString();
         if (row.failAt) {
             const std::string at = row.failAt;
             setRestoreFaultHook([at](const char* step) {
@@ -218,15 +221,18 @@ TEST_F(BackupRestoreTest, SchemaCheckNamesWhatTheFileLacks) {
         {"a missing table", {QStringLiteral("DROP TABLE announcements")}, "no announcements table"},
         {"a missing column",
          {QStringLiteral("CREATE TABLE p (id INTEGER PRIMARY KEY, pay_to TEXT)"),
-          QStringLiteral("DROP TABLE payments"), QStringLiteral("ALTER TABLE p RENAME TO payments")},
+          QStringLiteral("DROP TABLE payments"),
+          QStringLiteral("ALTER TABLE p RENAME TO payments")},
          "payments table has no column amount, date, narration, payment_from, voucher_no"},
     };
     int n = 0;
     for (const Row& row : rows) {
-        const QString file = plainCopy(b, qPrintable(QStringLiteral("lacking%1.db").arg(++n)), row.statements);
+        const QString file =
+            plainCopy(b, qPrintable(QStringLiteral("lacking%1.db").arg(++n)), row.statements);
         const RestoreOutcome r = restore_from_file(b, file, QByteArray(), kPassphrase);
         EXPECT_FALSE(r.ok) << row.why;
-        EXPECT_TRUE(r.error.contains(QLatin1String(row.named))) << row.why << ": " << r.error.toStdString();
+        EXPECT_TRUE(r.error.contains(QLatin1String(row.named)))
+            << row.why << ": " << r.error.toStdString();
     }
 }
 
@@ -245,8 +251,9 @@ void asOlderTable(Database& db, const char* table, const QSet<QString>& drop,
         const QString name = info.text(1);
         if (drop.contains(name)) continue;
         const QString older = renamed.value(name, name);
-        definitions << (name == QLatin1String("id") ? QStringLiteral("id INTEGER PRIMARY KEY AUTOINCREMENT")
-                                                    : older + QLatin1Char(' ') + info.text(2));
+        definitions << (name == QLatin1String("id")
+                            ? QStringLiteral("id INTEGER PRIMARY KEY AUTOINCREMENT")
+                            : older + QLatin1Char(' ') + info.text(2));
         from << name;
         to << older;
     }
@@ -270,7 +277,9 @@ TEST_F(BackupRestoreTest, OlderFileLackingOnlyTheUpgradesColumnsRestoresUpgraded
     {
         Database db(older);
         for (const char* table : tables::kAll) {
-            rowCounts[table] = db.scalar(QStringLiteral("SELECT count(*) FROM ") + QLatin1String(table)).toLongLong();
+            rowCounts[table] =
+                db.scalar(QStringLiteral("SELECT count(*) FROM ") + QLatin1String(table))
+                    .toLongLong();
             QMap<QString, QString> renamed;
             if (std::string(table) == tables::kInventory) {
                 renamed.insert(QStringLiteral("purchase_price"), QStringLiteral("sale_price"));
@@ -278,11 +287,13 @@ TEST_F(BackupRestoreTest, OlderFileLackingOnlyTheUpgradesColumnsRestoresUpgraded
             asOlderTable(db, table, upgradeAddedColumns(table), renamed);
         }
         db.commit();
-        ASSERT_FALSE(tableColumns(db, tables::kInventory).contains(QStringLiteral("purchase_price")));
+        ASSERT_FALSE(
+            tableColumns(db, tables::kInventory).contains(QStringLiteral("purchase_price")));
         ASSERT_FALSE(tableColumns(db, tables::kDebitNotes).contains(QStringLiteral("net_amount")));
     }
     QStringList prices;
-    for (const InventoryItemPtr& i : b.inventory_items) prices << textOf(i->name) + QLatin1Char('=') + textOf(i->purchase_price);
+    for (const InventoryItemPtr& i : b.inventory_items)
+        prices << textOf(i->name) + QLatin1Char('=') + textOf(i->purchase_price);
     alterSomething(b);
 
     const RestoreOutcome r = restore_from_file(b, older, QByteArray(), kPassphrase);
@@ -290,7 +301,9 @@ TEST_F(BackupRestoreTest, OlderFileLackingOnlyTheUpgradesColumnsRestoresUpgraded
     for (const char* table : tables::kAll) {
         const QSet<QString> columns = tableColumns(b.conn(), table);
         EXPECT_TRUE(columns.contains(currentColumns(table))) << table << ": the upgrade ran";
-        EXPECT_EQ(b.conn().scalar(QStringLiteral("SELECT count(*) FROM ") + QLatin1String(table)).toLongLong(),
+        EXPECT_EQ(b.conn()
+                      .scalar(QStringLiteral("SELECT count(*) FROM ") + QLatin1String(table))
+                      .toLongLong(),
                   rowCounts[table])
             << table;
     }

@@ -1,21 +1,20 @@
 // The two Tally exports over small books: golden files compared byte for byte, the balance of
 // every voucher, every ledger's amount against the books' own entries, the round-off cases,
 // period selection and the failures that must leave no file.
-#include "interchange/tally_export.h"
-#include "interchange/xml_reading.h"
-#include "store/books_fixture.h"
-#include "store/voucher_entries.h"
+#include <gtest/gtest.h>
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QXmlStreamReader>
-
-#include <gtest/gtest.h>
-
 #include <cmath>
 #include <limits>
 #include <map>
+
+#include "interchange/tally_export.h"
+#include "interchange/xml_reading.h"
+#include "store/books_fixture.h"
+#include "store/voucher_entries.h"
 
 using namespace zubo;
 using namespace zubo::interchange;
@@ -82,11 +81,12 @@ protected:
         for (const DefaultLedger& d : kDefaultLedgers) {
             b.ledgers.push_back(ledger(d.name, d.group, 0, d.side));
         }
-        b.ledgers.push_back(ledger("Ravi Stores", "Sundry Debtors", 1500, "DR", "08ABCDE1234F1Z5", "",
-                                   "12 Station Road\nJaipur"));
-        b.ledgers.push_back(ledger("Mumbai Supplies", "Sundry Creditors", 2500.75, "CR",
-                                   "27PQRSX6789L1Z2"));
-        b.ledgers.push_back(ledger("Walk-in Buyer", "Sundry Debtors", 0, "DR", "", "", "", "Unregistered"));
+        b.ledgers.push_back(ledger("Ravi Stores", "Sundry Debtors", 1500, "DR", "08ABCDE1234F1Z5",
+                                   "", "12 Station Road\nJaipur"));
+        b.ledgers.push_back(
+            ledger("Mumbai Supplies", "Sundry Creditors", 2500.75, "CR", "27PQRSX6789L1Z2"));
+        b.ledgers.push_back(
+            ledger("Walk-in Buyer", "Sundry Debtors", 0, "DR", "", "", "", "Unregistered"));
         b.inventory_items.push_back(stockItem("Rice", "Kg", "5%", "1006"));
         b.inventory_items.push_back(stockItem("Blue Pen", "Dozen", "18%", " 9608 "));
         b.inventory_items.push_back(stockItem("Notebook", "", "0%", ""));
@@ -94,9 +94,12 @@ protected:
         return b;
     }
 
-    QString path(const char* name = "out.xml") { return QDir(root_).filePath(QString::fromLatin1(name)); }
+    QString path(const char* name = "out.xml") {
+        return QDir(root_).filePath(QString::fromLatin1(name));
+    }
 
-    QByteArray exportVouchers(const Books& b, const std::optional<ExportPeriod>& period = std::nullopt) {
+    QByteArray exportVouchers(const Books& b,
+                              const std::optional<ExportPeriod>& period = std::nullopt) {
         const ExportResult r = write_tally_transactions(b, path(), period, kLf);
         EXPECT_TRUE(r.ok()) << r.error.toStdString();
         return readFile(path());
@@ -111,7 +114,8 @@ void addEveryKind(Books& b) {
     sale->invoice_no = QStringLiteral("INV-001");
     sale->customer = QStringLiteral("Ravi Stores");
     sale->date = QStringLiteral("2024-05-01");
-    sale->items = QStringLiteral("Blue Pen x2.00 @₹10.00 (GST 18.0%)\nLedger: Packing @₹5.00 (GST 18.0%)");
+    sale->items =
+        QStringLiteral("Blue Pen x2.00 @₹10.00 (GST 18.0%)\nLedger: Packing @₹5.00 (GST 18.0%)");
     sale->taxable_amount = 25.0;
     sale->gst_amount = 4.5;
     sale->total_amount = 30.0;
@@ -179,7 +183,8 @@ void addEveryKind(Books& b) {
     payment->date = QStringLiteral("2024-05-07");
     b.payments.push_back(payment);
 
-    for (const auto& pair : {std::make_pair("Ravi Stores", "SALES"), std::make_pair("CASH", "Ravi Stores")}) {
+    for (const auto& pair :
+         {std::make_pair("Ravi Stores", "SALES"), std::make_pair("CASH", "Ravi Stores")}) {
         auto row = std::make_shared<JournalEntryRecord>();
         row->voucher_no = QStringLiteral("JV-001");
         row->debit_ledger = QString::fromLatin1(pair.first);
@@ -223,17 +228,21 @@ std::vector<Voucher> vouchersOf(QByteArray xml) {
             ++depth;
             const QString tag = reader.name().toString();
             if (tag == QLatin1String("VOUCHER")) {
-                out.push_back({reader.attributes().value(QStringLiteral("VCHTYPE")).toString(), {}, {}});
+                out.push_back(
+                    {reader.attributes().value(QStringLiteral("VCHTYPE")).toString(), {}, {}});
                 depthInVoucher = depth;
             } else if (depthInVoucher > 0 && depth == depthInVoucher + 1) {
                 entryTag = tag;
                 entryName.clear();
-                if (tag == QLatin1String("VOUCHERNUMBER")) out.back().number = reader.readElementText(), --depth;
+                if (tag == QLatin1String("VOUCHERNUMBER"))
+                    out.back().number = reader.readElementText(), --depth;
             } else if (depthInVoucher > 0 && depth == depthInVoucher + 2 &&
-                       (tag == QLatin1String("LEDGERNAME") || tag == QLatin1String("STOCKITEMNAME"))) {
+                       (tag == QLatin1String("LEDGERNAME") ||
+                        tag == QLatin1String("STOCKITEMNAME"))) {
                 entryName = reader.readElementText();
                 --depth;
-            } else if (depthInVoucher > 0 && depth == depthInVoucher + 2 && tag == QLatin1String("AMOUNT")) {
+            } else if (depthInVoucher > 0 && depth == depthInVoucher + 2 &&
+                       tag == QLatin1String("AMOUNT")) {
                 out.back().entries.push_back({entryName, reader.readElementText()});
                 --depth;
             }
@@ -265,7 +274,8 @@ TEST_F(TallyExportTest, BooksWithoutLedgersStillExportRoundOff) {
     Books& b = newBooks({});
     const ExportResult r = write_tally_masters(b, path(), QDate(2025, 1, 15), kLf);
     ASSERT_TRUE(r.ok()) << r.error.toStdString();
-    EXPECT_EQ(readFile(path()).toStdString(), readFile(goldenPath("masters_no_ledgers_still_round_off.xml")).toStdString());
+    EXPECT_EQ(readFile(path()).toStdString(),
+              readFile(goldenPath("masters_no_ledgers_still_round_off.xml")).toStdString());
 }
 
 // On Windows every line ends in CR LF, the declaration's included, and nothing follows the end.
@@ -275,7 +285,8 @@ TEST_F(TallyExportTest, LineBreaksAreTheCallers) {
     QByteArray crlf = readFile(path());
     EXPECT_TRUE(crlf.startsWith("<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n<ENVELOPE>\r\n"));
     EXPECT_TRUE(crlf.endsWith("</BODY>\r\n</ENVELOPE>"));
-    EXPECT_EQ(crlf.replace("\r\n", "\n"), readFile(goldenPath("masters_no_ledgers_still_round_off.xml")));
+    EXPECT_EQ(crlf.replace("\r\n", "\n"),
+              readFile(goldenPath("masters_no_ledgers_still_round_off.xml")));
 }
 
 TEST_F(TallyExportTest, VouchersOfEveryKindMatchTheGoldenFileAndBalance) {
@@ -300,7 +311,8 @@ TEST_F(TallyExportTest, VouchersOfEveryKindMatchTheGoldenFileAndBalance) {
                              "Stock Journal SJ-001"));
 }
 
-// A voucher taken from Tally has no lines: its revenue must reach the sales ledger, not "Round Off".
+// A voucher taken from Tally has no lines: its revenue must reach the sales ledger, not "Round
+// Off".
 TEST_F(TallyExportTest, ImportedSalePostsItsTaxableValueToSalesNotRoundOff) {
     Books& b = books();
     addEveryKind(b);
@@ -328,18 +340,54 @@ struct RoundOffCase {
 TEST_F(TallyExportTest, SaleEntriesAndRoundOff) {
     // Each with its stored taxable value, GST and total, as the sales save stores them.
     const RoundOffCase cases[] = {
-        {"exact sale", "Ravi Stores", "Blue Pen x2.00 @₹10.00 (GST 18.0%)", 20, 3.6, 23.6,
-         {{"Blue Pen", "20.00"}, {"Ravi Stores", "-23.60"}, {"CGST OUTPUT", "1.80"}, {"SGST OUTPUT", "1.80"}}},
-        {"rounded to the rupee", "Ravi Stores", "Blue Pen x1.00 @₹21.10 (GST 18.0%)", 21.1, 3.798, 25.0,
-         {{"Blue Pen", "21.10"}, {"Ravi Stores", "-25.00"}, {"CGST OUTPUT", "1.90"},
-          {"SGST OUTPUT", "1.90"}, {"Round Off", "0.10"}}},
-        {"rounded down: round-off on the debit side", "Ravi Stores", "Blue Pen x1.00 @₹21.60 (GST 0.0%)",
-         21.6, 0, 21.0, {{"Blue Pen", "21.60"}, {"Ravi Stores", "-21.00"}, {"Round Off", "-0.60"}}},
-        {"inter-state: one IGST entry", "Mumbai Supplies", "Rice x1.00 @₹100.00 (GST 5.0%)", 100, 5, 105,
+        {"exact sale",
+         "Ravi Stores",
+         "Blue Pen x2.00 @₹10.00 (GST 18.0%)",
+         20,
+         3.6,
+         23.6,
+         {{"Blue Pen", "20.00"},
+          {"Ravi Stores", "-23.60"},
+          {"CGST OUTPUT", "1.80"},
+          {"SGST OUTPUT", "1.80"}}},
+        {"rounded to the rupee",
+         "Ravi Stores",
+         "Blue Pen x1.00 @₹21.10 (GST 18.0%)",
+         21.1,
+         3.798,
+         25.0,
+         {{"Blue Pen", "21.10"},
+          {"Ravi Stores", "-25.00"},
+          {"CGST OUTPUT", "1.90"},
+          {"SGST OUTPUT", "1.90"},
+          {"Round Off", "0.10"}}},
+        {"rounded down: round-off on the debit side",
+         "Ravi Stores",
+         "Blue Pen x1.00 @₹21.60 (GST 0.0%)",
+         21.6,
+         0,
+         21.0,
+         {{"Blue Pen", "21.60"}, {"Ravi Stores", "-21.00"}, {"Round Off", "-0.60"}}},
+        {"inter-state: one IGST entry",
+         "Mumbai Supplies",
+         "Rice x1.00 @₹100.00 (GST 5.0%)",
+         100,
+         5,
+         105,
          {{"Rice", "100.00"}, {"Mumbai Supplies", "-105.00"}, {"IGST OUTPUT", "5.00"}}},
-        {"line that no form reads lands on Round Off", "Ravi Stores", "Pen x-1 @₹5.00 (GST 0%)", 0, 0, 5,
+        {"line that no form reads lands on Round Off",
+         "Ravi Stores",
+         "Pen x-1 @₹5.00 (GST 0%)",
+         0,
+         0,
+         5,
          {{"Ravi Stores", "-5.00"}, {"Round Off", "5.00"}}},
-        {"no customer is Cash", "", "Notebook x1.00 @₹5.00 (GST 0.0%)", 5, 0, 5,
+        {"no customer is Cash",
+         "",
+         "Notebook x1.00 @₹5.00 (GST 0.0%)",
+         5,
+         0,
+         5,
          {{"Notebook", "5.00"}, {"Cash", "-5.00"}}},
     };
     for (const RoundOffCase& c : cases) {
@@ -357,8 +405,11 @@ TEST_F(TallyExportTest, SaleEntriesAndRoundOff) {
         ASSERT_EQ(vouchers.size(), 1u) << c.what;
         QStringList got, want;
         for (const Entry& e : vouchers[0].entries) got << e.name + QLatin1Char('=') + e.amount;
-        for (const auto& e : c.entries) want << QString::fromLatin1(e.first) + QLatin1Char('=') + QLatin1String(e.second);
-        EXPECT_EQ(got.join(QStringLiteral(", ")).toStdString(), want.join(QStringLiteral(", ")).toStdString()) << c.what;
+        for (const auto& e : c.entries)
+            want << QString::fromLatin1(e.first) + QLatin1Char('=') + QLatin1String(e.second);
+        EXPECT_EQ(got.join(QStringLiteral(", ")).toStdString(),
+                  want.join(QStringLiteral(", ")).toStdString())
+            << c.what;
     }
 }
 
@@ -369,12 +420,24 @@ TEST_F(TallyExportTest, NotesSplitTheirGstByTheParty) {
         const char* party;
         std::vector<std::pair<const char*, const char*>> entries;
     } cases[] = {
-        {"debit note, other state", true, "Mumbai Supplies",
+        {"debit note, other state",
+         true,
+         "Mumbai Supplies",
          {{"Rice", "100.00"}, {"Mumbai Supplies", "-105.00"}, {"IGST INPUT", "5.00"}}},
-        {"debit note, same state", true, "Ravi Stores",
-         {{"Rice", "100.00"}, {"Ravi Stores", "-105.00"}, {"CGST INPUT", "2.50"}, {"SGST INPUT", "2.50"}}},
-        {"credit note, same state", false, "Ravi Stores",
-         {{"Rice", "-100.00"}, {"Ravi Stores", "105.00"}, {"CGST OUTPUT", "-2.50"}, {"SGST OUTPUT", "-2.50"}}},
+        {"debit note, same state",
+         true,
+         "Ravi Stores",
+         {{"Rice", "100.00"},
+          {"Ravi Stores", "-105.00"},
+          {"CGST INPUT", "2.50"},
+          {"SGST INPUT", "2.50"}}},
+        {"credit note, same state",
+         false,
+         "Ravi Stores",
+         {{"Rice", "-100.00"},
+          {"Ravi Stores", "105.00"},
+          {"CGST OUTPUT", "-2.50"},
+          {"SGST OUTPUT", "-2.50"}}},
     };
     for (const auto& c : cases) {
         Books& b = books();
@@ -401,8 +464,11 @@ TEST_F(TallyExportTest, NotesSplitTheirGstByTheParty) {
         ASSERT_EQ(vouchers.size(), 1u) << c.what;
         QStringList got, want;
         for (const Entry& e : vouchers[0].entries) got << e.name + QLatin1Char('=') + e.amount;
-        for (const auto& e : c.entries) want << QString::fromLatin1(e.first) + QLatin1Char('=') + QLatin1String(e.second);
-        EXPECT_EQ(got.join(QStringLiteral(", ")).toStdString(), want.join(QStringLiteral(", ")).toStdString()) << c.what;
+        for (const auto& e : c.entries)
+            want << QString::fromLatin1(e.first) + QLatin1Char('=') + QLatin1String(e.second);
+        EXPECT_EQ(got.join(QStringLiteral(", ")).toStdString(),
+                  want.join(QStringLiteral(", ")).toStdString())
+            << c.what;
     }
 }
 
@@ -422,9 +488,11 @@ TEST_F(TallyExportTest, PeriodSelectsByStoredDateText) {
         const char* numbers;
     } cases[] = {
         {"one day", ExportPeriod{QDate(2024, 5, 6), QDate(2024, 5, 6)}, "RCPT-001"},
-        {"bounds included", ExportPeriod{QDate(2024, 5, 8), QDate(2024, 5, 9)}, "JV-001 JV-001 SJ-001"},
+        {"bounds included", ExportPeriod{QDate(2024, 5, 8), QDate(2024, 5, 9)},
+         "JV-001 JV-001 SJ-001"},
         {"all: the undated voucher too", std::nullopt,
-         "INV-001 R-INV-001 T-9  B-77  DN-001 R-DN-001 CN-001 RCPT-001 RCPT-X PMT-001 JV-001 JV-001 SJ-001"},
+         "INV-001 R-INV-001 T-9  B-77  DN-001 R-DN-001 CN-001 RCPT-001 RCPT-X PMT-001 JV-001 "
+         "JV-001 SJ-001"},
     };
     for (const auto& c : cases) {
         QStringList numbers;
@@ -436,8 +504,8 @@ TEST_F(TallyExportTest, PeriodSelectsByStoredDateText) {
 TEST_F(TallyExportTest, APeriodWithoutVouchersWritesNoFile) {
     Books& b = books();
     addEveryKind(b);
-    const ExportResult r =
-        write_tally_transactions(b, path(), ExportPeriod{QDate(2024, 6, 1), QDate(2024, 6, 30)}, kLf);
+    const ExportResult r = write_tally_transactions(
+        b, path(), ExportPeriod{QDate(2024, 6, 1), QDate(2024, 6, 30)}, kLf);
     EXPECT_EQ(r.outcome, ExportResult::Outcome::NoTransactions);
     EXPECT_FALSE(QFile::exists(path()));
     // All vouchers of empty books still write a file, with an empty request.
@@ -457,11 +525,13 @@ TEST_F(TallyExportTest, AFailedExportKeepsTheEarlierFile) {
     EXPECT_EQ(failed.outcome, ExportResult::Outcome::Failed);
     EXPECT_TRUE(failed.error.contains(QStringLiteral("rate"))) << failed.error.toStdString();
     EXPECT_EQ(readFile(path()), earlier);
-    EXPECT_EQ(QDir(root_).entryList({QStringLiteral("*.xml*")}, QDir::Files), QStringList{QStringLiteral("out.xml")});
+    EXPECT_EQ(QDir(root_).entryList({QStringLiteral("*.xml*")}, QDir::Files),
+              QStringList{QStringLiteral("out.xml")});
 }
 
 TEST_F(TallyExportTest, AnOpeningBalanceThatIsNoNumberWritesNoMastersFile) {
-    for (const QVariant& bad : {QVariant(QStringLiteral("abc")), QVariant(std::numeric_limits<double>::infinity())}) {
+    for (const QVariant& bad :
+         {QVariant(QStringLiteral("abc")), QVariant(std::numeric_limits<double>::infinity())}) {
         Books& b = books();
         b.ledgers.back()->opening_amount = bad;
         const ExportResult r = write_tally_masters(b, path(), QDate(2025, 1, 15), kLf);
@@ -483,7 +553,8 @@ TEST_F(TallyExportTest, MastersWriteEachNameOnceAndOneRoundOff) {
     EXPECT_TRUE(xml.contains(QStringLiteral("<LEDGER NAME=\"round OFF\"")));
     EXPECT_FALSE(xml.contains(QStringLiteral("NAME=\"Round Off\"")));
     EXPECT_EQ(xml.count(QStringLiteral("<STOCKITEM ")), 3);
-    EXPECT_EQ(xml.count(QStringLiteral("<UNIT ")), 3);  // KGS, PCS, BOX: the duplicate item still names a unit
+    EXPECT_EQ(xml.count(QStringLiteral("<UNIT ")),
+              3);  // KGS, PCS, BOX: the duplicate item still names a unit
 }
 
 TEST_F(TallyExportTest, QuantitiesAndRatesOfAnInvoiceLine) {
@@ -491,8 +562,9 @@ TEST_F(TallyExportTest, QuantitiesAndRatesOfAnInvoiceLine) {
     auto sale = std::make_shared<SaleRecord>();
     sale->invoice_no = QStringLiteral("INV-2");
     sale->customer = QStringLiteral("Ravi Stores");
-    sale->items = QStringLiteral("Rice x1.50 @₹2.675 (GST 5.0%)\nNotebook x12345.67 @₹1.00 (GST 0.0%)\n"
-                                 "Blue Pen x1234567 @₹0.01 (GST 18.0%)\nNotebook x0 @₹1.00 (GST 0.0%)");
+    sale->items = QStringLiteral(
+        "Rice x1.50 @₹2.675 (GST 5.0%)\nNotebook x12345.67 @₹1.00 (GST 0.0%)\n"
+        "Blue Pen x1234567 @₹0.01 (GST 18.0%)\nNotebook x0 @₹1.00 (GST 0.0%)");
     b.sales.push_back(sale);
     const QString xml = QString::fromUtf8(exportVouchers(b));
     EXPECT_TRUE(xml.contains(QStringLiteral("<BILLEDQTY>1.5 KGS</BILLEDQTY>")));

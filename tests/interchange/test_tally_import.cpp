@@ -1,16 +1,14 @@
 // The two Tally imports over real books: the export's own files read back, a second import
 // adding nothing, fields an existing stock item keeps, a table of hostile files that must each
 // fail with nothing changed, UTF-16, and an imported sale undone exactly by its deletion.
-#include "interchange/tally_import.h"
+#include <gtest/gtest.h>
+
+#include <QTextCodec>
+#include <map>
 
 #include "common/numbers.h"
 #include "interchange/import_fixture.h"
-
-#include <QTextCodec>
-
-#include <gtest/gtest.h>
-
-#include <map>
+#include "interchange/tally_import.h"
 
 using namespace zubo;
 using namespace zubo::interchange;
@@ -76,7 +74,8 @@ protected:
 TEST_F(TallyImportTest, ExportedMastersImportBackAndASecondImportAddsNothing) {
     Books& b = open();
     const int before = static_cast<int>(b.ledgers.size());
-    const ImportResult first = import_tally_masters_file(b, goldenTallyFile("masters_small_books.xml"));
+    const ImportResult first =
+        import_tally_masters_file(b, goldenTallyFile("masters_small_books.xml"));
     ASSERT_TRUE(first.ok()) << first.error.toStdString();
     EXPECT_EQ(first.items_added, 3);
     EXPECT_EQ(first.items_updated, 0);
@@ -117,7 +116,8 @@ TEST_F(TallyImportTest, ExportedMastersImportBackAndASecondImportAddsNothing) {
     EXPECT_EQ(listsText(b), lists);
 
     const QString tables = tablesText(b.conn());
-    const ImportResult second = import_tally_masters_file(b, goldenTallyFile("masters_small_books.xml"));
+    const ImportResult second =
+        import_tally_masters_file(b, goldenTallyFile("masters_small_books.xml"));
     ASSERT_TRUE(second.ok());
     EXPECT_EQ(second.ledgers_added, 0);
     EXPECT_EQ(second.items_added, 0);
@@ -157,11 +157,12 @@ TEST_F(TallyImportTest, FieldsReadAsTheFileCarriesThem) {
         "</RATEDETAILS.LIST><RATEDETAILS.LIST><GSTRATEDUTYHEAD>Cess</GSTRATEDUTYHEAD>"
         "<GSTRATE>1</GSTRATE></RATEDETAILS.LIST></STOCKITEM>"
         "<STOCKITEM NAME=\"Batches\"><OPENINGBATCHALLOCATIONS.LIST><OPENINGQTY>2 KGS</OPENINGQTY>"
-        "</OPENINGBATCHALLOCATIONS.LIST><X><OPENINGBATCHALLOCATIONS.LIST><OPENINGQTY>3.5</OPENINGQTY>"
+        "</OPENINGBATCHALLOCATIONS.LIST><X><OPENINGBATCHALLOCATIONS.LIST><OPENINGQTY>3.5</"
+        "OPENINGQTY>"
         "</OPENINGBATCHALLOCATIONS.LIST></X><STANDARDCOST>12.345</STANDARDCOST>"
         "<DESCRIPTION>Loose</DESCRIPTION></STOCKITEM>";
-    const ImportResult r = import_tally_masters_file(
-        b, file("m.xml", QByteArray(kMastersHead) + body + kMastersTail));
+    const ImportResult r =
+        import_tally_masters_file(b, file("m.xml", QByteArray(kMastersHead) + body + kMastersTail));
     ASSERT_TRUE(r.ok()) << r.error.toStdString();
     EXPECT_EQ(r.ledgers_added, 3);
     EXPECT_EQ(r.items_added, 2);
@@ -223,7 +224,8 @@ TEST_F(TallyImportTest, ExportedVouchersImportOnceAndPostToTheirLedgers) {
     Books& b = open();
     ASSERT_TRUE(import_tally_masters_file(b, goldenTallyFile("masters_small_books.xml")).ok());
     const std::map<QString, QString> before = signedBalances(b);
-    const ImportResult r = import_tally_vouchers_file(b, goldenTallyFile("vouchers_every_kind.xml"));
+    const ImportResult r =
+        import_tally_vouchers_file(b, goldenTallyFile("vouchers_every_kind.xml"));
     ASSERT_TRUE(r.ok()) << r.error.toStdString();
     EXPECT_EQ(r.sales_added, 2);
     EXPECT_EQ(r.purchases_added, 1);
@@ -245,7 +247,8 @@ TEST_F(TallyImportTest, ExportedVouchersImportOnceAndPostToTheirLedgers) {
     EXPECT_NE(after.at(QStringLiteral("SALES")), before.at(QStringLiteral("SALES")));
 
     const QString tables = tablesText(b.conn());
-    const ImportResult again = import_tally_vouchers_file(b, goldenTallyFile("vouchers_every_kind.xml"));
+    const ImportResult again =
+        import_tally_vouchers_file(b, goldenTallyFile("vouchers_every_kind.xml"));
     EXPECT_EQ(again.outcome, ImportResult::Outcome::NothingNew);
     EXPECT_EQ(tablesText(b.conn()), tables);
 }
@@ -267,7 +270,7 @@ TEST_F(TallyImportTest, DeletingImportedVouchersRestoresEveryBalance) {
     ASSERT_TRUE(import_tally_vouchers_file(b, file("x.xml", vouchers)).ok());
     EXPECT_NE(signedBalances(b), before);
     for (const auto& [kind, number] : {std::pair{"Sales", "INV-001"}, std::pair{"Sales", "T-9"},
-                                        std::pair{"Purchase", "B-77"}, std::pair{"Sales", "X-1"}}) {
+                                       std::pair{"Purchase", "B-77"}, std::pair{"Sales", "X-1"}}) {
         const DeletionResult d =
             b.delete_transaction(QString::fromLatin1(kind), QString::fromLatin1(number));
         ASSERT_TRUE(d.ok()) << number << ": " << d.error.toStdString();
@@ -291,8 +294,8 @@ QByteArray mastersWith(const QByteArray& body) {
 }
 
 QByteArray saleVoucher(const char* number, const char* date) {
-    return QByteArray("<VOUCHER VCHTYPE=\"Sales\"><DATE>") + date +
-           "</DATE><VOUCHERNUMBER>" + number +
+    return QByteArray("<VOUCHER VCHTYPE=\"Sales\"><DATE>") + date + "</DATE><VOUCHERNUMBER>" +
+           number +
            "</VOUCHERNUMBER><PARTYLEDGERNAME>Ravi Stores</PARTYLEDGERNAME>"
            "<LEDGERENTRIES.LIST><LEDGERNAME>Ravi Stores</LEDGERNAME><ISPARTYLEDGER>Yes"
            "</ISPARTYLEDGER><AMOUNT>-59.00</AMOUNT></LEDGERENTRIES.LIST>"
@@ -302,7 +305,8 @@ QByteArray saleVoucher(const char* number, const char* date) {
            "</LEDGERNAME><AMOUNT>4.50</AMOUNT></LEDGERENTRIES.LIST></VOUCHER>";
 }
 
-const QByteArray kNewLedger = "<LEDGER NAME=\"Fresh Party\"><PARENT>Sundry Debtors</PARENT></LEDGER>";
+const QByteArray kNewLedger =
+    "<LEDGER NAME=\"Fresh Party\"><PARENT>Sundry Debtors</PARENT></LEDGER>";
 
 std::vector<HostileRow> hostileRows() {
     const QByteArray golden = readFile(goldenTallyFile("masters_small_books.xml"));
@@ -350,8 +354,8 @@ TEST_F(TallyImportTest, HostileFilesFailAndChangeNothing) {
         const QString tables = tablesText(b.conn());
         const QString lists = listsText(b);
         const QString path = file(qPrintable(QStringLiteral("hostile%1.xml").arg(++n)), row.bytes);
-        const ImportResult r = row.vouchers ? import_tally_vouchers_file(b, path)
-                                            : import_tally_masters_file(b, path);
+        const ImportResult r =
+            row.vouchers ? import_tally_vouchers_file(b, path) : import_tally_masters_file(b, path);
         EXPECT_EQ(r.outcome, ImportResult::Outcome::Failed) << row.why;
         EXPECT_FALSE(r.error.isEmpty()) << row.why;
         EXPECT_EQ(tablesText(b.conn()), tables) << row.why;
@@ -441,8 +445,8 @@ TEST_F(TallyImportTest, AMillionLevelsDeepInARecordFailsAtItsLineAndChangesNothi
         const QString path = file("deep.xml", bytes);
         const QString tables = tablesText(b.conn());
         const QString lists = listsText(b);
-        const ImportResult r = row.vouchers ? import_tally_vouchers_file(b, path)
-                                            : import_tally_masters_file(b, path);
+        const ImportResult r =
+            row.vouchers ? import_tally_vouchers_file(b, path) : import_tally_masters_file(b, path);
         EXPECT_EQ(r.outcome, ImportResult::Outcome::Failed) << row.why;
         EXPECT_TRUE(r.error.contains(QStringLiteral("line %1").arg(row.line)))
             << row.why << ": " << r.error.toStdString();

@@ -1,9 +1,9 @@
 // Reading items texts for Tally and matching line names to stock items.
-#include "interchange/tally_items.h"
-
 #include <gtest/gtest.h>
 
 #include <memory>
+
+#include "interchange/tally_items.h"
 
 using namespace zubo;
 using namespace zubo::interchange;
@@ -36,37 +36,44 @@ void expectRead(const std::vector<ParsedLine>& lines, const ReadCase& c) {
 
 TEST(TallyItemsText, SalesReaderTakesItemAndLedgerLinesOnly) {
     const ReadCase cases[] = {
-        {"item line", "Blue Pen x3.00 @₹12.50 (GST 18.0%)", true, "Blue Pen", 3, 12.5, 18, 37.5, false},
+        {"item line", "Blue Pen x3.00 @₹12.50 (GST 18.0%)", true, "Blue Pen", 3, 12.5, 18, 37.5,
+         false},
         {"rate without ₹", "Pen x2.00 @10.00 (GST 5.0%)", true, "Pen", 2, 10, 5, 20, false},
         {"name with ' x' inside: the shortest name", "Box x Large x1.00 @₹5.00 (GST 0.0%)", true,
          "Box x Large", 1, 5, 0, 5, false},
         {"ledger line", "Ledger: Freight Charges @₹500.00 (GST 5.0%)", true, "Freight Charges", 0,
          500, 5, 500, true},
-        {"ledger line, loose blanks", "  Ledger:Freight  @₹ 50 (GST 12%)  ", true, "Freight", 0,
-         50, 12, 50, true},
-        {"two points read as 0", "Pen x1.2.3 @₹10.00 (GST 18.0%)", true, "Pen", 0, 10, 18, 0, false},
+        {"ledger line, loose blanks", "  Ledger:Freight  @₹ 50 (GST 12%)  ", true, "Freight", 0, 50,
+         12, 50, true},
+        {"two points read as 0", "Pen x1.2.3 @₹10.00 (GST 18.0%)", true, "Pen", 0, 10, 18, 0,
+         false},
         {"serial line", "  Serial No: A1, A2", false, "", 0, 0, 0, 0, false},
         {"imported voucher", "Imported from Tally", false, "", 0, 0, 0, 0, false},
         {"signed quantity", "Pen x-2.00 @₹10.00 (GST 18.0%)", false, "", 0, 0, 0, 0, false},
-        {"text after the rate", "Pen x2.00 @₹10.00 (GST 18.0%) extra", false, "", 0, 0, 0, 0, false},
-        {"purchase form is no sale line", "Pen x2.00 @₹10.00 = ₹20.00 (GST 18.0%)", false, "", 0,
-         0, 0, 0, false},
+        {"text after the rate", "Pen x2.00 @₹10.00 (GST 18.0%) extra", false, "", 0, 0, 0, 0,
+         false},
+        {"purchase form is no sale line", "Pen x2.00 @₹10.00 = ₹20.00 (GST 18.0%)", false, "", 0, 0,
+         0, 0, false},
     };
     for (const ReadCase& c : cases) expectRead(parse_sales_items(QString::fromUtf8(c.line)), c);
 }
 
 TEST(TallyItemsText, PurchaseReaderTakesTheWrittenLineTotal) {
     const ReadCase cases[] = {
-        {"item line", "Pen x2.00 @₹10.00 = ₹19.99 (GST 18.0%)", true, "Pen", 2, 10, 18, 19.99, false},
-        {"ledger line", "Ledger: Freight @₹500.00 (GST 5.0%)", true, "Freight", 0, 500, 5, 500, true},
-        {"sale form is no purchase line", "Pen x2.00 @₹10.00 (GST 18.0%)", false, "", 0, 0, 0, 0, false},
+        {"item line", "Pen x2.00 @₹10.00 = ₹19.99 (GST 18.0%)", true, "Pen", 2, 10, 18, 19.99,
+         false},
+        {"ledger line", "Ledger: Freight @₹500.00 (GST 5.0%)", true, "Freight", 0, 500, 5, 500,
+         true},
+        {"sale form is no purchase line", "Pen x2.00 @₹10.00 (GST 18.0%)", false, "", 0, 0, 0, 0,
+         false},
     };
     for (const ReadCase& c : cases) expectRead(parse_purchase_items(QString::fromUtf8(c.line)), c);
 }
 
 TEST(TallyItemsText, LinesKeepTheirOrderAndSerialLinesAddNothing) {
-    const auto lines = parse_sales_items(QString::fromUtf8(
-        "Phone x1.00 @₹100.00 (GST 18.0%)\n  Serial No: S1\r\nLedger: Fitting @₹20.00 (GST 18.0%)\n"));
+    const auto lines =
+        parse_sales_items(QString::fromUtf8("Phone x1.00 @₹100.00 (GST 18.0%)\n  Serial No: "
+                                            "S1\r\nLedger: Fitting @₹20.00 (GST 18.0%)\n"));
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_EQ(lines[0].name, QStringLiteral("Phone"));
     EXPECT_EQ(lines[1].name, QStringLiteral("Fitting"));
@@ -84,7 +91,7 @@ TEST(TallySimilarity, RatcliffObershelpVectors) {
         {"abcd", "bcde", 0.75},
         {"Blue Pen", "Pen Blue", 0.5},
         {"Red Marker", "red marker", 0.8},  // case counts
-        {"ठीक है", "ठीक", 2.0 * 3 / 9},       // code points, not bytes
+        {"ठीक है", "ठीक", 2.0 * 3 / 9},      // code points, not bytes
         {"", "", 1.0},
     };
     for (const auto& c : cases) {
@@ -133,9 +140,11 @@ TEST(TallyStockItems, ExactThenKeyThenClosestThenNone) {
 TEST(TallyStockItems, AResolutionIsRememberedForTheExport) {
     std::vector<InventoryItemPtr> items = {item("Stapler")};
     StockItemResolver resolver(items);
-    EXPECT_EQ(resolver.remember_stock_item(QStringLiteral("Stapler2"))->name, QStringLiteral("Stapler"));
+    EXPECT_EQ(resolver.remember_stock_item(QStringLiteral("Stapler2"))->name,
+              QStringLiteral("Stapler"));
     items.front()->name = QStringLiteral("Renamed");  // only the remembered answer is used now
-    EXPECT_EQ(resolver.remember_stock_item(QStringLiteral(" stapler2 "))->name, QStringLiteral("Stapler"));
+    EXPECT_EQ(resolver.remember_stock_item(QStringLiteral(" stapler2 "))->name,
+              QStringLiteral("Stapler"));
 }
 
 }  // namespace

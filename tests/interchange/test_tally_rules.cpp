@@ -1,15 +1,14 @@
 // The shared rules of the Tally files: number texts, units, rates, the firm's state and tags,
 // and the sharing of one ledger's amount over the lines that carry it.
+#include <gtest/gtest.h>
+
+#include <QDate>
+#include <cmath>
+#include <limits>
+
 #include "common/errors.h"
 #include "interchange/tally_common.h"
 #include "interchange/tally_entries.h"
-
-#include <QDate>
-
-#include <gtest/gtest.h>
-
-#include <cmath>
-#include <limits>
 
 using namespace zubo::interchange;
 
@@ -78,11 +77,21 @@ TEST(TallyNumbers, GeneralNumberHasSixDigitsNoExponentNoSignedZero) {
         double value;
         const char* text;
     } cases[] = {
-        {9, "9"},           {2.5, "2.5"},         {14, "14"},
-        {0.125, "0.125"},   {12345.67, "12345.7"}, {1.5, "1.5"},
-        {0.0, "0"},         {-0.0, "0"},          {-2, "-2"},
-        {1234567, "1234567"}, {1e6, "1000000"},   {999999.7, "1000000"},
-        {123456.4, "123456"}, {0.00001234, "0.00001234"}, {1e20, "100000000000000000000"},
+        {9, "9"},
+        {2.5, "2.5"},
+        {14, "14"},
+        {0.125, "0.125"},
+        {12345.67, "12345.7"},
+        {1.5, "1.5"},
+        {0.0, "0"},
+        {-0.0, "0"},
+        {-2, "-2"},
+        {1234567, "1234567"},
+        {1e6, "1000000"},
+        {999999.7, "1000000"},
+        {123456.4, "123456"},
+        {0.00001234, "0.00001234"},
+        {1e20, "100000000000000000000"},
         {-1234567.5, "-1234568"},
     };
     for (const auto& c : cases) {
@@ -99,8 +108,8 @@ TEST(TallyRates, HalfRateTiesToEvenAndRateDetailsSkipZero) {
     const struct {
         const char* gst;
         double rate;
-    } rates[] = {{"18%", 18}, {"5%", 5}, {"", 0}, {"0.25%", 0.25}, {"GST 12.5 %", 12.5},
-                 {"%", 0}, {".", 0}, {"1.2.3%", 0}};
+    } rates[] = {{"18%", 18},          {"5%", 5}, {"", 0},  {"0.25%", 0.25},
+                 {"GST 12.5 %", 12.5}, {"%", 0},  {".", 0}, {"1.2.3%", 0}};
     for (const auto& r : rates) {
         EXPECT_DOUBLE_EQ(extract_gst_rate(QString::fromLatin1(r.gst)), r.rate) << r.gst;
     }
@@ -121,7 +130,8 @@ TEST(TallyRates, HalfRateTiesToEvenAndRateDetailsSkipZero) {
     }
     XmlElement none(QStringLiteral("P"));
     add_rate_details(none, 0);
-    for (const auto& child : none.children()) EXPECT_EQ(child->child(QStringLiteral("GSTRATE")), nullptr);
+    for (const auto& child : none.children())
+        EXPECT_EQ(child->child(QStringLiteral("GSTRATE")), nullptr);
 }
 
 TEST(TallyUnits, FourTallyUnitsAndTheirUqc) {
@@ -130,10 +140,14 @@ TEST(TallyUnits, FourTallyUnitsAndTheirUqc) {
         const char* tally;
         const char* uqc;
     } cases[] = {
-        {QStringLiteral("Kg"), "KGS", "KGS-KILOGRAMS"}, {QStringLiteral(" kgs "), "KGS", "KGS-KILOGRAMS"},
-        {QStringLiteral("Litre"), "LTR", "LTR-LITRES"},  {QStringLiteral("Box"), "BOX", "BOX-BOX"},
-        {QStringLiteral("Nos"), "PCS", "PCS-PIECES"},    {QStringLiteral("Dozen"), "PCS", "PCS-PIECES"},
-        {QStringLiteral(""), "PCS", "PCS-PIECES"},       {QVariant(), "PCS", "PCS-PIECES"},
+        {QStringLiteral("Kg"), "KGS", "KGS-KILOGRAMS"},
+        {QStringLiteral(" kgs "), "KGS", "KGS-KILOGRAMS"},
+        {QStringLiteral("Litre"), "LTR", "LTR-LITRES"},
+        {QStringLiteral("Box"), "BOX", "BOX-BOX"},
+        {QStringLiteral("Nos"), "PCS", "PCS-PIECES"},
+        {QStringLiteral("Dozen"), "PCS", "PCS-PIECES"},
+        {QStringLiteral(""), "PCS", "PCS-PIECES"},
+        {QVariant(), "PCS", "PCS-PIECES"},
     };
     for (const auto& c : cases) {
         const QString unit = normalize_unit(c.unit);
@@ -157,7 +171,8 @@ TEST(TallyFirmState, GstinThenSessionStateThenRajasthan) {
         {"two codes of one name: the first", {{"state", "andhra pradesh"}}, "Andhra Pradesh"},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(tally_firm(c.user, QDate(2024, 6, 1)).state, QString::fromLatin1(c.state)) << c.what;
+        EXPECT_EQ(tally_firm(c.user, QDate(2024, 6, 1)).state, QString::fromLatin1(c.state))
+            << c.what;
     }
 }
 

@@ -1,14 +1,14 @@
 // The XML writer of the Tally files: layout, escaping, Tally's references, and a file that
 // appears whole or not at all.
-#include "common/errors.h"
-#include "interchange/xml_writer.h"
+#include <gtest/gtest.h>
 
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
-#include <gtest/gtest.h>
+#include "common/errors.h"
+#include "interchange/xml_writer.h"
 
 using namespace zubo::interchange;
 
@@ -16,7 +16,9 @@ namespace {
 
 TEST(TallyXml, IndentsChildrenAndKeepsLeafTextExactly) {
     XmlElement root(QStringLiteral("A"));
-    root.set("NAME", QStringLiteral("x")).set("RESERVEDNAME", QString()).set("ACTION", QStringLiteral("Alter"));
+    root.set("NAME", QStringLiteral("x"))
+        .set("RESERVEDNAME", QString())
+        .set("ACTION", QStringLiteral("Alter"));
     root.add("B", QStringLiteral("   "));
     XmlElement& c = root.add("C");
     c.add("D", QStringLiteral("t"));
@@ -37,8 +39,9 @@ TEST(TallyXml, IndentsChildrenAndKeepsLeafTextExactly) {
 TEST(TallyXml, EscapesAndRestoresTallysCharacterReference) {
     XmlElement e(QStringLiteral("X"), QStringLiteral("&#4; Applicable & <b> \"q\""));
     e.set("N", QStringLiteral("a\"b&#4;<\n"));
-    EXPECT_EQ(serialize(e, 0, QStringLiteral("\n")),
-              QStringLiteral("<X N=\"a&quot;b&#4;&lt;&#10;\">&#4; Applicable &amp; &lt;b&gt; \"q\"</X>"));
+    EXPECT_EQ(
+        serialize(e, 0, QStringLiteral("\n")),
+        QStringLiteral("<X N=\"a&quot;b&#4;&lt;&#10;\">&#4; Applicable &amp; &lt;b&gt; \"q\"</X>"));
 }
 
 TEST(TallyXml, DropsCharactersXmlForbids) {
@@ -50,19 +53,19 @@ TEST(TallyXml, DropsCharactersXmlForbids) {
     text += QChar(0xFFFF);
     text += QChar(0xD800);  // lone high surrogate
     text += QLatin1Char('b');
-    text += QChar(0xDC00);  // lone low surrogate
+    text += QChar(0xDC00);                        // lone low surrogate
     text += QString::fromUcs4(U"\U0001F600", 1);  // a whole pair stays
     text += QLatin1Char('\n');
-    EXPECT_EQ(xmlAllowedText(text), QStringLiteral("a\tb") + QString::fromUcs4(U"\U0001F600", 1) +
-                                        QLatin1Char('\n'));
+    EXPECT_EQ(xmlAllowedText(text),
+              QStringLiteral("a\tb") + QString::fromUcs4(U"\U0001F600", 1) + QLatin1Char('\n'));
     EXPECT_EQ(escapeAttribute(QString(QChar(0x01))), QString());
 }
 
 TEST(TallyXml, EmptyEnvelopeHasAnEmptyRequestData) {
     QBuffer buffer;
     buffer.open(QIODevice::WriteOnly);
-    EnvelopeWriter out(buffer, QStringLiteral("\n"), QStringLiteral("Vouchers"), QStringLiteral("A & B"),
-                       QStringLiteral("Ignore Duplicates"));
+    EnvelopeWriter out(buffer, QStringLiteral("\n"), QStringLiteral("Vouchers"),
+                       QStringLiteral("A & B"), QStringLiteral("Ignore Duplicates"));
     out.finish();
     EXPECT_EQ(QString::fromUtf8(buffer.data()),
               QStringLiteral("<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
@@ -141,7 +144,9 @@ TEST(TallyXml, TheStreamWritesWhatTheTreeSerialises) {
                     v.leaf("DATE", QStringLiteral("20250401"));
                     v.leaf("NARRATION", text);
                     v.leaf("EMPTY", QString());
-                    v.open("GSTREGISTRATION").attribute("TAXTYPE", QStringLiteral("GST")).text(text);
+                    v.open("GSTREGISTRATION")
+                        .attribute("TAXTYPE", QStringLiteral("GST"))
+                        .text(text);
                     v.close();
                     v.open("LEDGERENTRIES.LIST");
                     v.leaf("LEDGERNAME", text);
@@ -176,8 +181,9 @@ TEST(TallyXmlFile, AFailureKeepsTheEarlierFile) {
 TEST(TallyXmlFile, AFailureBeforeAnyFileLeavesNone) {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("new.xml"));
-    EXPECT_THROW(writeFileAtomically(path, [](QIODevice&) { throw zubo::ZuboError(QStringLiteral("x")); }),
-                 zubo::ZuboError);
+    EXPECT_THROW(
+        writeFileAtomically(path, [](QIODevice&) { throw zubo::ZuboError(QStringLiteral("x")); }),
+        zubo::ZuboError);
     EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files).isEmpty());
     // A folder that does not exist cannot take the file.
     EXPECT_THROW(writeFileAtomically(dir.filePath(QStringLiteral("no/such/dir/x.xml")),

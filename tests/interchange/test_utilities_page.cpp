@@ -1,16 +1,6 @@
 // The Utilities page on a real work area: its cards and buttons, the keyboard road to the two
 // exports, their dialogs and messages, and the period dialog.
-#include "interchange/backup_restore.h"
-#include "interchange/export_range_dialog.h"
-#include "interchange/utilities_page.h"
-
-#include "build_settings.h"
-#include "common/timing.h"
-#include "shell/dashboard_widget.h"
-#include "shell/main_shell.h"
-#include "shell/page_table.h"
-#include "store/books_fixture.h"
-#include "support/recording_prompts.h"
+#include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QCheckBox>
@@ -24,7 +14,16 @@
 #include <QStackedWidget>
 #include <QTest>
 
-#include <gtest/gtest.h>
+#include "build_settings.h"
+#include "common/timing.h"
+#include "interchange/backup_restore.h"
+#include "interchange/export_range_dialog.h"
+#include "interchange/utilities_page.h"
+#include "shell/dashboard_widget.h"
+#include "shell/main_shell.h"
+#include "shell/page_table.h"
+#include "store/books_fixture.h"
+#include "support/recording_prompts.h"
 
 namespace {
 
@@ -67,16 +66,18 @@ TEST_F(UtilitiesPageTest, ThreeCardsWithTwoButtonsEachInCardOrder) {
     auto* title = page->findChild<QLabel*>(QStringLiteral("sectionTitleLabel"));
     ASSERT_NE(title, nullptr);
     EXPECT_EQ(title->text(), QStringLiteral("Utilities & Integrations"));
-    EXPECT_EQ(buttonTexts(),
-              (QStringList{QStringLiteral("📦 Backup Database"), QStringLiteral("🔄 Restore Database"),
-                           QStringLiteral("📥 Import Masters"), QStringLiteral("📤 Export Masters"),
-                           QStringLiteral("📊 Import Transactions"),
-                           QStringLiteral("📤 Export Transactions")}));
+    EXPECT_EQ(
+        buttonTexts(),
+        (QStringList{QStringLiteral("📦 Backup Database"), QStringLiteral("🔄 Restore Database"),
+                     QStringLiteral("📥 Import Masters"), QStringLiteral("📤 Export Masters"),
+                     QStringLiteral("📊 Import Transactions"),
+                     QStringLiteral("📤 Export Transactions")}));
     QStringList labels;
     for (QLabel* l : page->findChildren<QLabel*>()) labels << l->text();
     EXPECT_TRUE(labels.contains(QStringLiteral("Tally Masters")));
-    EXPECT_TRUE(labels.contains(QStringLiteral(
-        "Sync daily vouchers (Sales, Purchases, Receipts, Payments) with Tally ERP.\n\nSupports XML format.")));
+    EXPECT_TRUE(
+        labels.contains(QStringLiteral("Sync daily vouchers (Sales, Purchases, Receipts, Payments) "
+                                       "with Tally ERP.\n\nSupports XML format.")));
     // The backup button asks for its file; cancelled, nothing is shown.
     button(QStringLiteral("📦 Backup Database"))->click();
     EXPECT_TRUE(prompts.boxes.empty());
@@ -94,15 +95,17 @@ TEST_F(UtilitiesPageTest, ThreeCardsWithTwoButtonsEachInCardOrder) {
 
 TEST_F(UtilitiesPageTest, ImportsReportAndRefresh) {
     makeArea();
-    const QString source = qEnvironmentVariable("ZUBO_SOURCE_DIR") + QStringLiteral("/tests/data/tally/");
+    const QString source =
+        qEnvironmentVariable("ZUBO_SOURCE_DIR") + QStringLiteral("/tests/data/tally/");
     prompts.openAnswers.push_back(source + QStringLiteral("masters_small_books.xml"));
     button(QStringLiteral("📥 Import Masters"))->click();
     ASSERT_EQ(prompts.boxes.size(), 1u);
     EXPECT_EQ(prompts.boxes[0].title, QStringLiteral("Tally Import Complete"));
     EXPECT_TRUE(prompts.boxes[0].text.startsWith(
         QStringLiteral("Successfully imported data from Tally!\n\nNew Ledgers Added: ")));
-    EXPECT_TRUE(prompts.boxes[0].text.endsWith(QStringLiteral("New Stock Items Added: 3\n"
-                                                              "Existing Stock Items Updated: 0")));
+    EXPECT_TRUE(
+        prompts.boxes[0].text.endsWith(QStringLiteral("New Stock Items Added: 3\n"
+                                                      "Existing Stock Items Updated: 0")));
     EXPECT_TRUE(area->books().find_ledger_by_name(QStringLiteral("Ravi Stores")));
 
     const char* const expected[] = {
@@ -169,7 +172,8 @@ TEST_F(UtilitiesPageTest, BackupThenRestoreAskingForAPasswordOnlyWhenNeeded) {
     area->books().save_ledgers_to_file();
     prompts.openAnswers.push_back(backup);
     button(QStringLiteral("🔄 Restore Database"))->click();
-    EXPECT_EQ(prompts.openDialogs, QStringList{QStringLiteral("Select Backup File|Database Files (*.db)")});
+    EXPECT_EQ(prompts.openDialogs,
+              QStringList{QStringLiteral("Select Backup File|Database Files (*.db)")});
     EXPECT_TRUE(prompts.passwordPrompts.isEmpty());
     ASSERT_EQ(prompts.boxes.size(), 1u);
     EXPECT_EQ(prompts.boxes[0].title, QStringLiteral("Success"));
@@ -180,7 +184,8 @@ TEST_F(UtilitiesPageTest, BackupThenRestoreAskingForAPasswordOnlyWhenNeeded) {
     ASSERT_TRUE(prompts.boxes[0].text.startsWith(lead)) << prompts.boxes[0].text.toStdString();
     const QString kept = QDir::fromNativeSeparators(prompts.boxes[0].text.mid(lead.size()));
     EXPECT_EQ(QFileInfo(kept).absolutePath(), QFileInfo(area->books().data_dir).absoluteFilePath());
-    EXPECT_TRUE(QFileInfo(kept).fileName().startsWith(QLatin1String("before_restore_"))) << kept.toStdString();
+    EXPECT_TRUE(QFileInfo(kept).fileName().startsWith(QLatin1String("before_restore_")))
+        << kept.toStdString();
     EXPECT_TRUE(zubo::interchange::probe_key(kept, QByteArray(zubo::settings::kBackupPassphrase)));
     EXPECT_EQ(zubo::numberOf(area->books().ledgers.front()->closing_amount), 0.0);
 
@@ -239,11 +244,13 @@ TEST_F(UtilitiesPageTest, KeyboardRoadToExportMasters) {
     prompts.saveAnswers.push_back(target);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
     EXPECT_EQ(prompts.saveDialogs,
-              QStringList{QStringLiteral("Export Tally Masters XML|ZUBO_Masters_Export.xml|XML Files (*.xml)")});
+              QStringList{QStringLiteral(
+                  "Export Tally Masters XML|ZUBO_Masters_Export.xml|XML Files (*.xml)")});
     ASSERT_EQ(prompts.boxes.size(), 1u);
     EXPECT_EQ(prompts.boxes[0].kind, ui::BoxKind::Information);
     EXPECT_EQ(prompts.boxes[0].title, QStringLiteral("Export Complete"));
-    EXPECT_EQ(prompts.boxes[0].text, QStringLiteral("Masters exported successfully to:\n") + target);
+    EXPECT_EQ(prompts.boxes[0].text,
+              QStringLiteral("Masters exported successfully to:\n") + target);
     QFile file(target);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QByteArray xml = file.readAll();
@@ -282,10 +289,12 @@ TEST_F(UtilitiesPageTest, TransactionsExportMessages) {
         {"cancelled period", {}, nullptr, false},
         {"a month without vouchers",
          {ExportRangeChoice::Kind::Period, {QDate(2024, 5, 1), QDate(2024, 5, 31)}},
-         "No Transactions", false},
+         "No Transactions",
+         false},
         {"the month of the sale",
          {ExportRangeChoice::Kind::Period, {QDate(2024, 4, 1), QDate(2024, 4, 30)}},
-         "Export Complete", true},
+         "Export Complete",
+         true},
     };
     for (const auto& c : cases) {
         prompts.boxes.clear();
@@ -303,19 +312,23 @@ TEST_F(UtilitiesPageTest, TransactionsExportMessages) {
         EXPECT_EQ(prompts.boxes[0].title, QString::fromLatin1(c.title)) << c.what;
     }
     EXPECT_EQ(prompts.saveDialogs.last(),
-              QStringLiteral("Export Tally Transactions XML|ZUBO_Transactions_Export.xml|XML Files (*.xml)"));
-    EXPECT_EQ(prompts.boxes[0].text,
-              QStringLiteral("Transactions exported successfully.\n\nFile:\n") + path("vouchers.xml") +
-                  QStringLiteral("\n\nNote: Import Masters separately using the Masters Export option "
-                                 "before importing transactions."));
+              QStringLiteral(
+                  "Export Tally Transactions XML|ZUBO_Transactions_Export.xml|XML Files (*.xml)"));
+    EXPECT_EQ(
+        prompts.boxes[0].text,
+        QStringLiteral("Transactions exported successfully.\n\nFile:\n") + path("vouchers.xml") +
+            QStringLiteral("\n\nNote: Import Masters separately using the Masters Export option "
+                           "before importing transactions."));
 
     prompts.boxes.clear();
     prompts.saveAnswers.push_back(path("vouchers.xml"));
     interchange::export_tally_transactions(*area, utilities(), [](QWidget*, const QDate&) {
-        return ExportRangeChoice{ExportRangeChoice::Kind::Period, {QDate(2024, 5, 1), QDate(2024, 5, 31)}};
+        return ExportRangeChoice{ExportRangeChoice::Kind::Period,
+                                 {QDate(2024, 5, 1), QDate(2024, 5, 31)}};
     });
     ASSERT_EQ(prompts.boxes.size(), 1u);
-    EXPECT_EQ(prompts.boxes[0].text, QStringLiteral("No transactions found between 2024-05-01 and 2024-05-31."));
+    EXPECT_EQ(prompts.boxes[0].text,
+              QStringLiteral("No transactions found between 2024-05-01 and 2024-05-31."));
 }
 
 TEST_F(UtilitiesPageTest, AFileThatCannotBeWrittenShowsExportError) {
@@ -325,7 +338,8 @@ TEST_F(UtilitiesPageTest, AFileThatCannotBeWrittenShowsExportError) {
     ASSERT_EQ(prompts.boxes.size(), 1u);
     EXPECT_EQ(prompts.boxes[0].kind, ui::BoxKind::Critical);
     EXPECT_EQ(prompts.boxes[0].title, QStringLiteral("Export Error"));
-    EXPECT_TRUE(prompts.boxes[0].text.startsWith(QStringLiteral("Failed to write XML file.\nError: ")));
+    EXPECT_TRUE(
+        prompts.boxes[0].text.startsWith(QStringLiteral("Failed to write XML file.\nError: ")));
 }
 
 TEST(ExportRangeDialogTest, AllByDefaultThenAPeriodThatMustRunForward) {

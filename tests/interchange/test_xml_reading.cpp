@@ -1,14 +1,13 @@
 // Reading Tally files: the cleaning applied as text streams in must equal the whole-text
 // cleaning wherever the pieces are cut; the decoding choice; and the reader's refusals.
-#include "interchange/xml_reading.h"
-
-#include "common/errors.h"
+#include <gtest/gtest.h>
 
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTextCodec>
 
-#include <gtest/gtest.h>
+#include "common/errors.h"
+#include "interchange/xml_reading.h"
 
 using namespace zubo;
 using namespace zubo::interchange;
@@ -25,7 +24,8 @@ QString fromUnits(std::initializer_list<char16_t> units) {
 const QStringList& trickyTexts() {
     static const QStringList texts = {
         QStringLiteral("<A>Tom & Jerry &amp; &lt; &#38; &#x26; &#xZZ; &#; &x; &;</A>"),
-        QStringLiteral("&#4; Applicable &#11;&#12;&#13;&#9;&#31;&#32;&#04;&#x1f;&#X1F;&#x1F;&#x20;"),
+        QStringLiteral(
+            "&#4; Applicable &#11;&#12;&#13;&#9;&#31;&#32;&#04;&#x1f;&#X1F;&#x1F;&#x20;"),
         QStringLiteral("&#x&#4;1;&#&#4;4; &#1") + QChar(0x02) + QStringLiteral(";"),
         QStringLiteral("a") + QChar(0x01) + QStringLiteral("b\tc\nd\re") + QChar(0x1F) +
             QStringLiteral("&#xb;&#xB;&#xe;&#x10;&#x19;&#xa;&#xd;"),
@@ -107,7 +107,8 @@ TEST(XmlCleaning, Utf8BytesCleanAsTheirTextAtEveryCharacterEdge) {
         const QByteArray bytes = text.toUtf8();
         const QString whole = cleanXmlText(text);
         for (int cut = 0; cut <= bytes.size(); ++cut) {
-            if (cut < bytes.size() && (static_cast<unsigned char>(bytes[cut]) & 0xC0) == 0x80) continue;
+            if (cut < bytes.size() && (static_cast<unsigned char>(bytes[cut]) & 0xC0) == 0x80)
+                continue;
             XmlCleaner cleaner;
             QByteArray out = cleaner.feedUtf8(bytes.constData(), cut);
             out += cleaner.feedUtf8(bytes.constData() + cut, bytes.size() - cut);
@@ -288,9 +289,9 @@ TEST(XmlReader, DepthInsideATargetIsBoundedAndNamesTheLine) {
     };
     for (const Row& row : rows) {
         QStringList seen;
-        const auto error = readText(
-            nested(QStringLiteral("<R>\n<ITEM NAME=\"deep\">\n"), row.depth, QStringLiteral("</ITEM></R>")),
-            &seen);
+        const auto error = readText(nested(QStringLiteral("<R>\n<ITEM NAME=\"deep\">\n"), row.depth,
+                                           QStringLiteral("</ITEM></R>")),
+                                    &seen);
         EXPECT_EQ(error.has_value(), row.refused) << row.why;
         if (!error) {
             EXPECT_EQ(seen.size(), 1) << row.why;

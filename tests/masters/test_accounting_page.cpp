@@ -1,16 +1,7 @@
 // The Accounting page on a live work area, driven by real keys with virtual time and recorded
 // boxes: the Create form's detail fields and key order, its save with every message, the failed
 // write and its retry, the Display list and its search, alteration and deletion on Amend.
-#include "common/timing.h"
-#include "masters/accounting_page.h"
-#include "masters/ledger_rules.h"
-#include "shell/dashboard_widget.h"
-#include "shell/main_shell.h"
-#include "store/books_fixture.h"
-#include "store/database.h"
-#include "support/recording_prompts.h"
-#include "ui/dropdown_keys.h"
-#include "ui/dropdown_state.h"
+#include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QComboBox>
@@ -21,11 +12,19 @@
 #include <QStackedWidget>
 #include <QTest>
 #include <QTreeWidget>
-
-#include <gtest/gtest.h>
-
 #include <memory>
 #include <ostream>
+
+#include "common/timing.h"
+#include "masters/accounting_page.h"
+#include "masters/ledger_rules.h"
+#include "shell/dashboard_widget.h"
+#include "shell/main_shell.h"
+#include "store/books_fixture.h"
+#include "store/database.h"
+#include "support/recording_prompts.h"
+#include "ui/dropdown_keys.h"
+#include "ui/dropdown_state.h"
 
 QT_BEGIN_NAMESPACE
 inline void PrintTo(const QString& text, std::ostream* os) {
@@ -164,7 +163,8 @@ TEST_F(AccountingPageTest, TheDisplayOpeningColumnHoldsItsWidestTextUncut) {
     QStringList openings;
     for (int i = 0; i < table->topLevelItemCount(); ++i)
         openings << table->topLevelItem(i)->text(2);
-    EXPECT_TRUE(openings.contains(QStringLiteral("DR 25000.50"))) << openings.join('|').toStdString();
+    EXPECT_TRUE(openings.contains(QStringLiteral("DR 25000.50")))
+        << openings.join('|').toStdString();
     // What the view needs to show every cell of the column whole, the header's included.
     EXPECT_GE(table->columnWidth(2), static_cast<QAbstractItemView*>(table)->sizeHintForColumn(2));
     EXPECT_GE(table->columnWidth(2), table->header()->sectionSizeHint(2));

@@ -1,11 +1,11 @@
 // The ledger master's rules without a window: the groups and their sides, detail fields by
 // group, the detail grid's columns, reading the opening amount, building records from the form,
 // the list texts and the search rule.
-#include "masters/ledger_rules.h"
-
 #include <gtest/gtest.h>
 
 #include <ostream>
+
+#include "masters/ledger_rules.h"
 
 QT_BEGIN_NAMESPACE
 inline void PrintTo(const QString& text, std::ostream* os) {

@@ -1,14 +1,13 @@
 // Ledger changes that write the table at once: a failed write leaves the list and its indexes as
 // they were; and the usage test that keeps a ledger named by vouchers from being deleted.
-#include "masters/ledger_saving.h"
-
-#include "store/books.h"
-#include "store/books_fixture.h"
-#include "store/database.h"
-
 #include <gtest/gtest.h>
 
 #include <memory>
+
+#include "masters/ledger_saving.h"
+#include "store/books.h"
+#include "store/books_fixture.h"
+#include "store/database.h"
 
 namespace {
 
@@ -122,7 +121,8 @@ TEST_F(LedgerSavingTest, UsageTestFindsEveryVoucherThatNamesTheLedger) {
         QStringLiteral("INSERT INTO credit_notes (note_no, customer) VALUES ('CN1', 'Note Only')"));
     db.execute(
         QStringLiteral("INSERT INTO sales (invoice_no, customer, items) "
-                       "VALUES ('INV-2', 'Customer', 'Pen x1.00 @₹5.00 (GST 0.0%)\nLedger: Freight Out @₹100.00 (GST 0.0%)')"));
+                       "VALUES ('INV-2', 'Customer', 'Pen x1.00 @₹5.00 (GST 0.0%)\nLedger: Freight "
+                       "Out @₹100.00 (GST 0.0%)')"));
     db.commit();
 
     struct {

@@ -215,7 +215,8 @@ TEST_F(QuickCreateTest, TheItemDialogRefusesWithItsMessagesAndAsksExactlyTheSeri
     dialog.validate_and_accept();
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
     ASSERT_EQ(area->books().inventory_items.size(), 1u);
-    EXPECT_EQ(zubo::textOf(area->books().inventory_items[0]->purchase_price), QStringLiteral("1500"));
+    EXPECT_EQ(zubo::textOf(area->books().inventory_items[0]->purchase_price),
+              QStringLiteral("1500"));
     EXPECT_EQ(area->books().get_serial_stock_qty(QStringLiteral("Phone")), 2.0);
 }
 
@@ -239,9 +240,10 @@ TEST_F(QuickCreateTest, CommittingTheGstRateSavesTheItemAtOnce) {
 
 TEST_F(QuickCreateTest, AFailedSaveLeavesTheListsAsTheyWereSoTheRetryIsNoDuplicate) {
     for (const char* table : {"ledgers", "inventory"}) {
-        area->books().conn().execute(QStringLiteral("CREATE TRIGGER refuse_%1 BEFORE INSERT ON %1 BEGIN "
-                                            "SELECT RAISE(ABORT, 'disk is full'); END")
-                                 .arg(QLatin1String(table)));
+        area->books().conn().execute(
+            QStringLiteral("CREATE TRIGGER refuse_%1 BEFORE INSERT ON %1 BEGIN "
+                           "SELECT RAISE(ABORT, 'disk is full'); END")
+                .arg(QLatin1String(table)));
     }
     area->books().conn().commit();
     const std::size_t ledgersBefore = area->books().ledgers.size();
@@ -258,7 +260,8 @@ TEST_F(QuickCreateTest, AFailedSaveLeavesTheListsAsTheyWereSoTheRetryIsNoDuplica
     EXPECT_NE(ledgerDialog.result(), QDialog::Accepted);
 
     for (const char* table : {"ledgers", "inventory"})
-        area->books().conn().execute(QStringLiteral("DROP TRIGGER refuse_%1").arg(QLatin1String(table)));
+        area->books().conn().execute(
+            QStringLiteral("DROP TRIGGER refuse_%1").arg(QLatin1String(table)));
     area->books().conn().commit();
     prompts.boxes.clear();
     ledgerDialog.validate_and_accept();
@@ -311,8 +314,8 @@ TEST_F(QuickCreateTest, AltCInAnEmptyPartyFieldCreatesThePartyAndPutsItIntoTheFi
     EXPECT_TRUE(ledger(QStringLiteral("Kapoor & Sons")));
 
     // Each field presets its own group; a cancelled dialog changes nothing.
-    auto* payments = qobject_cast<vouchers::CashVoucherPage*>(
-        area->content_stack->widget(shell::PaymentsPage));
+    auto* payments =
+        qobject_cast<vouchers::CashVoucherPage*>(area->content_stack->widget(shell::PaymentsPage));
     ASSERT_TRUE(payments);
     struct {
         int page;

@@ -159,8 +159,8 @@ TEST(StockItemRules, TheGstIsOneOfTheListsRates) {
         const char* typed;
         const char* stored;  // nullptr: refused
     } cases[] = {
-        {"18%", "18%"}, {" 5% ", "5%"}, {"12", "12%"}, {"0%", "0%"},
-        {"abc", nullptr}, {"0.00001", nullptr}, {"1e16", nullptr}, {"15%", nullptr}, {"", nullptr},
+        {"18%", "18%"},       {" 5% ", "5%"},    {"12", "12%"},    {"0%", "0%"},  {"abc", nullptr},
+        {"0.00001", nullptr}, {"1e16", nullptr}, {"15%", nullptr}, {"", nullptr},
     };
     for (const auto& c : cases) {
         masters::StockItemFormTexts form;

@@ -27,10 +27,10 @@
 #include "shell/main_shell.h"
 #include "shell/page_table.h"
 #include "store/books_fixture.h"
-#include "support/voucher_page_fixture.h"
-#include "support/builders.h"
 #include "store/database.h"
+#include "support/builders.h"
 #include "support/recording_prompts.h"
+#include "support/voucher_page_fixture.h"
 #include "ui/dropdown_keys.h"
 #include "ui/dropdown_state.h"
 
@@ -42,8 +42,8 @@ QT_END_NAMESPACE
 
 namespace {
 
-using testing_support::makeLedger;
 using testing_support::makeItem;
+using testing_support::makeLedger;
 using testing_support::priced;
 
 using zubo::NoteKind;
@@ -332,8 +332,8 @@ TEST_P(NotePagesTest, AnEditedLineCommitsRefusesOrGoesOnlyOnEndOfList) {
     EXPECT_EQ(boxes().last(), QStringLiteral("Invalid Item / Please select a valid item."));
 
     // A good edit: the other item, rounded to two decimals; the table takes the focus.
-    combo->setCurrentIndex(
-        combo->findText(area->books().inventory_item_display_label(area->books().inventory_items[1])));
+    combo->setCurrentIndex(combo->findText(
+        area->books().inventory_item_display_label(area->books().inventory_items[1])));
     rate->setText(QStringLiteral("12.345"));
     rate->setFocus();
     key(Qt::Key_Return);

@@ -1,12 +1,11 @@
 // Debit and credit notes without a window: numbering, totals, the items text and its reader, the
 // checks, and the save whose postings mirror the reversal, so a reopened note saved again leaves
 // exactly its own effect.
-#include "purchases/notes.h"
+#include <gtest/gtest.h>
 
 #include "common/numbers.h"
+#include "purchases/notes.h"
 #include "store/books_fixture.h"
-
-#include <gtest/gtest.h>
 
 using namespace zubo;
 using zubo::testing::BooksTest;
@@ -18,7 +17,8 @@ protected:
     Books& books() {
         Books& b = openBooks();
         for (const auto& [name, group, side] :
-             {std::tuple{"Mehta Supplies", "Sundry Creditors", "CR"}, std::tuple{"Ravi Traders", "Sundry Debtors", "DR"}}) {
+             {std::tuple{"Mehta Supplies", "Sundry Creditors", "CR"},
+              std::tuple{"Ravi Traders", "Sundry Debtors", "DR"}}) {
             auto l = std::make_shared<LedgerRecord>();
             l->name = QString::fromLatin1(name);
             l->group = QString::fromLatin1(group);
@@ -27,7 +27,8 @@ protected:
             b.ledgers.push_back(l);
         }
         b.save_ledgers_to_file();
-        for (const auto& [name, qty] : {std::pair{"Blue Pen", "50.00"}, std::pair{"Odd Item", "1,000"}}) {
+        for (const auto& [name, qty] :
+             {std::pair{"Blue Pen", "50.00"}, std::pair{"Odd Item", "1,000"}}) {
             auto i = std::make_shared<InventoryItemRecord>();
             i->name = QString::fromLatin1(name);
             i->gst = QStringLiteral("18%");
@@ -78,8 +79,9 @@ TEST_F(NoteTest, NumbersTotalsAndTheItemsText) {
 
     const QString text = _save_note_items_text({NoteLineRecord::make("Blue Pen", 3, 12.5, 18)});
     EXPECT_EQ(text, QStringLiteral("Blue Pen x3.00 @₹12.50 (GST 18.0%)"));
-    const auto back = _parse_saved_note_items(text + QStringLiteral("\nBlue Pen x1.00 @4.00 (GST 5)\n"
-                                                                     "Blue Pen x-1.00 @₹4.00 (GST 5%)"));
+    const auto back =
+        _parse_saved_note_items(text + QStringLiteral("\nBlue Pen x1.00 @4.00 (GST 5)\n"
+                                                      "Blue Pen x-1.00 @₹4.00 (GST 5%)"));
     ASSERT_EQ(back.size(), 2u);  // the signed line is not the stored form
     EXPECT_EQ(back[0].total, 37.5);
     EXPECT_EQ(back[1].gst_rate, 5.0);
@@ -99,19 +101,24 @@ TEST_F(NoteTest, ChecksBeforeAndAfterTheAcceptDialog) {
               QStringLiteral("Please complete debit note details."));
     EXPECT_EQ(check_note(b, NoteKind::Credit, draft("CN-1", "", "Cash", line))->message,
               QStringLiteral("Please complete credit note details."));
-    EXPECT_EQ(check_note_settlement(b, NoteKind::Debit, draft("DN-1", "Nobody", "Credit", line))->message,
-              QStringLiteral("Please select a valid supplier."));
-    EXPECT_EQ(check_note_settlement(b, NoteKind::Credit, draft("CN-1", "Nobody", "Credit", line))->message,
+    EXPECT_EQ(
+        check_note_settlement(b, NoteKind::Debit, draft("DN-1", "Nobody", "Credit", line))->message,
+        QStringLiteral("Please select a valid supplier."));
+    EXPECT_EQ(check_note_settlement(b, NoteKind::Credit, draft("CN-1", "Nobody", "Credit", line))
+                  ->message,
               QStringLiteral("Please select a valid customer."));
     EXPECT_FALSE(check_note_settlement(b, NoteKind::Debit, draft("DN-1", "Nobody", "Cash", line)));
-    EXPECT_EQ(check_note_settlement(b, NoteKind::Debit, draft("DN-1", "Nobody", "Bank", line))->title,
-              QStringLiteral("Missing Ledger"));
+    EXPECT_EQ(
+        check_note_settlement(b, NoteKind::Debit, draft("DN-1", "Nobody", "Bank", line))->title,
+        QStringLiteral("Missing Ledger"));
 }
 
 TEST_F(NoteTest, NotesPostTheOtherWayAndAReplacementLeavesOnlyTheNewEffect) {
     Books& b = books();
     // A purchase return of 2 pens at 100 + 18%: the supplier owes 236 back.
-    save_note(b, NoteKind::Debit, draft("DN-001", "Mehta Supplies", "Credit", {NoteLineRecord::make("Blue Pen", 2, 100, 18)}));
+    save_note(b, NoteKind::Debit,
+              draft("DN-001", "Mehta Supplies", "Credit",
+                    {NoteLineRecord::make("Blue Pen", 2, 100, 18)}));
     EXPECT_EQ(balance(b, "Mehta Supplies"), QStringLiteral("4764.00 CR"));
     EXPECT_EQ(balance(b, "PURCHASE"), QStringLiteral("200.00 CR"));
     EXPECT_EQ(balance(b, "CGST INPUT"), QStringLiteral("18.00 CR"));
@@ -121,7 +128,8 @@ TEST_F(NoteTest, NotesPostTheOtherWayAndAReplacementLeavesOnlyTheNewEffect) {
     EXPECT_EQ(textOf(b.debit_notes[0]->original_invoice_date), QStringLiteral("2026-06-20"));
 
     // Reopened and saved with one pen: only the new note's effect remains.
-    NoteDraft again = draft("DN-001", "Mehta Supplies", "Credit", _parse_saved_note_items(b.debit_notes[0]->items));
+    NoteDraft again = draft("DN-001", "Mehta Supplies", "Credit",
+                            _parse_saved_note_items(b.debit_notes[0]->items));
     again.lines[0] = NoteLineRecord::make("Blue Pen", 1, 100, 18);
     save_note(b, NoteKind::Debit, again);
     EXPECT_EQ(balance(b, "Mehta Supplies"), QStringLiteral("4882.00 CR"));
@@ -133,7 +141,8 @@ TEST_F(NoteTest, NotesPostTheOtherWayAndAReplacementLeavesOnlyTheNewEffect) {
     // stock comes back by the quantity the text holds; an unreadable stock figure is left alone.
     save_note(b, NoteKind::Credit,
               draft("CN-001", "Walk-in", "Cash",
-                    {NoteLineRecord::make("Blue Pen", 1.005, 100, 0), NoteLineRecord::make("Odd Item", 1, 10, 0)}));
+                    {NoteLineRecord::make("Blue Pen", 1.005, 100, 0),
+                     NoteLineRecord::make("Odd Item", 1, 10, 0)}));
     EXPECT_EQ(balance(b, "CASH"), QStringLiteral("110.00 CR"));
     EXPECT_EQ(balance(b, "SALES"), QStringLiteral("110.50 DR"));
     EXPECT_EQ(textOf(b.inventory_items[0]->opening_qty), QStringLiteral("50.00"));

@@ -23,15 +23,15 @@
 #include "common/timing.h"
 #include "purchases/purchase_page.h"
 #include "shell/dashboard_widget.h"
-#include "ui/line_entry_kit.h"
 #include "shell/page_table.h"
 #include "store/books_fixture.h"
-#include "support/voucher_page_fixture.h"
-#include "support/builders.h"
 #include "store/database.h"
+#include "support/builders.h"
 #include "support/recording_prompts.h"
+#include "support/voucher_page_fixture.h"
 #include "ui/dropdown_keys.h"
 #include "ui/dropdown_state.h"
+#include "ui/line_entry_kit.h"
 #include "ui/line_grid.h"
 #include "ui/tally_dropdown.h"
 
@@ -43,8 +43,8 @@ QT_END_NAMESPACE
 
 namespace {
 
-using testing_support::makeLedger;
 using testing_support::makeItem;
+using testing_support::makeLedger;
 using testing_support::priced;
 
 using zubo::textOf;
@@ -122,7 +122,8 @@ protected:
                 page->purchase_round_off_label->text(), page->purchase_net_label->text()};
     }
     int storedBills() {
-        zubo::Statement q = area->books().conn().prepare(QStringLiteral("SELECT COUNT(*) FROM purchases"));
+        zubo::Statement q =
+            area->books().conn().prepare(QStringLiteral("SELECT COUNT(*) FROM purchases"));
         return q.step() ? static_cast<int>(q.real(0)) : -1;
     }
 
@@ -165,8 +166,9 @@ TEST_F(PurchasePageTest, EnterChainAddsALineWithoutARatePrefillAndTheTotalsFollo
     type(QStringLiteral("500"));
     key(Qt::Key_Return);
     ASSERT_EQ(page->purchase_items.size(), 1u);
-    EXPECT_EQ(row(0), (QStringList{area->books().inventory_display_for_name(QStringLiteral("Steel Rod")),
-                                   "2.00", "₹500.00", "₹1000.00"}));
+    EXPECT_EQ(row(0),
+              (QStringList{area->books().inventory_display_for_name(QStringLiteral("Steel Rod")),
+                           "2.00", "₹500.00", "₹1000.00"}));
     EXPECT_EQ(totals(), (QStringList{"Taxable Amount: ₹1000.00", "GST Amount: ₹180.00",
                                      "Round Off: +₹0.00", "Net Total: ₹1180.00"}));
     // A new entry row, open for the next line.
@@ -175,8 +177,9 @@ TEST_F(PurchasePageTest, EnterChainAddsALineWithoutARatePrefillAndTheTotalsFollo
 
     // Refused lines add nothing and say nothing; the fields keep what was typed.
     for (const char* qty : {"", "abc", "-2", "inf"}) {
-        ui::select_inventory_item_in_combo(area->books(), page->purchase_inline_item_combo,
-                                           ui::_find_inventory_item_by_name(area->books(), QStringLiteral("Copper Wire")));
+        ui::select_inventory_item_in_combo(
+            area->books(), page->purchase_inline_item_combo,
+            ui::_find_inventory_item_by_name(area->books(), QStringLiteral("Copper Wire")));
         page->purchase_inline_quantity->setText(QString::fromLatin1(qty));
         page->purchase_inline_rate->setText(QStringLiteral("10"));
         page->purchase_inline_rate->setFocus();
@@ -225,8 +228,8 @@ TEST_F(PurchasePageTest, AnEditedLineCommitsOrRefusesAndEndOfListDeletesIt) {
     // "End of List" chosen in an edited line deletes it.
     page->edit_purchase_item(1, 0);
     settle();
-    ASSERT_EQ(focused(), qobject_cast<QWidget*>(
-                             page->purchase_item_list->itemWidget(page->purchase_item_list->topLevelItem(1), 0)));
+    ASSERT_EQ(focused(), qobject_cast<QWidget*>(page->purchase_item_list->itemWidget(
+                             page->purchase_item_list->topLevelItem(1), 0)));
     type(QStringLiteral("End of"));
     key(Qt::Key_Return);
     settle();
@@ -248,7 +251,8 @@ TEST_F(PurchasePageTest, BackspaceOpensTheLastLineAndFromTheFirstLineGoesToTheSu
     settle();
 
     auto editorOf = [this](int line) {
-        return page->purchase_item_list->itemWidget(page->purchase_item_list->topLevelItem(line), 0);
+        return page->purchase_item_list->itemWidget(page->purchase_item_list->topLevelItem(line),
+                                                    0);
     };
     key(Qt::Key_Backspace);  // the entry row's empty search: the last line opens
     ASSERT_NE(editorOf(1), nullptr);
@@ -257,7 +261,7 @@ TEST_F(PurchasePageTest, BackspaceOpensTheLastLineAndFromTheFirstLineGoesToTheSu
     ASSERT_NE(editorOf(0), nullptr);
     EXPECT_EQ(focused(), editorOf(0));
     EXPECT_EQ(editorOf(1), nullptr);  // the other editor closed, uncommitted
-    key(Qt::Key_Backspace);  // the first line: the supplier, its text selected
+    key(Qt::Key_Backspace);           // the first line: the supplier, its text selected
     EXPECT_EQ(focused(), page->purchase_supplier_combo.data()) << focusName();
     EXPECT_TRUE(page->purchase_supplier_combo->lineEdit()->hasSelectedText());
     EXPECT_EQ(page->purchase_items.size(), 2u);
@@ -300,7 +304,8 @@ TEST_F(PurchasePageTest, SwitchingModesKeepsBothKindsOfLinesAndTheTotals) {
                                      "Round Off: +₹0.00", "Net Total: ₹1705.00"}));
     // Only the amount is cleared for the next ledger line.
     EXPECT_EQ(page->purchase_ledger_amount->text(), QString());
-    EXPECT_TRUE(page->purchase_ledger_combo->currentText().startsWith(QStringLiteral("Freight Charges")));
+    EXPECT_TRUE(
+        page->purchase_ledger_combo->currentText().startsWith(QStringLiteral("Freight Charges")));
     EXPECT_EQ(page->purchase_ledger_gst->currentText(), QStringLiteral("5%"));
 
     // Refusals at ADD LEDGER, one box each.
@@ -314,7 +319,8 @@ TEST_F(PurchasePageTest, SwitchingModesKeepsBothKindsOfLinesAndTheTotals) {
     EXPECT_EQ(prompts.boxes.size(), 4u);
     for (const auto& b : prompts.boxes)
         EXPECT_EQ(b.title + " / " + b.text,
-                  QStringLiteral("Invalid Ledger Entry / Please select a ledger and enter a valid amount."));
+                  QStringLiteral(
+                      "Invalid Ledger Entry / Please select a ledger and enter a valid amount."));
     EXPECT_EQ(page->purchase_items.size(), 2u);
 
     // Back to Item Wise: the ledger row is emptied, both lines stay and the item line edits.
@@ -327,7 +333,9 @@ TEST_F(PurchasePageTest, SwitchingModesKeepsBothKindsOfLinesAndTheTotals) {
     EXPECT_EQ(page->purchase_ledger_gst->currentText(), QStringLiteral("0%"));
     prompts.boxes.clear();
     page->edit_purchase_item(1, 0);
-    EXPECT_EQ(boxes(), QStringList{"Ledger Entry / Please delete and re-add ledger entries to change them."});
+    EXPECT_EQ(
+        boxes(),
+        QStringList{"Ledger Entry / Please delete and re-add ledger entries to change them."});
     page->delete_purchase_item(1);
     EXPECT_EQ(page->purchase_items.size(), 1u);
     EXPECT_EQ(totals(), itemTotals);
@@ -346,7 +354,8 @@ TEST_F(PurchasePageTest, TheRatesEnterAddsTheLedgerLineAndGoesOnToTheNarration) 
     key(Qt::Key_Return);
     ASSERT_EQ(page->purchase_items.size(), 1u);
     EXPECT_EQ(focused(), page->purchase_narration.data()) << focusName();
-    EXPECT_TRUE(page->purchase_ledger_combo->currentText().startsWith(QStringLiteral("Freight Charges")));
+    EXPECT_TRUE(
+        page->purchase_ledger_combo->currentText().startsWith(QStringLiteral("Freight Charges")));
     EXPECT_EQ(page->purchase_ledger_gst->currentText(), QStringLiteral("5%"));
 
     // The next Enter is the narration's: the acceptance, not a second ledger line.
@@ -361,7 +370,9 @@ TEST_F(PurchasePageTest, TheRatesEnterAddsTheLedgerLineAndGoesOnToTheNarration) 
     ui::focus_combo_for_search(page->purchase_ledger_gst);
     settle();
     key(Qt::Key_Return);
-    EXPECT_EQ(boxes(), QStringList{"Invalid Ledger Entry / Please select a ledger and enter a valid amount."});
+    EXPECT_EQ(
+        boxes(),
+        QStringList{"Invalid Ledger Entry / Please select a ledger and enter a valid amount."});
     EXPECT_NE(focused(), page->purchase_narration.data());
 }
 
@@ -413,14 +424,16 @@ TEST_F(PurchasePageTest, AltCInEachFieldOpensItsQuickCreateAndFillsThatField) {
     };
     page->quick_create.new_purchase_ledger = [&] {
         opened << QStringLiteral("ledger");
-        area->books().ledgers.push_back(makeLedger("Packing Material", "Purchase Accounts", 0, "DR"));
+        area->books().ledgers.push_back(
+            makeLedger("Packing Material", "Purchase Accounts", 0, "DR"));
         area->books().save_ledgers_to_file();
         area->global_refresh();
         return QStringLiteral("Packing Material");
     };
     page->quick_create.new_stock_item = [&] {
         opened << QStringLiteral("item");
-        area->books().inventory_items.push_back(priced(makeItem("Brass Sheet", "0", "18%"), QString(), "7214"));
+        area->books().inventory_items.push_back(
+            priced(makeItem("Brass Sheet", "0", "18%"), QString(), "7214"));
         area->books().save_inventory_to_file();
         area->global_refresh();
         return QStringLiteral("Brass Sheet");
@@ -441,7 +454,8 @@ TEST_F(PurchasePageTest, AltCInEachFieldOpensItsQuickCreateAndFillsThatField) {
     enterItemRow();
     key(Qt::Key_C, Qt::AltModifier);
     EXPECT_EQ(opened.last(), QStringLiteral("item"));
-    EXPECT_TRUE(page->purchase_inline_item_combo->currentText().startsWith(QStringLiteral("Brass Sheet")));
+    EXPECT_TRUE(
+        page->purchase_inline_item_combo->currentText().startsWith(QStringLiteral("Brass Sheet")));
     EXPECT_EQ(focused(), page->purchase_inline_item_combo.data());
 
     page->purchase_without_item_radio->click();
@@ -470,16 +484,19 @@ TEST_F(PurchasePageTest, AReopenedBillRefillsThePageAndSavingItAgainReplacesIt) 
     settle(400);
     ASSERT_EQ(area->content_stack->currentWidget(), page.data());
     EXPECT_EQ(page->purchase_invoice_number->text(), QStringLiteral("B/9"));
-    EXPECT_TRUE(page->purchase_supplier_combo->currentText().startsWith(QStringLiteral("Sharma Traders (")));
+    EXPECT_TRUE(page->purchase_supplier_combo->currentText().startsWith(
+        QStringLiteral("Sharma Traders (")));
     EXPECT_EQ(page->purchase_narration->text(), QStringLiteral("first"));
     ASSERT_EQ(page->purchase_items.size(), 1u);
     EXPECT_EQ(row(0)[3], QStringLiteral("₹1000.00"));
 
     page->save_purchase(false, false);
     EXPECT_EQ(storedBills(), 1);
-    EXPECT_EQ(zubo::format_ledger_balance(area->books().find_ledger_by_name(QStringLiteral("Sharma Traders"))),
+    EXPECT_EQ(zubo::format_ledger_balance(
+                  area->books().find_ledger_by_name(QStringLiteral("Sharma Traders"))),
               QStringLiteral("1180.00 CR"));
-    EXPECT_EQ(textOf(ui::_find_inventory_item_by_name(area->books(), QStringLiteral("Steel Rod"))->opening_qty),
+    EXPECT_EQ(textOf(ui::_find_inventory_item_by_name(area->books(), QStringLiteral("Steel Rod"))
+                         ->opening_qty),
               QStringLiteral("12.00"));
 
     prompts.boxes.clear();
@@ -519,7 +536,8 @@ TEST_F(PurchasePageTest, AReopenedCashBillKeepsItsTypedSupplierWhenEnterPassesTh
     page->save_purchase(false, false);
     EXPECT_EQ(storedBills(), 1);
     EXPECT_EQ(storedSupplier(), QStringLiteral("Walk-in Supplier"));
-    EXPECT_EQ(zubo::format_ledger_balance(area->books().find_ledger_by_name(QStringLiteral("Sharma Traders"))),
+    EXPECT_EQ(zubo::format_ledger_balance(
+                  area->books().find_ledger_by_name(QStringLiteral("Sharma Traders"))),
               QStringLiteral("0.00 CR"));
 }
 
@@ -581,10 +599,12 @@ TEST_F(PurchasePageTest, TheKeyboardRoadOfOneBillWritesExactlyTheseRows) {
     EXPECT_FALSE(q.step());
 
     QStringList balances;
-    zubo::Statement l = area->books().conn().prepare(QStringLiteral(
-        "SELECT name, closing_amount, closing_type FROM ledgers WHERE closing_amount <> 0 ORDER BY name"));
+    zubo::Statement l = area->books().conn().prepare(
+        QStringLiteral("SELECT name, closing_amount, closing_type FROM ledgers WHERE "
+                       "closing_amount <> 0 ORDER BY name"));
     while (l.step())
-        balances << l.text(0) + QLatin1Char(' ') + zubo::fixed(l.real(1)) + QLatin1Char(' ') + l.text(2);
+        balances << l.text(0) + QLatin1Char(' ') + zubo::fixed(l.real(1)) + QLatin1Char(' ') +
+                        l.text(2);
     EXPECT_EQ(balances, (QStringList{"CGST INPUT 102.50 DR", "Freight Charges 500.00 DR",
                                      "PURCHASE 1000.00 DR", "SGST INPUT 102.50 DR",
                                      "Sharma Traders 1705.00 CR"}));

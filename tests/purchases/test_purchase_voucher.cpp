@@ -1,21 +1,19 @@
 // The purchase bill without a window: lines and their refusals, the items text and its reading
 // back, the checks in their order, and the save with its postings, stock, serials and the
 // replacement of a stored bill.
-#include "purchases/purchase_voucher.h"
-
-#include "purchases/purchase_invoice_pdf.h"
-#include "purchases/purchase_saving.h"
-#include "support/pdf_tools.h"
-#include "support/recording_prompts.h"
-
-#include "common/numbers.h"
-#include "store/books_fixture.h"
-#include "support/builders.h"
+#include <gtest/gtest.h>
 
 #include <QDir>
 #include <QFileInfo>
 
-#include <gtest/gtest.h>
+#include "common/numbers.h"
+#include "purchases/purchase_invoice_pdf.h"
+#include "purchases/purchase_saving.h"
+#include "purchases/purchase_voucher.h"
+#include "store/books_fixture.h"
+#include "support/builders.h"
+#include "support/pdf_tools.h"
+#include "support/recording_prompts.h"
 
 using namespace zubo;
 using zubo::testing::BooksTest;
@@ -29,7 +27,8 @@ protected:
     Books& books() {
         Books& b = openBooks();
         b.ledgers.push_back(makeLedger("Mehta Supplies", "Sundry Creditors", 5000, "CR"));
-        b.ledgers.push_back(makeLedger("Delhi Metals", "Sundry Creditors", 0, "CR", "07AAAAA0000A1Z5"));
+        b.ledgers.push_back(
+            makeLedger("Delhi Metals", "Sundry Creditors", 0, "CR", "07AAAAA0000A1Z5"));
         b.ledgers.push_back(makeLedger("Freight", "Indirect Expenses", 0, "DR"));
         b.save_ledgers_to_file();
         for (const char* name : {"Steel Rod", "Phone"}) {
@@ -37,8 +36,9 @@ protected:
             i->name = QString::fromLatin1(name);
             i->gst = QStringLiteral("18%");
             i->opening_qty = QStringLiteral("10.00");
-            i->track_serials = QString::fromLatin1(name) == QLatin1String("Phone") ? QStringLiteral("1")
-                                                                                 : QStringLiteral("0");
+            i->track_serials = QString::fromLatin1(name) == QLatin1String("Phone")
+                                   ? QStringLiteral("1")
+                                   : QStringLiteral("0");
             b.inventory_items.push_back(i);
         }
         b.save_inventory_to_file();
@@ -46,8 +46,8 @@ protected:
     }
 
     static PurchaseLineRecord item(Books& b, const char* name, const char* qty, const char* rate) {
-        auto line = make_purchase_item_line(b, QString::fromLatin1(name), nullptr, QString::fromLatin1(qty),
-                                            QString::fromLatin1(rate));
+        auto line = make_purchase_item_line(b, QString::fromLatin1(name), nullptr,
+                                            QString::fromLatin1(qty), QString::fromLatin1(rate));
         EXPECT_TRUE(line.has_value()) << name;
         return line.value_or(PurchaseLineRecord{});
     }
@@ -78,7 +78,8 @@ TEST_F(PurchaseTest, LinesAreRefusedForUnreadableOrNegativeValuesAndUnknownNames
         bool made;
     };
     const Row rows[] = {
-        {"a label of the pick list", "Steel Rod                           | Stock: 10.00 PCS", "2", "150", true},
+        {"a label of the pick list", "Steel Rod                           | Stock: 10.00 PCS", "2",
+         "150", true},
         {"the name in another case", "steel rod", "2", "150", true},
         {"empty quantity", "Steel Rod", "", "150", false},
         {"unreadable rate", "Steel Rod", "2", "1,50", false},
@@ -87,8 +88,9 @@ TEST_F(PurchaseTest, LinesAreRefusedForUnreadableOrNegativeValuesAndUnknownNames
         {"no such item", "Copper Rod", "2", "150", false},
     };
     for (const Row& row : rows) {
-        const auto line = make_purchase_item_line(b, QString::fromUtf8(row.item), nullptr,
-                                                  QString::fromLatin1(row.qty), QString::fromLatin1(row.rate));
+        const auto line =
+            make_purchase_item_line(b, QString::fromUtf8(row.item), nullptr,
+                                    QString::fromLatin1(row.qty), QString::fromLatin1(row.rate));
         EXPECT_EQ(line.has_value(), row.made) << row.what;
         if (line) {
             EXPECT_EQ(line->value("name").toString(), QStringLiteral("Steel Rod")) << row.what;
@@ -96,11 +98,14 @@ TEST_F(PurchaseTest, LinesAreRefusedForUnreadableOrNegativeValuesAndUnknownNames
             EXPECT_EQ(line->value("total").toDouble(), 300.0) << row.what;
         }
     }
-    const auto ledger = make_purchase_ledger_line(b, QStringLiteral("Freight (Indirect Expenses)"), nullptr,
-                                                  QStringLiteral("500"), QStringLiteral(" 5% "));
+    const auto ledger =
+        make_purchase_ledger_line(b, QStringLiteral("Freight (Indirect Expenses)"), nullptr,
+                                  QStringLiteral("500"), QStringLiteral(" 5% "));
     ASSERT_TRUE(ledger);
-    EXPECT_EQ(format_purchase_item_summary(*ledger), QStringLiteral("Ledger: Freight @₹500.00 (GST 5.0%)"));
-    EXPECT_FALSE(make_purchase_ledger_line(b, QStringLiteral("Nobody"), nullptr, QStringLiteral("5"), {}));
+    EXPECT_EQ(format_purchase_item_summary(*ledger),
+              QStringLiteral("Ledger: Freight @₹500.00 (GST 5.0%)"));
+    EXPECT_FALSE(
+        make_purchase_ledger_line(b, QStringLiteral("Nobody"), nullptr, QStringLiteral("5"), {}));
     EXPECT_EQ(_parse_gst_rate_text(QStringLiteral("12.5%")), 12.5);
     EXPECT_EQ(_parse_gst_rate_text(QStringLiteral("abc")), -1.0);
 }
@@ -113,9 +118,10 @@ TEST_F(PurchaseTest, ItemsTextIsWrittenAndReadBack) {
     const auto freight = make_purchase_ledger_line(b, QStringLiteral("Freight"), nullptr,
                                                    QStringLiteral("500"), QStringLiteral("5"));
     const QString text = purchase_items_text({rod, phone, *freight});
-    EXPECT_EQ(text, QStringLiteral("Steel Rod x2.00 @₹150.00 = ₹300.00 (GST 18.0%)\n"
-                                   "Phone x2.00 @₹400.00 = ₹800.00 (GST 18.0%)\n  Serial No: SN1, SN2\n"
-                                   "Ledger: Freight @₹500.00 (GST 5.0%)"));
+    EXPECT_EQ(text,
+              QStringLiteral("Steel Rod x2.00 @₹150.00 = ₹300.00 (GST 18.0%)\n"
+                             "Phone x2.00 @₹400.00 = ₹800.00 (GST 18.0%)\n  Serial No: SN1, SN2\n"
+                             "Ledger: Freight @₹500.00 (GST 5.0%)"));
     const auto back = parse_purchase_items_text(b, text + QStringLiteral("\nImported from Tally"));
     ASSERT_EQ(back.size(), 3u);
     EXPECT_EQ(back[0].value("name").toString(), QStringLiteral("Steel Rod"));
@@ -135,9 +141,11 @@ TEST_F(PurchaseTest, ChecksComeInOrderBeforeAnyChange) {
         {"no number, no lines, no supplier: only the number", draft("", "", "Credit", {}),
          "Please enter Invoice Number."},
         {"no lines", draft("B-1", "Mehta Supplies", "Credit", {}), "Please add at least one item."},
-        {"a Credit bill from an unknown supplier", draft("B-1", "Nobody", "Credit", {item(b, "Steel Rod", "1", "1")}),
+        {"a Credit bill from an unknown supplier",
+         draft("B-1", "Nobody", "Credit", {item(b, "Steel Rod", "1", "1")}),
          "Please select a valid Supplier for Credit purchase."},
-        {"a Cash bill from the same text", draft("B-1", "Nobody", "Cash", {item(b, "Steel Rod", "1", "1")}), nullptr},
+        {"a Cash bill from the same text",
+         draft("B-1", "Nobody", "Cash", {item(b, "Steel Rod", "1", "1")}), nullptr},
     };
     for (const Row& row : rows) {
         const auto refusal = check_purchase(b, row.draft);
@@ -154,8 +162,9 @@ TEST_F(PurchaseTest, ChecksComeInOrderBeforeAnyChange) {
     EXPECT_FALSE(check_purchase_serial_quantity(item(b, "Phone", "3", "1")));
     EXPECT_EQ(check_purchase_settlement(b, QStringLiteral("Bank"))->message,
               QStringLiteral("Please create a 'Bank Accounts' ledger first."));
-    EXPECT_EQ(tracked_purchase_lines(b, {item(b, "Steel Rod", "1", "1"), item(b, "Phone", "1", "1")}),
-              std::vector<std::size_t>{1});
+    EXPECT_EQ(
+        tracked_purchase_lines(b, {item(b, "Steel Rod", "1", "1"), item(b, "Phone", "1", "1")}),
+        std::vector<std::size_t>{1});
 }
 
 TEST_F(PurchaseTest, ABillPostsCostTaxAndStockAndItsReplacementPostsOnce) {
@@ -187,12 +196,15 @@ TEST_F(PurchaseTest, ABillPostsCostTaxAndStockAndItsReplacementPostsOnce) {
     EXPECT_EQ(b.purchases.size(), 1u);
 
     // Another state's supplier: IGST. Cash with an unknown supplier: the cash ledger takes the net.
-    save_purchase_voucher(b, draft("B-8", "Delhi Metals", "Credit", {item(b, "Steel Rod", "1", "100")}));
+    save_purchase_voucher(
+        b, draft("B-8", "Delhi Metals", "Credit", {item(b, "Steel Rod", "1", "100")}));
     EXPECT_EQ(balance(b, "IGST INPUT"), QStringLiteral("18.00 DR"));
-    save_purchase_voucher(b, draft("B-9", "Walk-in", "Cash",
-                                   {*make_purchase_ledger_line(b, QStringLiteral("Freight"), nullptr,
-                                                               QStringLiteral("1234.50"), QString())}));
-    EXPECT_EQ(balance(b, "CASH"), QStringLiteral("1234.00 CR"));  // 1234.50 rounds to the even rupee
+    save_purchase_voucher(
+        b, draft("B-9", "Walk-in", "Cash",
+                 {*make_purchase_ledger_line(b, QStringLiteral("Freight"), nullptr,
+                                             QStringLiteral("1234.50"), QString())}));
+    EXPECT_EQ(balance(b, "CASH"),
+              QStringLiteral("1234.00 CR"));  // 1234.50 rounds to the even rupee
     EXPECT_EQ(textOf(b.purchases.back()->supplier), QStringLiteral("Walk-in"));
     EXPECT_EQ(textOf(b.purchases.back()->settlement_ledger), QStringLiteral("CASH"));
     EXPECT_EQ(b.purchases.back()->round_off.toDouble(), -0.5);
@@ -210,7 +222,8 @@ TEST_F(PurchaseTest, ASerialSoldMeanwhileStaysSoldWhenTheBillIsSavedAgain) {
     Statement st = b.conn().prepare(QStringLiteral(
         "SELECT serial_no, status, sales_invoice FROM inventory_serials ORDER BY serial_no"));
     QStringList rows;
-    while (st.step()) rows << st.text(0) + QLatin1Char('|') + st.text(1) + QLatin1Char('|') + st.text(2);
+    while (st.step())
+        rows << st.text(0) + QLatin1Char('|') + st.text(1) + QLatin1Char('|') + st.text(2);
     EXPECT_EQ(rows, (QStringList{"P1|available|", "P2|sold|INV-1"}));
 }
 
@@ -222,7 +235,8 @@ TEST_F(PurchaseTest, TheSaveAsksAndReportsInOrder) {
     std::vector<std::optional<QStringList>> serialAnswers;
     bool pdfFails = false;
     purchases::PurchaseSaveCalls calls;
-    calls.promptSerials = [&](const QString& item, double qty, const QString& title, const QString& allowed) {
+    calls.promptSerials = [&](const QString& item, double qty, const QString& title,
+                              const QString& allowed) {
         shown << QStringLiteral("%1 x%2 under %3").arg(title).arg(qty).arg(allowed);
         Q_UNUSED(item);
         auto answer = serialAnswers.empty() ? std::nullopt : serialAnswers.front();
@@ -249,17 +263,54 @@ TEST_F(PurchaseTest, TheSaveAsksAndReportsInOrder) {
     };
     const Row rows[] = {
         {"No at the accept dialog", "2", false, {}, std::nullopt, false, false, false, {"Accept?"}},
-        {"a fractional tracked quantity", "2.5", true, {}, std::nullopt, false, false, false,
+        {"a fractional tracked quantity",
+         "2.5",
+         true,
+         {},
+         std::nullopt,
+         false,
+         false,
+         false,
          {"Accept?", "Serial Tracking: Quantity for Phone must be a whole number."}},
-        {"Cancel at the serial prompt", "2", true, {std::nullopt}, std::nullopt, false, false, false,
+        {"Cancel at the serial prompt",
+         "2",
+         true,
+         {std::nullopt},
+         std::nullopt,
+         false,
+         false,
+         false,
          {"Accept?", "Purchase Serials - Phone x2 under B-1"}},
-        {"a write fails", "2", true, {QStringList{"P1", "P2"}}, DeletionStep::LedgersRewritten, false, false, false,
-         {"Accept?", "Purchase Serials - Phone x2 under B-1", "Database Error: Failed to save purchase: disk full"}},
-        {"the PDF fails after the save", "2", true, {QStringList{"P1", "P2"}}, std::nullopt, true, true, true,
+        {"a write fails",
+         "2",
+         true,
+         {QStringList{"P1", "P2"}},
+         DeletionStep::LedgersRewritten,
+         false,
+         false,
+         false,
+         {"Accept?", "Purchase Serials - Phone x2 under B-1",
+          "Database Error: Failed to save purchase: disk full"}},
+        {"the PDF fails after the save",
+         "2",
+         true,
+         {QStringList{"P1", "P2"}},
+         std::nullopt,
+         true,
+         true,
+         true,
          {"Accept?", "Purchase Serials - Phone x2 under B-1", "PDF B-1",
           "Print Error: Could not generate purchase PDF: no viewer"}},
-        {"saved and printed", "2", true, {QStringList{"P1", "P2"}}, std::nullopt, true, false, true,
-         {"Accept?", "Purchase Serials - Phone x2 under B-1", "PDF B-1", "Success: Purchase Voucher saved successfully!"}},
+        {"saved and printed",
+         "2",
+         true,
+         {QStringList{"P1", "P2"}},
+         std::nullopt,
+         true,
+         false,
+         true,
+         {"Accept?", "Purchase Serials - Phone x2 under B-1", "PDF B-1",
+          "Success: Purchase Voucher saved successfully!"}},
     };
     for (const Row& row : rows) {
         shown.clear();
@@ -269,22 +320,26 @@ TEST_F(PurchaseTest, TheSaveAsksAndReportsInOrder) {
         b._deletion_fault_hook = [&](DeletionStep step) {
             if (row.fault && step == *row.fault) throw ZuboError(QStringLiteral("disk full"));
         };
-        PurchaseDraft d = draft("B-1", "Mehta Supplies", "Credit", {item(b, "Phone", row.qty, "400")});
+        PurchaseDraft d =
+            draft("B-1", "Mehta Supplies", "Credit", {item(b, "Phone", row.qty, "400")});
         const bool done = purchases::save_purchase_entry(nullptr, b, d, row.print, true, calls);
         b._deletion_fault_hook = {};
         EXPECT_EQ(shown, row.shown) << row.what;
         // Only a completed save reports success; a bill is stored exactly when the save got past
         // its transaction.
         EXPECT_EQ(done, row.saved && !row.pdfFails) << row.what;
-        const bool stored = b.conn().scalar(QStringLiteral("SELECT COUNT(*) FROM purchases")).toInt() == 1;
+        const bool stored =
+            b.conn().scalar(QStringLiteral("SELECT COUNT(*) FROM purchases")).toInt() == 1;
         EXPECT_EQ(stored, row.saved) << row.what;
         EXPECT_EQ(b.purchases.size(), row.saved ? 1u : 0u) << row.what;
         if (!row.saved) {
             EXPECT_EQ(balance(b, "Mehta Supplies"), QStringLiteral("5000.00 CR")) << row.what;
-            EXPECT_EQ(textOf(b.inventory_items[1]->opening_qty), QStringLiteral("10.00")) << row.what;
+            EXPECT_EQ(textOf(b.inventory_items[1]->opening_qty), QStringLiteral("10.00"))
+                << row.what;
         }
         if (row.saved) {
-            ASSERT_TRUE(b.delete_transaction(QStringLiteral("Purchase"), QStringLiteral("B-1")).ok());
+            ASSERT_TRUE(
+                b.delete_transaction(QStringLiteral("Purchase"), QStringLiteral("B-1")).ok());
         }
     }
     EXPECT_EQ(refreshes, 2);
@@ -295,7 +350,6 @@ TEST_F(PurchaseTest, TheSaveAsksAndReportsInOrder) {
 // The bill of the purchase page's keyboard road, saved and printed on encrypted books in a data
 // folder and home of the test's own: the tables and the written PDF hold exactly what the road
 // lists.
-
 
 namespace {
 
@@ -325,15 +379,16 @@ TEST_F(BooksTest, TheRoadsBillB101IsStoredAndPrintedAsListed) {
     d.supplier_text = QStringLiteral("Sharma Traders");
     d.payment_mode = QStringLiteral("Credit");
     d.date = QDate::currentDate();
-    d.lines = {*make_purchase_item_line(b, QStringLiteral("Steel Rod"), nullptr, QStringLiteral("2"),
-                                        QStringLiteral("500")),
+    d.lines = {*make_purchase_item_line(b, QStringLiteral("Steel Rod"), nullptr,
+                                        QStringLiteral("2"), QStringLiteral("500")),
                *make_purchase_ledger_line(b, QStringLiteral("Freight Charges"), nullptr,
                                           QStringLiteral("500"), QStringLiteral("5%"))};
     testing_support::RecordingPrompts prompts;
     purchases::PurchaseSaveCalls calls;
     calls.print = [&](const PurchaseRecord& r) { write_purchase_pdf(b, r); };
     ASSERT_TRUE(purchases::save_purchase_entry(nullptr, b, d, true, true, calls));
-    EXPECT_EQ(prompts.shown, (QStringList{"Accept?", "Success: Purchase Voucher saved successfully!"}));
+    EXPECT_EQ(prompts.shown,
+              (QStringList{"Accept?", "Success: Purchase Voucher saved successfully!"}));
 
     Statement p = b.conn().prepare(QStringLiteral(
         "SELECT invoice_no, supplier, payment_mode, date, taxable_amount, gst_amount, round_off, "
@@ -358,13 +413,15 @@ TEST_F(BooksTest, TheRoadsBillB101IsStoredAndPrintedAsListed) {
     for (const Row& row : {Row{"Sharma Traders", 1705.0, "CR"}, Row{"PURCHASE", 1000.0, "DR"},
                            Row{"Freight Charges", 500.0, "DR"}, Row{"CGST INPUT", 102.5, "DR"},
                            Row{"SGST INPUT", 102.5, "DR"}}) {
-        Statement l = b.conn().prepare(QStringLiteral("SELECT closing_amount, closing_type FROM ledgers WHERE name = ?"));
+        Statement l = b.conn().prepare(
+            QStringLiteral("SELECT closing_amount, closing_type FROM ledgers WHERE name = ?"));
         l.bindText(1, QString::fromLatin1(row.ledger));
         ASSERT_TRUE(l.step()) << row.ledger;
         EXPECT_EQ(l.real(0), row.amount) << row.ledger;
         EXPECT_EQ(l.text(1), QString::fromLatin1(row.side)) << row.ledger;
     }
-    EXPECT_EQ(b.conn().scalar(QStringLiteral("SELECT opening_qty FROM inventory")).toString(), QStringLiteral("12.00"));
+    EXPECT_EQ(b.conn().scalar(QStringLiteral("SELECT opening_qty FROM inventory")).toString(),
+              QStringLiteral("12.00"));
 
     const QString pdf = documents + QStringLiteral("/B_101_Purchase.pdf");
     ASSERT_TRUE(QFileInfo::exists(pdf));

@@ -2,25 +2,24 @@
 // recorded boxes, the area shown and active, Ctrl+R pressed. Each test seeds the books first.
 #pragma once
 
-#include "common/timing.h"
-#include "support/voucher_rows.h"
-#include "reports/reports_widget.h"
-#include "shell/dashboard_widget.h"
-#include "store/books_fixture.h"
-#include "support/recording_prompts.h"
-#include "ui/dropdown_keys.h"
+#include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QPointer>
 #include <QStackedWidget>
-#include <QTreeView>
 #include <QTest>
+#include <QTreeView>
 #include <QVariantMap>
-
-#include <gtest/gtest.h>
-
 #include <functional>
 #include <memory>
+
+#include "common/timing.h"
+#include "reports/reports_widget.h"
+#include "shell/dashboard_widget.h"
+#include "store/books_fixture.h"
+#include "support/recording_prompts.h"
+#include "support/voucher_rows.h"
+#include "ui/dropdown_keys.h"
 
 namespace report_testing {
 
@@ -30,7 +29,8 @@ class ReportsPageFixture : public zubo::testing::BooksTest {
 protected:
     // Makes the work area with the session record, lets `seed` fill its books, shows it and
     // opens the reports page. Call it from SetUp through ASSERT_NO_FATAL_FAILURE.
-    void openReportsPage(const QVariantMap& session, const std::function<void(DashboardWidget&)>& seed) {
+    void openReportsPage(const QVariantMap& session,
+                         const std::function<void(DashboardWidget&)>& seed) {
         timing.setToday(QDate(2026, 5, 20));
         ui::install_global_tally_dropdown_behavior();
         area = std::make_unique<DashboardWidget>(session, [] {});
@@ -68,7 +68,9 @@ protected:
 
     // The table as shown: the model's rows are the rows the filters leave.
     int rows() const { return page->table->model()->rowCount(); }
-    QModelIndex rowIndex(int row, int column = 0) const { return page->table->model()->index(row, column); }
+    QModelIndex rowIndex(int row, int column = 0) const {
+        return page->table->model()->index(row, column);
+    }
     QString cell(int row, int column) const { return rowIndex(row, column).data().toString(); }
     QString header(int column) const {
         return page->table->model()->headerData(column, Qt::Horizontal).toString();

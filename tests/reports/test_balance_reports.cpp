@@ -5,20 +5,22 @@
 // case, later sales, stock journals, unreadable quantities, names holding "(" or "\", an empty
 // item); and posted books, where every statement must end at the balance or quantity the
 // posting left.
-#include "common/numbers.h"
-#include "reports/balance_reports.h"
-#include "support/voucher_rows.h"
-#include "reports/voucher_reports.h"
-#include "store/books_fixture.h"
-#include "store/voucher_entries.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <ostream>
 
+#include "common/numbers.h"
+#include "reports/balance_reports.h"
+#include "reports/voucher_reports.h"
+#include "store/books_fixture.h"
+#include "store/voucher_entries.h"
+#include "support/voucher_rows.h"
+
 QT_BEGIN_NAMESPACE
-inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
+inline void PrintTo(const QString& text, std::ostream* os) {
+    *os << '"' << text.toStdString() << '"';
+}
 QT_END_NAMESPACE
 
 namespace {
@@ -73,7 +75,7 @@ TEST_F(BalanceReportTest, PartyBalancesListDuePartiesFirstByNameWithTheirColours
         QVariant amount;
     } parties[] = {
         {"zeta", "Sundry Debtors", "DR", 100.0},
-        {"beta", "Sundry Debtors", "CR", 500.0},    // an advance
+        {"beta", "Sundry Debtors", "CR", 500.0},  // an advance
         {"Alpha", "Sundry Debtors", "DR", 50.0},
         {"Gamma", "Sundry Debtors", "DR", -200.0},  // negative: the other side
         {"Zero", "Sundry Debtors", "DR", 0.0},      // left out
@@ -83,14 +85,15 @@ TEST_F(BalanceReportTest, PartyBalancesListDuePartiesFirstByNameWithTheirColours
         {"Supplier B", "Sundry Creditors", "cr", -5.0},
     };
     for (const auto& p : parties) {
-        zubo::LedgerPtr l = addParty(b, QLatin1String(p.name), QStringLiteral("08X"), QStringLiteral("Rajasthan"),
-                                     QLatin1String(p.group));
+        zubo::LedgerPtr l = addParty(b, QLatin1String(p.name), QStringLiteral("08X"),
+                                     QStringLiteral("Rajasthan"), QLatin1String(p.group));
         l->closing_type = QLatin1String(p.side);
         l->closing_amount = p.amount;
     }
 
     const ReportTable r = build(QStringLiteral("Receivables"));
-    EXPECT_EQ(r.headers, (QStringList{"Party", "GSTIN", "State", "Balance Type", "Outstanding", "Status"}));
+    EXPECT_EQ(r.headers,
+              (QStringList{"Party", "GSTIN", "State", "Balance Type", "Outstanding", "Status"}));
     const QStringList expected[] = {
         {"Alpha", "08X", "Rajasthan", "DR", "Rs. 50.00", "Receivable"},
         {"Delta", "08X", "Rajasthan", "DR", "Rs. 30.00", "Receivable"},
@@ -101,14 +104,17 @@ TEST_F(BalanceReportTest, PartyBalancesListDuePartiesFirstByNameWithTheirColours
     ASSERT_EQ(r.rows.size(), std::size(expected));
     for (std::size_t i = 0; i < r.rows.size(); ++i) {
         EXPECT_EQ(rowTexts(r, i), expected[i]) << i;
-        EXPECT_EQ(normalized_payload(r.rows[i].payload), (QVariantMap{{"ledger_name", expected[i][0]}}));
+        EXPECT_EQ(normalized_payload(r.rows[i].payload),
+                  (QVariantMap{{"ledger_name", expected[i][0]}}));
         const bool due = i < 3;
         for (const ReportCell& c : r.rows[i].cells) {
             EXPECT_EQ(c.background, due ? "#dcfce7" : "#fef3c7") << i;
             EXPECT_EQ(c.foreground, due ? "#166534" : "#92400e") << i;
         }
     }
-    EXPECT_EQ(r.total_text, QStringLiteral("Total Receivables: Rs. 180.00 | Advance/Adjustment: Rs. 700.00 | Parties: 5"));
+    EXPECT_EQ(r.total_text,
+              QStringLiteral(
+                  "Total Receivables: Rs. 180.00 | Advance/Adjustment: Rs. 700.00 | Parties: 5"));
     EXPECT_TRUE(r.sizing.stretches(0));
     EXPECT_EQ(r.sizing.width_of(4), 100);
 
@@ -116,7 +122,9 @@ TEST_F(BalanceReportTest, PartyBalancesListDuePartiesFirstByNameWithTheirColours
     ASSERT_EQ(p.rows.size(), 2u);
     EXPECT_EQ(rowTexts(p, 0).mid(3), (QStringList{"CR", "Rs. 70.00", "Payable"}));
     EXPECT_EQ(rowTexts(p, 1).mid(3), (QStringList{"DR", "Rs. 5.00", "Advance / Adjustment"}));
-    EXPECT_EQ(p.total_text, QStringLiteral("Total Payables: Rs. 70.00 | Advance/Adjustment: Rs. 5.00 | Parties: 2"));
+    EXPECT_EQ(
+        p.total_text,
+        QStringLiteral("Total Payables: Rs. 70.00 | Advance/Adjustment: Rs. 5.00 | Parties: 2"));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -139,11 +147,14 @@ protected:
         addSale(db, "INV-003", "Walk-in", "2025-04-07", 200, 0, 200, "Bank");
         addSale(db, "INV-004", "Mehta Traders", "2025-04-08", 100, 18, 118, "Cash");
         addSale(db, "INV-005", "Mehta Traders", "2025-05-02", 10, 0, 10, "Credit");
-        addVoucher(db, "purchases", "PB-1", "Gupta Supplies", "2025-04-03", 800, 144, 944, "Credit");
+        addVoucher(db, "purchases", "PB-1", "Gupta Supplies", "2025-04-03", 800, 144, 944,
+                   "Credit");
         addVoucher(db, "purchases", "PB-2", "Gupta Supplies", "2025-04-09", 100, 18, 118, "Cash");
-        addVoucher(db, "credit_notes", "CN-001", "Mehta Traders", "2025-04-10", 100, 18, 118, "Credit");
+        addVoucher(db, "credit_notes", "CN-001", "Mehta Traders", "2025-04-10", 100, 18, 118,
+                   "Credit");
         addVoucher(db, "debit_notes", "DN-001", "Gupta Supplies", "2025-04-11", 50, 9, 59, "Cash");
-        addVoucher(db, "debit_notes", "DN-002", "Gupta Supplies", "2025-04-14", 20, 3.6, 23.6, "Credit");
+        addVoucher(db, "debit_notes", "DN-002", "Gupta Supplies", "2025-04-14", 20, 3.6, 23.6,
+                   "Credit");
         addReceipt(db, "receipts", "RCPT-001", "Mehta Traders", "CASH", "2025-04-12", 500, "part");
         addReceipt(db, "payments", "PMT-001", "Gupta Supplies", "CASH", "2025-04-13", 300);
         addJournal(db, "JV-001", "Mehta Traders", "SALES", "2025-04-05", 50);
@@ -165,45 +176,63 @@ TEST_F(LedgerReportTest, EachGroupSeesItsOwnVouchersInDateThenStorageOrder) {
         std::vector<QStringList> rows;
         const char* closing;
     } cases[] = {
-        // A customer: its receipts, payments and journal lines, and only its Credit sales and notes.
+        // A customer: its receipts, payments and journal lines, and only its Credit sales and
+        // notes.
         {"Mehta Traders",
          {{"", "Opening", "", "Opening Balance", rs("1000.00"), "", "DR 1000.00", ""},
           {"05-04-2025", "Journal", "JV-001", "SALES", rs("50.00"), "", "DR 1050.00", ""},
-          {"05-04-2025", "Sales", "INV-001", "To Sales A/c (Credit Sale)", rs("1180.00"), "", "DR 2230.00", ""},
-          {"10-04-2025", "Credit Note", "CN-001", "By Sales Return A/c (Sales Return)", "", rs("118.00"), "DR 2112.00", ""},
+          {"05-04-2025", "Sales", "INV-001", "To Sales A/c (Credit Sale)", rs("1180.00"), "",
+           "DR 2230.00", ""},
+          {"10-04-2025", "Credit Note", "CN-001", "By Sales Return A/c (Sales Return)", "",
+           rs("118.00"), "DR 2112.00", ""},
           {"12-04-2025", "Receipt", "RCPT-001", "CASH (part)", "", rs("500.00"), "DR 1612.00", ""}},
          "Closing Balance: DR Rs. 1612.00"},
         {"Gupta Supplies",
          rows(opening0,
-              {{"03-04-2025", "Purchase", "PB-1", "By Purchase A/c (Credit Purchase)", "", rs("944.00"), "CR 944.00", ""},
+              {{"03-04-2025", "Purchase", "PB-1", "By Purchase A/c (Credit Purchase)", "",
+                rs("944.00"), "CR 944.00", ""},
                {"13-04-2025", "Payment", "PMT-001", "CASH", rs("300.00"), "", "CR 644.00", ""},
-               {"14-04-2025", "Debit Note", "DN-002", "To Purchase Return A/c (Purchase Return)", rs("23.60"), "", "CR 620.40", ""}}),
+               {"14-04-2025", "Debit Note", "DN-002", "To Purchase Return A/c (Purchase Return)",
+                rs("23.60"), "", "CR 620.40", ""}}),
          "Closing Balance: CR Rs. 620.40"},
         // Every sale of the period, whoever it went to, and the journal line naming the ledger.
         {"SALES",
-         rows(opening0Cr,
-              {{"05-04-2025", "Journal", "JV-001", "Mehta Traders", "", rs("50.00"), "CR 50.00", ""},
-               {"05-04-2025", "Sales", "INV-001", "By Mehta Traders", "", rs("1000.00"), "CR 1050.00", ""},
-               {"06-04-2025", "Sales", "INV-002", "By CASH SALE", "", rs("500.00"), "CR 1550.00", ""},
-               {"07-04-2025", "Sales", "INV-003", "By Walk-in", "", rs("200.00"), "CR 1750.00", ""},
-               {"08-04-2025", "Sales", "INV-004", "By Mehta Traders", "", rs("100.00"), "CR 1850.00", ""},
-               {"10-04-2025", "Credit Note", "CN-001", "To Mehta Traders", rs("100.00"), "", "CR 1750.00", ""}}),
+         rows(
+             opening0Cr,
+             {{"05-04-2025", "Journal", "JV-001", "Mehta Traders", "", rs("50.00"), "CR 50.00", ""},
+              {"05-04-2025", "Sales", "INV-001", "By Mehta Traders", "", rs("1000.00"),
+               "CR 1050.00", ""},
+              {"06-04-2025", "Sales", "INV-002", "By CASH SALE", "", rs("500.00"), "CR 1550.00",
+               ""},
+              {"07-04-2025", "Sales", "INV-003", "By Walk-in", "", rs("200.00"), "CR 1750.00", ""},
+              {"08-04-2025", "Sales", "INV-004", "By Mehta Traders", "", rs("100.00"), "CR 1850.00",
+               ""},
+              {"10-04-2025", "Credit Note", "CN-001", "To Mehta Traders", rs("100.00"), "",
+               "CR 1750.00", ""}}),
          "Closing Balance: CR Rs. 1750.00"},
         // A tax ledger holds its own half of the tax (every party is within the state): the
         // output ledger the sales and credit notes, the input ledger the purchases and debit notes.
         {"CGST OUTPUT",
          rows(opening0Cr,
-              {{"05-04-2025", "Sales", "INV-001", "By Mehta Traders (Output Tax)", "", rs("90.00"), "CR 90.00", ""},
-               {"06-04-2025", "Sales", "INV-002", "By CASH SALE (Output Tax)", "", rs("45.00"), "CR 135.00", ""},
-               {"08-04-2025", "Sales", "INV-004", "By Mehta Traders (Output Tax)", "", rs("9.00"), "CR 144.00", ""},
-               {"10-04-2025", "Credit Note", "CN-001", "To Mehta Traders (Output Tax Reversal)", rs("9.00"), "", "CR 135.00", ""}}),
+              {{"05-04-2025", "Sales", "INV-001", "By Mehta Traders (Output Tax)", "", rs("90.00"),
+                "CR 90.00", ""},
+               {"06-04-2025", "Sales", "INV-002", "By CASH SALE (Output Tax)", "", rs("45.00"),
+                "CR 135.00", ""},
+               {"08-04-2025", "Sales", "INV-004", "By Mehta Traders (Output Tax)", "", rs("9.00"),
+                "CR 144.00", ""},
+               {"10-04-2025", "Credit Note", "CN-001", "To Mehta Traders (Output Tax Reversal)",
+                rs("9.00"), "", "CR 135.00", ""}}),
          "Closing Balance: CR Rs. 135.00"},
         {"CGST INPUT",
          rows(opening0,
-              {{"03-04-2025", "Purchase", "PB-1", "To Gupta Supplies (Input Tax)", rs("72.00"), "", "DR 72.00", ""},
-               {"09-04-2025", "Purchase", "PB-2", "To Gupta Supplies (Input Tax)", rs("9.00"), "", "DR 81.00", ""},
-               {"11-04-2025", "Debit Note", "DN-001", "By Gupta Supplies (Input Tax Reversal)", "", rs("4.50"), "DR 76.50", ""},
-               {"14-04-2025", "Debit Note", "DN-002", "By Gupta Supplies (Input Tax Reversal)", "", rs("1.80"), "DR 74.70", ""}}),
+              {{"03-04-2025", "Purchase", "PB-1", "To Gupta Supplies (Input Tax)", rs("72.00"), "",
+                "DR 72.00", ""},
+               {"09-04-2025", "Purchase", "PB-2", "To Gupta Supplies (Input Tax)", rs("9.00"), "",
+                "DR 81.00", ""},
+               {"11-04-2025", "Debit Note", "DN-001", "By Gupta Supplies (Input Tax Reversal)", "",
+                rs("4.50"), "DR 76.50", ""},
+               {"14-04-2025", "Debit Note", "DN-002", "By Gupta Supplies (Input Tax Reversal)", "",
+                rs("1.80"), "DR 74.70", ""}}),
          "Closing Balance: DR Rs. 74.70"},
         // Nothing in the period: the balance of nothing stands on the ledger's own side.
         {"IGST OUTPUT", opening0Cr, "Closing Balance: CR Rs. 0.00"},
@@ -211,20 +240,28 @@ TEST_F(LedgerReportTest, EachGroupSeesItsOwnVouchersInDateThenStorageOrder) {
         // payment.
         {"CASH",
          rows(opening0,
-              {{"06-04-2025", "Sales", "INV-002", "To Sales A/c (CASH SALE)", rs("590.00"), "", "DR 590.00", ""},
-               {"08-04-2025", "Sales", "INV-004", "To Sales A/c (Mehta Traders)", rs("118.00"), "", "DR 708.00", ""},
-               {"09-04-2025", "Purchase", "PB-2", "By Purchase A/c (Gupta Supplies)", "", rs("118.00"), "DR 590.00", ""},
-               {"11-04-2025", "Debit Note", "DN-001", "To Purchase Return A/c (Gupta Supplies)", rs("59.00"), "", "DR 649.00", ""},
-               {"12-04-2025", "Receipt", "RCPT-001", "Mehta Traders (part)", rs("500.00"), "", "DR 1149.00", ""},
-               {"13-04-2025", "Payment", "PMT-001", "Gupta Supplies", "", rs("300.00"), "DR 849.00", ""}}),
+              {{"06-04-2025", "Sales", "INV-002", "To Sales A/c (CASH SALE)", rs("590.00"), "",
+                "DR 590.00", ""},
+               {"08-04-2025", "Sales", "INV-004", "To Sales A/c (Mehta Traders)", rs("118.00"), "",
+                "DR 708.00", ""},
+               {"09-04-2025", "Purchase", "PB-2", "By Purchase A/c (Gupta Supplies)", "",
+                rs("118.00"), "DR 590.00", ""},
+               {"11-04-2025", "Debit Note", "DN-001", "To Purchase Return A/c (Gupta Supplies)",
+                rs("59.00"), "", "DR 649.00", ""},
+               {"12-04-2025", "Receipt", "RCPT-001", "Mehta Traders (part)", rs("500.00"), "",
+                "DR 1149.00", ""},
+               {"13-04-2025", "Payment", "PMT-001", "Gupta Supplies", "", rs("300.00"), "DR 849.00",
+                ""}}),
          "Closing Balance: DR Rs. 849.00"},
         {"HDFC Bank",
-         rows(opening0, {{"07-04-2025", "Sales", "INV-003", "To Sales A/c (Walk-in)", rs("200.00"), "", "DR 200.00", ""}}),
+         rows(opening0, {{"07-04-2025", "Sales", "INV-003", "To Sales A/c (Walk-in)", rs("200.00"),
+                          "", "DR 200.00", ""}}),
          "Closing Balance: DR Rs. 200.00"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.ledger);
-        const ReportTable t = build(QStringLiteral("Ledger Report"), kApril, QString::fromUtf8(c.ledger));
+        const ReportTable t =
+            build(QStringLiteral("Ledger Report"), kApril, QString::fromUtf8(c.ledger));
         ASSERT_EQ(t.rows.size(), c.rows.size());
         for (std::size_t i = 0; i < t.rows.size(); ++i) {
             EXPECT_EQ(rowTexts(t, i), c.rows[i]) << i;
@@ -244,7 +281,8 @@ TEST_F(LedgerReportTest, EachGroupSeesItsOwnVouchersInDateThenStorageOrder) {
 TEST_F(LedgerReportTest, ANameThatIsNoLedgerExactlyGivesTheHeadersAlone) {
     for (const char* name : {"mehta traders", "Mehta Traders ", "", "Nobody"}) {
         const ReportTable t = build(QStringLiteral("Ledger Report"), kApril, QLatin1String(name));
-        EXPECT_EQ(t.headers, (QStringList{"Date", "Type", "Ref No", "Particulars", "Debit", "Credit", "Balance", "Actions"}));
+        EXPECT_EQ(t.headers, (QStringList{"Date", "Type", "Ref No", "Particulars", "Debit",
+                                          "Credit", "Balance", "Actions"}));
         EXPECT_TRUE(t.rows.empty()) << name;
         EXPECT_EQ(t.total_text, QStringLiteral("Total Amount: Rs. 0.00"));
     }
@@ -254,7 +292,8 @@ TEST_F(BalanceReportTest, OpeningSideReadsDrUnlessCrForTheCellAndTheBalance) {
     zubo::Books& b = books();
     zubo::LedgerPtr l = ledger(b, "Office Rent", "Indirect Expenses");
     addJournal(b.conn(), "JV-001", "Office Rent", "CASH", "2025-04-02", 1500);
-    addJournal(b.conn(), "JV-000", "Office Rent", "CASH", "2025-03-31", 999);  // before: in the opening
+    addJournal(b.conn(), "JV-000", "Office Rent", "CASH", "2025-03-31",
+               999);  // before: in the opening
     b.conn().commit();
     loadVouchers(b);
     const struct {
@@ -276,10 +315,11 @@ TEST_F(BalanceReportTest, OpeningSideReadsDrUnlessCrForTheCellAndTheBalance) {
         SCOPED_TRACE(c.type.toString().toStdString());
         l->opening_type = c.type;
         l->opening_amount = 1000.0;
-        const ReportTable t = build(QStringLiteral("Ledger Report"), kApril, QStringLiteral("Office Rent"));
+        const ReportTable t =
+            build(QStringLiteral("Ledger Report"), kApril, QStringLiteral("Office Rent"));
         ASSERT_EQ(t.rows.size(), 2u);
-        EXPECT_EQ(rowTexts(t, 0), (QStringList{"", "Opening", "", "Opening Balance", rs(c.debit), rs(c.credit),
-                                               c.balance, ""}));
+        EXPECT_EQ(rowTexts(t, 0), (QStringList{"", "Opening", "", "Opening Balance", rs(c.debit),
+                                               rs(c.credit), c.balance, ""}));
         EXPECT_EQ(t.total_text, QLatin1String(c.closing));
     }
 }
@@ -306,23 +346,30 @@ protected:
         zubo::Database& db = b.conn();
         auto items = [](const char* text) { return QString::fromUtf8(text); };
         addVoucher(db, "purchases", "PB-1", "Gupta", "2025-04-02", 0, 0, 0, "Credit",
-                items("Pen x20.00 @₹5.00 = ₹100.00 (GST 18.0%)\nBlue Pen x5.00 @₹8.00 = ₹40.00 (GST 18.0%)"));
-        addSale(db, "INV-000", "Mehta", "2025-03-01", 0, 0, 0, "Credit", items("Pen x9.00 @₹10.00 (GST 18.0%)"));
+                   items("Pen x20.00 @₹5.00 = ₹100.00 (GST 18.0%)\nBlue Pen x5.00 @₹8.00 = ₹40.00 "
+                         "(GST 18.0%)"));
+        addSale(db, "INV-000", "Mehta", "2025-03-01", 0, 0, 0, "Credit",
+                items("Pen x9.00 @₹10.00 (GST 18.0%)"));
         addSale(db, "INV-001", "Mehta", "2025-04-05", 0, 0, 0, "Credit",
-             items("Pen x4.00 @₹10.00 (GST 18.0%)\nLedger: Freight @₹50.00 (GST 18.0%)"));
-        addSale(db, "INV-002", "Mehta", "2025-04-06", 0, 0, 0, "Cash", items("Blue Pen x2.00 @₹12.00 (GST 18.0%)"));
-        addSale(db, "INV-003", "Mehta", "2025-04-07", 0, 0, 0, "Cash", items("pen x1.00 @₹10.00 (GST 18.0%)"));
+                items("Pen x4.00 @₹10.00 (GST 18.0%)\nLedger: Freight @₹50.00 (GST 18.0%)"));
+        addSale(db, "INV-002", "Mehta", "2025-04-06", 0, 0, 0, "Cash",
+                items("Blue Pen x2.00 @₹12.00 (GST 18.0%)"));
+        addSale(db, "INV-003", "Mehta", "2025-04-07", 0, 0, 0, "Cash",
+                items("pen x1.00 @₹10.00 (GST 18.0%)"));
         addVoucher(db, "credit_notes", "CN-001", "Mehta", "2025-04-08", 0, 0, 0, "Credit",
-                items("Pen x1.00 @₹10.00 (GST 18.0%)"));
+                   items("Pen x1.00 @₹10.00 (GST 18.0%)"));
         addVoucher(db, "debit_notes", "DN-001", "Gupta", "2025-04-09", 0, 0, 0, "Credit",
-                items("Pen x2.00 @₹5.00 (GST 18.0%)"));
-        addStockJournal(db, "SJ-001", "2025-04-10", R"([{"name": "Pen", "qty": 3.0, "rate": 5.0}])",
-                        R"j([{"name": "Pad (A4)", "qty": 2.0, "rate": 20.0}, {"name": " Pad (A4) ", "qty": 7.0, "rate": 20.0}])j",
-                        "kit");
+                   items("Pen x2.00 @₹5.00 (GST 18.0%)"));
+        addStockJournal(
+            db, "SJ-001", "2025-04-10", R"([{"name": "Pen", "qty": 3.0, "rate": 5.0}])",
+            R"j([{"name": "Pad (A4)", "qty": 2.0, "rate": 20.0}, {"name": " Pad (A4) ", "qty": 7.0, "rate": 20.0}])j",
+            "kit");
         addSale(db, "INV-005", "Mehta", "2025-04-11", 0, 0, 0, "Credit",
-             items("Pen x1.2.3 @₹10.00 (GST 18.0%)\nPad (A4) x1.00 @₹25.00 (GST 18.0%)"));
-        addSale(db, "INV-006", "Mehta", "2025-04-12", 0, 0, 0, "Credit", items("C:\\Ink x2.00 @₹3.00 (GST 5.0%)"));
-        addSale(db, "INV-007", "Mehta", "2025-05-03", 0, 0, 0, "Credit", items("Pen x6.00 @₹10.00 (GST 18.0%)"));
+                items("Pen x1.2.3 @₹10.00 (GST 18.0%)\nPad (A4) x1.00 @₹25.00 (GST 18.0%)"));
+        addSale(db, "INV-006", "Mehta", "2025-04-12", 0, 0, 0, "Credit",
+                items("C:\\Ink x2.00 @₹3.00 (GST 5.0%)"));
+        addSale(db, "INV-007", "Mehta", "2025-05-03", 0, 0, 0, "Credit",
+                items("Pen x6.00 @₹10.00 (GST 18.0%)"));
         db.commit();
         loadVouchers(b);
     }
@@ -348,13 +395,15 @@ TEST_F(StockReportTest, ItemLedgerFindsTheExactNameAndClosesAtTheCurrentQuantity
          {{"Purchase", "PB-1", "Supplier: Gupta", "5.00", "", "5.00"},
           {"Sales", "INV-002", "Customer: Mehta", "", "2.00", "3.00"}},
          "Opening: 0.00 | Total Inwards: 5.00 | Total Outwards: 2.00 | Closing: 3.00"},
-        {"pen", {{"Sales", "INV-003", "Customer: Mehta", "", "1.00", "0.00"}},
+        {"pen",
+         {{"Sales", "INV-003", "Customer: Mehta", "", "1.00", "0.00"}},
          "Opening: 1.00 | Total Inwards: 0.00 | Total Outwards: 1.00 | Closing: 0.00"},
         {"Pad (A4)",
          {{"Stock Journal", "SJ-001", "Produced (Stock Journal): kit", "2.00", "", "5.00"},
           {"Sales", "INV-005", "Customer: Mehta", "", "1.00", "4.00"}},
          "Opening: 3.00 | Total Inwards: 2.00 | Total Outwards: 1.00 | Closing: 4.00"},
-        {"C:\\Ink", {{"Sales", "INV-006", "Customer: Mehta", "", "2.00", "0.00"}},
+        {"C:\\Ink",
+         {{"Sales", "INV-006", "Customer: Mehta", "", "2.00", "0.00"}},
          "Opening: 2.00 | Total Inwards: 0.00 | Total Outwards: 2.00 | Closing: 0.00"},
         {"Pad (", {}, "Opening: 0.00 | Total Inwards: 0.00 | Total Outwards: 0.00 | Closing: 0.00"},
         // An empty item names nothing: no movement, not every item's.
@@ -363,15 +412,20 @@ TEST_F(StockReportTest, ItemLedgerFindsTheExactNameAndClosesAtTheCurrentQuantity
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.item);
-        const ReportTable t = build(QStringLiteral("Item Ledger"), kApril, {}, QString::fromUtf8(c.item));
-        EXPECT_EQ(t.headers, (QStringList{"Date", "Type", "Ref No", "Particulars", "Inwards", "Outwards", "Closing", "Actions"}));
+        const ReportTable t =
+            build(QStringLiteral("Item Ledger"), kApril, {}, QString::fromUtf8(c.item));
+        EXPECT_EQ(t.headers, (QStringList{"Date", "Type", "Ref No", "Particulars", "Inwards",
+                                          "Outwards", "Closing", "Actions"}));
         ASSERT_EQ(t.rows.size(), c.rows.size() + 1);
-        EXPECT_EQ(rowTexts(t, 0).mid(0, 6), (QStringList{"", "Opening", "", "Opening Stock", "", ""}));
+        EXPECT_EQ(rowTexts(t, 0).mid(0, 6),
+                  (QStringList{"", "Opening", "", "Opening Stock", "", ""}));
         EXPECT_TRUE(normalized_payload(t.rows[0].payload).isEmpty());
         for (std::size_t i = 0; i < c.rows.size(); ++i) {
             const Rows::value_type& want = c.rows[i];
             EXPECT_EQ(rowTexts(t, i + 1).mid(1, 6), want) << i;
-            EXPECT_EQ(normalized_payload(t.rows[i + 1].payload), voucherRowPayload(want[1], want[0])) << i;
+            EXPECT_EQ(normalized_payload(t.rows[i + 1].payload),
+                      voucherRowPayload(want[1], want[0]))
+                << i;
         }
         EXPECT_EQ(t.total_text, QLatin1String(c.total));
         EXPECT_EQ(t.sizing.width_of(0), 110);
@@ -380,15 +434,19 @@ TEST_F(StockReportTest, ItemLedgerFindsTheExactNameAndClosesAtTheCurrentQuantity
 
 TEST_F(StockReportTest, StockSummaryMatchesExactNamesCountsStockJournalsAndBacksOutLaterVouchers) {
     const ReportTable t = build(QStringLiteral("Stock Summary"));
-    EXPECT_EQ(t.headers, (QStringList{"Item Name", "Opening Qty", "Opening Value", "Inward Qty", "Inward Value",
-                                      "Outward Qty", "Outward Value", "Closing Qty", "Closing Value"}));
+    EXPECT_EQ(t.headers, (QStringList{"Item Name", "Opening Qty", "Opening Value", "Inward Qty",
+                                      "Inward Value", "Outward Qty", "Outward Value", "Closing Qty",
+                                      "Closing Value"}));
     const QStringList expected[] = {
         // The stock journal's 3 consumed count out; pen's sale, Blue Pen's lines and the
         // unreadable line do not count; the May sale of 6 lifts the closing above the current 10.
-        {"Pen", "4.00", rs("20.00"), "18.00", rs("90.00"), "6.00", rs("30.00"), "16.00", rs("80.00")},
-        {"Blue Pen", "0.00", rs("0.00"), "5.00", rs("40.00"), "2.00", rs("16.00"), "3.00", rs("24.00")},
+        {"Pen", "4.00", rs("20.00"), "18.00", rs("90.00"), "6.00", rs("30.00"), "16.00",
+         rs("80.00")},
+        {"Blue Pen", "0.00", rs("0.00"), "5.00", rs("40.00"), "2.00", rs("16.00"), "3.00",
+         rs("24.00")},
         // The 2 produced count in; the padded line's 7 do not.
-        {"Pad (A4)", "3.00", rs("60.00"), "2.00", rs("40.00"), "1.00", rs("20.00"), "4.00", rs("80.00")},
+        {"Pad (A4)", "3.00", rs("60.00"), "2.00", rs("40.00"), "1.00", rs("20.00"), "4.00",
+         rs("80.00")},
         {"C:\\Ink", "2.00", rs("4.00"), "0.00", rs("0.00"), "2.00", rs("4.00"), "0.00", rs("0.00")},
         {"Stocked", "5.00", rs("5.00"), "0.00", rs("0.00"), "0.00", rs("0.00"), "5.00", rs("5.00")},
     };
@@ -402,10 +460,11 @@ TEST_F(StockReportTest, StockSummaryMatchesExactNamesCountsStockJournalsAndBacks
     EXPECT_TRUE(t.sizing.stretches(0));
 
     // A period after every voucher: nothing moves in it, and nothing comes after it.
-    const ReportTable later = build(QStringLiteral("Stock Summary"), Period{QDate(2026, 1, 1), QDate(2026, 1, 31)});
+    const ReportTable later =
+        build(QStringLiteral("Stock Summary"), Period{QDate(2026, 1, 1), QDate(2026, 1, 31)});
     ASSERT_EQ(later.rows.size(), 4u);
-    EXPECT_EQ(rowTexts(later, 0), (QStringList{"Pen", "10.00", rs("50.00"), "0.00", rs("0.00"), "0.00", rs("0.00"),
-                                               "10.00", rs("50.00")}));
+    EXPECT_EQ(rowTexts(later, 0), (QStringList{"Pen", "10.00", rs("50.00"), "0.00", rs("0.00"),
+                                               "0.00", rs("0.00"), "10.00", rs("50.00")}));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -433,9 +492,11 @@ protected:
         stockItem(b, "Pen", "10.00", "5");
         stockItem(b, "Bars Pen", "5.00", "8");
 
-        sale("INV-1", "2026-04-10", 1000, 180, 1180, QStringLiteral("Pen x2.00 @₹500.00 (GST 18.0%)"));
+        sale("INV-1", "2026-04-10", 1000, 180, 1180,
+             QStringLiteral("Pen x2.00 @₹500.00 (GST 18.0%)"));
         receipt("RCPT-1", "2026-04-20", 500, "");
-        sale("INV-2", "2026-05-05", 100.40, 0, 100.00, QStringLiteral("Bars Pen x1.00 @₹100.40 (GST 0.0%)"));
+        sale("INV-2", "2026-05-05", 100.40, 0, 100.00,
+             QStringLiteral("Bars Pen x1.00 @₹100.40 (GST 0.0%)"));
         auto p = std::make_shared<zubo::PurchaseRecord>();
         p->invoice_no = QStringLiteral("PB-1");
         p->supplier = QStringLiteral("Gupta Supplies");
@@ -444,7 +505,8 @@ protected:
         p->taxable_amount = 150.0;
         p->gst_amount = 27.0;
         p->net_amount = 177.0;
-        p->items = QStringLiteral("Pen x4.00 @₹25.00 = ₹100.00 (GST 18.0%)\nLedger: Freight @₹50.00 (GST 18.0%)");
+        p->items = QStringLiteral(
+            "Pen x4.00 @₹25.00 = ₹100.00 (GST 18.0%)\nLedger: Freight @₹50.00 (GST 18.0%)");
         post(b.purchases, p);
         receipt("RCPT-2", "2026-05-12", 200, "cheque");
         auto sj = std::make_shared<zubo::StockJournalRecord>();
@@ -461,7 +523,8 @@ protected:
         list.push_back(record);
         books_->post_entries(zubo::voucher_entries(*books_, *record));
     }
-    void sale(const char* no, const char* date, double taxable, double gst, double total, const QString& items) {
+    void sale(const char* no, const char* date, double taxable, double gst, double total,
+              const QString& items) {
         auto s = std::make_shared<zubo::SaleRecord>();
         s->invoice_no = QLatin1String(no);
         s->customer = QStringLiteral("Mehta Traders");
@@ -494,74 +557,94 @@ TEST_F(PostedBooksTest, LedgerReportOfThisMonthOpensAfterEarlierEntriesAndCloses
         // April's sale and receipt are in the opening: 1000 + 1180 - 500.
         {"Mehta Traders",
          {{"", "Opening", "", "Opening Balance", rs("1680.00"), "", "DR 1680.00", ""},
-          {"05-05-2026", "Sales", "INV-2", "To Sales A/c (Credit Sale)", rs("100.00"), "", "DR 1780.00", ""},
-          {"12-05-2026", "Receipt", "RCPT-2", "CASH (cheque)", "", rs("200.00"), "DR 1580.00", ""}}},
+          {"05-05-2026", "Sales", "INV-2", "To Sales A/c (Credit Sale)", rs("100.00"), "",
+           "DR 1780.00", ""},
+          {"12-05-2026", "Receipt", "RCPT-2", "CASH (cheque)", "", rs("200.00"), "DR 1580.00",
+           ""}}},
         // The round-off that made 100.40 a whole 100.00.
         {"Round Off",
          {{"", "Opening", "", "Opening Balance", rs("0.00"), "", "DR 0.00", ""},
-          {"05-05-2026", "Sales", "INV-2", "To Mehta Traders (Round Off)", rs("0.40"), "", "DR 0.40", ""}}},
+          {"05-05-2026", "Sales", "INV-2", "To Mehta Traders (Round Off)", rs("0.40"), "",
+           "DR 0.40", ""}}},
         // SALES takes the taxable value, unrounded; April's sale is in its opening.
         {"SALES",
          {{"", "Opening", "", "Opening Balance", "", rs("1000.00"), "CR 1000.00", ""},
-          {"05-05-2026", "Sales", "INV-2", "By Mehta Traders", "", rs("100.40"), "CR 1100.40", ""}}},
+          {"05-05-2026", "Sales", "INV-2", "By Mehta Traders", "", rs("100.40"), "CR 1100.40",
+           ""}}},
         // The freight line is the freight ledger's, and PURCHASE has the rest of the taxable value.
         {"Freight",
          {{"", "Opening", "", "Opening Balance", rs("0.00"), "", "DR 0.00", ""},
-          {"08-05-2026", "Purchase", "PB-1", "To Gupta Supplies", rs("50.00"), "", "DR 50.00", ""}}},
+          {"08-05-2026", "Purchase", "PB-1", "To Gupta Supplies", rs("50.00"), "", "DR 50.00",
+           ""}}},
         {"PURCHASE",
          {{"", "Opening", "", "Opening Balance", rs("0.00"), "", "DR 0.00", ""},
-          {"08-05-2026", "Purchase", "PB-1", "To Gupta Supplies", rs("100.00"), "", "DR 100.00", ""}}},
+          {"08-05-2026", "Purchase", "PB-1", "To Gupta Supplies", rs("100.00"), "", "DR 100.00",
+           ""}}},
         {"Gupta Supplies",
          {{"", "Opening", "", "Opening Balance", "", rs("0.00"), "CR 0.00", ""},
-          {"08-05-2026", "Purchase", "PB-1", "By Purchase A/c (Credit Purchase)", "", rs("177.00"), "CR 177.00", ""}}},
+          {"08-05-2026", "Purchase", "PB-1", "By Purchase A/c (Credit Purchase)", "", rs("177.00"),
+           "CR 177.00", ""}}},
         {"SGST INPUT",
          {{"", "Opening", "", "Opening Balance", rs("0.00"), "", "DR 0.00", ""},
-          {"08-05-2026", "Purchase", "PB-1", "To Gupta Supplies (Input Tax)", rs("13.50"), "", "DR 13.50", ""}}},
+          {"08-05-2026", "Purchase", "PB-1", "To Gupta Supplies (Input Tax)", rs("13.50"), "",
+           "DR 13.50", ""}}},
         // Nothing posted to it: its own side, as the ledger keeps it.
         {"IGST OUTPUT", {{"", "Opening", "", "Opening Balance", "", rs("0.00"), "CR 0.00", ""}}},
         {"CASH",
          {{"", "Opening", "", "Opening Balance", rs("500.00"), "", "DR 500.00", ""},
-          {"12-05-2026", "Receipt", "RCPT-2", "Mehta Traders (cheque)", rs("200.00"), "", "DR 700.00", ""}}},
+          {"12-05-2026", "Receipt", "RCPT-2", "Mehta Traders (cheque)", rs("200.00"), "",
+           "DR 700.00", ""}}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.ledger);
         const zubo::LedgerPtr l = books_->find_ledger_by_name(QLatin1String(c.ledger));
         ASSERT_TRUE(l);
-        const ReportTable t = build(QStringLiteral("Ledger Report"), thisMonth, QLatin1String(c.ledger));
+        const ReportTable t =
+            build(QStringLiteral("Ledger Report"), thisMonth, QLatin1String(c.ledger));
         ASSERT_EQ(t.rows.size(), c.rows.size());
         for (std::size_t i = 0; i < t.rows.size(); ++i) EXPECT_EQ(rowTexts(t, i), c.rows[i]) << i;
         // The month runs to today: the statement ends at the ledger's balance.
         EXPECT_EQ(t.total_text, QStringLiteral("Closing Balance: ") + l->closing_type.toString() +
-                                    QStringLiteral(" Rs. ") + zubo::fixed(l->closing_amount.toDouble()));
+                                    QStringLiteral(" Rs. ") +
+                                    zubo::fixed(l->closing_amount.toDouble()));
     }
 }
 
 TEST_F(PostedBooksTest, StockStatementsCountTheStockJournalAndExactNamesAndCloseAtTheStock) {
     // Bars Pen's lines are not Pen's; the stock journal moves both.
-    const ReportTable pen = build(QStringLiteral("Item Ledger"), thisMonth, {}, QStringLiteral("Pen"));
+    const ReportTable pen =
+        build(QStringLiteral("Item Ledger"), thisMonth, {}, QStringLiteral("Pen"));
     ASSERT_EQ(pen.rows.size(), 3u);
-    EXPECT_EQ(rowTexts(pen, 1), (QStringList{"08-05-2026", "Purchase", "PB-1", "Supplier: Gupta Supplies", "4.00", "",
-                                             "12.00", ""}));
-    EXPECT_EQ(rowTexts(pen, 2), (QStringList{"15-05-2026", "Stock Journal", "SJ-1", "Consumed (Stock Journal): assembly",
-                                             "", "3.00", "9.00", ""}));
-    EXPECT_EQ(pen.total_text, QStringLiteral("Opening: 8.00 | Total Inwards: 4.00 | Total Outwards: 3.00 | Closing: 9.00"));
+    EXPECT_EQ(rowTexts(pen, 1), (QStringList{"08-05-2026", "Purchase", "PB-1",
+                                             "Supplier: Gupta Supplies", "4.00", "", "12.00", ""}));
+    EXPECT_EQ(rowTexts(pen, 2),
+              (QStringList{"15-05-2026", "Stock Journal", "SJ-1",
+                           "Consumed (Stock Journal): assembly", "", "3.00", "9.00", ""}));
+    EXPECT_EQ(pen.total_text,
+              QStringLiteral(
+                  "Opening: 8.00 | Total Inwards: 4.00 | Total Outwards: 3.00 | Closing: 9.00"));
 
     const ReportTable summary = build(QStringLiteral("Stock Summary"), thisMonth);
     const QStringList expected[] = {
         {"Pen", "8.00", rs("40.00"), "4.00", rs("20.00"), "3.00", rs("15.00"), "9.00", rs("45.00")},
-        {"Bars Pen", "5.00", rs("40.00"), "2.00", rs("16.00"), "1.00", rs("8.00"), "6.00", rs("48.00")},
+        {"Bars Pen", "5.00", rs("40.00"), "2.00", rs("16.00"), "1.00", rs("8.00"), "6.00",
+         rs("48.00")},
     };
     ASSERT_EQ(summary.rows.size(), std::size(expected));
-    for (std::size_t i = 0; i < summary.rows.size(); ++i) EXPECT_EQ(rowTexts(summary, i), expected[i]) << i;
+    for (std::size_t i = 0; i < summary.rows.size(); ++i)
+        EXPECT_EQ(rowTexts(summary, i), expected[i]) << i;
     // Both close at the quantity the posting left on each item.
     for (const zubo::InventoryItemPtr& item : books_->inventory_items) {
         const QString stock = item->opening_qty.toString();
-        const auto row = std::find_if(summary.rows.begin(), summary.rows.end(),
-                                      [&](const ReportRow& r) { return r.cells[0].text == item->name.toString(); });
+        const auto row = std::find_if(
+            summary.rows.begin(), summary.rows.end(),
+            [&](const ReportRow& r) { return r.cells[0].text == item->name.toString(); });
         ASSERT_NE(row, summary.rows.end());
         EXPECT_EQ(row->cells[7].text, stock) << item->name.toString().toStdString();
-        const ReportTable statement = build(QStringLiteral("Item Ledger"), thisMonth, {}, item->name.toString());
-        EXPECT_TRUE(statement.total_text.endsWith(QStringLiteral("Closing: ") + stock)) << statement.total_text.toStdString();
+        const ReportTable statement =
+            build(QStringLiteral("Item Ledger"), thisMonth, {}, item->name.toString());
+        EXPECT_TRUE(statement.total_text.endsWith(QStringLiteral("Closing: ") + stock))
+            << statement.total_text.toStdString();
     }
 }
 

@@ -2,19 +2,21 @@
 // drilled month with their columns, order and total lines, the reports' GST split, the GST
 // Report, the report period (presets on fixed days, typed and custom texts), and the filters,
 // KPI figures and selected sum over report tables.
-#include "support/voucher_rows.h"
+#include <gtest/gtest.h>
+
+#include <ostream>
+
 #include "reports/report_catalogue.h"
 #include "reports/report_filters.h"
 #include "reports/report_period.h"
 #include "reports/voucher_reports.h"
 #include "store/books_fixture.h"
-
-#include <gtest/gtest.h>
-
-#include <ostream>
+#include "support/voucher_rows.h"
 
 QT_BEGIN_NAMESPACE
-inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
+inline void PrintTo(const QString& text, std::ostream* os) {
+    *os << '"' << text.toStdString() << '"';
+}
 QT_END_NAMESPACE
 
 namespace {
@@ -45,12 +47,14 @@ TEST(MonthKeys, ValidCalendarDatesOnly) {
         const char* stored;
         const char* key;
     } cases[] = {
-        {"2025-04-30", "2025-04"}, {"2025-05-01", "2025-05"}, {"2025-02-30", ""},
-        {"2024-02-29", "2024-02"}, {"2025-02-29", ""},        {"2025-4-3", "2025-04"},
-        {"30-04-2025", ""},        {"", ""},                  {"2025-13-01", ""},
-        {"2025-04-30 ", ""},
+        {"2025-04-30", "2025-04"}, {"2025-05-01", "2025-05"},
+        {"2025-02-30", ""},        {"2024-02-29", "2024-02"},
+        {"2025-02-29", ""},        {"2025-4-3", "2025-04"},
+        {"30-04-2025", ""},        {"", ""},
+        {"2025-13-01", ""},        {"2025-04-30 ", ""},
     };
-    for (const auto& c : cases) EXPECT_EQ(month_key(QLatin1String(c.stored)), QLatin1String(c.key)) << c.stored;
+    for (const auto& c : cases)
+        EXPECT_EQ(month_key(QLatin1String(c.stored)), QLatin1String(c.key)) << c.stored;
 
     EXPECT_EQ(month_label(QStringLiteral("2025-04")), QStringLiteral("April 2025"));
     EXPECT_EQ(month_label(QStringLiteral("2025-13")), QStringLiteral("2025-13"));
@@ -106,8 +110,10 @@ TEST_F(VoucherReportTest, MonthListGroupsEveryStoredSaleByValidMonthWhateverTheP
     b.conn().commit();
 
     // A period far away from the sales changes nothing.
-    const ReportTable t = build(QStringLiteral("Sales Report"), std::nullopt, period(2030, 1, 1, 2030, 1, 31));
-    EXPECT_EQ(t.headers, (QStringList{"Month", "Transactions", "Taxable", "CGST", "SGST", "IGST", "Net"}));
+    const ReportTable t =
+        build(QStringLiteral("Sales Report"), std::nullopt, period(2030, 1, 1, 2030, 1, 31));
+    EXPECT_EQ(t.headers,
+              (QStringList{"Month", "Transactions", "Taxable", "CGST", "SGST", "IGST", "Net"}));
     ASSERT_EQ(t.rows.size(), 2u);
     EXPECT_EQ(rowTexts(t, 0), (QStringList{"April 2025", "2", "Rs. 150.00", "Rs. 9.00", "Rs. 9.00",
                                            "Rs. 0.00", "Rs. 168.00"}));
@@ -127,15 +133,15 @@ TEST_F(VoucherReportTest, DrilledMonthListsTheMonthByDateThenStorageOrderAfterTh
     b.conn().commit();
 
     const ReportTable t = build(QStringLiteral("Sales Report"), QStringLiteral("2025-04"));
-    EXPECT_EQ(t.headers, (QStringList{"Invoice", "Customer", "Date", "Taxable", "CGST Out", "SGST Out",
-                                      "IGST Out", "Net", "Actions"}));
+    EXPECT_EQ(t.headers, (QStringList{"Invoice", "Customer", "Date", "Taxable", "CGST Out",
+                                      "SGST Out", "IGST Out", "Net", "Actions"}));
     ASSERT_EQ(t.rows.size(), 4u);
     EXPECT_EQ(t.text(0, 0), QStringLiteral("Back to monthly summary - April 2025"));
     EXPECT_EQ(t.rows[0].cells.size(), 9u);
     EXPECT_EQ(normalized_payload(t.rows[0].payload), backRowPayload());
     EXPECT_EQ(column(t, 0).mid(1), (QStringList{"INV-001", "INV-003", "INV-002"}));
-    EXPECT_EQ(rowTexts(t, 1), (QStringList{"INV-001", "CASH SALE", "05-04-2025", rs("500.00"), rs("0.03"),
-                                           rs("0.02"), rs("0.00"), rs("500.05"), ""}));
+    EXPECT_EQ(rowTexts(t, 1), (QStringList{"INV-001", "CASH SALE", "05-04-2025", rs("500.00"),
+                                           rs("0.03"), rs("0.02"), rs("0.00"), rs("500.05"), ""}));
     // Inter-state: all of it IGST.
     EXPECT_EQ(rowTexts(t, 2).mid(4, 3), (QStringList{rs("0.00"), rs("0.00"), rs("180.00")}));
     // The tax ledgers' split of 0.05: CGST 0.03 (the double 0.025 lies above the tie), SGST the
@@ -143,8 +149,9 @@ TEST_F(VoucherReportTest, DrilledMonthListsTheMonthByDateThenStorageOrderAfterTh
     EXPECT_EQ(rowTexts(t, 3).mid(4, 2), (QStringList{rs("0.03"), rs("0.02")}));
     EXPECT_EQ(normalized_payload(t.rows[1].payload),
               voucherRowPayload(QStringLiteral("INV-001"), QStringLiteral("Sales")));
-    EXPECT_EQ(t.total_text, QStringLiteral("Total Sales: Rs. 1690.10 | CGST: Rs. 0.06 | SGST: Rs. 0.04 | "
-                                           "IGST: Rs. 180.00"));
+    EXPECT_EQ(t.total_text,
+              QStringLiteral("Total Sales: Rs. 1690.10 | CGST: Rs. 0.06 | SGST: Rs. 0.04 | "
+                             "IGST: Rs. 180.00"));
     EXPECT_EQ(t.sizing.width_of(7), 120);
     EXPECT_TRUE(t.sizing.stretches(0) && t.sizing.stretches(1) && !t.sizing.stretches(2));
 }
@@ -159,20 +166,69 @@ TEST_F(VoucherReportTest, TheReportsSplitIsThePostingsSplit) {
         const char* party;
         bool intra;
     } cases[] = {
-        {"no ledger (CASH SALE)", {{"gstin", "08AAAAA0000A1Z5"}}, nullptr, "", "", "CASH SALE", true},
-        {"GSTIN of another state", {{"gstin", "08AAAAA0000A1Z5"}}, "Mehta", "27ABCDE1234F1Z5", "", "Mehta", false},
-        {"GSTIN of the firm's state", {{"gstin", "08AAAAA0000A1Z5"}}, "Mehta", "08ABCDE1234F1Z5", "", "Mehta", true},
-        {"ledger name differs in case", {{"gstin", "08AAAAA0000A1Z5"}}, "Mehta", "27ABCDE1234F1Z5", "", "mehta", false},
-        {"stored party has blanks around it", {{"gstin", "08AAAAA0000A1Z5"}}, "Mehta", "27ABCDE1234F1Z5", "", " Mehta ", false},
-        {"neither GSTIN digits nor a known state", {{"gstin", "08AAAAA0000A1Z5"}}, "Mehta", "URP", "Atlantis", "Mehta", true},
-        {"state names, lower-case party state", {{"state", "Maharashtra"}}, "Mehta", "", "maharashtra", "Mehta", true},
+        {"no ledger (CASH SALE)",
+         {{"gstin", "08AAAAA0000A1Z5"}},
+         nullptr,
+         "",
+         "",
+         "CASH SALE",
+         true},
+        {"GSTIN of another state",
+         {{"gstin", "08AAAAA0000A1Z5"}},
+         "Mehta",
+         "27ABCDE1234F1Z5",
+         "",
+         "Mehta",
+         false},
+        {"GSTIN of the firm's state",
+         {{"gstin", "08AAAAA0000A1Z5"}},
+         "Mehta",
+         "08ABCDE1234F1Z5",
+         "",
+         "Mehta",
+         true},
+        {"ledger name differs in case",
+         {{"gstin", "08AAAAA0000A1Z5"}},
+         "Mehta",
+         "27ABCDE1234F1Z5",
+         "",
+         "mehta",
+         false},
+        {"stored party has blanks around it",
+         {{"gstin", "08AAAAA0000A1Z5"}},
+         "Mehta",
+         "27ABCDE1234F1Z5",
+         "",
+         " Mehta ",
+         false},
+        {"neither GSTIN digits nor a known state",
+         {{"gstin", "08AAAAA0000A1Z5"}},
+         "Mehta",
+         "URP",
+         "Atlantis",
+         "Mehta",
+         true},
+        {"state names, lower-case party state",
+         {{"state", "Maharashtra"}},
+         "Mehta",
+         "",
+         "maharashtra",
+         "Mehta",
+         true},
         {"firm state absent counts as Rajasthan", {}, "Mehta", "", "Gujarat", "Mehta", false},
         {"firm state absent, party in Rajasthan", {}, "Mehta", "", "Rajasthan", "Mehta", true},
-        {"Andhra Pradesh is the later code", {{"gstin", "37AAAAA0000A1Z5"}}, "Mehta", "", "Andhra Pradesh", "Mehta", true},
+        {"Andhra Pradesh is the later code",
+         {{"gstin", "37AAAAA0000A1Z5"}},
+         "Mehta",
+         "",
+         "Andhra Pradesh",
+         "Mehta",
+         true},
     };
     for (const auto& c : cases) {
         zubo::Books& b = books(c.session);
-        if (c.ledger) addParty(b, QLatin1String(c.ledger), QLatin1String(c.gstin), QLatin1String(c.state));
+        if (c.ledger)
+            addParty(b, QLatin1String(c.ledger), QLatin1String(c.gstin), QLatin1String(c.state));
         ReportContext ctx(b);
         EXPECT_EQ(ctx.is_intrastate_with_party(QLatin1String(c.party)), c.intra) << c.what;
         const ReportGst g = ctx.split(QLatin1String(c.party), 0.05);
@@ -207,18 +263,24 @@ TEST_F(VoucherReportTest, EachDrilledListHasItsColumnsMoneyRowTypeAndTotalLine) 
         const char* total;
     } cases[] = {
         {"Purchase Report",
-         {"Bill No", "Supplier", "Date", "Taxable", "CGST In", "SGST In", "IGST In", "Net Total", "Actions"},
-         {"BILL-7", "Supplier A", "03-06-2025", rs("100.00"), rs("9.00"), rs("9.00"), rs("0.00"), rs("118.00"), ""},
+         {"Bill No", "Supplier", "Date", "Taxable", "CGST In", "SGST In", "IGST In", "Net Total",
+          "Actions"},
+         {"BILL-7", "Supplier A", "03-06-2025", rs("100.00"), rs("9.00"), rs("9.00"), rs("0.00"),
+          rs("118.00"), ""},
          "Purchase",
          "Total Purchases: Rs. 118.00 | CGST: Rs. 9.00 | SGST: Rs. 9.00 | IGST: Rs. 0.00"},
         {"Debit Note Report",
-         {"Note No", "Supplier", "Date", "Taxable", "CGST Rev", "SGST Rev", "IGST Rev", "Net Total", "Actions"},
-         {"DN-001", "Supplier A", "04-06-2025", "Rs. 10.00", "Rs. 0.90", "Rs. 0.90", "Rs. 0.00", "Rs. 11.80", ""},
+         {"Note No", "Supplier", "Date", "Taxable", "CGST Rev", "SGST Rev", "IGST Rev", "Net Total",
+          "Actions"},
+         {"DN-001", "Supplier A", "04-06-2025", "Rs. 10.00", "Rs. 0.90", "Rs. 0.90", "Rs. 0.00",
+          "Rs. 11.80", ""},
          "Debit Note",
          "Total Debit Notes: Rs. 11.80 | CGST: Rs. 0.90 | SGST: Rs. 0.90 | IGST: Rs. 0.00"},
         {"Credit Note Report",
-         {"Note No", "Customer", "Date", "Taxable", "CGST Rev", "SGST Rev", "IGST Rev", "Net Total", "Actions"},
-         {"CN-001", "Cust B", "05-06-2025", "Rs. 20.00", "Rs. 1.80", "Rs. 1.80", "Rs. 0.00", "Rs. 23.60", ""},
+         {"Note No", "Customer", "Date", "Taxable", "CGST Rev", "SGST Rev", "IGST Rev", "Net Total",
+          "Actions"},
+         {"CN-001", "Cust B", "05-06-2025", "Rs. 20.00", "Rs. 1.80", "Rs. 1.80", "Rs. 0.00",
+          "Rs. 23.60", ""},
          "Credit Note",
          "Total Credit Notes: Rs. 23.60 | CGST: Rs. 1.80 | SGST: Rs. 1.80 | IGST: Rs. 0.00"},
         {"Receipts",
@@ -264,7 +326,8 @@ TEST_F(VoucherReportTest, EachJournalPairCountsAndShowsOnItsOwnRow) {
 
 TEST_F(VoucherReportTest, StockJournalValueIsItsConsumption) {
     zubo::Books& b = books();
-    addStockJournal(b.conn(), "SJ-001", "2025-08-01", R"([{"name": "Bolt", "qty": 2.0, "rate": 50.0}])",
+    addStockJournal(b.conn(), "SJ-001", "2025-08-01",
+                    R"([{"name": "Bolt", "qty": 2.0, "rate": 50.0}])",
                     R"([{"name": "Frame", "qty": 1.0, "rate": 200.0}])", "assembly");
     addStockJournal(b.conn(), "SJ-002", "2025-08-02", "not json", "");
     b.conn().commit();
@@ -273,10 +336,11 @@ TEST_F(VoucherReportTest, StockJournalValueIsItsConsumption) {
     EXPECT_EQ(rowTexts(list, 0), (QStringList{"August 2025", "2", "Rs. 100.00", "Press Enter"}));
     EXPECT_EQ(list.total_text, QStringLiteral("Total Value: Rs. 100.00"));
 
-    const ReportTable month = build(QStringLiteral("Stock Journal Report"), QStringLiteral("2025-08"));
+    const ReportTable month =
+        build(QStringLiteral("Stock Journal Report"), QStringLiteral("2025-08"));
     ASSERT_EQ(month.rows.size(), 3u);
-    EXPECT_EQ(rowTexts(month, 1), (QStringList{"SJ-001", "01-08-2025", "Bolt (x2.0)", "Frame (x1.0)",
-                                               rs("100.00"), "assembly", ""}));
+    EXPECT_EQ(rowTexts(month, 1), (QStringList{"SJ-001", "01-08-2025", "Bolt (x2.0)",
+                                               "Frame (x1.0)", rs("100.00"), "assembly", ""}));
     EXPECT_EQ(rowTexts(month, 2).mid(2, 3), (QStringList{"", "", rs("0.00")}));
     EXPECT_EQ(month.total_text, QStringLiteral("Total Stock Journal Value: Rs. 100.00"));
 }
@@ -296,24 +360,26 @@ TEST_F(VoucherReportTest, GstReportNetsOutwardAgainstInwardPerMonth) {
 
     ReportContext ctx(b);
     const ReportTable t = gst_report(ctx, period(2025, 4, 1, 2025, 5, 31));
-    EXPECT_EQ(t.headers, (QStringList{"Month", "Description", "Taxable", "CGST", "SGST", "IGST", "Total Amount"}));
+    EXPECT_EQ(t.headers, (QStringList{"Month", "Description", "Taxable", "CGST", "SGST", "IGST",
+                                      "Total Amount"}));
     ASSERT_EQ(t.rows.size(), 8u);
-    EXPECT_EQ(rowTexts(t, 0), (QStringList{"2025-04", "Outward Supplies (Sales)", rs("1500.00"), rs("90.00"),
-                                           rs("90.00"), rs("90.00"), rs("1770.00")}));
+    EXPECT_EQ(rowTexts(t, 0), (QStringList{"2025-04", "Outward Supplies (Sales)", rs("1500.00"),
+                                           rs("90.00"), rs("90.00"), rs("90.00"), rs("1770.00")}));
     EXPECT_EQ(t.rows[0].cells[0].background, QStringLiteral("#e6f4ea"));
     EXPECT_EQ(t.rows[0].cells[2].background, QString());
-    EXPECT_EQ(rowTexts(t, 1), (QStringList{"", "Inward Supplies (Purchases)", rs("300.00"), rs("-9.00"),
-                                           rs("-9.00"), rs("72.00"), rs("354.00")}));
+    EXPECT_EQ(rowTexts(t, 1), (QStringList{"", "Inward Supplies (Purchases)", rs("300.00"),
+                                           rs("-9.00"), rs("-9.00"), rs("72.00"), rs("354.00")}));
     EXPECT_EQ(t.rows[1].cells[1].background, QStringLiteral("#feefee"));
     EXPECT_EQ(rowTexts(t, 2), (QStringList{"", "Net GST Payable", "", "", "", "", rs("216.00")}));
     EXPECT_TRUE(t.rows[2].cells[6].bold);
     EXPECT_EQ(rowTexts(t, 3), (QStringList{"", "", "", "", "", "", ""}));
-    EXPECT_EQ(rowTexts(t, 4), (QStringList{"2025-05", "Outward Supplies (Sales)", rs("-100.00"), rs("-9.00"),
-                                           rs("-9.00"), rs("0.00"), rs("-118.00")}));
+    EXPECT_EQ(rowTexts(t, 4), (QStringList{"2025-05", "Outward Supplies (Sales)", rs("-100.00"),
+                                           rs("-9.00"), rs("-9.00"), rs("0.00"), rs("-118.00")}));
     EXPECT_EQ(t.text(6, 6), rs("-18.00"));
     for (const ReportRow& row : t.rows) EXPECT_TRUE(row.payload.isEmpty());
-    EXPECT_EQ(t.total_text, QStringLiteral("Total Outward GST: Rs. 252.00 | Total Inward GST (ITC): Rs. 54.00 | "
-                                           "Net Payable: Rs. 198.00"));
+    EXPECT_EQ(t.total_text,
+              QStringLiteral("Total Outward GST: Rs. 252.00 | Total Inward GST (ITC): Rs. 54.00 | "
+                             "Net Payable: Rs. 198.00"));
 }
 
 TEST_F(VoucherReportTest, AnUnreadableDateInsideThePeriodMakesTheFirstGroupWithAnEmptyMonth) {
@@ -322,7 +388,8 @@ TEST_F(VoucherReportTest, AnUnreadableDateInsideThePeriodMakesTheFirstGroupWithA
     addSale(b.conn(), "INV-002", "CASH SALE", "2025-04-31", 100, 18, 118);
     b.conn().commit();
     // "2025-04-31" sorts inside April to May as text.
-    const ReportTable t = build(QStringLiteral("GST Report"), std::nullopt, period(2025, 4, 1, 2025, 5, 31));
+    const ReportTable t =
+        build(QStringLiteral("GST Report"), std::nullopt, period(2025, 4, 1, 2025, 5, 31));
     ASSERT_EQ(t.rows.size(), 8u);
     EXPECT_EQ(t.text(0, 0), QString());
     EXPECT_EQ(t.text(0, 1), QStringLiteral("Outward Supplies (Sales)"));
@@ -394,17 +461,45 @@ TEST(ReportPeriod, TypedAndCustomTexts) {
         {false, "1-4-2025 - 31-3-2026", "", "", period(2025, 4, 1, 2026, 3, 31)},
         {false, "1-4-2025-31-3-2026", "", "", period(2025, 4, 1, 2026, 3, 31)},
         {false, "  01-04-2025   -   31-03-2026 ", "", "", period(2025, 4, 1, 2026, 3, 31)},
-        {false, "01-04-2025 31-03-2026", "Invalid Period", "Use format: dd-mm-yyyy - dd-mm-yyyy", {}},
-        {false, "01/04/2025 - 31/03/2026", "Invalid Period", "Use format: dd-mm-yyyy - dd-mm-yyyy", {}},
+        {false,
+         "01-04-2025 31-03-2026",
+         "Invalid Period",
+         "Use format: dd-mm-yyyy - dd-mm-yyyy",
+         {}},
+        {false,
+         "01/04/2025 - 31/03/2026",
+         "Invalid Period",
+         "Use format: dd-mm-yyyy - dd-mm-yyyy",
+         {}},
         {false, "31-02-2025 - 01-03-2025", "Invalid Date", nullptr, {}},
         {false, "1-4-26 - 30-4-26", "Invalid Date", nullptr, {}},
-        {false, "01-05-2025 - 01-04-2025", "Invalid Period", "From date cannot be after To date.", {}},
+        {false,
+         "01-05-2025 - 01-04-2025",
+         "Invalid Period",
+         "From date cannot be after To date.",
+         {}},
         {true, "01/05/2026-31/05/2026", "", "", period(2026, 5, 1, 2026, 5, 31)},
         {true, "1/4/2026 - 30/4/2026", "", "", period(2026, 4, 1, 2026, 4, 30)},
-        {true, "01-05-2026 - 31-05-2026", "Invalid Period", "Please enter in format: dd/mm/yyyy - dd/mm/yyyy", {}},
-        {true, "1/4/26 - 30/4/26", "Invalid Date", "Could not parse one or both dates. Use dd/mm/yyyy.", {}},
-        {true, "01/04/0026 - 30/04/0026", "Invalid Date", "Could not parse one or both dates. Use dd/mm/yyyy.", {}},
-        {true, "30/04/2026 - 01/04/2026", "Invalid Period", "From date cannot be after To date.", {}},
+        {true,
+         "01-05-2026 - 31-05-2026",
+         "Invalid Period",
+         "Please enter in format: dd/mm/yyyy - dd/mm/yyyy",
+         {}},
+        {true,
+         "1/4/26 - 30/4/26",
+         "Invalid Date",
+         "Could not parse one or both dates. Use dd/mm/yyyy.",
+         {}},
+        {true,
+         "01/04/0026 - 30/04/0026",
+         "Invalid Date",
+         "Could not parse one or both dates. Use dd/mm/yyyy.",
+         {}},
+        {true,
+         "30/04/2026 - 01/04/2026",
+         "Invalid Period",
+         "From date cannot be after To date.",
+         {}},
     };
     for (const auto& c : cases) {
         const QString text = QLatin1String(c.text);
@@ -440,19 +535,25 @@ ReportTable table(const QStringList& headers, const std::vector<QStringList>& ro
 }
 
 TEST(ReportFilters, CardsByReportKind) {
-    const ReportTable monthList = table({"Month", "Transactions", "Taxable", "CGST", "SGST", "IGST", "Net"},
-                                        {{"April 2025", "2", "Rs. 150.00", "", "", "", "Rs. 1,168.00"},
-                                         {"May 2025", "1", "Rs. 200.00", "", "", "", "Rs. 236.00"}});
-    const ReportTable ledger = table({"Date", "Type", "Ref No", "Particulars", "Debit", "Credit", "Balance", "Actions"},
-                                     {{"", "Opening", "", "Opening Balance", "₹1000.00", "", "DR 1000.00", ""},
-                                      {"01-04-2025", "Sales", "INV-1", "x", "₹500.00", "", "DR 1500.00", ""},
-                                      {"02-04-2025", "Receipt", "R-1", "x", "", "₹2000.00", "CR 500.00", ""}});
-    const ReportTable journal = table({"Voucher No", "Date", "Debit Ledger", "Credit Ledger", "Amount", "Narration", "Actions"},
-                                      {{"Back to monthly summary - July 2025"}, {"JV-1", "", "Rent", "CASH", "₹100.00", "", ""}});
-    const ReportTable stock = table({"Item Name", "Opening Qty", "Closing Qty"}, {{"Bolt", "1.00", "2.00"}});
-    const ReportTable gst = table({"Month", "Description", "Taxable", "CGST", "SGST", "IGST", "Total Amount"},
-                                  {{"2025-05", "Outward", "", "", "", "", "₹-118.00"}, {"", "Net GST Payable", "", "", "", "", "₹-18.00"},
-                                   {"", "", "", "", "", "", ""}});
+    const ReportTable monthList =
+        table({"Month", "Transactions", "Taxable", "CGST", "SGST", "IGST", "Net"},
+              {{"April 2025", "2", "Rs. 150.00", "", "", "", "Rs. 1,168.00"},
+               {"May 2025", "1", "Rs. 200.00", "", "", "", "Rs. 236.00"}});
+    const ReportTable ledger =
+        table({"Date", "Type", "Ref No", "Particulars", "Debit", "Credit", "Balance", "Actions"},
+              {{"", "Opening", "", "Opening Balance", "₹1000.00", "", "DR 1000.00", ""},
+               {"01-04-2025", "Sales", "INV-1", "x", "₹500.00", "", "DR 1500.00", ""},
+               {"02-04-2025", "Receipt", "R-1", "x", "", "₹2000.00", "CR 500.00", ""}});
+    const ReportTable journal = table(
+        {"Voucher No", "Date", "Debit Ledger", "Credit Ledger", "Amount", "Narration", "Actions"},
+        {{"Back to monthly summary - July 2025"}, {"JV-1", "", "Rent", "CASH", "₹100.00", "", ""}});
+    const ReportTable stock =
+        table({"Item Name", "Opening Qty", "Closing Qty"}, {{"Bolt", "1.00", "2.00"}});
+    const ReportTable gst =
+        table({"Month", "Description", "Taxable", "CGST", "SGST", "IGST", "Total Amount"},
+              {{"2025-05", "Outward", "", "", "", "", "₹-118.00"},
+               {"", "Net GST Payable", "", "", "", "", "₹-18.00"},
+               {"", "", "", "", "", "", ""}});
     const struct {
         const char* report;
         const ReportTable* t;
@@ -495,7 +596,10 @@ TEST(ReportFilters, SearchAndBoundsHideRowsButNeverTheSummaryRow) {
         {"", "", "", {true, true, true, true, true}},
         {"inv-00", "", "", {false, true, true, false, true}},
         {"  SHAH ", "", "", {false, false, true, true, true}},
-        {"button", "", "", {false, false, false, false, true}},  // the Actions column is not searched
+        {"button",
+         "",
+         "",
+         {false, false, false, false, true}},  // the Actions column is not searched
         {"", "590", "", {false, true, true, false, true}},
         {"", "", "590", {false, false, true, false, true}},
         {"", "", "abc", {true, true, true, true, true}},  // unreadable bound: none
@@ -503,22 +607,27 @@ TEST(ReportFilters, SearchAndBoundsHideRowsButNeverTheSummaryRow) {
     };
     for (const auto& c : cases) {
         const std::vector<bool> shown = visible_rows(
-            t, make_row_filter(QLatin1String(c.search), QLatin1String(c.min), QLatin1String(c.max)));
+            t,
+            make_row_filter(QLatin1String(c.search), QLatin1String(c.min), QLatin1String(c.max)));
         EXPECT_EQ(shown, c.shown) << c.search << "|" << c.min << "|" << c.max;
     }
     EXPECT_TRUE(has_summary_row(t));
     // The summary row is out of the cards; hidden rows count but add nothing.
-    const std::vector<bool> shown = visible_rows(t, make_row_filter(QStringLiteral("mehta"), {}, {}));
+    const std::vector<bool> shown =
+        visible_rows(t, make_row_filter(QStringLiteral("mehta"), {}, {}));
     const KpiFigures k = kpi_figures(QStringLiteral("Sales Report"), t, shown);
     EXPECT_EQ(k.count, 4);
     EXPECT_EQ(kpi_money_text(k.inflow), QStringLiteral("Rs. 1,180.00"));
 }
 
 TEST(ReportFilters, SelectedSumAddsEveryAmountColumn) {
-    const ReportTable sales = table({"Invoice", "Net"}, {{"INV-1", "₹1180.00"}, {"INV-2", "₹590.00"}, {"back", ""}});
-    EXPECT_EQ(selected_sum_text(2, selected_rows_sum(sales, {0, 1})), QStringLiteral("Selected: 2 rows | Sum: Rs. 1,770.00"));
+    const ReportTable sales =
+        table({"Invoice", "Net"}, {{"INV-1", "₹1180.00"}, {"INV-2", "₹590.00"}, {"back", ""}});
+    EXPECT_EQ(selected_sum_text(2, selected_rows_sum(sales, {0, 1})),
+              QStringLiteral("Selected: 2 rows | Sum: Rs. 1,770.00"));
     EXPECT_DOUBLE_EQ(selected_rows_sum(sales, {2}), 0.0);
-    const ReportTable ledger = table({"Particulars", "Debit", "Credit", "Balance"}, {{"x", "₹100.00", "(250.00)", "DR 5"}});
+    const ReportTable ledger = table({"Particulars", "Debit", "Credit", "Balance"},
+                                     {{"x", "₹100.00", "(250.00)", "DR 5"}});
     EXPECT_DOUBLE_EQ(selected_rows_sum(ledger, {0}), -150.0);
     EXPECT_EQ(cell_number(QStringLiteral(" Rs. 1,234.50 ")), 1234.5);
     EXPECT_FALSE(cell_number(QStringLiteral("DR 5")));
@@ -537,13 +646,19 @@ TEST(ReportCatalogue, KindsAndNames) {
 
 TEST(ReportPayload, NormalisedToTheFirstKindItFits) {
     EXPECT_EQ(normalized_payload(QVariant()), QVariantMap());
-    EXPECT_EQ(normalized_payload(QVariantMap{{"back_to_months", true}, {"ref_no", "X"}}), backRowPayload());
-    EXPECT_EQ(normalized_payload(QVariantMap{{"report_type", "Sales Report"}, {"month_key", ""}}), QVariantMap());
-    EXPECT_EQ(normalized_payload(QVariantMap{{"ledger_name", "  "}, {"ref_no", "7"}, {"row_type", "Sales"}}),
+    EXPECT_EQ(normalized_payload(QVariantMap{{"back_to_months", true}, {"ref_no", "X"}}),
+              backRowPayload());
+    EXPECT_EQ(normalized_payload(QVariantMap{{"report_type", "Sales Report"}, {"month_key", ""}}),
+              QVariantMap());
+    EXPECT_EQ(normalized_payload(
+                  QVariantMap{{"ledger_name", "  "}, {"ref_no", "7"}, {"row_type", "Sales"}}),
               voucherRowPayload(QStringLiteral("7"), QStringLiteral("Sales")));
-    EXPECT_EQ(normalized_payload(QVariantMap{{"ref_no", 7}, {"row_type", "Sales"}}).value("ref_no").type(),
+    EXPECT_EQ(normalized_payload(QVariantMap{{"ref_no", 7}, {"row_type", "Sales"}})
+                  .value("ref_no")
+                  .type(),
               QVariant::String);
-    EXPECT_EQ(normalized_payload(QVariantMap{{"ledger_name", "Mehta"}}).value("ledger_name"), QVariant("Mehta"));
+    EXPECT_EQ(normalized_payload(QVariantMap{{"ledger_name", "Mehta"}}).value("ledger_name"),
+              QVariant("Mehta"));
 }
 
 }  // namespace

@@ -3,20 +3,19 @@
 // the file names both exports propose, the statement's own line breaking, and the statement on
 // the recording canvas: its header, page breaks with repeated headers, a two-line row and a row
 // taller than a page.
-#include "reports/report_export.h"
-#include "reports/statement_pdf.h"
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QTemporaryDir>
 
 #include "common/errors.h"
 #include "pdf/base14_metrics.h"
 #include "pdf/haru_canvas.h"
 #include "pdf/recording_canvas.h"
+#include "reports/report_export.h"
+#include "reports/statement_pdf.h"
 #include "support/canvas_checks.h"
 #include "support/pdf_tools.h"
-
-#include <QFile>
-#include <QTemporaryDir>
-
-#include <gtest/gtest.h>
 
 namespace {
 
@@ -53,26 +52,29 @@ const QString kRupee = QStringLiteral("\u20B9");
 
 // A drilled month of the Sales Report as the page shows it, its row buttons' column last.
 TEST(ReportCsv, DrilledSalesListWithGstinColumnQuotingAndSkippedRows) {
-    const ReportTable sales = table(
-        {"Invoice", "Customer", "Date", "Taxable", "CGST Out", "SGST Out", "IGST Out", "Net",
-         "Actions"},
-        {
-            {"Back to monthly summary - May 2026"},
-            {"INV-001", "Mehta, Traders", "03-05-2026", kRupee + "1000.00", kRupee + "90.00",
-             kRupee + "90.00", kRupee + "0.00", kRupee + "1180.00", ""},
-            {"INV-002", "CASH SALE", "04-05-2026", "\u00E2\u201A\u00B9" "200.00", "", "", "",
-             "x", ""},
-            {"INV-003", "Local Party", "05-05-2026", "", "", "", "", "", ""},  // hidden
-            {"", "", "", "", "", "", "", "", ""},
-            {"INV-\"4\"", " Local Party ", "06-05-2026", "two\nlines", "", "", "", "", ""},
-            {"INV-005", "mehta, traders", "07-05-2026", "", "", "", "", "", ""},
-        });
+    const ReportTable sales =
+        table({"Invoice", "Customer", "Date", "Taxable", "CGST Out", "SGST Out", "IGST Out", "Net",
+               "Actions"},
+              {
+                  {"Back to monthly summary - May 2026"},
+                  {"INV-001", "Mehta, Traders", "03-05-2026", kRupee + "1000.00", kRupee + "90.00",
+                   kRupee + "90.00", kRupee + "0.00", kRupee + "1180.00", ""},
+                  {"INV-002", "CASH SALE", "04-05-2026",
+                   "\u00E2\u201A\u00B9"
+                   "200.00",
+                   "", "", "", "x", ""},
+                  {"INV-003", "Local Party", "05-05-2026", "", "", "", "", "", ""},  // hidden
+                  {"", "", "", "", "", "", "", "", ""},
+                  {"INV-\"4\"", " Local Party ", "06-05-2026", "two\nlines", "", "", "", "", ""},
+                  {"INV-005", "mehta, traders", "07-05-2026", "", "", "", "", "", ""},
+              });
     const std::vector<zubo::LedgerPtr> ledgers = {
         ledger("CASH", ""), ledger(" Mehta, Traders ", " 27ABCDE1234F1Z5 "),
         ledger("Mehta, Traders", "SECOND"), ledger("Local Party", "08BBBBB1111B1Z5")};
     const std::vector<bool> visible = {true, true, true, false, true, true, true};
 
-    const QByteArray expected = QByteArray("\xEF\xBB\xBF") +
+    const QByteArray expected =
+        QByteArray("\xEF\xBB\xBF") +
         QString::fromUtf8(
             "Invoice,Customer,GSTIN,Date,Taxable,CGST Out,SGST Out,IGST Out,Net\r\n"
             "INV-001,\"Mehta, Traders\",27ABCDE1234F1Z5,03-05-2026,Rs. 1000.00,Rs. 90.00,"
@@ -94,21 +96,33 @@ TEST(ReportCsv, ColumnsWrittenByHeaders) {
         const char* lines;
     };
     const std::vector<Case> cases = {
-        {"a trimmed, any-case Actions column is dropped", {"Voucher No", "From", " actions "},
-         {"R-1", "Ramesh", "btn"}, "Voucher No,From\r\nR-1,Ramesh\r\n"},
-        {"the month list's Open column stays", {"Month", "Transactions", "Amount", "Open"},
+        {"a trimmed, any-case Actions column is dropped",
+         {"Voucher No", "From", " actions "},
+         {"R-1", "Ramesh", "btn"},
+         "Voucher No,From\r\nR-1,Ramesh\r\n"},
+        {"the month list's Open column stays",
+         {"Month", "Transactions", "Amount", "Open"},
          {"May 2026", "2", "Rs. 5.00", "Press Enter"},
          "Month,Transactions,Amount,Open\r\nMay 2026,2,Rs. 5.00,Press Enter\r\n"},
         {"a GSTIN header of its own keeps the party's GSTIN column out",
-         {"Name", "Supplier", "gstin"}, {"A", "Ramesh", "X"},
+         {"Name", "Supplier", "gstin"},
+         {"A", "Ramesh", "X"},
          "Name,Supplier,gstin\r\nA,Ramesh,X\r\n"},
-        {"a Supplier second column gets the GSTIN", {"Bill No", "Supplier", "Actions"},
-         {"B-1", "Ramesh", ""}, "Bill No,Supplier,GSTIN\r\nB-1,Ramesh,09R\r\n"},
-        {"a total row gets no GSTIN", {"Bill No", "Supplier"}, {"", "Total Ramesh"},
+        {"a Supplier second column gets the GSTIN",
+         {"Bill No", "Supplier", "Actions"},
+         {"B-1", "Ramesh", ""},
+         "Bill No,Supplier,GSTIN\r\nB-1,Ramesh,09R\r\n"},
+        {"a total row gets no GSTIN",
+         {"Bill No", "Supplier"},
+         {"", "Total Ramesh"},
          "Bill No,Supplier,GSTIN\r\n,Total Ramesh,\r\n"},
-        {"a party that is not second gets none", {"Party", "Date"}, {"Ramesh", "x"},
+        {"a party that is not second gets none",
+         {"Party", "Date"},
+         {"Ramesh", "x"},
          "Party,Date\r\nRamesh,x\r\n"},
-        {"a header with the rupee sign is cleaned", {QStringLiteral("Net \u20B9")}, {"1"},
+        {"a header with the rupee sign is cleaned",
+         {QStringLiteral("Net \u20B9")},
+         {"1"},
          "Net Rs. \r\n1\r\n"},
     };
     const std::vector<zubo::LedgerPtr> ledgers = {ledger("Ramesh", "09R"),
@@ -167,7 +181,9 @@ TEST(StatementWrap, WordsLaidWithinTheWidthAndLongWordsAlone) {
         {"a hair narrower breaks", "aaa bbb", ab - 0.01, {"aaa", "bbb"}},
         {"runs of blanks become one", "  aaa \t  bbb  ", ab, {"aaa bbb"}},
         {"line breaks start new lines", "aaa\nbbb\r\nccc", 1000, {"aaa", "bbb", "ccc"}},
-        {"a word wider than the limit stands alone, not cut", "a wwwwwwwwww b", 20,
+        {"a word wider than the limit stands alone, not cut",
+         "a wwwwwwwwww b",
+         20,
          {"a", "wwwwwwwwww", "b"}},
         {"an empty text has no lines", "", 100, {}},
         {"blanks alone have none either", "   ", 100, {}},
@@ -179,23 +195,22 @@ TEST(StatementWrap, WordsLaidWithinTheWidthAndLongWordsAlone) {
 // A Ledger Report of a party named with "/", its last column the row buttons'.
 StatementDocument ledgerStatement(int rows) {
     ReportTable t;
-    t.headers = QStringList{"Date", "Type", "Ref No", "Particulars", "Debit", "Credit",
-                            "Balance", "Actions"};
+    t.headers = QStringList{"Date",  "Type",   "Ref No",  "Particulars",
+                            "Debit", "Credit", "Balance", "Actions"};
     for (int i = 0; i < rows; ++i)
-        t.rows.push_back(textRow({"03-05-2026", "Sales", QStringLiteral("INV-%1").arg(i),
-                                  "Sale", kRupee + "590.00", "", "DR Rs. 590.00", ""}));
+        t.rows.push_back(textRow({"03-05-2026", "Sales", QStringLiteral("INV-%1").arg(i), "Sale",
+                                  kRupee + "590.00", "", "DR Rs. 590.00", ""}));
     t.total_text = "Closing Balance: DR " + kRupee + "590.00";
-    return statement_from_table(t, "Ledger Report", "M/s Traders", "Bolt",
-                                {QDate(2026, 4, 1), QDate(2026, 5, 20)},
-                                {{"firm_name", "Shree Traders"},
-                                 {"address", "Jaipur"},
-                                 {"gstin", "08AAAAA0000A1Z5"}});
+    return statement_from_table(
+        t, "Ledger Report", "M/s Traders", "Bolt", {QDate(2026, 4, 1), QDate(2026, 5, 20)},
+        {{"firm_name", "Shree Traders"}, {"address", "Jaipur"}, {"gstin", "08AAAAA0000A1Z5"}});
 }
 
 std::vector<PdfOp> rowTexts(const RecordingCanvas& c, int page) {
     std::vector<PdfOp> out;
     for (const PdfOp& op : c.texts(page))
-        if (op.font == kHelvetica && op.size == 8.0 && op.text.startsWith("INV-")) out.push_back(op);
+        if (op.font == kHelvetica && op.size == 8.0 && op.text.startsWith("INV-"))
+            out.push_back(op);
     return out;
 }
 
@@ -204,25 +219,26 @@ TEST(StatementPdf, HeaderTableAndTotalOnTheFirstPage) {
     draw_statement(c, ledgerStatement(1));
     const QString ink = "#0F172A";
     using zubo::testing::expectTexts;
-    expectTexts(c, {
-        {"SHREE TRADERS", 15, 281, kHelveticaBold, 17},
-        {"Jaipur | GSTIN: 08AAAAA0000A1Z5 | Mob: N/A", 15, 276, kHelvetica, 8},
-        {"LEDGER REPORT", 15, 266, kHelveticaBold, 11},
-        {"Account: M/s Traders", 15, 258, kHelveticaBold, 11},
-        {"Period: 01-04-2026 to 20-05-2026", 195, 258, kHelvetica, 9, TextAlign::Right},
-        // Headers 4.2 mm below the table's top edge, 48 mm from the top.
-        {"Date", 16.5, 244.8, kHelveticaBold, 8.5},
-        {"Particulars", 76.5, 244.8, kHelveticaBold, 8.5},
-        {"Debit", 147.5, 244.8, kHelveticaBold, 8.5, TextAlign::Right},
-        {"Balance", 193.5, 244.8, kHelveticaBold, 8.5, TextAlign::Right},
-        // The row 57 mm from the top, its cells 1.5 mm inside.
-        {"03-05-2026", 16.5, 235.8, kHelvetica, 8},
-        {"Rs. 590.00", 147.5, 235.8, kHelvetica, 8, TextAlign::Right},
-        // 8 mm below the 7 mm row, the total 2 mm below that point.
-        {"Closing Balance: DR Rs. 590.00", 195, 223, kHelveticaBold, 10, TextAlign::Right},
-        {"Computer Generated Statement | Generated by ZUBO ERP", 195, 10, kHelveticaOblique, 7,
-         TextAlign::Right},
-    });
+    expectTexts(
+        c, {
+               {"SHREE TRADERS", 15, 281, kHelveticaBold, 17},
+               {"Jaipur | GSTIN: 08AAAAA0000A1Z5 | Mob: N/A", 15, 276, kHelvetica, 8},
+               {"LEDGER REPORT", 15, 266, kHelveticaBold, 11},
+               {"Account: M/s Traders", 15, 258, kHelveticaBold, 11},
+               {"Period: 01-04-2026 to 20-05-2026", 195, 258, kHelvetica, 9, TextAlign::Right},
+               // Headers 4.2 mm below the table's top edge, 48 mm from the top.
+               {"Date", 16.5, 244.8, kHelveticaBold, 8.5},
+               {"Particulars", 76.5, 244.8, kHelveticaBold, 8.5},
+               {"Debit", 147.5, 244.8, kHelveticaBold, 8.5, TextAlign::Right},
+               {"Balance", 193.5, 244.8, kHelveticaBold, 8.5, TextAlign::Right},
+               // The row 57 mm from the top, its cells 1.5 mm inside.
+               {"03-05-2026", 16.5, 235.8, kHelvetica, 8},
+               {"Rs. 590.00", 147.5, 235.8, kHelvetica, 8, TextAlign::Right},
+               // 8 mm below the 7 mm row, the total 2 mm below that point.
+               {"Closing Balance: DR Rs. 590.00", 195, 223, kHelveticaBold, 10, TextAlign::Right},
+               {"Computer Generated Statement | Generated by ZUBO ERP", 195, 10, kHelveticaOblique,
+                7, TextAlign::Right},
+           });
     EXPECT_EQ(c.findText("Actions"), nullptr);
     EXPECT_EQ(c.pageCount(), 1);
     EXPECT_EQ(c.findText("Computer Generated Statement | Generated by ZUBO ERP")->fillColor,
@@ -240,8 +256,10 @@ TEST(StatementPdf, HeaderTableAndTotalOnTheFirstPage) {
         double y, width;
         const char* colour;
     };
-    const std::vector<Rule> rules = {{274, 0.8, "#0F172A"}, {254, 0.5, "#CBD5E1"},
-                                     {240, 0.4, "#CBD5E1"}, {233, 0.25, "#E2E8F0"},
+    const std::vector<Rule> rules = {{274, 0.8, "#0F172A"},
+                                     {254, 0.5, "#CBD5E1"},
+                                     {240, 0.4, "#CBD5E1"},
+                                     {233, 0.25, "#E2E8F0"},
                                      {227, 0.5, "#94A3B8"}};
     const std::vector<PdfOp> lines = c.lines();
     ASSERT_EQ(lines.size(), rules.size());

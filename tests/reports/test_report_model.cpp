@@ -1,13 +1,13 @@
 // The reports table's model over built rows: the standard model checks while tables are put in
 // and filtered, and what each role gives for a row (texts, alignment by header, shading, bold,
 // the payload on the first column only), and the mapping between shown and report rows.
-#include "reports/report_model.h"
+#include <gtest/gtest.h>
 
 #include <QAbstractItemModelTester>
 #include <QBrush>
 #include <QFont>
 
-#include <gtest/gtest.h>
+#include "reports/report_model.h"
 
 namespace {
 
@@ -46,7 +46,9 @@ TEST(ReportModel, PassesTheModelChecksThroughNewTablesAndFilters) {
 TEST(ReportModel, RolesGiveTheBuiltCells) {
     reports::ReportModel model;
     model.setTable(smallTable());
-    const auto at = [&](int row, int column, int role) { return model.index(row, column).data(role); };
+    const auto at = [&](int row, int column, int role) {
+        return model.index(row, column).data(role);
+    };
     const int left = Qt::AlignLeft | Qt::AlignVCenter, right = Qt::AlignRight | Qt::AlignVCenter;
 
     EXPECT_EQ(at(1, 1, Qt::DisplayRole).toString(), QStringLiteral("Local Party"));

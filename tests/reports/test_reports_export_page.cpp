@@ -1,15 +1,7 @@
 // The reports page's two export buttons on a live work area, pressed by their mnemonics: Alt+E
 // writes the shown rows of a drilled Sales list to the file chosen in the (recorded) save dialog,
 // Alt+F writes the statement into Documents and hands it to the viewer, and stays on the page.
-#include "common/timing.h"
-#include "reports/reports_page_fixture.h"
-#include "reports/reports_widget.h"
-#include "shell/dashboard_widget.h"
-#include "store/books_fixture.h"
-#include "support/pdf_tools.h"
-#include "support/recording_prompts.h"
-#include "ui/dropdown_keys.h"
-#include "ui/file_opener.h"
+#include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QDir>
@@ -20,14 +12,23 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTreeView>
-
-#include <gtest/gtest.h>
-
 #include <memory>
 #include <ostream>
 
+#include "common/timing.h"
+#include "reports/reports_page_fixture.h"
+#include "reports/reports_widget.h"
+#include "shell/dashboard_widget.h"
+#include "store/books_fixture.h"
+#include "support/pdf_tools.h"
+#include "support/recording_prompts.h"
+#include "ui/dropdown_keys.h"
+#include "ui/file_opener.h"
+
 QT_BEGIN_NAMESPACE
-inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
+inline void PrintTo(const QString& text, std::ostream* os) {
+    *os << '"' << text.toStdString() << '"';
+}
 QT_END_NAMESPACE
 
 namespace {
@@ -51,9 +52,10 @@ class ReportsExportTest : public ReportsPageFixture {
 protected:
     void SetUp() override {
         BooksTest::SetUp();
-        ASSERT_NO_FATAL_FAILURE(openReportsPage(
-            QVariantMap{{"email", "op@firm.in"}, {"firm_name", "Shree Traders"}, {"gstin", "08AAAAA0000A1Z5"}},
-            seedThreeSales));
+        ASSERT_NO_FATAL_FAILURE(openReportsPage(QVariantMap{{"email", "op@firm.in"},
+                                                            {"firm_name", "Shree Traders"},
+                                                            {"gstin", "08AAAAA0000A1Z5"}},
+                                                seedThreeSales));
         // The Sales Report's May 2026: the back row, INV-001, INV-002.
         key(Qt::Key_1, Qt::AltModifier);
         key(Qt::Key_Down);
@@ -80,7 +82,8 @@ TEST_F(ReportsExportTest, AltEWritesTheShownRowsToTheChosenFile) {
     QTemporaryDir dir;
     const QString path = dir.filePath("may.csv");
     page->search_bar->setFocus();
-    for (const QChar c : QStringLiteral("INV-002")) QTest::keyClick(area->windowHandle(), c.toLatin1());
+    for (const QChar c : QStringLiteral("INV-002"))
+        QTest::keyClick(area->windowHandle(), c.toLatin1());
     settle(200);
     prompts.saveAnswers = {path};
     mnemonic(Qt::Key_E);

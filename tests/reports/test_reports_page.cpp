@@ -3,14 +3,7 @@
 // sum and quick search with the cards, the typed period, the F2 menu and the Ctrl+D prompt,
 // Enter and the preset letters on Generate, choosing the shown report again, refills on
 // changed names only, and a rebuild that waits while the page is hidden.
-#include "common/timing.h"
-#include "reports/reports_page_fixture.h"
-#include "reports/reports_widget.h"
-#include "shell/dashboard_widget.h"
-#include "shell/main_shell.h"
-#include "store/books_fixture.h"
-#include "support/recording_prompts.h"
-#include "ui/dropdown_keys.h"
+#include <gtest/gtest.h>
 
 #include <QAction>
 #include <QApplication>
@@ -23,14 +16,22 @@
 #include <QTest>
 #include <QTimer>
 #include <QTreeView>
-
-#include <gtest/gtest.h>
-
 #include <memory>
 #include <ostream>
 
+#include "common/timing.h"
+#include "reports/reports_page_fixture.h"
+#include "reports/reports_widget.h"
+#include "shell/dashboard_widget.h"
+#include "shell/main_shell.h"
+#include "store/books_fixture.h"
+#include "support/recording_prompts.h"
+#include "ui/dropdown_keys.h"
+
 QT_BEGIN_NAMESPACE
-inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
+inline void PrintTo(const QString& text, std::ostream* os) {
+    *os << '"' << text.toStdString() << '"';
+}
 QT_END_NAMESPACE
 
 namespace {
@@ -42,8 +43,8 @@ class ReportsPageTest : public ReportsPageFixture {
 protected:
     void SetUp() override {
         BooksTest::SetUp();
-        ASSERT_NO_FATAL_FAILURE(
-            openReportsPage(QVariantMap{{"email", "op@firm.in"}, {"gstin", "08AAAAA0000A1Z5"}}, seedThreeSales));
+        ASSERT_NO_FATAL_FAILURE(openReportsPage(
+            QVariantMap{{"email", "op@firm.in"}, {"gstin", "08AAAAA0000A1Z5"}}, seedThreeSales));
     }
 
     void type(const QString& text) {
@@ -70,9 +71,13 @@ protected:
         settle(400);
         ASSERT_EQ(area->content_stack->currentIndex(), 0);
     }
-    QString currentText() const { return page->table->currentIndex().siblingAtColumn(0).data().toString(); }
-    QString lastBox() const { return prompts.boxes.empty() ? QString() : prompts.boxes.back().title + "|" + prompts.boxes.back().text; }
-
+    QString currentText() const {
+        return page->table->currentIndex().siblingAtColumn(0).data().toString();
+    }
+    QString lastBox() const {
+        return prompts.boxes.empty() ? QString()
+                                     : prompts.boxes.back().title + "|" + prompts.boxes.back().text;
+    }
 };
 
 TEST_F(ReportsPageTest, MonthsDrillIntoAMonthAndEscLeadsBackThenLeaves) {
@@ -91,8 +96,10 @@ TEST_F(ReportsPageTest, MonthsDrillIntoAMonthAndEscLeadsBackThenLeaves) {
     key(Qt::Key_Return);
     EXPECT_EQ(column(0), (QStringList{"Back to monthly summary - May 2026", "INV-001", "INV-002"}));
     EXPECT_EQ(currentText(), QStringLiteral("Back to monthly summary - May 2026"));
-    EXPECT_EQ(cell(1, 4) + " " + cell(1, 5) + " " + cell(1, 6), QString::fromUtf8("₹90.00 ₹90.00 ₹0.00"));
-    EXPECT_EQ(cell(2, 4) + " " + cell(2, 5) + " " + cell(2, 6), QString::fromUtf8("₹0.00 ₹0.00 ₹90.00"));
+    EXPECT_EQ(cell(1, 4) + " " + cell(1, 5) + " " + cell(1, 6),
+              QString::fromUtf8("₹90.00 ₹90.00 ₹0.00"));
+    EXPECT_EQ(cell(2, 4) + " " + cell(2, 5) + " " + cell(2, 6),
+              QString::fromUtf8("₹0.00 ₹0.00 ₹90.00"));
     EXPECT_EQ(header(0), QStringLiteral("Invoice"));
     EXPECT_EQ(page->table_badge->text(), QStringLiteral("3 rows loaded"));
     EXPECT_TRUE(page->print_all_btn->isVisible());
@@ -102,7 +109,8 @@ TEST_F(ReportsPageTest, MonthsDrillIntoAMonthAndEscLeadsBackThenLeaves) {
     key(Qt::Key_Down);
     key(Qt::Key_Down, Qt::ShiftModifier);
     EXPECT_TRUE(page->selected_sum_label->isVisible());
-    EXPECT_EQ(page->selected_sum_label->text(), QStringLiteral("Selected: 2 rows | Sum: Rs. 1,770.00"));
+    EXPECT_EQ(page->selected_sum_label->text(),
+              QStringLiteral("Selected: 2 rows | Sum: Rs. 1,770.00"));
     // Enter on a voucher row opens it for editing with its payload's values.
     EXPECT_EQ(page->_report_row_payload(rowIndex(2)).value("ref_no"), QVariant("INV-002"));
     QStringList edited;
@@ -152,10 +160,11 @@ TEST_F(ReportsPageTest, GstReportTakesATypedPeriodAndRefusesAnotherForm) {
     EXPECT_TRUE(prompts.boxes.empty()) << lastBox().toStdString();
     EXPECT_EQ(page->period_display->text(), QStringLiteral("01-04-2026 - 31-03-2027"));
     EXPECT_EQ(column(0), (QStringList{"2026-04", "", "", "", "2026-05", "", "", ""}));
-    EXPECT_EQ(column(1).mid(0, 3), (QStringList{"Outward Supplies (Sales)", "Inward Supplies (Purchases)",
-                                                "Net GST Payable"}));
+    EXPECT_EQ(column(1).mid(0, 3), (QStringList{"Outward Supplies (Sales)",
+                                                "Inward Supplies (Purchases)", "Net GST Payable"}));
     EXPECT_FALSE(page->table->currentIndex().isValid());
-    EXPECT_TRUE(page->total_label->text().startsWith(QStringLiteral("Total Outward GST: Rs. 306.00")));
+    EXPECT_TRUE(
+        page->total_label->text().startsWith(QStringLiteral("Total Outward GST: Rs. 306.00")));
 
     page->period_display->selectAll();
     type(QStringLiteral("01-04-2026 31-03-2027"));
@@ -167,10 +176,13 @@ TEST_F(ReportsPageTest, GstReportTakesATypedPeriodAndRefusesAnotherForm) {
     // F2: the period menu; "This Month" narrows the report to May.
     whenMenuShows([](QMenu* menu) {
         QStringList texts;
-        for (QAction* a : menu->actions()) texts << (a->isSeparator() ? QStringLiteral("|") : a->text());
-        EXPECT_EQ(texts, (QStringList{"Today\t(T)", "Yesterday\t(Y)", "|", "This Month\t(M)", "Last Month\t(L)", "|",
+        for (QAction* a : menu->actions())
+            texts << (a->isSeparator() ? QStringLiteral("|") : a->text());
+        EXPECT_EQ(texts, (QStringList{"Today\t(T)", "Yesterday\t(Y)", "|", "This Month\t(M)",
+                                      "Last Month\t(L)", "|",
                                       QString::fromUtf8("This Financial Year (Apr–Mar)\t(F)"),
-                                      "Previous Financial Year\t(P)", "|", QString::fromUtf8("Custom…\t(Ctrl+D)")}));
+                                      "Previous Financial Year\t(P)", "|",
+                                      QString::fromUtf8("Custom…\t(Ctrl+D)")}));
         menu->setActiveAction(menu->actions().at(3));
         QTest::keyClick(menu, Qt::Key_Return);
     });
@@ -186,13 +198,15 @@ TEST_F(ReportsPageTest, CtrlDAsksForACustomPeriod) {
     key(Qt::Key_D, Qt::ControlModifier);
     ASSERT_EQ(prompts.textPrompts.size(), 1);
     EXPECT_EQ(prompts.textPrompts[0],
-              QStringLiteral("Custom Period|Enter period as:\n  dd/mm/yyyy - dd/mm/yyyy\n\nExamples:\n"
-                             "  01/04/2026 - 30/04/2026\n  01/05/2026-31/05/2026|20/04/2026 - 20/05/2026"));
+              QStringLiteral(
+                  "Custom Period|Enter period as:\n  dd/mm/yyyy - dd/mm/yyyy\n\nExamples:\n"
+                  "  01/04/2026 - 30/04/2026\n  01/05/2026-31/05/2026|20/04/2026 - 20/05/2026"));
     EXPECT_EQ(page->period_display->text(), QStringLiteral("01-05-2026 - 31-05-2026"));
 
     prompts.textAnswers.push_back(QStringLiteral("01-05-2026 - 31-05-2026"));
     key(Qt::Key_D, Qt::ControlModifier);
-    EXPECT_EQ(lastBox(), QStringLiteral("Invalid Period|Please enter in format: dd/mm/yyyy - dd/mm/yyyy"));
+    EXPECT_EQ(lastBox(),
+              QStringLiteral("Invalid Period|Please enter in format: dd/mm/yyyy - dd/mm/yyyy"));
     EXPECT_EQ(page->period_display->text(), QStringLiteral("01-05-2026 - 31-05-2026"));
     // Cancelled: nothing changes, nothing is said.
     const std::size_t boxes = prompts.boxes.size();

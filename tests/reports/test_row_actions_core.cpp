@@ -1,16 +1,18 @@
 // The row actions without a window: the kind each row-type alias names, the reprint reader of
 // a stored sale's items text, the sales of a batch period (table order, and the loaded list
 // when the table yields none) and the "Export Complete" texts.
-#include "support/voucher_rows.h"
-#include "reports/row_actions.h"
-#include "store/books_fixture.h"
-
 #include <gtest/gtest.h>
 
 #include <ostream>
 
+#include "reports/row_actions.h"
+#include "store/books_fixture.h"
+#include "support/voucher_rows.h"
+
 QT_BEGIN_NAMESPACE
-inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
+inline void PrintTo(const QString& text, std::ostream* os) {
+    *os << '"' << text.toStdString() << '"';
+}
 QT_END_NAMESPACE
 
 namespace {
@@ -45,7 +47,8 @@ TEST(RowActionKind, EveryAliasAndNothingElse) {
         {"sales", std::nullopt},
         {"", std::nullopt},
     };
-    for (const auto& c : cases) EXPECT_EQ(row_action_kind(QString::fromUtf8(c.row_type)), c.kind) << c.row_type;
+    for (const auto& c : cases)
+        EXPECT_EQ(row_action_kind(QString::fromUtf8(c.row_type)), c.kind) << c.row_type;
 }
 
 class ReprintReaderTest : public zubo::testing::BooksTest {
@@ -70,12 +73,12 @@ protected:
 };
 
 TEST_F(ReprintReaderTest, ItemRowsWithSerialsAndStockDetailsLedgerLinesSkipped) {
-    const auto rows = read(QString::fromUtf8(
-        "Pen x2.00 @₹50.00 (GST 18.0%)\n"
-        "Phone x2.00 @₹1000.00 (GST 12.0%)\n"
-        "  Serial No: A1, A2,\n"
-        "Ledger: Freight @₹200.00 (GST 18.0%)\n"
-        "Gone Item x1.50 @₹10.00 (GST 5)\n"));
+    const auto rows =
+        read(QString::fromUtf8("Pen x2.00 @₹50.00 (GST 18.0%)\n"
+                               "Phone x2.00 @₹1000.00 (GST 12.0%)\n"
+                               "  Serial No: A1, A2,\n"
+                               "Ledger: Freight @₹200.00 (GST 18.0%)\n"
+                               "Gone Item x1.50 @₹10.00 (GST 5)\n"));
     ASSERT_EQ(rows.size(), 3u);
     EXPECT_EQ(rows[0].name, QStringLiteral("Pen"));
     EXPECT_EQ(rows[0].hsn + "|" + rows[0].unit, QStringLiteral("9608|Box"));
@@ -99,10 +102,10 @@ TEST_F(ReprintReaderTest, LinesThatYieldNoRows) {
     const char* const texts[] = {
         "Imported from Tally",
         "Ledger: Freight @₹200.00 (GST 18.0%)",
-        "Pen x1.2.3 @₹50.00 (GST 18.0%)",     // a quantity that reads as no number
-        "Pen x-1.00 @₹50.00 (GST 18.0%)",     // no sign in the grammar
+        "Pen x1.2.3 @₹50.00 (GST 18.0%)",  // a quantity that reads as no number
+        "Pen x-1.00 @₹50.00 (GST 18.0%)",  // no sign in the grammar
         "Pen x1.00 @₹50.00 (GST 18.0%) extra",
-        "Serial No: A1",                       // serials without an item row
+        "Serial No: A1",  // serials without an item row
         "",
     };
     for (const char* text : texts) EXPECT_TRUE(read(QString::fromUtf8(text)).empty()) << text;
@@ -142,13 +145,17 @@ TEST_F(BatchSalesTest, TableInDateOrderElseTheLoadedList) {
 TEST(ExportCompleteText, CountsAndTheFailureLine) {
     EXPECT_EQ(export_complete_text(VoucherKind::Sales, 3, false),
               QStringLiteral("3 sales invoices exported to Documents."));
-    EXPECT_EQ(export_complete_text(VoucherKind::Purchase, 0, true),
-              QStringLiteral("0 purchase invoices exported to Documents.\nSome invoices could not be exported."));
-    EXPECT_EQ(export_complete_text(VoucherKind::DebitNote, 1, true),
-              QStringLiteral("1 debit notes exported to Documents.\nSome notes could not be exported."));
+    EXPECT_EQ(
+        export_complete_text(VoucherKind::Purchase, 0, true),
+        QStringLiteral(
+            "0 purchase invoices exported to Documents.\nSome invoices could not be exported."));
+    EXPECT_EQ(
+        export_complete_text(VoucherKind::DebitNote, 1, true),
+        QStringLiteral("1 debit notes exported to Documents.\nSome notes could not be exported."));
     EXPECT_EQ(export_complete_text(VoucherKind::CreditNote, 2, false),
               QStringLiteral("2 credit notes exported to Documents."));
-    EXPECT_TRUE(row_export_text(QStringLiteral("Item Ledger")).endsWith(QStringLiteral("the full Item Ledger.")));
+    EXPECT_TRUE(row_export_text(QStringLiteral("Item Ledger"))
+                    .endsWith(QStringLiteral("the full Item Ledger.")));
 }
 
 }  // namespace

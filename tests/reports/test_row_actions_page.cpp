@@ -3,6 +3,22 @@
 // a failing writer), the batch print over the page's period with one failure, a receipt
 // reopened from its report and refused when saved unchanged, and a real click on a row's Delete
 // button that deletes the row under it.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QHelpEvent>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTest>
+#include <QToolTip>
+#include <QTreeView>
+#include <memory>
+#include <ostream>
+
 #include "common/errors.h"
 #include "common/logging.h"
 #include "common/timing.h"
@@ -17,25 +33,10 @@
 #include "ui/file_opener.h"
 #include "vouchers/cash_voucher_page.h"
 
-#include <QApplication>
-#include <QCheckBox>
-#include <QComboBox>
-#include <QDateEdit>
-#include <QHelpEvent>
-#include <QLineEdit>
-#include <QPushButton>
-#include <QStackedWidget>
-#include <QTest>
-#include <QToolTip>
-#include <QTreeView>
-
-#include <gtest/gtest.h>
-
-#include <memory>
-#include <ostream>
-
 QT_BEGIN_NAMESPACE
-inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
+inline void PrintTo(const QString& text, std::ostream* os) {
+    *os << '"' << text.toStdString() << '"';
+}
 QT_END_NAMESPACE
 
 namespace {
@@ -67,8 +68,10 @@ protected:
     void SetUp() override {
         BooksTest::SetUp();
         ASSERT_NO_FATAL_FAILURE(openReportsPage(
-            QVariantMap{{"email", "op@firm.in"}, {"gstin", "08AAAAA0000A1Z5"}}, [](DashboardWidget& area) {
-                addParty(area.books(), QStringLiteral("Local Party"), QStringLiteral("08BBBBB1111B1Z5"));
+            QVariantMap{{"email", "op@firm.in"}, {"gstin", "08AAAAA0000A1Z5"}},
+            [](DashboardWidget& area) {
+                addParty(area.books(), QStringLiteral("Local Party"),
+                         QStringLiteral("08BBBBB1111B1Z5"));
                 area.books().save_ledgers_to_file();
                 zubo::Database& db = area.books().conn();
                 const QString pen = QString::fromUtf8("Pen x2.00 @₹50.00 (GST 18.0%)");
@@ -91,7 +94,10 @@ protected:
             WriterCall call;
             for (const zubo::SaleLineRecord& r : p.sales_items)
                 call.rows << QStringLiteral("%1 %2 %3 %4 %5 %6 %7")
-                                 .arg(r.name).arg(r.qty).arg(r.rate).arg(r.gst_rate)
+                                 .arg(r.name)
+                                 .arg(r.qty)
+                                 .arg(r.rate)
+                                 .arg(r.gst_rate)
                                  .arg(r.hsn, r.unit, r.serials.value_or(QStringList()).join(','));
             call.date = p.sales_date->date();
             call.customer = customer ? zubo::textOf(customer->name) : QStringLiteral("(none)");
@@ -121,11 +127,13 @@ protected:
     // The table row of a voucher; -1 when none shows it.
     int row(const QString& ref_no) const {
         for (int i = 0; i < rows(); ++i)
-            if (page->_report_row_payload(rowIndex(i)).value("ref_no").toString() == ref_no) return i;
+            if (page->_report_row_payload(rowIndex(i)).value("ref_no").toString() == ref_no)
+                return i;
         return -1;
     }
     QString lastBox() const {
-        return prompts.boxes.empty() ? QString() : prompts.boxes.back().title + "|" + prompts.boxes.back().text;
+        return prompts.boxes.empty() ? QString()
+                                     : prompts.boxes.back().title + "|" + prompts.boxes.back().text;
     }
     bool logged(const QString& text) const {
         for (const QString& line : logLines)
@@ -144,7 +152,9 @@ TEST_F(RowActionsTest, RouterSendsEveryAliasToItsKindsPrintAndEdit) {
     QStringList record;
     reports::RowActionTargets& t = page->row_actions;
     const auto recorder = [&record](const char* name) {
-        return [&record, name](const QString& n) { record << QLatin1String(name) + QLatin1Char(':') + n; };
+        return [&record, name](const QString& n) {
+            record << QLatin1String(name) + QLatin1Char(':') + n;
+        };
     };
     t.print_sale = recorder("print_sale");
     t.print_purchase = recorder("print_purchase");
@@ -189,16 +199,19 @@ TEST_F(RowActionsTest, RouterSendsEveryAliasToItsKindsPrintAndEdit) {
     for (const auto& c : cases) {
         record.clear();
         prompts.boxes.clear();
-        page->handle_action(QStringLiteral("print"), QStringLiteral("N-1"), QLatin1String(c.row_type));
+        page->handle_action(QStringLiteral("print"), QStringLiteral("N-1"),
+                            QLatin1String(c.row_type));
         if (*c.print) {
             EXPECT_EQ(record, QStringList{QLatin1String(c.print) + ":N-1"}) << c.row_type;
             EXPECT_TRUE(prompts.boxes.empty()) << c.row_type;
         } else {
             EXPECT_TRUE(record.isEmpty()) << c.row_type;
-            EXPECT_EQ(lastBox(), QStringLiteral(
-                "Row Export|Direct row PDF export is available for Sales, Purchase, Debit Note, "
-                "Credit Note, Receipts, and Payments. Use the main 'Print PDF' button to export "
-                "the full Item Ledger.")) << c.row_type;
+            EXPECT_EQ(lastBox(), QStringLiteral("Row Export|Direct row PDF export is available for "
+                                                "Sales, Purchase, Debit Note, "
+                                                "Credit Note, Receipts, and Payments. Use the main "
+                                                "'Print PDF' button to export "
+                                                "the full Item Ledger."))
+                << c.row_type;
         }
         record.clear();
         page->edit_transaction(QLatin1String(c.row_type), QStringLiteral("N-2"));
@@ -218,10 +231,12 @@ TEST_F(RowActionsTest, RouterSendsEveryAliasToItsKindsPrintAndEdit) {
         return answer;
     };
     page->search_bar->setText(QStringLiteral("kept"));
-    page->handle_action(QStringLiteral("delete"), QStringLiteral("DN-4"), QStringLiteral("Debit Notes"));
+    page->handle_action(QStringLiteral("delete"), QStringLiteral("DN-4"),
+                        QStringLiteral("Debit Notes"));
     EXPECT_EQ(page->search_bar->text(), QStringLiteral("kept"));
     answer = true;
-    page->handle_action(QStringLiteral("delete"), QStringLiteral("JV-1"), QStringLiteral("Journal Report"));
+    page->handle_action(QStringLiteral("delete"), QStringLiteral("JV-1"),
+                        QStringLiteral("Journal Report"));
     EXPECT_TRUE(page->search_bar->text().isEmpty());
     EXPECT_EQ(deletes, (QStringList{"Debit Notes:DN-4", "Journal Report:JV-1"}));
 }
@@ -284,7 +299,8 @@ TEST_F(RowActionsTest, BatchPrintCoversThePagesPeriodAndCountsAFailure) {
     page->set_report_type(QStringLiteral("Purchase Report"));
     prompts.boxes.clear();
     page->print_all_invoices();
-    EXPECT_EQ(lastBox(), QStringLiteral("No Bills|No purchase invoices found for the selected date range."));
+    EXPECT_EQ(lastBox(),
+              QStringLiteral("No Bills|No purchase invoices found for the selected date range."));
 }
 
 TEST_F(RowActionsTest, ReceiptReopensFilledWithAutoOffAndIsRefusedWhenSavedUnchanged) {
@@ -327,8 +343,10 @@ TEST_F(RowActionsTest, ClickOnARowsDeleteButtonDeletesTheRowUnderIt) {
     ASSERT_TRUE(viewport->rect().contains(del.center()));
     ASSERT_TRUE(viewport->rect().contains(print.center()));
     // The back row has none.
-    EXPECT_TRUE(delegate->buttonRect(page->table->model()->index(0, actions),
-                                     reports::RowActionDelegate::Button::Delete).isEmpty());
+    EXPECT_TRUE(delegate
+                    ->buttonRect(page->table->model()->index(0, actions),
+                                 reports::RowActionDelegate::Button::Delete)
+                    .isEmpty());
 
     QTest::mouseMove(viewport, del.center());
     EXPECT_EQ(delegate->hoveredButton(cell), reports::RowActionDelegate::Button::Delete);
@@ -343,7 +361,8 @@ TEST_F(RowActionsTest, ClickOnARowsDeleteButtonDeletesTheRowUnderIt) {
     EXPECT_EQ(row(QStringLiteral("INV-001")), item);
     settle(0);
     EXPECT_EQ(prompts.questions, QStringList{"Confirm Delete"});
-    EXPECT_EQ(lastBox(), QStringLiteral("Deleted|Transaction INV-001 deleted and balances updated."));
+    EXPECT_EQ(lastBox(),
+              QStringLiteral("Deleted|Transaction INV-001 deleted and balances updated."));
     EXPECT_EQ(row(QStringLiteral("INV-001")), -1);
     EXPECT_GE(row(QStringLiteral("INV-002")), 0);
     EXPECT_EQ(area->books().sales.size(), 2u);
@@ -352,7 +371,8 @@ TEST_F(RowActionsTest, ClickOnARowsDeleteButtonDeletesTheRowUnderIt) {
 }
 
 TEST_F(RowActionsTest, DeleteAndCtrlPActOnTheCurrentRowAsItsButtonsDo) {
-    drill(QStringLiteral("Sales Report"), QStringLiteral("May 2026"));  // back row, INV-001, INV-002
+    drill(QStringLiteral("Sales Report"),
+          QStringLiteral("May 2026"));  // back row, INV-001, INV-002
     QStringList printed;
     page->row_actions.print_sale = [&printed](const QString& n) { printed << n; };
     page->table->setFocus();
@@ -361,10 +381,10 @@ TEST_F(RowActionsTest, DeleteAndCtrlPActOnTheCurrentRowAsItsButtonsDo) {
         const char* what;
         Qt::Key key;
         Qt::KeyboardModifiers mods;
-        bool answer;           // to "Confirm Delete"
-        const char* printed;   // empty: nothing printed
-        int questions;         // asked so far
-        bool kept;             // INV-001 still listed
+        bool answer;          // to "Confirm Delete"
+        const char* printed;  // empty: nothing printed
+        int questions;        // asked so far
+        bool kept;            // INV-001 still listed
     } steps[] = {
         {"Ctrl+P on the back row", Qt::Key_P, Qt::ControlModifier, true, "", 0, true},
         {"Delete on the back row", Qt::Key_Delete, Qt::NoModifier, true, "", 0, true},

@@ -2,19 +2,14 @@
 // the entry row that starts on "End of List", the Enter chain through a line, the totals after
 // every change, the Backspace chain, edits and refusals, ledger lines, the accept dialog on the
 // narration, the mode rules, reopening and Alt+C; and one road from sign-in to the database.
-#include "support/pdf_tools.h"
-#include "ui/file_opener.h"
-
-#include <QDir>
-#include <QFileInfo>
-#include <QUrl>
-
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QDir>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -22,6 +17,7 @@
 #include <QStackedWidget>
 #include <QTest>
 #include <QTreeWidget>
+#include <QUrl>
 #include <memory>
 #include <ostream>
 
@@ -35,13 +31,15 @@
 #include "startup/login_register_widget.h"
 #include "startup/main_window.h"
 #include "store/books_fixture.h"
-#include "support/voucher_page_fixture.h"
-#include "support/builders.h"
 #include "store/database.h"
+#include "support/builders.h"
 #include "support/fake_http_client.h"
+#include "support/pdf_tools.h"
 #include "support/recording_prompts.h"
+#include "support/voucher_page_fixture.h"
 #include "ui/dropdown_keys.h"
 #include "ui/dropdown_state.h"
+#include "ui/file_opener.h"
 #include "ui/scaling.h"
 #include "ui/tally_dropdown.h"
 
@@ -53,8 +51,8 @@ QT_END_NAMESPACE
 
 namespace {
 
-using testing_support::makeLedger;
 using testing_support::makeItem;
+using testing_support::makeLedger;
 using testing_support::priced;
 
 using zubo::textOf;
@@ -121,7 +119,8 @@ protected:
                 page->round_off_label->text(), page->net_total_label->text()};
     }
     QString balance(const char* name) {
-        return zubo::format_ledger_balance(area->books().find_ledger_by_name(QString::fromUtf8(name)));
+        return zubo::format_ledger_balance(
+            area->books().find_ledger_by_name(QString::fromUtf8(name)));
     }
     QStringList storedSales() {
         QStringList rows;
@@ -272,7 +271,8 @@ TEST_F(SalesPageTest, BackspaceWalksBackThroughTheLinesToTheCustomer) {
 }
 
 TEST_F(SalesPageTest, EditingALineCommitsOrRefusesAndEndOfListDeletesIt) {
-    page->sales_items.push_back(zubo::make_sale_item_line(*area->books().inventory_items[0], 3, 10));
+    page->sales_items.push_back(
+        zubo::make_sale_item_line(*area->books().inventory_items[0], 3, 10));
     page->update_table();
     page->edit_sale_item(0, 1);
     settle();
@@ -329,7 +329,8 @@ TEST_F(SalesPageTest, EscWithADropDownListOpenClosesTheListAndStaysOnThePage) {
 
 TEST_F(SalesPageTest, NoKeyInTheGridReachesALinesDeleteButton) {
     for (int i = 0; i < 2; ++i)
-        page->sales_items.push_back(zubo::make_sale_item_line(*area->books().inventory_items[0], i + 1, 10));
+        page->sales_items.push_back(
+            zubo::make_sale_item_line(*area->books().inventory_items[0], i + 1, 10));
     page->update_table();
     page->sale_inline_rate->setFocus();
     settle();
@@ -341,7 +342,8 @@ TEST_F(SalesPageTest, NoKeyInTheGridReachesALinesDeleteButton) {
             ASSERT_NE(w, nullptr);
             EXPECT_NE(w->objectName(), QStringLiteral("deleteLineButton")) << i;
             // Space on SAVE would save; on anything else it must not delete a line.
-            if (qobject_cast<QPushButton*>(w) && w->objectName() != QStringLiteral("deleteLineButton"))
+            if (qobject_cast<QPushButton*>(w) &&
+                w->objectName() != QStringLiteral("deleteLineButton"))
                 continue;
             QTest::keyClick(w, Qt::Key_Space);
             settle();
@@ -358,12 +360,14 @@ TEST_F(SalesPageTest, NoKeyInTheGridReachesALinesDeleteButton) {
 
 TEST_F(SalesPageTest, GridRowsAreTallEnoughForTheEditorsOfALine) {
     for (int i = 0; i < 3; ++i)
-        page->sales_items.push_back(zubo::make_sale_item_line(*area->books().inventory_items[0], i + 1, 10));
+        page->sales_items.push_back(
+            zubo::make_sale_item_line(*area->books().inventory_items[0], i + 1, 10));
     page->update_table();
     QTreeWidget* table = page->items_table;
     for (int i = 0; i < 3; ++i)
         EXPECT_EQ(table->visualItemRect(table->topLevelItem(i)).height(), ui::scaled(46)) << i;
-    EXPECT_EQ(table->visualItemRect(table->topLevelItem(3)).height(), ui::scaled(54)) << "entry row";
+    EXPECT_EQ(table->visualItemRect(table->topLevelItem(3)).height(), ui::scaled(54))
+        << "entry row";
 
     // The editors of a line being changed stay inside its row, above the next line.
     page->edit_sale_item(1, 0);
@@ -380,7 +384,7 @@ TEST_F(SalesPageTest, GridRowsAreTallEnoughForTheEditorsOfALine) {
 TEST_F(SalesPageTest, EnterTakesTheItemOrLedgerNamedAndNeverTheFirstOneListed) {
     // "Bars Pen" stands before "Pen" in the list, and contains it.
     area->books().inventory_items.insert(area->books().inventory_items.begin(),
-                                 makeItem(QStringLiteral("Bars Pen"), "5.00", "30"));
+                                         makeItem(QStringLiteral("Bars Pen"), "5.00", "30"));
     area->books().save_inventory_to_file();
     area->global_refresh();
     page->refresh_dropdowns();
@@ -403,7 +407,8 @@ TEST_F(SalesPageTest, EnterTakesTheItemOrLedgerNamedAndNeverTheFirstOneListed) {
     page->ledger_amount->setText(QStringLiteral("100"));
     page->add_ledger_btn->click();
     EXPECT_TRUE(page->sales_items.empty());
-    EXPECT_EQ(boxes(), QStringList{"Invalid Ledger Entry / Please select a valid sales/income ledger."});
+    EXPECT_EQ(boxes(),
+              QStringList{"Invalid Ledger Entry / Please select a valid sales/income ledger."});
 }
 
 TEST_F(SalesPageTest, LedgerLinesComeFromTheWithoutItemRow) {
@@ -564,13 +569,15 @@ TEST_F(SalesPageTest, SaveAndPrintWritesTheTaxInvoiceAndNamesItWhenNoViewerOpens
         const QString text = zubo::testing::pdfText(path);
         EXPECT_TRUE(text.contains(QStringLiteral("TAX INVOICE"))) << text.toStdString();
         EXPECT_TRUE(text.contains(QStringLiteral("INV-001"))) << text.toStdString();
-        EXPECT_TRUE(text.contains(QStringLiteral("RAMESH"))) << text.toStdString();  // printed in capitals
+        EXPECT_TRUE(text.contains(QStringLiteral("RAMESH")))
+            << text.toStdString();  // printed in capitals
     }
     QFile::remove(path);
 }
 
 TEST_F(SalesPageTest, TheModeDecidesWhatTheSaveNeedsAndWhoIsDebited) {
-    page->sales_items.push_back(zubo::make_sale_item_line(*area->books().inventory_items[0], 1, 100));
+    page->sales_items.push_back(
+        zubo::make_sale_item_line(*area->books().inventory_items[0], 1, 100));
     page->save_sales();
     EXPECT_EQ(boxes(), QStringList{"Selection Error / Please select a Customer for Credit sale."});
     EXPECT_EQ(prompts.acceptAsked, 0);
@@ -585,7 +592,8 @@ TEST_F(SalesPageTest, TheModeDecidesWhatTheSaveNeedsAndWhoIsDebited) {
     // Bank without a bank ledger: refused after the acceptance, nothing changed.
     prompts.boxes.clear();
     page->radio_bank->setChecked(true);
-    page->sales_items.push_back(zubo::make_sale_item_line(*area->books().inventory_items[0], 1, 100));
+    page->sales_items.push_back(
+        zubo::make_sale_item_line(*area->books().inventory_items[0], 1, 100));
     page->save_sales();
     EXPECT_EQ(boxes(),
               QStringList{"Missing Ledger / Please create a 'Bank Accounts' group ledger first."});
@@ -610,7 +618,8 @@ TEST_F(SalesPageTest, TheModeDecidesWhatTheSaveNeedsAndWhoIsDebited) {
 
 TEST_F(SalesPageTest, AFailedWriteShowsDatabaseErrorAndKeepsTheForm) {
     chooseCustomer(QStringLiteral("rame"));
-    page->sales_items.push_back(zubo::make_sale_item_line(*area->books().inventory_items[0], 1, 100));
+    page->sales_items.push_back(
+        zubo::make_sale_item_line(*area->books().inventory_items[0], 1, 100));
     area->books().conn().execute(
         QStringLiteral("CREATE TRIGGER refuse_sales BEFORE INSERT ON sales BEGIN SELECT "
                        "RAISE(ABORT, 'disk is full'); END"));
@@ -632,7 +641,8 @@ TEST_F(SalesPageTest, AFailedWriteShowsDatabaseErrorAndKeepsTheForm) {
 TEST_F(SalesPageTest, ReopeningRefillsEveryFieldAndSavingReplacesTheInvoice) {
     chooseCustomer(QStringLiteral("rame"));
     page->sales_date->setDate(QDate(2026, 5, 3));
-    page->sales_items.push_back(zubo::make_sale_item_line(*area->books().inventory_items[0], 10, 100));
+    page->sales_items.push_back(
+        zubo::make_sale_item_line(*area->books().inventory_items[0], 10, 100));
     page->sales_items.push_back(zubo::make_sale_ledger_line(QStringLiteral("Freight"), 50, 18));
     page->sales_narration->setText(QStringLiteral("first"));
     page->save_sales();
@@ -801,8 +811,8 @@ TEST_F(SalesRoadTest, SignInEnterATwoLineInvoiceWithTheKeyboardAndFindItInTheBoo
     EXPECT_EQ(q.text(6), QStringLiteral("two lines"));
     EXPECT_EQ(q.text(7), QStringLiteral("Credit"));
     EXPECT_FALSE(q.step());
-    zubo::Statement stock =
-        area->books().conn().prepare(QStringLiteral("SELECT name, opening_qty FROM inventory ORDER BY id"));
+    zubo::Statement stock = area->books().conn().prepare(
+        QStringLiteral("SELECT name, opening_qty FROM inventory ORDER BY id"));
     QStringList quantities;
     while (stock.step()) quantities << stock.text(0) + QLatin1Char('=') + stock.text(1);
     EXPECT_EQ(quantities, (QStringList{"Pen=40.00", "Notebook=18.00", "Phone=2.00"}));

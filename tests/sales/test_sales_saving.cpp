@@ -23,8 +23,8 @@ using zubo::testing::BooksTest;
 
 namespace {
 
-using testing_support::makeLedger;
 using testing_support::makeItem;
+using testing_support::makeLedger;
 using testing_support::priced;
 
 class SalesSavingTest : public BooksTest {

@@ -593,8 +593,8 @@ TEST(TaxInvoiceLayout, ARoundOffLineStandsInTheSummaryWhenTheNetIsRounded) {
             const PdfOp* op = c.findTextStartingWith(prefix);
             return op ? std::llround(op->text.mid(prefix.size()).toDouble() * 100) : 0LL;
         };
-        EXPECT_EQ(figure(QStringLiteral("Taxable Value: ")) + figure(QStringLiteral("Total Tax: ")) +
-                      figure(QStringLiteral("Round Off: ")),
+        EXPECT_EQ(figure(QStringLiteral("Taxable Value: ")) +
+                      figure(QStringLiteral("Total Tax: ")) + figure(QStringLiteral("Round Off: ")),
                   figure(QStringLiteral("Grand Total: INR ")))
             << row.what;
         expectInsideBorder(c);

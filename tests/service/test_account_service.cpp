@@ -1,21 +1,20 @@
 // The account-service client against the stand-in service over real HTTPS: what arrives, how
 // replies are classified, and that transport and certificate failures come back as no reply.
-#include "build_settings.h"
-#include "common/curl_http_client.h"
-#include "common/logging.h"
-#include "startup/account_service.h"
-#include "support/standin_fixture.h"
+#include <gtest/gtest.h>
 
 #include <QDate>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-
-#include <gtest/gtest.h>
-
 #include <functional>
 #include <memory>
+
+#include "build_settings.h"
+#include "common/curl_http_client.h"
+#include "common/logging.h"
+#include "startup/account_service.h"
+#include "support/standin_fixture.h"
 
 using testing_support::StandinService;
 using zubo::AccountReply;
@@ -28,9 +27,7 @@ using Kind = AccountReply::Kind;
 const char kKnownEmail[] = "known@zubo.in";
 const char kKnownPassword[] = "s3cret pass";
 
-std::string str(const QString& text) {
-    return text.toStdString();
-}
+std::string str(const QString& text) { return text.toStdString(); }
 
 // Captures log lines while alive.
 class LogCapture {
@@ -90,9 +87,8 @@ TEST_F(AccountServiceTest, RegistrationThenSignInSendTrimmedValuesExactly) {
     EXPECT_EQ(str(registered.messageOr(QString())), "Account created");
 
     const AccountReply signedIn =
-        service.login(QStringLiteral("  new+firm@zubo.in\t"), QStringLiteral(" ") + password +
-                                                                  QStringLiteral("  "),
-                      deviceId);
+        service.login(QStringLiteral("  new+firm@zubo.in\t"),
+                      QStringLiteral(" ") + password + QStringLiteral("  "), deviceId);
     ASSERT_EQ(signedIn.kind, Kind::Object) << str(signedIn.error);
     EXPECT_EQ(signedIn.status, 200);
     EXPECT_TRUE(signedIn.isSuccess());
@@ -104,8 +100,8 @@ TEST_F(AccountServiceTest, RegistrationThenSignInSendTrimmedValuesExactly) {
     const QList<testing_support::RecordedCall> calls = svc().recorded();
     ASSERT_EQ(calls.size(), 2);
     EXPECT_EQ(str(calls[0].path), "/register.php");
-    EXPECT_EQ(calls[0].order, (QStringList{"firm_name", "email", "mobile", "password",
-                                           "device_id", "gstin", "referral_code", "address"}));
+    EXPECT_EQ(calls[0].order, (QStringList{"firm_name", "email", "mobile", "password", "device_id",
+                                           "gstin", "referral_code", "address"}));
     const QMap<QString, QString> sent{{"firm_name", "Shree Ganesh Traders & Sons"},
                                       {"email", "new+firm@zubo.in"},
                                       {"mobile", "98290 12345"},
@@ -117,9 +113,9 @@ TEST_F(AccountServiceTest, RegistrationThenSignInSendTrimmedValuesExactly) {
     EXPECT_EQ(calls[0].fields, sent);
     EXPECT_EQ(str(calls[1].path), "/login.php");
     EXPECT_EQ(calls[1].order, (QStringList{"email", "password", "device_id"}));
-    EXPECT_EQ(calls[1].fields, (QMap<QString, QString>{{"email", "new+firm@zubo.in"},
-                                                       {"password", password},
-                                                       {"device_id", deviceId}}));
+    EXPECT_EQ(calls[1].fields,
+              (QMap<QString, QString>{
+                  {"email", "new+firm@zubo.in"}, {"password", password}, {"device_id", deviceId}}));
     for (const auto& call : calls)
         EXPECT_EQ(str(call.userAgent), zubo::CurlHttpClient::userAgent());
     for (const QString& line : log.lines)
@@ -137,12 +133,11 @@ TEST_F(AccountServiceTest, RefusalsArriveAsObjectsWithTheServiceMessage) {
     duplicate.email = QString::fromLatin1(kKnownEmail);
     duplicate.password = QStringLiteral("other");
     const Row rows[] = {
-        {"wrong password",
-         [](AccountService& s) { return s.login(kKnownEmail, "s3cret", "1"); }, false,
-         "Invalid email or password"},
-        {"unknown e-mail",
-         [](AccountService& s) { return s.login("nobody@zubo.in", kKnownPassword, "1"); },
+        {"wrong password", [](AccountService& s) { return s.login(kKnownEmail, "s3cret", "1"); },
          false, "Invalid email or password"},
+        {"unknown e-mail",
+         [](AccountService& s) { return s.login("nobody@zubo.in", kKnownPassword, "1"); }, false,
+         "Invalid email or password"},
         {"pre-registered account signs in",
          [](AccountService& s) { return s.login(kKnownEmail, kKnownPassword, "1"); }, true,
          "Login successful"},
@@ -180,8 +175,7 @@ TEST_F(AccountServiceTest, ScriptedRepliesAreClassifiedAndKeepTheirStatus) {
         {"500 with a success body keeps 500 and the object", 500,
          R"({"status":"success","message":"Account created"})", Kind::Object, true},
         {"blanks around an object", 200, " \r\n{\"status\":\"error\"}\n ", Kind::Object, false},
-        {"an HTML error page", 502, "<html><body>Bad Gateway</body></html>", Kind::NotJson,
-         false},
+        {"an HTML error page", 502, "<html><body>Bad Gateway</body></html>", Kind::NotJson, false},
         {"an empty body", 200, "", Kind::NotJson, false},
         {"two objects", 200, "{} {}", Kind::NotJson, false},
         {"an object and a stray bracket", 200, R"({"status":"success"}])", Kind::NotJson, false},
@@ -279,8 +273,8 @@ TEST_F(AccountServiceTest, AnnouncementsComeAsAListOfTextFields) {
             ASSERT_TRUE(announcement.value(key).isString()) << key;
             EXPECT_FALSE(announcement.value(key).toString().isEmpty()) << key;
         }
-        EXPECT_TRUE(QDate::fromString(announcement.value("date").toString(), "yyyy-MM-dd")
-                        .isValid());
+        EXPECT_TRUE(
+            QDate::fromString(announcement.value("date").toString(), "yyyy-MM-dd").isValid());
     }
     const auto calls = svc().recorded();
     ASSERT_EQ(calls.size(), 1);
@@ -334,8 +328,7 @@ TEST(AccountServiceBase, ComesFromTheEnvironmentElseTheBuildSetting) {
         QString expected;
     };
     QString built = QString::fromUtf8(zubo::settings::kServiceUrl);
-    while (built.endsWith('/'))
-        built.chop(1);
+    while (built.endsWith('/')) built.chop(1);
     const Row rows[] = {
         {"unset", nullptr, built},
         {"empty", "", built},

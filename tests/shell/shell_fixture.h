@@ -4,12 +4,7 @@
 // refilled when shown). Time is virtual, boxes are recorded.
 #pragma once
 
-#include "common/timing.h"
-#include "shell/dashboard_widget.h"
-#include "shell/main_shell.h"
-#include "shell/page_table.h"
-#include "store/books_fixture.h"
-#include "support/recording_prompts.h"
+#include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QDateEdit>
@@ -18,12 +13,16 @@
 #include <QStackedWidget>
 #include <QTest>
 #include <QVBoxLayout>
-
-#include <gtest/gtest.h>
-
 #include <array>
 #include <functional>
 #include <memory>
+
+#include "common/timing.h"
+#include "shell/dashboard_widget.h"
+#include "shell/main_shell.h"
+#include "shell/page_table.h"
+#include "store/books_fixture.h"
+#include "support/recording_prompts.h"
 
 namespace shell_testing {
 
@@ -47,16 +46,17 @@ protected:
 
     // Builds the work area; adjust may change the stand-in rows further before the shell is built.
     DashboardWidget& makeArea(std::function<void(shell::PageTable&)> adjust = {}) {
-        shell::ScopedPageTableOverride scoped([this, adjust](DashboardWidget&, shell::PageTable& t) {
-            for (int i = 1; i < shell::kPageCount; ++i) installStandIn(t, i);
-            t.reports.refresh_report = [this] { log << QStringLiteral("report"); };
-            t.reports.set_report_type = [this](const QString& name) {
-                log << QStringLiteral("report:") + name;
-            };
-            t.reports.show_date_menu = [this] { log << QStringLiteral("datemenu"); };
-            t.reports.prompt_custom_period = [this] { log << QStringLiteral("customperiod"); };
-            if (adjust) adjust(t);
-        });
+        shell::ScopedPageTableOverride scoped(
+            [this, adjust](DashboardWidget&, shell::PageTable& t) {
+                for (int i = 1; i < shell::kPageCount; ++i) installStandIn(t, i);
+                t.reports.refresh_report = [this] { log << QStringLiteral("report"); };
+                t.reports.set_report_type = [this](const QString& name) {
+                    log << QStringLiteral("report:") + name;
+                };
+                t.reports.show_date_menu = [this] { log << QStringLiteral("datemenu"); };
+                t.reports.prompt_custom_period = [this] { log << QStringLiteral("customperiod"); };
+                if (adjust) adjust(t);
+            });
         area = std::make_unique<DashboardWidget>(QVariantMap{{"email", "op@firm.in"}},
                                                  [this] { ++logouts; });
         return *area;
@@ -131,7 +131,8 @@ private:
         slot.first_field = [this, i]() -> QWidget* { return pages[i].first.data(); };
         if (!slot.date_label.isEmpty())
             slot.date_field = [this, i] { return pages[i].date.data(); };
-        if (clearedWhenLeft(i)) slot.clear_form = [this, n] { log << QStringLiteral("clear:") + n; };
+        if (clearedWhenLeft(i))
+            slot.clear_form = [this, n] { log << QStringLiteral("clear:") + n; };
         if (refilledWhenShown(i))
             slot.refill_on_show = [this, n] { log << QStringLiteral("refill:") + n; };
         if (i == shell::SalesPage || i == shell::ReportsPage)

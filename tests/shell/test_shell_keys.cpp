@@ -1,17 +1,15 @@
 // The shell's keys driven by real key presses on a shown work area: every sidebar and report
 // key, the rules for keys that collide with a page button's mnemonic, Ctrl+U from a text field
 // that claims it, F2's date prompt, Ctrl+D, Esc, and the hover menus.
-#include "shell_fixture.h"
-
-#include "shell/hover_menus.h"
-#include "shell/shell_keys.h"
-
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
-
 #include <optional>
+
+#include "shell/hover_menus.h"
+#include "shell/shell_keys.h"
+#include "shell_fixture.h"
 
 namespace {
 
@@ -55,9 +53,9 @@ TEST_F(ShellKeysTest, EverySidebarKeySwitchesToItsPage) {
         int homeView;  // -1: no matter
     };
     const Row rows[] = {
-        {"Alt+A", 1, -1}, {"Alt+I", 2, -1}, {"Alt+R", 3, -1}, {"Alt+P", 4, -1},
+        {"Alt+A", 1, -1},  {"Alt+I", 2, -1},  {"Alt+R", 3, -1}, {"Alt+P", 4, -1},
         {"Alt+J", 11, -1}, {"Ctrl+U", 5, -1}, {"Alt+S", 6, -1}, {"Ctrl+R", 7, -1},
-        {"Alt+U", 8, -1}, {"Alt+D", 0, 1}, {"Alt+G", 0, 0},
+        {"Alt+U", 8, -1},  {"Alt+D", 0, 1},   {"Alt+G", 0, 0},
     };
     for (const Row& row : rows) {
         goTo(row.page == 8 ? 3 : 8);
@@ -118,9 +116,9 @@ TEST_F(ShellKeysTest, ASidebarKeyReachesTheSidebarOverAPageMnemonicOnTheSameKey)
 
     struct Row {
         const char* what;
-        QString caption;   // the button on the page shown (page 3)
-        int key;           // pressed with Alt
-        int page;          // the page shown after the key; 3: the page's button took it
+        QString caption;  // the button on the page shown (page 3)
+        int key;          // pressed with Alt
+        int page;         // the page shown after the key; 3: the page's button took it
         QString captionAfter;
     };
     const Row rows[] = {
@@ -209,15 +207,17 @@ TEST_F(ShellKeysTest, F2AsksForTheVoucherDateOnVoucherPagesOnly) {
         prompts.textAnswers = {row.answer};
         press(Qt::Key_F2);
         ASSERT_EQ(prompts.textPrompts.size(), 1) << row.what;
-        EXPECT_EQ(prompts.textPrompts[0],
-                  QStringLiteral("Change Date|Enter Receipt Date in format:\nDD-MM-YYYY|15-01-2026"))
+        EXPECT_EQ(
+            prompts.textPrompts[0],
+            QStringLiteral("Change Date|Enter Receipt Date in format:\nDD-MM-YYYY|15-01-2026"))
             << row.what;
         EXPECT_EQ(pages[3].date->date(), row.expected) << row.what;
         if (row.warned) {
             ASSERT_EQ(prompts.boxes.size(), 1u) << row.what;
             EXPECT_EQ(prompts.boxes[0].kind, ui::BoxKind::Warning);
             EXPECT_EQ(prompts.boxes[0].title, QStringLiteral("Invalid Date"));
-            EXPECT_EQ(prompts.boxes[0].text, QStringLiteral("Please enter date in DD-MM-YYYY format."));
+            EXPECT_EQ(prompts.boxes[0].text,
+                      QStringLiteral("Please enter date in DD-MM-YYYY format."));
         } else {
             EXPECT_TRUE(prompts.boxes.empty()) << row.what;
         }
@@ -232,9 +232,17 @@ TEST_F(ShellKeysTest, F2AsksForTheVoucherDateOnVoucherPagesOnly) {
         QString label;
     };
     const PageRow pageRows[] = {
-        {4, "Payment Date"},     {5, "Purchase Date"},    {6, "Sales Date"},
-        {9, "Debit Note Date"},  {10, "Credit Note Date"}, {11, "Journal Date"},
-        {1, ""}, {2, ""}, {8, ""}, {12, ""}, {0, ""},
+        {4, "Payment Date"},
+        {5, "Purchase Date"},
+        {6, "Sales Date"},
+        {9, "Debit Note Date"},
+        {10, "Credit Note Date"},
+        {11, "Journal Date"},
+        {1, ""},
+        {2, ""},
+        {8, ""},
+        {12, ""},
+        {0, ""},
     };
     for (const PageRow& row : pageRows) {
         goTo(row.page);
@@ -244,8 +252,8 @@ TEST_F(ShellKeysTest, F2AsksForTheVoucherDateOnVoucherPagesOnly) {
             EXPECT_TRUE(prompts.textPrompts.isEmpty()) << row.page;
         } else {
             ASSERT_EQ(prompts.textPrompts.size(), 1) << row.page;
-            EXPECT_TRUE(prompts.textPrompts[0].startsWith(QStringLiteral("Change Date|Enter ") +
-                                                          row.label + QStringLiteral(" in format:")))
+            EXPECT_TRUE(prompts.textPrompts[0].startsWith(
+                QStringLiteral("Change Date|Enter ") + row.label + QStringLiteral(" in format:")))
                 << row.page;
         }
     }
@@ -268,7 +276,9 @@ TEST_F(ShellKeysTest, F2AsksForTheVoucherDateOnVoucherPagesOnly) {
 TEST_F(ShellKeysTest, EscapeKeyGoesBackAndAltCGoesToTheShownPage) {
     makeArea([this](shell::PageTable& t) {
         t.pages[shell::SalesPage].handle_alt_c = [this] { log << QStringLiteral("sales-alt-c"); };
-        t.pages[shell::ReceiptsPage].handle_alt_c = [this] { log << QStringLiteral("receipts-alt-c"); };
+        t.pages[shell::ReceiptsPage].handle_alt_c = [this] {
+            log << QStringLiteral("receipts-alt-c");
+        };
     });
     showActive();
     goTo(3);
@@ -369,7 +379,6 @@ TEST_F(ShellKeysTest, AMenuClosedUnderThePointerWaitsUntilThePointerLeaves) {
     EXPECT_TRUE(menu->isVisible());
     menu->close();
 }
-
 
 // The pointer's moves while a hover menu is open: the open menu holds the pointer, so Qt sends
 // every move to it, wherever the pointer is.

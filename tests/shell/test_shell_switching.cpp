@@ -1,18 +1,16 @@
 // The shell's layout, page switches (no-op, clearing, fades, refills, focus, history) and the
 // global refresh.
-#include "shell_fixture.h"
-
-#include "shell/shell_widgets.h"
-#include "ui/page_helpers.h"
-#include "ui/scaling.h"
-
 #include <QFrame>
 #include <QGraphicsOpacityEffect>
 #include <QLabel>
 #include <QPropertyAnimation>
 #include <QVBoxLayout>
-
 #include <stdexcept>
+
+#include "shell/shell_widgets.h"
+#include "shell_fixture.h"
+#include "ui/page_helpers.h"
+#include "ui/scaling.h"
 
 namespace {
 
@@ -274,7 +272,9 @@ TEST_F(ShellSwitchTest, TabsOfTheMastersSwitchClearAmendAndFocusLater) {
             layout->addWidget(other);
             return page;
         };
-        accounting.first_field = [&]() -> QWidget* { return fields.value(subPages->currentIndex()); };
+        accounting.first_field = [&]() -> QWidget* {
+            return fields.value(subPages->currentIndex());
+        };
         accounting.tabs.stack = [&] { return subPages; };
         accounting.tabs.tabs = [&] { return tabs; };
         accounting.tabs.clear_amend_form = [this] { log << QStringLiteral("clear-amend"); };
@@ -374,7 +374,8 @@ TEST_F(GlobalRefreshTest, ReReadsLedgersAndStockItemsAndRefreshesInOrder) {
     const zubo::LedgerPtr cashBefore = area->books().find_ledger_by_name(QStringLiteral("CASH"));
     ASSERT_TRUE(cashBefore);
     // A default ledger deleted behind the lists' back is put back by the ledger load.
-    area->books().conn().execute(QStringLiteral("DELETE FROM ledgers WHERE name = ?"), {QStringLiteral("SALES")});
+    area->books().conn().execute(QStringLiteral("DELETE FROM ledgers WHERE name = ?"),
+                                 {QStringLiteral("SALES")});
     area->books().conn().commit();
     area->_ui_refresh_cache.insert(QStringLiteral("receipt_from_combo"), {QStringLiteral("x")});
     auto* count = new QLabel(area.get());

@@ -1,6 +1,15 @@
 // The sidebar keys on the real work area: from every page and sub-page, with the focus where
 // arriving there leaves it, each key opens its own page. No caption of any page may mark a
 // sidebar key as its mnemonic, since Qt would cancel both keys on such a collision.
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QLabel>
+#include <QStackedWidget>
+#include <QTest>
+#include <memory>
+
 #include "common/timing.h"
 #include "shell/dashboard_widget.h"
 #include "shell/main_shell.h"
@@ -8,16 +17,6 @@
 #include "store/books_fixture.h"
 #include "support/recording_prompts.h"
 #include "ui/dropdown_keys.h"
-
-#include <QAbstractButton>
-#include <QApplication>
-#include <QLabel>
-#include <QStackedWidget>
-#include <QTest>
-
-#include <gtest/gtest.h>
-
-#include <memory>
 
 namespace {
 
@@ -28,11 +27,11 @@ struct SidebarKey {
 };
 
 const SidebarKey kSidebarKeys[] = {
-    {"Alt+G", shell::HomePage, 0},      {"Alt+D", shell::HomePage, 1},
+    {"Alt+G", shell::HomePage, 0},        {"Alt+D", shell::HomePage, 1},
     {"Alt+A", shell::AccountingPage, -1}, {"Alt+I", shell::InventoryPage, -1},
-    {"Alt+R", shell::ReceiptsPage, -1}, {"Alt+P", shell::PaymentsPage, -1},
-    {"Alt+J", shell::JournalPage, -1},  {"Ctrl+U", shell::PurchasePage, -1},
-    {"Alt+S", shell::SalesPage, -1},    {"Ctrl+R", shell::ReportsPage, -1},
+    {"Alt+R", shell::ReceiptsPage, -1},   {"Alt+P", shell::PaymentsPage, -1},
+    {"Alt+J", shell::JournalPage, -1},    {"Ctrl+U", shell::PurchasePage, -1},
+    {"Alt+S", shell::SalesPage, -1},      {"Ctrl+R", shell::ReportsPage, -1},
     {"Alt+U", shell::UtilitiesPage, -1},
 };
 

@@ -1,14 +1,7 @@
 // The work area's field orders on a small voucher-like page: Enter from the number into an
 // inline line whose item drop-down starts on "End of List", out of the grid to the narration,
 // and the accept dialog there; Backspace back along the line.
-#include "shell/dashboard_widget.h"
-#include "ui/line_entry_kit.h"
-
-#include "common/timing.h"
-#include "store/books_fixture.h"
-#include "support/recording_prompts.h"
-#include "ui/accept_dialog.h"
-#include "ui/dropdown_keys.h"
+#include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QComboBox>
@@ -17,7 +10,13 @@
 #include <QTest>
 #include <QVBoxLayout>
 
-#include <gtest/gtest.h>
+#include "common/timing.h"
+#include "shell/dashboard_widget.h"
+#include "store/books_fixture.h"
+#include "support/recording_prompts.h"
+#include "ui/accept_dialog.h"
+#include "ui/dropdown_keys.h"
+#include "ui/line_entry_kit.h"
 
 namespace {
 
@@ -43,9 +42,13 @@ TEST_F(WorkAreaNavigationTest, EndOfListLeavesTheGridForTheNarration) {
     auto* save = new QPushButton(QStringLiteral("SAVE"), &page);
     for (QWidget* w : QList<QWidget*>{number, line, qty, narration, save}) layout->addWidget(w);
     int saved = 0;
-    dash._setup_enter_key_navigation_for_page(
-        {number, line, qty, narration, save},
-        {{narration, [&] { ui::show_tally_accept_dialog(&page, [&] { ++saved; return true; }); }}});
+    dash._setup_enter_key_navigation_for_page({number, line, qty, narration, save},
+                                              {{narration, [&] {
+                                                    ui::show_tally_accept_dialog(&page, [&] {
+                                                        ++saved;
+                                                        return true;
+                                                    });
+                                                }}});
     // The page's own rule for its entry row: End of List goes to the narration.
     ui::bind_combo_auto_advance(line, {}, [&]() -> ui::EntryTarget {
         return ui::_is_end_of_list_combo(line) ? static_cast<QWidget*>(narration) : qty;

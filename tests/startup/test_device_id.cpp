@@ -1,13 +1,13 @@
-#include "startup/device_id.h"
-
 #include <gtest/gtest.h>
+
+#include "startup/device_id.h"
 
 namespace {
 
 TEST(DeviceId, PrefersAUniversallyAdministeredAddress) {
     // 02:... is locally administered (a virtual adapter); 00:1A:... is a real one.
-    EXPECT_EQ(zubo::choose_hardware_node({"", "00:00:00:00:00:00", "02:42:AC:11:00:02",
-                                          "00:1A:2B:3C:4D:5E"}),
+    EXPECT_EQ(zubo::choose_hardware_node(
+                  {"", "00:00:00:00:00:00", "02:42:AC:11:00:02", "00:1A:2B:3C:4D:5E"}),
               std::optional<std::uint64_t>(0x001A2B3C4D5Eull));
     EXPECT_EQ(zubo::choose_hardware_node({"02:42:AC:11:00:02", "bogus"}),
               std::optional<std::uint64_t>(0x0242AC110002ull));

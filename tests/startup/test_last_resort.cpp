@@ -1,13 +1,13 @@
 // An exception escaping a slot is logged at CRITICAL, shown as "Unexpected Error", and the event
 // loop goes on.
+#include <gtest/gtest.h>
+
+#include <QTimer>
+
 #include "common/errors.h"
 #include "common/logging.h"
 #include "startup/zubo_application.h"
 #include "support/recording_prompts.h"
-
-#include <QTimer>
-
-#include <gtest/gtest.h>
 
 namespace {
 
@@ -26,7 +26,8 @@ TEST(LastResortHandler, LogsShowsTheBoxAndTheLoopGoesOn) {
 
     EXPECT_TRUE(ranAfter);
     ASSERT_EQ(critical.size(), 1);
-    EXPECT_TRUE(critical[0].contains(QStringLiteral("CRITICAL zubo.startup: Unhandled exception:\n")));
+    EXPECT_TRUE(
+        critical[0].contains(QStringLiteral("CRITICAL zubo.startup: Unhandled exception:\n")));
     EXPECT_TRUE(critical[0].contains(QStringLiteral("broken slot")));
     ASSERT_EQ(prompts.boxes.size(), 1u);
     EXPECT_EQ(prompts.boxes[0].title, QStringLiteral("Unexpected Error"));

@@ -1,9 +1,4 @@
-#include "startup/login_register_widget.h"
-
-#include "common/logging.h"
-#include "common/timing.h"
-#include "support/fake_http_client.h"
-#include "support/recording_prompts.h"
+#include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QImage>
@@ -15,12 +10,15 @@
 #include <QTest>
 #include <QThread>
 #include <QTimer>
-
 #include <condition_variable>
 #include <mutex>
 #include <vector>
 
-#include <gtest/gtest.h>
+#include "common/logging.h"
+#include "common/timing.h"
+#include "startup/login_register_widget.h"
+#include "support/fake_http_client.h"
+#include "support/recording_prompts.h"
 
 namespace {
 
@@ -58,9 +56,11 @@ TEST(LoginScreenLayout, CompactBelow1200By850) {
     struct {
         QSize size;
         bool compact;
-    } cases[] = {{{1199, 900}, true}, {{1300, 849}, true}, {{1200, 850}, false}, {{1600, 1000}, false}};
+    } cases[] = {
+        {{1199, 900}, true}, {{1300, 849}, true}, {{1200, 850}, false}, {{1600, 1000}, false}};
     for (const auto& c : cases) {
-        EXPECT_EQ(LoginMetrics::isCompactSize(c.size), c.compact) << c.size.width() << "x" << c.size.height();
+        EXPECT_EQ(LoginMetrics::isCompactSize(c.size), c.compact)
+            << c.size.width() << "x" << c.size.height();
     }
     Screen s;
     s.widget.resize(1200, 850);
@@ -152,8 +152,8 @@ struct ModifierKeyCase {
     const char* what;
     Qt::Key key;
     Qt::KeyboardModifiers modifiers;
-    const char* text;  // the text the key event carries
-    const char* after; // the field's text after the key, starting from "ab"
+    const char* text;   // the text the key event carries
+    const char* after;  // the field's text after the key, starting from "ab"
 };
 
 TEST(LoginScreenKeys, KeysWithAltOrCtrlTypeNothingIntoTheFields) {
@@ -167,8 +167,8 @@ TEST(LoginScreenKeys, KeysWithAltOrCtrlTypeNothingIntoTheFields) {
          Qt::ControlModifier | Qt::AltModifier, "@", "ab@"},
         {"a plain key types", Qt::Key_C, Qt::NoModifier, "c", "abc"},
         {"Shift types capitals", Qt::Key_C, Qt::ShiftModifier, "C", "abC"},
-        {"Ctrl+A still selects all, so the next key replaces", Qt::Key_A, Qt::ControlModifier,
-         "a", "ab"},
+        {"Ctrl+A still selects all, so the next key replaces", Qt::Key_A, Qt::ControlModifier, "a",
+         "ab"},
     };
     Screen s;
     auto& w = s.widget;
@@ -274,7 +274,8 @@ TEST_P(LoginScreenReplyTest, ShowsTheBoxOfEachReply) {
     }
     const bool success = call == QStringLiteral("login") && QString::fromLatin1(c.title).isEmpty();
     EXPECT_EQ(signedIn.count(), success ? 1 : 0) << c.what;
-    if (call == QStringLiteral("register") && QString::fromUtf8(c.title) == QStringLiteral("Success")) {
+    if (call == QStringLiteral("register") &&
+        QString::fromUtf8(c.title) == QStringLiteral("Success")) {
         EXPECT_EQ(w.mode, QStringLiteral("login")) << c.what;
     }
 }
@@ -284,24 +285,43 @@ const char kOk[] = R"({"status":"success","message":"Welcome"})";
 INSTANTIATE_TEST_SUITE_P(
     Replies, LoginScreenReplyTest,
     ::testing::Values(
-        ReplyCase{"login no connection", "login", false, 0, "", Kind::Critical, "Connection Error", "Connection failed or offline."},
-        ReplyCase{"login 500 whatever the body", "login", true, 500, kOk, Kind::Critical, "Server Error", "Server is offline."},
-        ReplyCase{"login not JSON", "login", true, 200, "<html>", Kind::Critical, "Connection Error", "Connection failed or offline."},
-        ReplyCase{"login JSON list", "login", true, 200, "[1,2]", Kind::Critical, "Connection Error", "Connection failed or offline."},
-        ReplyCase{"login refused with message", "login", true, 200, R"({"status":"error","message":"Wrong password"})", Kind::Critical, "Login Failed", "Wrong password"},
-        ReplyCase{"login refused without message", "login", true, 200, R"({"status":"error"})", Kind::Critical, "Login Failed", "Login failed."},
+        ReplyCase{"login no connection", "login", false, 0, "", Kind::Critical, "Connection Error",
+                  "Connection failed or offline."},
+        ReplyCase{"login 500 whatever the body", "login", true, 500, kOk, Kind::Critical,
+                  "Server Error", "Server is offline."},
+        ReplyCase{"login not JSON", "login", true, 200, "<html>", Kind::Critical,
+                  "Connection Error", "Connection failed or offline."},
+        ReplyCase{"login JSON list", "login", true, 200, "[1,2]", Kind::Critical,
+                  "Connection Error", "Connection failed or offline."},
+        ReplyCase{"login refused with message", "login", true, 200,
+                  R"({"status":"error","message":"Wrong password"})", Kind::Critical,
+                  "Login Failed", "Wrong password"},
+        ReplyCase{"login refused without message", "login", true, 200, R"({"status":"error"})",
+                  Kind::Critical, "Login Failed", "Login failed."},
         ReplyCase{"login success", "login", true, 200, kOk, Kind::Critical, "", ""},
-        ReplyCase{"register no connection", "register", false, 0, "", Kind::Critical, "Connection Error", "Registration failed. Please try again."},
-        ReplyCase{"register 500 with success", "register", true, 500, kOk, Kind::Information, "Success", "Account Created ✅"},
-        ReplyCase{"register JSON number", "register", true, 200, "42", Kind::Critical, "Connection Error", "Registration failed. Please try again."},
-        ReplyCase{"register refused", "register", true, 200, R"({"status":"error","message":"Email already registered"})", Kind::Critical, "Error", "Email already registered"},
-        ReplyCase{"register refused without message", "register", true, 200, R"({"status":"fail"})", Kind::Critical, "Error", "Registration failed."},
-        ReplyCase{"reset no connection", "forgot", false, 0, "", Kind::Critical, "Connection Error", "Could not connect to password reset service. Please try again."},
-        ReplyCase{"reset 503", "forgot", true, 503, kOk, Kind::Critical, "Server Error", "Password reset service is temporarily unavailable."},
-        ReplyCase{"reset not JSON", "forgot", true, 200, "oops", Kind::Critical, "API Error", "Password reset service returned an unexpected response."},
-        ReplyCase{"reset JSON list", "forgot", true, 200, "[]", Kind::Critical, "API Error", "Password reset service returned an unexpected response."},
-        ReplyCase{"reset sent without message", "forgot", true, 200, R"({"status":"success"})", Kind::Information, "Success", "Password reset link sent successfully!"},
-        ReplyCase{"reset refused", "forgot", true, 200, R"({"status":"error"})", Kind::Critical, "Error", "Failed to send reset link."}));
+        ReplyCase{"register no connection", "register", false, 0, "", Kind::Critical,
+                  "Connection Error", "Registration failed. Please try again."},
+        ReplyCase{"register 500 with success", "register", true, 500, kOk, Kind::Information,
+                  "Success", "Account Created ✅"},
+        ReplyCase{"register JSON number", "register", true, 200, "42", Kind::Critical,
+                  "Connection Error", "Registration failed. Please try again."},
+        ReplyCase{"register refused", "register", true, 200,
+                  R"({"status":"error","message":"Email already registered"})", Kind::Critical,
+                  "Error", "Email already registered"},
+        ReplyCase{"register refused without message", "register", true, 200, R"({"status":"fail"})",
+                  Kind::Critical, "Error", "Registration failed."},
+        ReplyCase{"reset no connection", "forgot", false, 0, "", Kind::Critical, "Connection Error",
+                  "Could not connect to password reset service. Please try again."},
+        ReplyCase{"reset 503", "forgot", true, 503, kOk, Kind::Critical, "Server Error",
+                  "Password reset service is temporarily unavailable."},
+        ReplyCase{"reset not JSON", "forgot", true, 200, "oops", Kind::Critical, "API Error",
+                  "Password reset service returned an unexpected response."},
+        ReplyCase{"reset JSON list", "forgot", true, 200, "[]", Kind::Critical, "API Error",
+                  "Password reset service returned an unexpected response."},
+        ReplyCase{"reset sent without message", "forgot", true, 200, R"({"status":"success"})",
+                  Kind::Information, "Success", "Password reset link sent successfully!"},
+        ReplyCase{"reset refused", "forgot", true, 200, R"({"status":"error"})", Kind::Critical,
+                  "Error", "Failed to send reset link."}));
 
 TEST(LoginScreenCalls, SendsTrimmedFieldsAndFillsTheMissingEmail) {
     Screen s;
@@ -339,7 +359,8 @@ TEST(LoginScreenCalls, SendsTrimmedFieldsAndFillsTheMissingEmail) {
     EXPECT_EQ(s.http.calls[1].field(QStringLiteral("password")), QStringLiteral("Secret+1"));
     EXPECT_EQ(s.http.calls[1].field(QStringLiteral("gstin")), QStringLiteral("x"));
     EXPECT_FALSE(logLines.isEmpty());
-    for (const QString& line : logLines) EXPECT_FALSE(line.contains(QStringLiteral("Secret"))) << line.toStdString();
+    for (const QString& line : logLines)
+        EXPECT_FALSE(line.contains(QStringLiteral("Secret"))) << line.toStdString();
 }
 
 // An account service that does not answer until the test lets its calls go: a stopped
@@ -431,9 +452,9 @@ TEST(LoginScreenCalls, WhileTheServiceIsSilentTheWindowLivesAndTheFormWaits) {
         QTimer::singleShot(0, &w, [&fired] { fired = true; });
         EXPECT_TRUE(QTest::qWaitFor([&fired] { return fired; }, 5000)) << c.call;
         EXPECT_TRUE(w.callPending()) << c.call;
-        const std::vector<QWidget*> form = {w.email_field,     typedIn,     w.login_action,
-                                            w.register_action, w.forgot_pass_btn,
-                                            w.login_btn,       w.register_btn};
+        const std::vector<QWidget*> form = {w.email_field,     typedIn,           w.login_action,
+                                            w.register_action, w.forgot_pass_btn, w.login_btn,
+                                            w.register_btn};
         for (QWidget* part : form) {
             EXPECT_FALSE(part->isEnabled()) << c.call;
         }

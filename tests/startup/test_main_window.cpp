@@ -1,23 +1,22 @@
-#include "startup/main_window.h"
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTemporaryDir>
+#include <QTest>
 
 #include "common/timing.h"
 #include "shell/dashboard_widget.h"
 #include "shell/main_shell.h"
 #include "shell/page_table.h"
 #include "startup/login_register_widget.h"
+#include "startup/main_window.h"
 #include "store/books_fixture.h"
 #include "store/data_folder.h"
 #include "support/recording_prompts.h"
-
-#include <QApplication>
-#include <QFile>
-#include <QTemporaryDir>
-#include <QLineEdit>
-#include <QPushButton>
-#include <QStackedWidget>
-#include <QTest>
-
-#include <gtest/gtest.h>
 
 namespace {
 
@@ -46,7 +45,8 @@ INSTANTIATE_TEST_SUITE_P(
         GeometryCase{"full HD", 1.0, {1920, 1040}, {960, 680}, {1840, 960}, false},
         GeometryCase{"laptop, too low", 1.0, {1366, 728}, {960, 680}, {1286, 728}, true},
         GeometryCase{"exactly wide enough", 1.0, {1280, 984}, {960, 680}, {1200, 904}, false},
-        GeometryCase{"tiny screen keeps the plain floor", 1.0, {800, 600}, {820, 640}, {800, 600}, true},
+        GeometryCase{
+            "tiny screen keeps the plain floor", 1.0, {800, 600}, {820, 640}, {800, 600}, true},
         GeometryCase{"125 percent", 1.25, {1280, 680}, {1200, 646}, {1280, 680}, true},
         GeometryCase{"150 percent, large", 1.5, {2560, 1400}, {1440, 1020}, {2440, 1280}, false}));
 

@@ -2,15 +2,14 @@
 // through LOCALAPPDATA, with a computer and user name of the test's own.
 #pragma once
 
-#include "store/books.h"
+#include <gtest/gtest.h>
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
-
-#include <gtest/gtest.h>
-
 #include <memory>
+
+#include "store/books.h"
 
 namespace zubo::testing {
 

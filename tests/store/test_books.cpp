@@ -1,8 +1,8 @@
 // Record lists: loaders and whole-table savers, the ledger indexes and look-ups, the default
 // ledgers, and the stock journals' item lists.
-#include "store/books_fixture.h"
-
 #include <gtest/gtest.h>
+
+#include "store/books_fixture.h"
 
 using namespace zubo;
 using zubo::testing::BooksTest;
@@ -35,12 +35,14 @@ QList<QVariantMap> maps(const std::vector<std::shared_ptr<R>>& list) {
 }
 
 // QVariant compares 1.5 and "1.5" as equal; the books must keep the stored kinds apart.
-void expectSameKinds(const QList<QVariantMap>& got, const QList<QVariantMap>& want, const char* what) {
+void expectSameKinds(const QList<QVariantMap>& got, const QList<QVariantMap>& want,
+                     const char* what) {
     ASSERT_EQ(got.size(), want.size()) << what;
     for (int i = 0; i < got.size(); ++i) {
         for (auto it = want[i].begin(); it != want[i].end(); ++it) {
             const QVariant g = got[i].value(it.key());
-            EXPECT_EQ(g.isValid(), it.value().isValid()) << what << " row " << i << " " << it.key().toStdString();
+            EXPECT_EQ(g.isValid(), it.value().isValid())
+                << what << " row " << i << " " << it.key().toStdString();
             if (!g.isValid() || !it.value().isValid()) continue;
             EXPECT_EQ(g, it.value()) << what << " row " << i << " " << it.key().toStdString();
             const bool gNumber = g.userType() == QMetaType::Double;
@@ -190,11 +192,12 @@ TEST_F(BooksTest, AFailedSaveRollsBackSoNoLaterCommitStoresAHalfEmptiedTable) {
     books.sales = {sale("INV-001"), sale("INV-002")};
     books.save_sales_to_file();
     Database& db = books.conn();
-    db.execute(QStringLiteral(
-        "CREATE TRIGGER poison BEFORE INSERT ON sales WHEN NEW.invoice_no = 'BAD' "
-        "BEGIN SELECT RAISE(ABORT, 'refused by the test'); END"));
+    db.execute(
+        QStringLiteral("CREATE TRIGGER poison BEFORE INSERT ON sales WHEN NEW.invoice_no = 'BAD' "
+                       "BEGIN SELECT RAISE(ABORT, 'refused by the test'); END"));
     // An uncommitted write made for the same voucher (as the serial registry makes them).
-    db.execute(QStringLiteral("INSERT INTO inventory_serials (item_name, serial_no) VALUES ('Pen', 'S1')"));
+    db.execute(QStringLiteral(
+        "INSERT INTO inventory_serials (item_name, serial_no) VALUES ('Pen', 'S1')"));
 
     books.sales = {sale("INV-001"), sale("BAD"), sale("INV-003")};
     EXPECT_THROW(books.save_sales_to_file(), DatabaseError);
@@ -214,18 +217,20 @@ TEST_F(BooksTest, AFailedSaveRollsBackSoNoLaterCommitStoresAHalfEmptiedTable) {
 
 TEST_F(BooksTest, ASaveCommitsWritesMadeBeforeItOnTheConnection) {
     Books& books = openBooks();
-    books.conn().execute(
-        QStringLiteral("INSERT INTO inventory_serials (item_name, serial_no) VALUES ('Pen', 'S1')"));
+    books.conn().execute(QStringLiteral(
+        "INSERT INTO inventory_serials (item_name, serial_no) VALUES ('Pen', 'S1')"));
     books.save_inventory_to_file();
     closeBooks();
-    EXPECT_EQ(rawKeyed()->scalar(QStringLiteral("SELECT COUNT(*) FROM inventory_serials")).toInt(), 1);
+    EXPECT_EQ(rawKeyed()->scalar(QStringLiteral("SELECT COUNT(*) FROM inventory_serials")).toInt(),
+              1);
 }
 
 TEST_F(BooksTest, LoadersKeepNoValueAndFallBackForOlderNoteColumns) {
     Books& books = openBooks();
     Database& db = books.conn();
-    db.execute(QStringLiteral("INSERT INTO ledgers (name, group_name, closing_type, closing_amount) "
-                              "VALUES ('Nulls', NULL, NULL, NULL)"));
+    db.execute(
+        QStringLiteral("INSERT INTO ledgers (name, group_name, closing_type, closing_amount) "
+                       "VALUES ('Nulls', NULL, NULL, NULL)"));
     db.execute(QStringLiteral("ALTER TABLE credit_notes ADD COLUMN total_amount REAL"));
     db.execute(QStringLiteral(
         "INSERT INTO credit_notes (note_no, net_amount, total_amount, taxable_amount, gst_amount) "
@@ -289,13 +294,16 @@ TEST_F(BooksTest, FindingAndCheckingLedgerNames) {
             EXPECT_FALSE(found) << row.what;
         }
     }
-    EXPECT_EQ(books.find_ledger_by_name(QStringLiteral("RAVI TRADERS")), later) << "the later duplicate";
+    EXPECT_EQ(books.find_ledger_by_name(QStringLiteral("RAVI TRADERS")), later)
+        << "the later duplicate";
     EXPECT_TRUE(books.ledger_name_exists(QStringLiteral("ravi traders")));
     EXPECT_FALSE(books.ledger_name_exists(QStringLiteral("")));
     EXPECT_FALSE(books.ledger_name_exists(QStringLiteral("appended later")));
     EXPECT_TRUE(books.ledger_name_exists(QStringLiteral("appended later"), 0));
-    EXPECT_FALSE(books.ledger_name_exists(QStringLiteral("appended later"), appended)) << "itself excluded";
-    EXPECT_TRUE(books.ledger_name_exists(QStringLiteral("Ravi Traders"), appended - 1)) << "the other duplicate";
+    EXPECT_FALSE(books.ledger_name_exists(QStringLiteral("appended later"), appended))
+        << "itself excluded";
+    EXPECT_TRUE(books.ledger_name_exists(QStringLiteral("Ravi Traders"), appended - 1))
+        << "the other duplicate";
 }
 
 TEST_F(BooksTest, ResolvingAPickListTextToItsLedger) {
@@ -315,9 +323,11 @@ TEST_F(BooksTest, ResolvingAPickListTextToItsLedger) {
         {"blank", QStringLiteral("   "), nullptr},
         {"no value", QVariant(), nullptr},
         {"a name in another case", QStringLiteral(" abc (mumbai) "), "ABC (Mumbai)"},
-        {"label of the longer name", QStringLiteral("ABC (Mumbai) (Sundry Debtors) (Bal: 0.00 DR)"), "ABC (Mumbai)"},
+        {"label of the longer name", QStringLiteral("ABC (Mumbai) (Sundry Debtors) (Bal: 0.00 DR)"),
+         "ABC (Mumbai)"},
         {"label of the shorter name", QStringLiteral("ABC (Sundry Debtors) (Bal: 0.00 DR)"), "ABC"},
-        {"label whose name differs in case", QStringLiteral("abc (Sundry Debtors) (Bal: 0.00 DR)"), nullptr},
+        {"label whose name differs in case", QStringLiteral("abc (Sundry Debtors) (Bal: 0.00 DR)"),
+         nullptr},
         {"name without the following ' ('", QStringLiteral("ABCD (Bal: 0.00 DR)"), nullptr},
         {"equal lengths: the earlier", QStringLiteral("XY (1) (Bal: 1.00 DR)"), "XY (1)"},
         {"label of a default ledger", QStringLiteral("CASH (Cash-in-Hand) (Bal: 0.00 DR)"), "CASH"},
@@ -343,10 +353,14 @@ TEST_F(BooksTest, GroupIndexUsesTheGroupTextAsStored) {
     books.ledgers.push_back(noGroup);
     books.save_ledgers_to_file();
     ASSERT_EQ(books._ledgers_by_group.value(QStringLiteral("Bank Accounts")).size(), 2u);
-    EXPECT_EQ(textOf(books._ledgers_by_group.value(QStringLiteral("Bank Accounts"))[0]->name), QStringLiteral("HDFC"));
+    EXPECT_EQ(textOf(books._ledgers_by_group.value(QStringLiteral("Bank Accounts"))[0]->name),
+              QStringLiteral("HDFC"));
     EXPECT_EQ(books._ledgers_by_group.value(QStringLiteral(" bank accounts")).size(), 1u);
     EXPECT_EQ(books._ledgers_by_group.value(QString()).size(), 1u);
-    EXPECT_EQ(textOf(books.find_ledger_by_group({QStringLiteral("Nothing"), QStringLiteral("Bank Accounts")})->name),
+    EXPECT_EQ(textOf(books
+                         .find_ledger_by_group(
+                             {QStringLiteral("Nothing"), QStringLiteral("Bank Accounts")})
+                         ->name),
               QStringLiteral("HDFC"));
     EXPECT_FALSE(books.find_ledger_by_group({QStringLiteral("Nothing")}));
 }
@@ -357,8 +371,9 @@ TEST_F(BooksTest, GroupIndexUsesTheGroupTextAsStored) {
 TEST_F(BooksTest, ALedgerNamedLikeADefaultInAnyGroupCountsAsIt) {
     Books& books = newBooks();
     books.init_database();
-    books.conn().execute(QStringLiteral(
-        "INSERT INTO ledgers (name, group_name, closing_type, closing_amount) VALUES (' cash ', 'Sundry Debtors', 'CR', 5)"));
+    books.conn().execute(
+        QStringLiteral("INSERT INTO ledgers (name, group_name, closing_type, closing_amount) "
+                       "VALUES (' cash ', 'Sundry Debtors', 'CR', 5)"));
     books.conn().commit();
     books.load_ledgers();
     EXPECT_EQ(ledgerNames(books).first(), QStringLiteral(" cash "));
@@ -375,16 +390,19 @@ TEST_F(BooksTest, ADeletedDefaultLedgerComesBackAtTheEndWithZeroBalance) {
     ASSERT_EQ(books.ledgers.size(), 9u);
     const LedgerPtr sales = books.ledgers.back();
     EXPECT_EQ(textOf(sales->name), QStringLiteral("SALES"));
-    const QVariantMap expected = {
-        {"name", "SALES"},       {"group", "Sales Accounts"}, {"opening_type", "CR"},
-        {"opening_amount", 0.0}, {"closing_type", "CR"},      {"closing_amount", 0.0},
-        {"bank_account", ""},    {"bank_branch", ""},         {"bank_ifsc", ""},
-        {"address", ""},         {"state", ""},               {"gst_number", ""},
-        {"gst_type", "Regular"}};
+    const QVariantMap expected = {{"name", "SALES"},      {"group", "Sales Accounts"},
+                                  {"opening_type", "CR"}, {"opening_amount", 0.0},
+                                  {"closing_type", "CR"}, {"closing_amount", 0.0},
+                                  {"bank_account", ""},   {"bank_branch", ""},
+                                  {"bank_ifsc", ""},      {"address", ""},
+                                  {"state", ""},          {"gst_number", ""},
+                                  {"gst_type", "Regular"}};
     EXPECT_EQ(toMap(*sales), expected);
     EXPECT_EQ(numberOf(books.find_ledger_by_name(QStringLiteral("CASH"))->closing_amount), 250.0);
     closeBooks();
-    EXPECT_EQ(rawKeyed()->scalar(QStringLiteral("SELECT name FROM ledgers ORDER BY id DESC LIMIT 1")).toString(),
+    EXPECT_EQ(rawKeyed()
+                  ->scalar(QStringLiteral("SELECT name FROM ledgers ORDER BY id DESC LIMIT 1"))
+                  .toString(),
               QStringLiteral("SALES"));
 }
 
@@ -394,24 +412,27 @@ TEST_F(BooksTest, ADeletedDefaultLedgerComesBackAtTheEndWithZeroBalance) {
 TEST_F(BooksTest, StockJournalsDecodeTheirItemLists) {
     Books& books = openBooks();
     Database& db = books.conn();
-    Statement insert = db.prepare(QStringLiteral(
-        "INSERT INTO stock_journals (voucher_no, date, narration, consumption_items, production_items) "
-        "VALUES (?, ?, ?, ?, ?)"));
+    Statement insert =
+        db.prepare(QStringLiteral("INSERT INTO stock_journals (voucher_no, date, narration, "
+                                  "consumption_items, production_items) "
+                                  "VALUES (?, ?, ?, ?, ?)"));
     struct Row {
         const char* no;
         QVariant consumption;
         QVariant production;
     };
     const Row rows[] = {
-        {"SJ-001", QStringLiteral(R"([{"name": "Steel", "qty": 2.5, "rate": 40}, {"name": "Bolt", "qty": "4", "rate": 1.5}])"),
+        {"SJ-001",
+         QStringLiteral(
+             R"([{"name": "Steel", "qty": 2.5, "rate": 40}, {"name": "Bolt", "qty": "4", "rate": 1.5}])"),
          QStringLiteral(R"([{"name": "Frame", "qty": 1, "rate": 112}])")},
         {"SJ-002", QVariant(), QStringLiteral("")},
         {"SJ-003", QStringLiteral("[]"), QStringLiteral("null")},
     };
     for (const Row& row : rows) {
         insert.reset();
-        insert.bindAll({QString::fromLatin1(row.no), QStringLiteral("2025-04-01"), QStringLiteral("n"),
-                        row.consumption, row.production});
+        insert.bindAll({QString::fromLatin1(row.no), QStringLiteral("2025-04-01"),
+                        QStringLiteral("n"), row.consumption, row.production});
         insert.run();
     }
     db.commit();
@@ -431,7 +452,9 @@ TEST_F(BooksTest, StockJournalsDecodeTheirItemLists) {
     EXPECT_TRUE(books.stock_journals[2]->consumption_items.empty());
     EXPECT_TRUE(books.stock_journals[2]->production_items.empty());
 
-    db.execute(QStringLiteral("INSERT INTO stock_journals (voucher_no, consumption_items) VALUES ('SJ-004', '[{\"name\": ')"));
+    db.execute(
+        QStringLiteral("INSERT INTO stock_journals (voucher_no, consumption_items) VALUES "
+                       "('SJ-004', '[{\"name\": ')"));
     db.commit();
     // A damaged list reads as no lines; the rest of the books still load.
     books.load_stock_journals();

@@ -1,10 +1,6 @@
 // The company database: data folder and its name, fingerprint, passphrase, instance.json, the
 // schema of a new file, the upgrade of a plain older file, and conversions that go wrong.
-#include "store/books_fixture.h"
-
-#include "build_settings.h"
-#include "common/logging.h"
-
+#include <gtest/gtest.h>
 #include <sqlcipher/sqlite3.h>
 
 #include <QCryptographicHash>
@@ -13,11 +9,12 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
-
-#include <gtest/gtest.h>
-
 #include <chrono>
 #include <thread>
+
+#include "build_settings.h"
+#include "common/logging.h"
+#include "store/books_fixture.h"
 
 using namespace zubo;
 using zubo::testing::BooksTest;
@@ -59,7 +56,8 @@ TEST(DataFolder, ComputerNameBecomesASafeFolderName) {
         {"only unsafe and edge characters", "-_.#", "device"},
     };
     for (const Row& row : rows) {
-        EXPECT_EQ(sanitizeComputerName(QString::fromUtf8(row.computer)), QString::fromUtf8(row.expected))
+        EXPECT_EQ(sanitizeComputerName(QString::fromUtf8(row.computer)),
+                  QString::fromUtf8(row.expected))
             << row.what;
     }
 }
@@ -95,7 +93,8 @@ TEST(DataFolder, FingerprintFallsBackPartByPart) {
 TEST(DataFolder, SlugAddsTheFingerprintDigest) {
     ScopedEnv c("COMPUTERNAME", "SHOP'S PC");
     ScopedEnv n("USERNAME", "Owner");
-    EXPECT_EQ(buildDeviceStorageSlug(), QStringLiteral("SHOP_S_PC_") + hex10(QStringLiteral("shop's pc|owner")));
+    EXPECT_EQ(buildDeviceStorageSlug(),
+              QStringLiteral("SHOP_S_PC_") + hex10(QStringLiteral("shop's pc|owner")));
 }
 
 TEST(DataFolder, RootComesFromLocalAppDataThenAppDataThenHome) {
@@ -136,8 +135,10 @@ TEST(DataFolder, PassphraseIsTheHexDigestOfFingerprintAndSalt) {
 }
 
 TEST(DataFolder, InstanceMetaIsWrittenByteForByte) {
-    EXPECT_EQ(instanceMetaJson(QStringLiteral("shop pc|ravi"), QStringLiteral("/d/zubo_data.db")),
-              QByteArray("{\n  \"fingerprint\": \"shop pc|ravi\",\n  \"db_path\": \"/d/zubo_data.db\"\n}"));
+    EXPECT_EQ(
+        instanceMetaJson(QStringLiteral("shop pc|ravi"), QStringLiteral("/d/zubo_data.db")),
+        QByteArray(
+            "{\n  \"fingerprint\": \"shop pc|ravi\",\n  \"db_path\": \"/d/zubo_data.db\"\n}"));
     struct Row {
         const char* what;
         QString text;
@@ -161,8 +162,8 @@ TEST(DataFolder, InstanceMetaIsWrittenByteForByte) {
 TEST_F(BooksTest, FirstStartCreatesAnEncryptedFileWithTheFullSchema) {
     Books& books = openBooks();
     EXPECT_TRUE(QFileInfo(books.data_dir).isDir());
-    EXPECT_EQ(books.data_dir,
-              root_ + QStringLiteral("/ZUBOAccounting/TEST-PC_") + hex10(QStringLiteral("test-pc|tester")));
+    EXPECT_EQ(books.data_dir, root_ + QStringLiteral("/ZUBOAccounting/TEST-PC_") +
+                                  hex10(QStringLiteral("test-pc|tester")));
     ASSERT_TRUE(QFileInfo(books.db_path).size() > 0);
     EXPECT_FALSE(isPlainDatabase(books.db_path));
 
@@ -176,28 +177,36 @@ TEST_F(BooksTest, FirstStartCreatesAnEncryptedFileWithTheFullSchema) {
         const char* columns;
     };
     const Row rows[] = {
-        {"ledgers", "id name group_name opening_type opening_amount closing_type closing_amount "
-                    "bank_account bank_branch bank_ifsc address state gst_number gst_type"},
-        {"inventory", "id name hsn_code purchase_price description unit gst opening_qty track_serials"},
-        {"inventory_serials", "id item_name serial_no status purchase_invoice sales_invoice "
-                              "purchase_date sales_date"},
+        {"ledgers",
+         "id name group_name opening_type opening_amount closing_type closing_amount "
+         "bank_account bank_branch bank_ifsc address state gst_number gst_type"},
+        {"inventory",
+         "id name hsn_code purchase_price description unit gst opening_qty track_serials"},
+        {"inventory_serials",
+         "id item_name serial_no status purchase_invoice sales_invoice "
+         "purchase_date sales_date"},
         {"receipts", "id voucher_no received_from amount deposit_to date narration"},
         {"payments", "id voucher_no pay_to amount payment_from date narration"},
         {"journal_entries", "id voucher_no debit_ledger credit_ledger amount date narration"},
         {"stock_journals", "id voucher_no date narration consumption_items production_items"},
-        {"sales", "id invoice_no customer taxable_amount gst_amount total_amount date items "
-                  "payment_mode round_off narration settlement_ledger"},
-        {"purchases", "id invoice_no supplier payment_mode date taxable_amount gst_amount "
-                      "net_amount items round_off narration settlement_ledger"},
-        {"debit_notes", "id note_no supplier mode date taxable_amount gst_amount round_off "
-                        "net_amount items narration original_invoice_no original_invoice_date "
-                        "settlement_ledger"},
-        {"credit_notes", "id note_no customer mode date taxable_amount gst_amount round_off "
-                         "net_amount items narration original_invoice_no original_invoice_date "
-                        "settlement_ledger"},
+        {"sales",
+         "id invoice_no customer taxable_amount gst_amount total_amount date items "
+         "payment_mode round_off narration settlement_ledger"},
+        {"purchases",
+         "id invoice_no supplier payment_mode date taxable_amount gst_amount "
+         "net_amount items round_off narration settlement_ledger"},
+        {"debit_notes",
+         "id note_no supplier mode date taxable_amount gst_amount round_off "
+         "net_amount items narration original_invoice_no original_invoice_date "
+         "settlement_ledger"},
+        {"credit_notes",
+         "id note_no customer mode date taxable_amount gst_amount round_off "
+         "net_amount items narration original_invoice_no original_invoice_date "
+         "settlement_ledger"},
         {"announcements", "id title message date type"},
     };
-    for (const Row& row : rows) EXPECT_EQ(columnsInOrder(db, row.table), split(row.columns)) << row.table;
+    for (const Row& row : rows)
+        EXPECT_EQ(columnsInOrder(db, row.table), split(row.columns)) << row.table;
     EXPECT_EQ(db.scalar(QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type = 'table' "
                                        "AND name != 'sqlite_sequence'"))
                   .toInt(),
@@ -205,9 +214,11 @@ TEST_F(BooksTest, FirstStartCreatesAnEncryptedFileWithTheFullSchema) {
 
     // Column defaults that the rest of the books rely on.
     db.execute(QStringLiteral("INSERT INTO inventory (name) VALUES ('x')"));
-    db.execute(QStringLiteral("INSERT INTO inventory_serials (item_name, serial_no) VALUES ('x', 'S1')"));
+    db.execute(
+        QStringLiteral("INSERT INTO inventory_serials (item_name, serial_no) VALUES ('x', 'S1')"));
     db.execute(QStringLiteral("INSERT INTO sales (invoice_no) VALUES ('INV-001')"));
-    EXPECT_EQ(db.scalar(QStringLiteral("SELECT track_serials FROM inventory")).toString(), QStringLiteral("0"));
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT track_serials FROM inventory")).toString(),
+              QStringLiteral("0"));
     EXPECT_EQ(db.scalar(QStringLiteral("SELECT status FROM inventory_serials")).toString(),
               QStringLiteral("available"));
     EXPECT_EQ(db.scalar(QStringLiteral("SELECT round_off FROM sales")).toDouble(), 0.0);
@@ -216,10 +227,12 @@ TEST_F(BooksTest, FirstStartCreatesAnEncryptedFileWithTheFullSchema) {
                  DatabaseError);
     db.rollback();
 
-    Statement seeds = db.prepare(QStringLiteral("SELECT title, message, date, type FROM announcements ORDER BY id"));
+    Statement seeds = db.prepare(
+        QStringLiteral("SELECT title, message, date, type FROM announcements ORDER BY id"));
     const char* const expected[3][3] = {
         {"System Update - v1.0",
-         "Welcome to ZUBO Billing ERP! The system is now fully configured and running locally.", "info"},
+         "Welcome to ZUBO Billing ERP! The system is now fully configured and running locally.",
+         "info"},
         {"Automatic Backups",
          "Please ensure your local database backup pathway is configured under the Utilities tab "
          "to avoid data loss.",
@@ -249,11 +262,13 @@ TEST_F(BooksTest, ASecondStartChangesNothing) {
     auto snapshot = [this] {
         auto db = rawKeyed();
         QStringList out;
-        Statement schema = db->prepare(QStringLiteral("SELECT name, sql FROM sqlite_master ORDER BY name"));
+        Statement schema =
+            db->prepare(QStringLiteral("SELECT name, sql FROM sqlite_master ORDER BY name"));
         while (schema.step()) out << schema.text(0) + QLatin1Char('=') + schema.text(1);
         for (const char* table : tables::kAll) {
             out << QString::fromLatin1(table) + QLatin1Char('#') +
-                       db->scalar(QStringLiteral("SELECT COUNT(*) || '/' || COALESCE(MAX(id), 0) FROM ") +
+                       db->scalar(QStringLiteral(
+                                      "SELECT COUNT(*) || '/' || COALESCE(MAX(id), 0) FROM ") +
                                   QLatin1String(table))
                            .toString();
         }
@@ -332,7 +347,8 @@ TEST_F(BooksTest, EmptiedAnnouncementsAreSeededAgainAtTheNextStart) {
     books_->conn().commit();
     closeBooks();
     openBooks();
-    EXPECT_EQ(books_->conn().scalar(QStringLiteral("SELECT COUNT(*) FROM announcements")).toInt(), 3);
+    EXPECT_EQ(books_->conn().scalar(QStringLiteral("SELECT COUNT(*) FROM announcements")).toInt(),
+              3);
 }
 
 TEST_F(BooksTest, AZeroByteFileBecomesANewEncryptedDatabase) {
@@ -390,31 +406,36 @@ protected:
         QDir().mkpath(QFileInfo(path).absolutePath());
         Database db(path);
         const char* const script[] = {
-            "CREATE TABLE ledgers (id INTEGER PRIMARY KEY AUTOINCREMENT, name TEXT, group_name TEXT, "
+            "CREATE TABLE ledgers (id INTEGER PRIMARY KEY AUTOINCREMENT, name TEXT, group_name "
+            "TEXT, "
             "closing_type TEXT, closing_amount REAL, bank_account TEXT, bank_branch TEXT, "
             "bank_ifsc TEXT, address TEXT, gst_number TEXT, gst_type TEXT)",
             "INSERT INTO ledgers (id, name, group_name, closing_type, closing_amount, gst_type) "
             "VALUES (4, 'Ravi Traders', 'Sundry Debtors', 'DR', 1500.0, 'Regular')",
             "INSERT INTO ledgers (id, name, group_name, closing_type, closing_amount, gst_type) "
             "VALUES (9, 'CASH', 'Cash-in-Hand', 'DR', 200.0, 'Regular')",
-            "CREATE TABLE inventory (id INTEGER PRIMARY KEY AUTOINCREMENT, name TEXT, hsn_code TEXT, "
+            "CREATE TABLE inventory (id INTEGER PRIMARY KEY AUTOINCREMENT, name TEXT, hsn_code "
+            "TEXT, "
             "sale_price TEXT, description TEXT, unit TEXT, gst TEXT, opening_qty TEXT)",
             "INSERT INTO inventory (name, hsn_code, sale_price, unit, gst, opening_qty) "
             "VALUES ('Pen', '9608', '12.50', 'PCS', '18%', '10')",
             "CREATE TABLE sales (id INTEGER PRIMARY KEY AUTOINCREMENT, invoice_no TEXT, "
             "customer TEXT, taxable_amount REAL, gst_amount REAL, total_amount REAL, date TEXT, "
             "items TEXT, payment_mode TEXT)",
-            "INSERT INTO sales (id, invoice_no, customer, taxable_amount, gst_amount, total_amount, "
+            "INSERT INTO sales (id, invoice_no, customer, taxable_amount, gst_amount, "
+            "total_amount, "
             "date, items, payment_mode) VALUES (3, 'INV-001', 'Ravi Traders', 100, 18, 118, "
             "'2025-04-01', 'Pen x10.00 @₹10.00 (GST 18.0%)', 'Credit')",
-            "INSERT INTO sales (id, invoice_no, customer, taxable_amount, gst_amount, total_amount, "
+            "INSERT INTO sales (id, invoice_no, customer, taxable_amount, gst_amount, "
+            "total_amount, "
             "date, items, payment_mode) VALUES (7, 'INV-002', 'Ravi Traders', 50, 9, 59, "
             "'2025-04-02', '', 'Cash')",
             "CREATE TABLE purchases (id INTEGER PRIMARY KEY AUTOINCREMENT, invoice_no TEXT, "
             "supplier TEXT, payment_mode TEXT, date TEXT, taxable_amount REAL, gst_amount REAL, "
             "net_amount REAL, items TEXT)",
             "INSERT INTO purchases (invoice_no, supplier, payment_mode, date, taxable_amount, "
-            "gst_amount, net_amount, items) VALUES ('B-7', 'Acme', 'Credit', '2025-04-01', 10, 1.8, "
+            "gst_amount, net_amount, items) VALUES ('B-7', 'Acme', 'Credit', '2025-04-01', 10, "
+            "1.8, "
             "11.8, '')",
             // Debit notes from before net_amount: the net comes from taxable plus GST.
             "CREATE TABLE debit_notes (id INTEGER PRIMARY KEY AUTOINCREMENT, voucher_no TEXT, "
@@ -487,7 +508,9 @@ protected:
         EXPECT_EQ(numberOf(books.credit_notes[0]->net_amount), 118.0);
         EXPECT_EQ(numberOf(books.credit_notes[1]->net_amount), 23.6);
         EXPECT_EQ(numberOf(books.credit_notes[2]->net_amount), 0.0);
-        EXPECT_EQ(db.scalar(QStringLiteral("SELECT net_amount FROM credit_notes WHERE note_no = 'CN-001'")).toDouble(),
+        EXPECT_EQ(db.scalar(QStringLiteral(
+                                "SELECT net_amount FROM credit_notes WHERE note_no = 'CN-001'"))
+                      .toDouble(),
                   118.0);
         EXPECT_TRUE(books.credit_notes[0]->extra.contains(QStringLiteral("total_amount")));
 
@@ -510,7 +533,10 @@ TEST_F(OlderFileTest, APlainOlderFileIsConvertedAndUpgradedWithEveryRow) {
     Books& books = openBooks();
     setLogSink({});
     expectUpgradedBooks(books);
-    EXPECT_EQ(infoLines.filter(QStringLiteral("Database successfully migrated to SQLCipher encryption.")).size(), 1);
+    EXPECT_EQ(
+        infoLines.filter(QStringLiteral("Database successfully migrated to SQLCipher encryption."))
+            .size(),
+        1);
     closeBooks();
     // Opening again neither converts nor upgrades anything further.
     infoLines.clear();
@@ -614,7 +640,8 @@ TEST_F(OlderFileTest, AConversionThatFailsPartWayLeavesThePlainBooksInPlace) {
 
 TEST_F(OlderFileTest, APlainCopyThatCannotBeRemovedAfterwardsDoesNotFailTheStart) {
     writeOlderFile(dbPath());
-    setConversionFaultHook([](ConversionStep step) { return step == ConversionStep::RemoveLeftover; });
+    setConversionFaultHook(
+        [](ConversionStep step) { return step == ConversionStep::RemoveLeftover; });
     Books& books = openBooks();
     setConversionFaultHook({});
     EXPECT_FALSE(isPlainDatabase(books.db_path));

@@ -1,17 +1,14 @@
 // The connection wrapper: implicit transactions, values as stored, bound parameters, the
 // transaction guard, busy time-outs and keys.
-#include "store/database.h"
-
+#include <gtest/gtest.h>
 #include <sqlcipher/sqlite3.h>
 
 #include <QTemporaryDir>
-
 #include <chrono>
+#include <functional>
 #include <thread>
 
-#include <gtest/gtest.h>
-
-#include <functional>
+#include "store/database.h"
 
 using zubo::Database;
 using zubo::DatabaseError;
@@ -26,7 +23,8 @@ protected:
         ASSERT_TRUE(dir_.isValid());
         path_ = dir_.filePath(QStringLiteral("t.db"));
         db_ = std::make_unique<Database>(path_, 0);
-        db_->execute(QStringLiteral("CREATE TABLE t (id INTEGER PRIMARY KEY AUTOINCREMENT, a TEXT, b REAL)"));
+        db_->execute(QStringLiteral(
+            "CREATE TABLE t (id INTEGER PRIMARY KEY AUTOINCREMENT, a TEXT, b REAL)"));
     }
 
     qlonglong countSeenBy(Database& other) {
@@ -119,7 +117,9 @@ TEST_F(DatabaseTest, ValuesComeBackAsStoredAndBindingKeepsNoValueApartFromEmpty)
         }
     }
     EXPECT_FALSE(read.step());
-    EXPECT_EQ(db_->scalar(QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE name = 't'")).toInt(), 1);
+    EXPECT_EQ(
+        db_->scalar(QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE name = 't'")).toInt(),
+        1);
 }
 
 TEST_F(DatabaseTest, RowsReadByNameAndPosition) {
@@ -216,9 +216,9 @@ TEST_F(DatabaseTest, GuardRefusesToCommitWhenItsTransactionWasLost) {
         }
         EXPECT_FALSE(db_->inTransaction()) << row.what;
         // Only what a callee committed on its own may remain; the second half never does.
-        EXPECT_EQ(db_->scalar(QStringLiteral("SELECT COUNT(*) FROM t WHERE a = 'second half'"))
-                      .toInt(),
-                  0)
+        EXPECT_EQ(
+            db_->scalar(QStringLiteral("SELECT COUNT(*) FROM t WHERE a = 'second half'")).toInt(),
+            0)
             << row.what;
     }
 }
@@ -237,7 +237,8 @@ TEST_F(DatabaseTest, GuardUnderAFullDatabaseCommitsAllOrNothing) {
         TransactionGuard guard(*db_);
         db_->execute(QStringLiteral("INSERT INTO t (a) VALUES ('marker')"));
         try {
-            for (int i = 0; i < 200; ++i) db_->execute(QStringLiteral("INSERT INTO t (a) VALUES (?)"), {big});
+            for (int i = 0; i < 200; ++i)
+                db_->execute(QStringLiteral("INSERT INTO t (a) VALUES (?)"), {big});
         } catch (const DatabaseError& e) {
             EXPECT_EQ(e.code(), SQLITE_FULL);
         }
@@ -247,7 +248,8 @@ TEST_F(DatabaseTest, GuardUnderAFullDatabaseCommitsAllOrNothing) {
     } catch (const DatabaseError&) {
     }
     db_->scalar(QStringLiteral("PRAGMA max_page_count = 1000000"));
-    const int marker = db_->scalar(QStringLiteral("SELECT COUNT(*) FROM t WHERE a = 'marker'")).toInt();
+    const int marker =
+        db_->scalar(QStringLiteral("SELECT COUNT(*) FROM t WHERE a = 'marker'")).toInt();
     const int after =
         db_->scalar(QStringLiteral("SELECT COUNT(*) FROM t WHERE a = 'after the failure'")).toInt();
     if (committed) {
@@ -352,7 +354,8 @@ TEST(DatabaseKey, AKeyedFileOpensOnlyWithItsPassphrase) {
         Database db(path, 0);
         if (row.key) db.key(row.key);
         if (row.opens) {
-            EXPECT_EQ(db.scalar(QStringLiteral("SELECT v FROM s")).toString(), QStringLiteral("secret"))
+            EXPECT_EQ(db.scalar(QStringLiteral("SELECT v FROM s")).toString(),
+                      QStringLiteral("secret"))
                 << row.what;
         } else {
             EXPECT_THROW(db.scalar(QStringLiteral("SELECT v FROM s")), DatabaseError) << row.what;

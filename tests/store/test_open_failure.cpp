@@ -1,17 +1,15 @@
 // The words the start-up box uses when the books will not open, and the real refusals of a
 // damaged, foreign or locked books file that lead to them.
-#include "store/open_failure.h"
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <functional>
 
 #include "store/books_fixture.h"
 #include "store/company_db.h"
 #include "store/data_folder.h"
 #include "store/database.h"
-
-#include <QFile>
-
-#include <functional>
-
-#include <gtest/gtest.h>
+#include "store/open_failure.h"
 
 namespace zubo {
 namespace {
@@ -38,8 +36,7 @@ INSTANTIATE_TEST_SUITE_P(
                     BooksTrouble::NotTheseBooks},
         TroubleCase{"read-only disk", 8, "attempt to write a readonly database",
                     BooksTrouble::ReadOnly},
-        TroubleCase{"cannot open", 14, "unable to open database file",
-                    BooksTrouble::NoPermission},
+        TroubleCase{"cannot open", 14, "unable to open database file", BooksTrouble::NoPermission},
         TroubleCase{"permission", 3, "access permission denied", BooksTrouble::NoPermission},
         TroubleCase{"full", 13, "database or disk is full", BooksTrouble::DiskFull},
         TroubleCase{"busy", 5, "database is locked", BooksTrouble::InUse},
@@ -162,22 +159,22 @@ TEST(SaveFailureHint, NamesWhatMustBeMendedAndNothingElse) {
         const char* message;
         const char* hint;  // a part of the hint; nullptr: none
     } cases[] = {
-        {8, "attempt to write a readonly database", "read-only"},       // SQLITE_READONLY
-        {14, "unable to open database file", "no permission"},          // SQLITE_CANTOPEN
-        {13, "database or disk is full", "The disk is full"},           // SQLITE_FULL
-        {10, "disk I/O error", "could not be written"},                 // SQLITE_IOERR
-        {19, "UNIQUE constraint failed: sales.id", nullptr},            // SQLITE_CONSTRAINT
-        {5, "database is locked", nullptr},                             // asked about instead
+        {8, "attempt to write a readonly database", "read-only"},  // SQLITE_READONLY
+        {14, "unable to open database file", "no permission"},     // SQLITE_CANTOPEN
+        {13, "database or disk is full", "The disk is full"},      // SQLITE_FULL
+        {10, "disk I/O error", "could not be written"},            // SQLITE_IOERR
+        {19, "UNIQUE constraint failed: sales.id", nullptr},       // SQLITE_CONSTRAINT
+        {5, "database is locked", nullptr},                        // asked about instead
     };
     for (const auto& c : cases) {
-        const QString hint =
-            saveFailureHint(DatabaseError(QString::fromLatin1(c.message), c.code));
+        const QString hint = saveFailureHint(DatabaseError(QString::fromLatin1(c.message), c.code));
         if (!c.hint) {
             EXPECT_TRUE(hint.isEmpty()) << c.message;
             continue;
         }
         EXPECT_TRUE(hint.startsWith(QLatin1Char(' '))) << c.message;
-        EXPECT_TRUE(hint.contains(QLatin1String(c.hint))) << c.message << ": " << hint.toStdString();
+        EXPECT_TRUE(hint.contains(QLatin1String(c.hint)))
+            << c.message << ": " << hint.toStdString();
     }
     EXPECT_TRUE(saveFailureHint(ZuboError(QStringLiteral("No ledger takes an amount"))).isEmpty());
 }

@@ -1,13 +1,12 @@
 // Posting rules: round-off, balance moves, the cash ledger, the GST split and its posting, and
 // the stock-item and ledger labels of the pick lists.
-#include "store/books_fixture.h"
-
-#include "common/numbers.h"
-#include "common/state_codes.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
+
+#include "common/numbers.h"
+#include "common/state_codes.h"
+#include "store/books_fixture.h"
 
 using namespace zubo;
 using zubo::testing::BooksTest;
@@ -126,13 +125,15 @@ TEST(Balance, LedgerBalanceText) {
         l.closing_type = row.side;
         EXPECT_EQ(format_ledger_balance(&l), QString::fromLatin1(row.text)) << row.what;
     }
-    EXPECT_EQ(format_ledger_balance(static_cast<LedgerRecord*>(nullptr)), QStringLiteral("0.00 DR"));
+    EXPECT_EQ(format_ledger_balance(static_cast<LedgerRecord*>(nullptr)),
+              QStringLiteral("0.00 DR"));
 }
 
 TEST(StateCodes, TheTablesAndTheReverseLookUp) {
     EXPECT_EQ(STATE_CODE_MAP().size(), 38u);
     EXPECT_EQ(STATE_CODE_MAP().front().first, QStringLiteral("01"));
-    EXPECT_EQ(STATE_CODE_MAP().back(), std::make_pair(QStringLiteral("38"), QStringLiteral("Ladakh")));
+    EXPECT_EQ(STATE_CODE_MAP().back(),
+              std::make_pair(QStringLiteral("38"), QStringLiteral("Ladakh")));
     EXPECT_EQ(stateCodeForName(QStringLiteral("Andhra Pradesh")), QStringLiteral("37"));
     EXPECT_EQ(stateCodeForName(QStringLiteral("  RAJASTHAN ")), QStringLiteral("08"));
     EXPECT_EQ(stateCodeForName(QStringLiteral("Atlantis")), QString());
@@ -178,24 +179,49 @@ TEST_F(PostingTest, GstSplitsByGstinThenStateName) {
         {"negative gst", rajasthanGstin, "27XYZ", "", -5.0, {0.0, 0.0, 0.0}},
         {"party GSTIN elsewhere", rajasthanGstin, "27XYZ", "", 18.0, {0.0, 0.0, 18.0}},
         {"party state elsewhere", rajasthanGstin, "", "Maharashtra", 18.0, {0.0, 0.0, 18.0}},
-        {"party GSTIN wins over its state", rajasthanGstin, "08XYZ", "Maharashtra", 18.0, {9.0, 9.0, 0.0}},
+        {"party GSTIN wins over its state",
+         rajasthanGstin,
+         "08XYZ",
+         "Maharashtra",
+         18.0,
+         {9.0, 9.0, 0.0}},
         {"party state empty", rajasthanGstin, "", "", 18.0, {9.0, 9.0, 0.0}},
         {"unknown party", rajasthanGstin, "27XYZ", "", 18.0, {9.0, 9.0, 0.0}, true},
-        {"firm by state name in capitals", {{"state", "  RAJASTHAN "}}, "", "Maharashtra", 10.0, {0.0, 0.0, 10.0}},
-        {"firm state matches party state", {{"state", "Maharashtra"}}, "", "maharashtra", 10.0, {5.0, 5.0, 0.0}},
+        {"firm by state name in capitals",
+         {{"state", "  RAJASTHAN "}},
+         "",
+         "Maharashtra",
+         10.0,
+         {0.0, 0.0, 10.0}},
+        {"firm state matches party state",
+         {{"state", "Maharashtra"}},
+         "",
+         "maharashtra",
+         10.0,
+         {5.0, 5.0, 0.0}},
         {"firm with nothing is 08", {}, "08XYZ", "", 10.0, {5.0, 5.0, 0.0}},
-        {"firm GSTIN not starting with digits", {{"gstin", "X8ABC"}, {"state", "Goa"}}, "30XYZ", "", 10.0, {5.0, 5.0, 0.0}},
-        {"Andhra Pradesh is 37", {{"gstin", "28ABC"}}, "", "Andhra Pradesh", 10.0, {0.0, 0.0, 10.0}},
+        {"firm GSTIN not starting with digits",
+         {{"gstin", "X8ABC"}, {"state", "Goa"}},
+         "30XYZ",
+         "",
+         10.0,
+         {5.0, 5.0, 0.0}},
+        {"Andhra Pradesh is 37",
+         {{"gstin", "28ABC"}},
+         "",
+         "Andhra Pradesh",
+         10.0,
+         {0.0, 0.0, 10.0}},
         {"inter-state rounds to paise", rajasthanGstin, "27XYZ", "", 10.005, {0.0, 0.0, 10.01}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
         openBooks(row.firm);
-        add(QStringLiteral("Party"), QStringLiteral("Sundry Debtors"), QString::fromLatin1(row.partyGstin),
-            QString::fromLatin1(row.partyState));
+        add(QStringLiteral("Party"), QStringLiteral("Sundry Debtors"),
+            QString::fromLatin1(row.partyGstin), QString::fromLatin1(row.partyState));
         books_->save_ledgers_to_file();
-        const GstSplit split =
-            books_->get_gst_split(row.unknownParty ? QStringLiteral("Stranger") : QStringLiteral("party"), row.gst);
+        const GstSplit split = books_->get_gst_split(
+            row.unknownParty ? QStringLiteral("Stranger") : QStringLiteral("party"), row.gst);
         EXPECT_EQ(split.cgst, row.expected.cgst);
         EXPECT_EQ(split.sgst, row.expected.sgst);
         EXPECT_EQ(split.igst, row.expected.igst);
@@ -221,19 +247,29 @@ TEST_F(PostingTest, GstPostsToTheTaxLedgersOnTheVouchersSide) {
         Books& books = openBooks({{"gstin", "08ABC"}});
         for (const char* tax : {"CGST", "SGST", "IGST"}) {
             for (const char* kind : {"OUTPUT", "INPUT"}) {
-                auto l = books.find_ledger_by_name(QStringLiteral("%1 %2").arg(QLatin1String(tax), QLatin1String(kind)));
+                auto l = books.find_ledger_by_name(
+                    QStringLiteral("%1 %2").arg(QLatin1String(tax), QLatin1String(kind)));
                 l->closing_amount = 100.0;
                 l->closing_type = QStringLiteral("CR");
             }
         }
         books.post_gst_ledgers(QStringLiteral("nobody"), 18.0, row.isSale, row.reverse);
         const QString kind = QString::fromLatin1(row.ledgerPrefix);
-        const QString other = kind == QLatin1String("OUTPUT") ? QStringLiteral("INPUT") : QStringLiteral("OUTPUT");
+        const QString other =
+            kind == QLatin1String("OUTPUT") ? QStringLiteral("INPUT") : QStringLiteral("OUTPUT");
         const double expected = QLatin1String(row.side) == QLatin1String("CR") ? 109.0 : 91.0;
-        EXPECT_EQ(numberOf(books.find_ledger_by_name(QStringLiteral("CGST ") + kind)->closing_amount), expected);
-        EXPECT_EQ(numberOf(books.find_ledger_by_name(QStringLiteral("SGST ") + kind)->closing_amount), expected);
-        EXPECT_EQ(numberOf(books.find_ledger_by_name(QStringLiteral("IGST ") + kind)->closing_amount), 100.0);
-        EXPECT_EQ(numberOf(books.find_ledger_by_name(QStringLiteral("CGST ") + other)->closing_amount), 100.0);
+        EXPECT_EQ(
+            numberOf(books.find_ledger_by_name(QStringLiteral("CGST ") + kind)->closing_amount),
+            expected);
+        EXPECT_EQ(
+            numberOf(books.find_ledger_by_name(QStringLiteral("SGST ") + kind)->closing_amount),
+            expected);
+        EXPECT_EQ(
+            numberOf(books.find_ledger_by_name(QStringLiteral("IGST ") + kind)->closing_amount),
+            100.0);
+        EXPECT_EQ(
+            numberOf(books.find_ledger_by_name(QStringLiteral("CGST ") + other)->closing_amount),
+            100.0);
     }
 }
 
@@ -241,7 +277,9 @@ TEST_F(PostingTest, AMissingTaxLedgerIsSkippedSilently) {
     Books& books = openBooks({{"gstin", "08ABC"}});
     add(QStringLiteral("Mumbai Party"), QStringLiteral("Sundry Debtors"), QStringLiteral("27ABC"));
     books.ledgers.erase(std::remove_if(books.ledgers.begin(), books.ledgers.end(),
-                                       [](const LedgerPtr& l) { return textOf(l->name) == QLatin1String("IGST OUTPUT"); }),
+                                       [](const LedgerPtr& l) {
+                                           return textOf(l->name) == QLatin1String("IGST OUTPUT");
+                                       }),
                         books.ledgers.end());
     books._rebuild_ledger_indexes();
     const QList<QVariantMap> before = [&] {
@@ -265,12 +303,18 @@ TEST_F(PostingTest, TheDefaultCashLedger) {
         const char* what;
         std::vector<Cash> extra;  // Cash-in-Hand ledgers added beside the default CASH
         bool dropDefault;
-        const char* expected;     // nullptr: none
+        const char* expected;  // nullptr: none
     };
     const std::vector<Row> rows = {
         {"only CASH", {}, false, "CASH"},
-        {"a cash ledger of the firm's own wins over CASH", {{"Petty Cash", 0, 0}}, false, "Petty Cash"},
-        {"equal sums: the larger opening", {{"Counter B", 0, 200}, {"Counter A", 200, 0}}, true, "Counter A"},
+        {"a cash ledger of the firm's own wins over CASH",
+         {{"Petty Cash", 0, 0}},
+         false,
+         "Petty Cash"},
+        {"equal sums: the larger opening",
+         {{"Counter B", 0, 200}, {"Counter A", 200, 0}},
+         true,
+         "Counter A"},
         {"the larger sum", {{"Small", 10, 10}, {"Big", 0, 30}}, false, "Big"},
         {"full tie: the earlier", {{"First", 5, 5}, {"Second", 5, 5}}, false, "First"},
         {"a second CASH in other case is still CASH", {{" cash ", 900, 0}}, false, " cash "},
@@ -281,7 +325,9 @@ TEST_F(PostingTest, TheDefaultCashLedger) {
         SCOPED_TRACE(row.what);
         Books& books = openBooks();
         if (row.dropDefault) books.ledgers.erase(books.ledgers.begin());
-        for (const Cash& c : row.extra) add(QString::fromLatin1(c.name), QStringLiteral("Cash-in-Hand"), QString(), QString(), c.opening, c.closing);
+        for (const Cash& c : row.extra)
+            add(QString::fromLatin1(c.name), QStringLiteral("Cash-in-Hand"), QString(), QString(),
+                c.opening, c.closing);
         books._rebuild_ledger_indexes();
         const LedgerPtr cash = books.get_default_cash_ledger();
         if (row.expected) {
@@ -298,7 +344,8 @@ TEST_F(PostingTest, FirstBankLedgerInListOrder) {
     add(QStringLiteral("SBI"), QStringLiteral("Bank Accounts"));
     add(QStringLiteral("HDFC"), QStringLiteral("Bank Accounts"));
     books.save_ledgers_to_file();
-    EXPECT_EQ(textOf(books.find_ledger_by_group({QStringLiteral("Bank Accounts")})->name), QStringLiteral("SBI"));
+    EXPECT_EQ(textOf(books.find_ledger_by_group({QStringLiteral("Bank Accounts")})->name),
+              QStringLiteral("SBI"));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -316,12 +363,18 @@ TEST_F(PostingTest, StockItemLabels) {
     };
     const QString pad32(32, QLatin1Char(' '));
     const std::vector<Row> rows = {
-        {"quantity shown short", "Pen", "12.50", "PCS", "0", "Pen                                 | Stock: 12.5 PCS"},
-        {"whole quantity", " Pen ", "10.00", "PCS", "0", "Pen                                 | Stock: 10 PCS"},
-        {"six significant digits", "Pen", "1234.5678", "", "0", "Pen                                 | Stock: 1234.57"},
-        {"a million", "Pen", "1000000", "KG", "0", "Pen                                 | Stock: 1e+06 KG"},
-        {"no quantity is 0", "Pen", QVariant(), "PCS", "0", "Pen                                 | Stock: 0 PCS"},
-        {"letters shown unchanged", "Pen", "abc", "PCS", "0", "Pen                                 | Stock: abc PCS"},
+        {"quantity shown short", "Pen", "12.50", "PCS", "0",
+         "Pen                                 | Stock: 12.5 PCS"},
+        {"whole quantity", " Pen ", "10.00", "PCS", "0",
+         "Pen                                 | Stock: 10 PCS"},
+        {"six significant digits", "Pen", "1234.5678", "", "0",
+         "Pen                                 | Stock: 1234.57"},
+        {"a million", "Pen", "1000000", "KG", "0",
+         "Pen                                 | Stock: 1e+06 KG"},
+        {"no quantity is 0", "Pen", QVariant(), "PCS", "0",
+         "Pen                                 | Stock: 0 PCS"},
+        {"letters shown unchanged", "Pen", "abc", "PCS", "0",
+         "Pen                                 | Stock: abc PCS"},
         {"empty name gives nothing", "  ", "5", "PCS", "0", ""},
         {"a tracked item shows its available serials", "Phone", "99", "PCS", " YES ",
          "Phone                               | Stock: 3 PCS"},
@@ -330,19 +383,24 @@ TEST_F(PostingTest, StockItemLabels) {
     };
     Database& db = books.conn();
     for (const char* serial : {"S1", "S2", "S3"}) {
-        db.execute(QStringLiteral("INSERT INTO inventory_serials (item_name, serial_no) VALUES ('Phone', ?)"),
+        db.execute(QStringLiteral(
+                       "INSERT INTO inventory_serials (item_name, serial_no) VALUES ('Phone', ?)"),
                    {QString::fromLatin1(serial)});
     }
-    db.execute(QStringLiteral("INSERT INTO inventory_serials (item_name, serial_no, status) VALUES ('Phone', 'S4', 'sold')"));
+    db.execute(
+        QStringLiteral("INSERT INTO inventory_serials (item_name, serial_no, status) VALUES "
+                       "('Phone', 'S4', 'sold')"));
     for (const Row& row : rows) {
         InventoryItemRecord item;
         item.name = row.name;
         item.opening_qty = row.qty;
         item.unit = row.unit;
         item.track_serials = row.track;
-        EXPECT_EQ(books.inventory_item_display_label(&item), QString::fromLatin1(row.label)) << row.what;
+        EXPECT_EQ(books.inventory_item_display_label(&item), QString::fromLatin1(row.label))
+            << row.what;
     }
-    EXPECT_EQ(books.inventory_item_display_label(static_cast<InventoryItemRecord*>(nullptr)), QString());
+    EXPECT_EQ(books.inventory_item_display_label(static_cast<InventoryItemRecord*>(nullptr)),
+              QString());
 }
 
 TEST_F(PostingTest, LabelsLeadBackToTheirItems) {
@@ -362,12 +420,15 @@ TEST_F(PostingTest, LabelsLeadBackToTheirItems) {
         {"a label", label, QStringLiteral("Blue Pen")},
         {"no marker", QStringLiteral("  Blue Pen "), QStringLiteral("Blue Pen")},
         {"marker without blanks", QStringLiteral("Blue Pen|Stock: 4"), QStringLiteral("Blue Pen")},
-        {"marker case counts", QStringLiteral("Blue Pen | stock: 4"), QStringLiteral("Blue Pen | stock: 4")},
+        {"marker case counts", QStringLiteral("Blue Pen | stock: 4"),
+         QStringLiteral("Blue Pen | stock: 4")},
     };
-    for (const Row& row : rows) EXPECT_EQ(inventory_name_from_display(row.text), row.name) << row.what;
+    for (const Row& row : rows)
+        EXPECT_EQ(inventory_name_from_display(row.text), row.name) << row.what;
     EXPECT_EQ(books.inventory_display_for_name(QStringLiteral("blue pen")), label);
     EXPECT_EQ(books.inventory_display_for_name(QStringLiteral("BLUE PEN | Stock: 9 PCS")), label);
-    EXPECT_EQ(books.inventory_display_for_name(QStringLiteral("Red Pen")), QStringLiteral("Red Pen"));
+    EXPECT_EQ(books.inventory_display_for_name(QStringLiteral("Red Pen")),
+              QStringLiteral("Red Pen"));
     EXPECT_EQ(books.inventory_display_for_name(QVariant()), QString());
 }
 
@@ -376,12 +437,13 @@ TEST(Serials, WhichValuesTrackSerials) {
         QVariant value;
         bool tracks;
     };
-    const Row rows[] = {{" YES ", true}, {"y", true}, {"1", true}, {"True", true}, {"0", false},
-                        {"no", false},   {"", false}, {QVariant(), false}};
+    const Row rows[] = {{" YES ", true}, {"y", true},   {"1", true}, {"True", true},
+                        {"0", false},    {"no", false}, {"", false}, {QVariant(), false}};
     for (const Row& row : rows) {
         InventoryItemRecord item;
         item.track_serials = row.value;
-        EXPECT_EQ(Books::item_tracks_serials(&item), row.tracks) << row.value.toString().toStdString();
+        EXPECT_EQ(Books::item_tracks_serials(&item), row.tracks)
+            << row.value.toString().toStdString();
     }
     EXPECT_FALSE(Books::item_tracks_serials(nullptr));
 }

@@ -1,21 +1,21 @@
 // Deleting a stored voucher: each kind saved with its effects and deleted again leaves the books
 // where they were, in memory and on disk; the reversal rules of the odd cases; a deletion that
 // fails part-way changes nothing; the readers of "Ledger: " lines.
-#include "common/numbers.h"
-#include "store/books_fixture.h"
-#include "support/builders.h"
-
 #include <gtest/gtest.h>
 
 #include <map>
+
+#include "common/numbers.h"
+#include "store/books_fixture.h"
+#include "support/builders.h"
 
 using namespace zubo;
 using zubo::testing::BooksTest;
 
 namespace {
 
-using testing_support::makeLedger;
 using testing_support::makeItem;
+using testing_support::makeLedger;
 using testing_support::priced;
 
 // ---------------------------------------------------------------------------------------------

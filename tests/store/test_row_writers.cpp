@@ -2,18 +2,17 @@
 // and deletions of every voucher kind, applied to two books that differ only in how they write,
 // leaves the same tables (ids aside) and the same lists, also after a fresh load. And a save
 // killed at a random moment leaves every voucher whole or absent.
-#include "common/numbers.h"
-#include "store/books_fixture.h"
-#include "support/builders.h"
+#include <gtest/gtest.h>
 
 #include <QCoreApplication>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
-
-#include <gtest/gtest.h>
-
 #include <random>
+
+#include "common/numbers.h"
+#include "store/books_fixture.h"
+#include "support/builders.h"
 
 using namespace zubo;
 using zubo::testing::ScopedEnv;
@@ -23,7 +22,7 @@ namespace {
 using testing_support::makeLedger;
 
 const char* const kParties[] = {"Ravi Traders", "Mehta Supplies", "Counter A", "HDFC Bank",
-                                "Rent", "SALES", "PURCHASE"};
+                                "Rent",         "SALES",          "PURCHASE"};
 const char* const kItems[] = {"Pen", "Ink", "Phone"};
 const char* const kModes[] = {"Credit", "Cash", "Bank"};
 
@@ -58,7 +57,8 @@ struct Op {
 
 LedgerPtr sideLedger(Books& b, const QString& mode, const QString& party) {
     if (mode == QLatin1String("Cash")) return b.get_default_cash_ledger();
-    if (mode == QLatin1String("Bank")) return b.find_ledger_by_group({QStringLiteral("Bank Accounts")});
+    if (mode == QLatin1String("Bank"))
+        return b.find_ledger_by_group({QStringLiteral("Bank Accounts")});
     return b.find_ledger_by_name(party);
 }
 
@@ -80,156 +80,171 @@ void post(Books& b, const Op& op) {
     const QString item = QString::fromLatin1(kItems[op.item]);
     StockMoves stock(b.inventory_items);
     switch (op.kind) {
-    case VoucherKind::Sales: {
-        auto s = std::make_shared<SaleRecord>();
-        s->invoice_no = op.number;
-        s->customer = party;
-        s->taxable_amount = op.amount;
-        s->gst_amount = gst;
-        s->round_off = r.round_off;
-        s->total_amount = r.net;
-        s->date = date;
-        s->items = itemsText(op, false);
-        s->payment_mode = mode;
-        const LedgerPtr side = sideLedger(b, mode, party);
-        if (mode != QLatin1String("Credit") && side) s->settlement_ledger = side->name;
-        adjust_ledger_balance(side, r.net, true);
-        adjust_ledger_balance(b.find_ledger_by_name(QStringLiteral("SALES")), op.amount, false);
-        b.post_gst_ledgers(party, gst, true, false);
-        stock.move(item, -op.qty);
-        b.sales.push_back(s);
-        break;
-    }
-    case VoucherKind::Purchase: {
-        auto p = std::make_shared<PurchaseRecord>();
-        p->invoice_no = op.number;
-        p->supplier = party;
-        p->payment_mode = mode;
-        p->date = date;
-        p->taxable_amount = op.amount;
-        p->gst_amount = gst;
-        p->round_off = r.round_off;
-        p->net_amount = r.net;
-        p->items = itemsText(op, true);
-        const LedgerPtr side = sideLedger(b, mode, party);
-        if (mode != QLatin1String("Credit") && side) p->settlement_ledger = side->name;
-        adjust_ledger_balance(side, r.net, false);
-        adjust_ledger_balance(b.find_ledger_by_name(QStringLiteral("PURCHASE")), op.amount, true);
-        b.post_gst_ledgers(party, gst, false, false);
-        stock.move(item, op.qty);
-        b.purchases.push_back(p);
-        break;
-    }
-    case VoucherKind::DebitNote: {
-        auto n = std::make_shared<DebitNoteRecord>();
-        n->note_no = op.number;
-        n->supplier = party;
-        n->mode = mode;
-        n->date = date;
-        n->taxable_amount = op.amount;
-        n->gst_amount = gst;
-        n->round_off = r.round_off;
-        n->net_amount = r.net;
-        n->items = itemsText(op, false);
-        const LedgerPtr side = sideLedger(b, mode, party);
-        if (mode != QLatin1String("Credit") && side) n->settlement_ledger = side->name;
-        adjust_ledger_balance(side, r.net, true);
-        adjust_ledger_balance(b.find_ledger_by_name(QStringLiteral("PURCHASE")), op.amount, false);
-        b.post_gst_ledgers(party, gst, false, true);
-        stock.move(item, -op.qty);
-        b.debit_notes.push_back(n);
-        break;
-    }
-    case VoucherKind::CreditNote: {
-        auto n = std::make_shared<CreditNoteRecord>();
-        n->note_no = op.number;
-        n->customer = party;
-        n->mode = mode;
-        n->date = date;
-        n->taxable_amount = op.amount;
-        n->gst_amount = gst;
-        n->round_off = r.round_off;
-        n->net_amount = r.net;
-        n->items = itemsText(op, false);
-        const LedgerPtr side = sideLedger(b, mode, party);
-        if (mode != QLatin1String("Credit") && side) n->settlement_ledger = side->name;
-        adjust_ledger_balance(side, r.net, false);
-        adjust_ledger_balance(b.find_ledger_by_name(QStringLiteral("SALES")), op.amount, true);
-        b.post_gst_ledgers(party, gst, true, true);
-        stock.move(item, op.qty);
-        b.credit_notes.push_back(n);
-        break;
-    }
-    case VoucherKind::Receipt: {
-        auto v = std::make_shared<ReceiptRecord>();
-        v->voucher_no = op.number;
-        v->received_from = party;
-        v->amount = op.amount;
-        v->deposit_to = QStringLiteral("Counter A");
-        v->date = date;
-        adjust_ledger_balance(b.find_ledger_by_name(v->deposit_to), op.amount, true);
-        adjust_ledger_balance(b.find_ledger_by_name(party), op.amount, false);
-        b.receipts.push_back(v);
-        break;
-    }
-    case VoucherKind::Payment: {
-        auto v = std::make_shared<PaymentRecord>();
-        v->voucher_no = op.number;
-        v->pay_to = party;
-        v->amount = op.amount;
-        v->payment_from = QStringLiteral("HDFC Bank");
-        v->date = date;
-        adjust_ledger_balance(b.find_ledger_by_name(party), op.amount, true);
-        adjust_ledger_balance(b.find_ledger_by_name(v->payment_from), op.amount, false);
-        b.payments.push_back(v);
-        break;
-    }
-    case VoucherKind::Journal:
-        for (int i = 0; i < op.rows; ++i) {
-            auto j = std::make_shared<JournalEntryRecord>();
-            j->voucher_no = op.number;
-            j->debit_ledger = QString::fromLatin1(kParties[(op.party + i) % 7]);
-            j->credit_ledger = QStringLiteral("Rent");
-            j->amount = op.amount + i;
-            j->date = date;
-            j->narration = QStringLiteral("row %1").arg(i);
-            adjust_ledger_balance(b.find_ledger_by_name(j->debit_ledger), numberOf(j->amount), true);
-            adjust_ledger_balance(b.find_ledger_by_name(j->credit_ledger), numberOf(j->amount), false);
-            b.journal_entries.push_back(j);
+        case VoucherKind::Sales: {
+            auto s = std::make_shared<SaleRecord>();
+            s->invoice_no = op.number;
+            s->customer = party;
+            s->taxable_amount = op.amount;
+            s->gst_amount = gst;
+            s->round_off = r.round_off;
+            s->total_amount = r.net;
+            s->date = date;
+            s->items = itemsText(op, false);
+            s->payment_mode = mode;
+            const LedgerPtr side = sideLedger(b, mode, party);
+            if (mode != QLatin1String("Credit") && side) s->settlement_ledger = side->name;
+            adjust_ledger_balance(side, r.net, true);
+            adjust_ledger_balance(b.find_ledger_by_name(QStringLiteral("SALES")), op.amount, false);
+            b.post_gst_ledgers(party, gst, true, false);
+            stock.move(item, -op.qty);
+            b.sales.push_back(s);
+            break;
         }
-        break;
-    case VoucherKind::StockJournal: {
-        auto j = std::make_shared<StockJournalRecord>();
-        j->voucher_no = op.number;
-        j->date = date;
-        j->consumption_items = {{item, op.qty, 10.0}};
-        j->production_items = {{QString::fromLatin1(kItems[(op.item + 1) % 3]), op.qty / 2, 20.0}};
-        stock.move(item, -op.qty);
-        stock.move(textOf(j->production_items[0].name), op.qty / 2);
-        b.stock_journals.push_back(j);
-        break;
-    }
+        case VoucherKind::Purchase: {
+            auto p = std::make_shared<PurchaseRecord>();
+            p->invoice_no = op.number;
+            p->supplier = party;
+            p->payment_mode = mode;
+            p->date = date;
+            p->taxable_amount = op.amount;
+            p->gst_amount = gst;
+            p->round_off = r.round_off;
+            p->net_amount = r.net;
+            p->items = itemsText(op, true);
+            const LedgerPtr side = sideLedger(b, mode, party);
+            if (mode != QLatin1String("Credit") && side) p->settlement_ledger = side->name;
+            adjust_ledger_balance(side, r.net, false);
+            adjust_ledger_balance(b.find_ledger_by_name(QStringLiteral("PURCHASE")), op.amount,
+                                  true);
+            b.post_gst_ledgers(party, gst, false, false);
+            stock.move(item, op.qty);
+            b.purchases.push_back(p);
+            break;
+        }
+        case VoucherKind::DebitNote: {
+            auto n = std::make_shared<DebitNoteRecord>();
+            n->note_no = op.number;
+            n->supplier = party;
+            n->mode = mode;
+            n->date = date;
+            n->taxable_amount = op.amount;
+            n->gst_amount = gst;
+            n->round_off = r.round_off;
+            n->net_amount = r.net;
+            n->items = itemsText(op, false);
+            const LedgerPtr side = sideLedger(b, mode, party);
+            if (mode != QLatin1String("Credit") && side) n->settlement_ledger = side->name;
+            adjust_ledger_balance(side, r.net, true);
+            adjust_ledger_balance(b.find_ledger_by_name(QStringLiteral("PURCHASE")), op.amount,
+                                  false);
+            b.post_gst_ledgers(party, gst, false, true);
+            stock.move(item, -op.qty);
+            b.debit_notes.push_back(n);
+            break;
+        }
+        case VoucherKind::CreditNote: {
+            auto n = std::make_shared<CreditNoteRecord>();
+            n->note_no = op.number;
+            n->customer = party;
+            n->mode = mode;
+            n->date = date;
+            n->taxable_amount = op.amount;
+            n->gst_amount = gst;
+            n->round_off = r.round_off;
+            n->net_amount = r.net;
+            n->items = itemsText(op, false);
+            const LedgerPtr side = sideLedger(b, mode, party);
+            if (mode != QLatin1String("Credit") && side) n->settlement_ledger = side->name;
+            adjust_ledger_balance(side, r.net, false);
+            adjust_ledger_balance(b.find_ledger_by_name(QStringLiteral("SALES")), op.amount, true);
+            b.post_gst_ledgers(party, gst, true, true);
+            stock.move(item, op.qty);
+            b.credit_notes.push_back(n);
+            break;
+        }
+        case VoucherKind::Receipt: {
+            auto v = std::make_shared<ReceiptRecord>();
+            v->voucher_no = op.number;
+            v->received_from = party;
+            v->amount = op.amount;
+            v->deposit_to = QStringLiteral("Counter A");
+            v->date = date;
+            adjust_ledger_balance(b.find_ledger_by_name(v->deposit_to), op.amount, true);
+            adjust_ledger_balance(b.find_ledger_by_name(party), op.amount, false);
+            b.receipts.push_back(v);
+            break;
+        }
+        case VoucherKind::Payment: {
+            auto v = std::make_shared<PaymentRecord>();
+            v->voucher_no = op.number;
+            v->pay_to = party;
+            v->amount = op.amount;
+            v->payment_from = QStringLiteral("HDFC Bank");
+            v->date = date;
+            adjust_ledger_balance(b.find_ledger_by_name(party), op.amount, true);
+            adjust_ledger_balance(b.find_ledger_by_name(v->payment_from), op.amount, false);
+            b.payments.push_back(v);
+            break;
+        }
+        case VoucherKind::Journal:
+            for (int i = 0; i < op.rows; ++i) {
+                auto j = std::make_shared<JournalEntryRecord>();
+                j->voucher_no = op.number;
+                j->debit_ledger = QString::fromLatin1(kParties[(op.party + i) % 7]);
+                j->credit_ledger = QStringLiteral("Rent");
+                j->amount = op.amount + i;
+                j->date = date;
+                j->narration = QStringLiteral("row %1").arg(i);
+                adjust_ledger_balance(b.find_ledger_by_name(j->debit_ledger), numberOf(j->amount),
+                                      true);
+                adjust_ledger_balance(b.find_ledger_by_name(j->credit_ledger), numberOf(j->amount),
+                                      false);
+                b.journal_entries.push_back(j);
+            }
+            break;
+        case VoucherKind::StockJournal: {
+            auto j = std::make_shared<StockJournalRecord>();
+            j->voucher_no = op.number;
+            j->date = date;
+            j->consumption_items = {{item, op.qty, 10.0}};
+            j->production_items = {
+                {QString::fromLatin1(kItems[(op.item + 1) % 3]), op.qty / 2, 20.0}};
+            stock.move(item, -op.qty);
+            stock.move(textOf(j->production_items[0].name), op.qty / 2);
+            b.stock_journals.push_back(j);
+            break;
+        }
     }
 }
 
 const char* rowType(VoucherKind kind) {
     switch (kind) {
-    case VoucherKind::Sales: return "Sales";
-    case VoucherKind::Purchase: return "Purchase";
-    case VoucherKind::DebitNote: return "Debit Note";
-    case VoucherKind::CreditNote: return "Credit Note";
-    case VoucherKind::Receipt: return "Receipt";
-    case VoucherKind::Payment: return "Payment";
-    case VoucherKind::Journal: return "Journal";
-    case VoucherKind::StockJournal: return "Stock Journal";
+        case VoucherKind::Sales:
+            return "Sales";
+        case VoucherKind::Purchase:
+            return "Purchase";
+        case VoucherKind::DebitNote:
+            return "Debit Note";
+        case VoucherKind::CreditNote:
+            return "Credit Note";
+        case VoucherKind::Receipt:
+            return "Receipt";
+        case VoucherKind::Payment:
+            return "Payment";
+        case VoucherKind::Journal:
+            return "Journal";
+        case VoucherKind::StockJournal:
+            return "Stock Journal";
     }
     return "";
 }
 
 void apply(Books& b, const Op& op) {
     if (op.remove) {
-        const DeletionResult r = b.delete_transaction(QString::fromLatin1(rowType(op.kind)), op.number);
-        ASSERT_TRUE(r.ok() || r.outcome == DeletionResult::Outcome::NotFound) << r.error.toStdString();
+        const DeletionResult r =
+            b.delete_transaction(QString::fromLatin1(rowType(op.kind)), op.number);
+        ASSERT_TRUE(r.ok() || r.outcome == DeletionResult::Outcome::NotFound)
+            << r.error.toStdString();
     } else {
         b.store_voucher(op.kind, op.number, [&] { post(b, op); });
     }
@@ -259,7 +274,8 @@ std::vector<Op> randomOps(unsigned seed, int count) {
 QStringList tableContents(Database& db) {
     QStringList out;
     for (const char* table : tables::kAll) {
-        Statement st = db.prepare(QStringLiteral("SELECT * FROM %1 ORDER BY id").arg(QLatin1String(table)));
+        Statement st =
+            db.prepare(QStringLiteral("SELECT * FROM %1 ORDER BY id").arg(QLatin1String(table)));
         const QStringList names = st.columnNames();
         while (st.step()) {
             QStringList cells;
@@ -267,7 +283,8 @@ QStringList tableContents(Database& db) {
                 if (names[c] == QLatin1String("id")) continue;
                 const QVariant v = st.value(c);
                 cells << names[c] + QLatin1Char('=') +
-                             (v.isValid() ? QString::fromLatin1(v.typeName()) + QLatin1Char(':') + v.toString()
+                             (v.isValid() ? QString::fromLatin1(v.typeName()) + QLatin1Char(':') +
+                                                v.toString()
                                           : QStringLiteral("NULL"));
             }
             out << QLatin1String(table) + QLatin1Char(' ') + cells.join(QLatin1Char('|'));
@@ -282,7 +299,8 @@ void listLines(QStringList& out, const char* name, const std::vector<std::shared
         QVariantMap m = toMap(*rec);
         m.remove(QStringLiteral("id"));
         QStringList cells;
-        for (auto it = m.cbegin(); it != m.cend(); ++it) cells << it.key() + QLatin1Char('=') + it.value().toString();
+        for (auto it = m.cbegin(); it != m.cend(); ++it)
+            cells << it.key() + QLatin1Char('=') + it.value().toString();
         out << QLatin1String(name) + QLatin1Char(' ') + cells.join(QLatin1Char('|'));
     }
 }
@@ -309,7 +327,8 @@ QStringList listContents(Books& b) {
 // Every record's id in memory is its row's id.
 template <class R>
 void expectIdsMatch(Database& db, const char* table, const std::vector<std::shared_ptr<R>>& list) {
-    Statement st = db.prepare(QStringLiteral("SELECT id FROM %1 ORDER BY id").arg(QLatin1String(table)));
+    Statement st =
+        db.prepare(QStringLiteral("SELECT id FROM %1 ORDER BY id").arg(QLatin1String(table)));
     std::size_t i = 0;
     while (st.step()) {
         ASSERT_LT(i, list.size()) << table;
@@ -412,20 +431,25 @@ TEST_F(RowWritersTest, ASaveKilledAtAnyMomentLeavesEveryVoucherWholeOrAbsent) {
                      QStringLiteral("--gtest_filter=RowWritersTest.DISABLED_SaveLoopChild")});
         ASSERT_TRUE(child.waitForStarted(10000));
         QByteArray out;
-        while (!out.contains("ready") && child.waitForReadyRead(10000)) out += child.readAllStandardOutput();
+        while (!out.contains("ready") && child.waitForReadyRead(10000))
+            out += child.readAllStandardOutput();
         ASSERT_TRUE(out.contains("ready"));
-        QThread::msleep(static_cast<unsigned long>(std::uniform_int_distribution<int>(20, 400)(rng)));
+        QThread::msleep(
+            static_cast<unsigned long>(std::uniform_int_distribution<int>(20, 400)(rng)));
         child.kill();  // SIGKILL: no destructor, no rollback of its own
         child.waitForFinished(10000);
 
         auto books = openIn(folder);
         Database& db = books->conn();
         // Each journal has all three rows; each sale is matched by its posting.
-        EXPECT_EQ(db.scalar(QStringLiteral("SELECT COUNT(*) FROM (SELECT voucher_no FROM "
-                                           "journal_entries GROUP BY voucher_no HAVING COUNT(*) != 3)"))
-                      .toInt(),
-                  0);
-        const double salesTotal = db.scalar(QStringLiteral("SELECT COALESCE(SUM(total_amount), 0) FROM sales")).toDouble();
+        EXPECT_EQ(
+            db.scalar(QStringLiteral("SELECT COUNT(*) FROM (SELECT voucher_no FROM "
+                                     "journal_entries GROUP BY voucher_no HAVING COUNT(*) != 3)"))
+                .toInt(),
+            0);
+        const double salesTotal =
+            db.scalar(QStringLiteral("SELECT COALESCE(SUM(total_amount), 0) FROM sales"))
+                .toDouble();
         const double salesQty = db.scalar(QStringLiteral("SELECT COUNT(*) FROM sales")).toDouble();
         const double journalTotal =
             db.scalar(QStringLiteral("SELECT COALESCE(SUM(amount), 0) FROM journal_entries WHERE "

@@ -1,12 +1,12 @@
 // The serial-number registry without a window: the tracking flag, the reads, registering and
 // selling (uncommitted until the caller commits), and the checks behind the entry dialog.
-#include "store/books_fixture.h"
-#include "store/serials.h"
-
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <limits>
+
+#include "store/books_fixture.h"
+#include "store/serials.h"
 
 using namespace zubo;
 using zubo::testing::BooksTest;
@@ -317,7 +317,8 @@ namespace {
 TEST_F(BooksTest, SerialCountsFollowEveryChangeOfTheRegistry) {
     Books& books = openBooks();
     const auto counts = [&books] {
-        return QStringLiteral("%1/%2").arg(books.get_serial_stock_qty(QStringLiteral("Phone")))
+        return QStringLiteral("%1/%2")
+            .arg(books.get_serial_stock_qty(QStringLiteral("Phone")))
             .arg(books.get_serial_stock_qty(QStringLiteral("Nib")));
     };
     const struct {
@@ -340,7 +341,8 @@ TEST_F(BooksTest, SerialCountsFollowEveryChangeOfTheRegistry) {
          },
          "2/1"},
         {"rolled back", [&] { books.conn().rollback(); }, "2/0"},
-        {"one sold", [&] {
+        {"one sold",
+         [&] {
              books.mark_serials_sold(QStringLiteral("Phone"), QStringList{"P1"},
                                      QStringLiteral("INV-001"), QStringLiteral("2026-04-03"));
          },

@@ -2,29 +2,26 @@
 // replaced and deleted on real encrypted books, and after every step the trial balance is zero
 // to the paisa, every ledger moved by exactly the entries of the vouchers it holds, every stock
 // item by theirs, and the file holds what memory holds.
+#include <gtest/gtest.h>
+
+#include <QRegularExpression>
+#include <functional>
+#include <map>
+#include <random>
+
+#include "common/errors.h"
+#include "common/numbers.h"
+#include "common/stock_journal_json.h"
+#include "interchange/tally_items.h"
 #include "purchases/notes.h"
 #include "purchases/purchase_voucher.h"
+#include "reports/balance_reports.h"
 #include "sales/sales_saving.h"
 #include "store/books_fixture.h"
 #include "store/ledger_postings.h"
 #include "store/voucher_entries.h"
 #include "vouchers/cash_vouchers.h"
 #include "vouchers/journals.h"
-
-#include "common/numbers.h"
-#include "common/stock_journal_json.h"
-#include "interchange/tally_items.h"
-#include "reports/balance_reports.h"
-
-#include "common/errors.h"
-
-#include <gtest/gtest.h>
-
-#include <QRegularExpression>
-
-#include <functional>
-#include <map>
-#include <random>
 
 namespace zubo {
 namespace {
@@ -146,7 +143,8 @@ protected:
         for (const InventoryItemPtr& item : b.inventory_items) {
             const auto it = moved.stock.find(textOf(item->name));
             const double expected = 500.0 + (it == moved.stock.end() ? 0.0 : it->second);
-            EXPECT_NEAR(qtyOf(item), expected, 1e-6) << step << ": " << textOf(item->name).toStdString();
+            EXPECT_NEAR(qtyOf(item), expected, 1e-6)
+                << step << ": " << textOf(item->name).toStdString();
         }
     }
 
@@ -156,8 +154,9 @@ protected:
         const reports::Period year{QDate(2026, 4, 1), QDate::currentDate()};
         for (const LedgerPtr& l : b.ledgers) {
             const reports::ReportTable t = reports::ledger_report(b, textOf(l->name), year);
-            EXPECT_EQ(t.total_text, QStringLiteral("Closing Balance: %1 Rs. %2")
-                                        .arg(balanceSide(l->closing_type), fixed(numberOf(l->closing_amount))))
+            EXPECT_EQ(t.total_text,
+                      QStringLiteral("Closing Balance: %1 Rs. %2")
+                          .arg(balanceSide(l->closing_type), fixed(numberOf(l->closing_amount))))
                 << step << ": " << textOf(l->name).toStdString();
         }
         const reports::ReportTable stock = reports::stock_summary(b, year);
@@ -166,9 +165,11 @@ protected:
             for (std::size_t r = 0; r < stock.rows.size(); ++r) {
                 if (stock.text(r, 0) != textOf(item->name)) continue;
                 found = true;
-                EXPECT_EQ(stock.text(r, 7), fixed(qtyOf(item))) << step << ": " << textOf(item->name).toStdString();
+                EXPECT_EQ(stock.text(r, 7), fixed(qtyOf(item)))
+                    << step << ": " << textOf(item->name).toStdString();
             }
-            EXPECT_TRUE(found || qtyOf(item) == 0.0) << step << ": " << textOf(item->name).toStdString();
+            EXPECT_TRUE(found || qtyOf(item) == 0.0)
+                << step << ": " << textOf(item->name).toStdString();
         }
     }
 
@@ -197,7 +198,7 @@ struct Amount {
     double gst;
 };
 const Amount kAmounts[] = {
-    {1, 2.50, 5},  {0.5, 10.25, 0}, {1, 100.40, 0}, {3, 33.33, 18}, {2.5, 0.01, 28},
+    {1, 2.50, 5},   {0.5, 10.25, 0}, {1, 100.40, 0},  {3, 33.33, 18},  {2.5, 0.01, 28},
     {7, 14.29, 12}, {1, 1023.63, 0}, {0.25, 3.33, 5}, {10, 99.99, 18}, {1, 0.05, 5},
 };
 
@@ -225,7 +226,7 @@ public:
     }
     QString ledger() {
         static const char* names[] = {"Ravi Traders", "Mehta Supplies", "HDFC Bank", "Shop Cash",
-                                      "CASH", "Freight", "Commission"};
+                                      "CASH",         "Freight",        "Commission"};
         return QString::fromLatin1(names[pick(7)]);
     }
     QDate date() { return QDate(2026, 4, 1).addDays(pick(200)); }
@@ -238,16 +239,17 @@ SaleDraft randomSale(Books& b, Generator& g, const QString& number) {
     SaleDraft d;
     d.invoice_no = number;
     d.payment_mode = g.mode();
-    d.customer_text = d.payment_mode == QLatin1String("Credit") || g.coin() ? g.customer() : QString();
+    d.customer_text =
+        d.payment_mode == QLatin1String("Credit") || g.coin() ? g.customer() : QString();
     d.date = g.date();
     d.auto_round_off = g.coin();
     const int lines = 1 + g.pick(3);
     for (int i = 0; i < lines; ++i) {
         const Amount& a = g.amount();
         if (g.pick(3) == 0) {
-            d.lines.push_back(make_sale_ledger_line(g.coin() ? QStringLiteral("Freight")
-                                                             : QStringLiteral("Commission"),
-                                                    a.qty * a.rate, a.gst));
+            d.lines.push_back(make_sale_ledger_line(
+                g.coin() ? QStringLiteral("Freight") : QStringLiteral("Commission"), a.qty * a.rate,
+                a.gst));
         } else {
             SaleLineRecord line = make_sale_item_line(*b.inventory_items[0], a.qty, a.rate);
             line.name = g.item();
@@ -336,21 +338,39 @@ TEST_F(TrialBalanceTest, RandomVouchersSavedReplacedAndDeletedKeepTheBooksTallie
         std::string what = "step " + std::to_string(step) + " " + kKinds[kind];
         const auto storedNumber = [&](auto& list, auto field) -> QString {
             if (list.empty()) return QString();
-            return textOf((*list[static_cast<std::size_t>(g.pick(static_cast<int>(list.size())))]).*field);
+            return textOf((*list[static_cast<std::size_t>(g.pick(static_cast<int>(list.size())))]).*
+                          field);
         };
         switch (kind) {
-        case 0: number = storedNumber(b.sales, &SaleRecord::invoice_no); break;
-        case 1: number = storedNumber(b.purchases, &PurchaseRecord::invoice_no); break;
-        case 2: number = storedNumber(b.debit_notes, &DebitNoteRecord::note_no); break;
-        case 3: number = storedNumber(b.credit_notes, &CreditNoteRecord::note_no); break;
-        case 4: number = storedNumber(b.receipts, &ReceiptRecord::voucher_no); break;
-        case 5: number = storedNumber(b.payments, &PaymentRecord::voucher_no); break;
-        case 6: number = storedNumber(b.journal_entries, &JournalEntryRecord::voucher_no); break;
-        case 7: number = storedNumber(b.stock_journals, &StockJournalRecord::voucher_no); break;
+            case 0:
+                number = storedNumber(b.sales, &SaleRecord::invoice_no);
+                break;
+            case 1:
+                number = storedNumber(b.purchases, &PurchaseRecord::invoice_no);
+                break;
+            case 2:
+                number = storedNumber(b.debit_notes, &DebitNoteRecord::note_no);
+                break;
+            case 3:
+                number = storedNumber(b.credit_notes, &CreditNoteRecord::note_no);
+                break;
+            case 4:
+                number = storedNumber(b.receipts, &ReceiptRecord::voucher_no);
+                break;
+            case 5:
+                number = storedNumber(b.payments, &PaymentRecord::voucher_no);
+                break;
+            case 6:
+                number = storedNumber(b.journal_entries, &JournalEntryRecord::voucher_no);
+                break;
+            case 7:
+                number = storedNumber(b.stock_journals, &StockJournalRecord::voucher_no);
+                break;
         }
         if (!number.isEmpty() && action == 0) {
             what += " delete " + number.toStdString();
-            const DeletionResult r = b.delete_transaction(QString::fromLatin1(kKinds[kind]), number);
+            const DeletionResult r =
+                b.delete_transaction(QString::fromLatin1(kKinds[kind]), number);
             EXPECT_TRUE(r.ok()) << what << ": " << r.error.toStdString();
         } else {
             // Receipts and payments refuse a stored number, so they are always new.
@@ -359,29 +379,40 @@ TEST_F(TrialBalanceTest, RandomVouchersSavedReplacedAndDeletedKeepTheBooksTallie
             const QString fresh = QStringLiteral("V-%1").arg(++saved);
             const QString n = number.isEmpty() ? fresh : number;
             switch (kind) {
-            case 0: store_sale(b, randomSale(b, g, n)); break;
-            case 1: save_purchase_voucher(b, randomPurchase(b, g, n)); break;
-            case 2: save_note(b, NoteKind::Debit, randomNote(g, NoteKind::Debit, n)); break;
-            case 3: save_note(b, NoteKind::Credit, randomNote(g, NoteKind::Credit, n)); break;
-            case 4:
-            case 5: {
-                CashVoucherDraft d;
-                d.party_text = kind == 4 ? g.customer() : g.supplier();
-                d.side_text = g.coin() ? QStringLiteral("HDFC Bank") : QStringLiteral("Shop Cash");
-                const Amount& a = g.amount();
-                d.amount_text = fixed(a.qty * a.rate);
-                d.date = g.date();
-                const auto out = save_cash_voucher(
-                    b, kind == 4 ? CashVoucherKind::Receipt : CashVoucherKind::Payment, d);
-                EXPECT_TRUE(std::holds_alternative<SavedCashVoucher>(out)) << what;
-                break;
-            }
-            case 6: {
-                JournalDraft d = randomJournal(g, number);
-                if (!check_journal(d.lines)) save_journal_voucher(b, d);
-                break;
-            }
-            case 7: save_stock_journal_voucher(b, randomStockJournal(g, number)); break;
+                case 0:
+                    store_sale(b, randomSale(b, g, n));
+                    break;
+                case 1:
+                    save_purchase_voucher(b, randomPurchase(b, g, n));
+                    break;
+                case 2:
+                    save_note(b, NoteKind::Debit, randomNote(g, NoteKind::Debit, n));
+                    break;
+                case 3:
+                    save_note(b, NoteKind::Credit, randomNote(g, NoteKind::Credit, n));
+                    break;
+                case 4:
+                case 5: {
+                    CashVoucherDraft d;
+                    d.party_text = kind == 4 ? g.customer() : g.supplier();
+                    d.side_text =
+                        g.coin() ? QStringLiteral("HDFC Bank") : QStringLiteral("Shop Cash");
+                    const Amount& a = g.amount();
+                    d.amount_text = fixed(a.qty * a.rate);
+                    d.date = g.date();
+                    const auto out = save_cash_voucher(
+                        b, kind == 4 ? CashVoucherKind::Receipt : CashVoucherKind::Payment, d);
+                    EXPECT_TRUE(std::holds_alternative<SavedCashVoucher>(out)) << what;
+                    break;
+                }
+                case 6: {
+                    JournalDraft d = randomJournal(g, number);
+                    if (!check_journal(d.lines)) save_journal_voucher(b, d);
+                    break;
+                }
+                case 7:
+                    save_stock_journal_voucher(b, randomStockJournal(g, number));
+                    break;
             }
         }
         expectTally(b, what);
@@ -412,7 +443,8 @@ TEST_F(TrialBalanceTest, RandomVouchersSavedReplacedAndDeletedKeepTheBooksTallie
         EXPECT_EQ(signedPaise(l->closing_amount, l->closing_type),
                   signedPaise(l->opening_amount, l->opening_type))
             << textOf(l->name).toStdString();
-        EXPECT_EQ(textOf(l->closing_type), balanceSide(l->opening_type)) << textOf(l->name).toStdString();
+        EXPECT_EQ(textOf(l->closing_type), balanceSide(l->opening_type))
+            << textOf(l->name).toStdString();
     }
     expectTally(b, "all deleted");
 }
@@ -437,8 +469,8 @@ TEST_F(TrialBalanceTest, AwkwardSalesPostTheirRoundedFiguresAndTheRoundOff) {
          false,
          {{"Ravi Traders", 262}, {"Commission", -250}, {"CGST OUTPUT", -6}, {"SGST OUTPUT", -6}}},
         {"0.5 x 10.25 at 0%: the taxable value rounds once",
-         SaleLineRecord::item(QStringLiteral("Pen"), QStringLiteral("N/A"), 0.5, QStringLiteral("Pcs"),
-                              10.25, 0),
+         SaleLineRecord::item(QStringLiteral("Pen"), QStringLiteral("N/A"), 0.5,
+                              QStringLiteral("Pcs"), 10.25, 0),
          false,
          {{"Ravi Traders", 512}, {"SALES", -512}}},
     };
@@ -504,16 +536,21 @@ TEST_F(TrialBalanceTest, EveryWrittenLineTextReadsBackAtTheBounds) {
         double qty;
         double rate;
         double gst;
-    } values[] = {{1e12, 1.0, 100.0}, {0.01, 0.01, 0.01}, {1.0, 1e12, 0.0}, {2.5, 99.99, 12.5},
+    } values[] = {{1e12, 1.0, 100.0},
+                  {0.01, 0.01, 0.01},
+                  {1.0, 1e12, 0.0},
+                  {2.5, 99.99, 12.5},
                   {999999.99, 0.5, 28.0}};
     const QRegularExpression exponent(QStringLiteral("[0-9][eE][-+]?[0-9]"));
     for (const auto& v : values) {
-        SCOPED_TRACE((fixed(v.qty) + " x " + fixed(v.rate) + " @ " + withFraction(v.gst)).toStdString());
+        SCOPED_TRACE(
+            (fixed(v.qty) + " x " + fixed(v.rate) + " @ " + withFraction(v.gst)).toStdString());
         // A sale: one item line and one ledger line.
         SaleLineRecord item = make_sale_item_line(*b.inventory_items[0], v.qty, v.rate);
         item.gst_rate = v.gst;
         item.recompute();
-        const SaleLineRecord ledger = make_sale_ledger_line(QStringLiteral("Freight"), v.rate, v.gst);
+        const SaleLineRecord ledger =
+            make_sale_ledger_line(QStringLiteral("Freight"), v.rate, v.gst);
         const QString saleText = sale_items_text({item, ledger});
         EXPECT_FALSE(saleText.contains(exponent)) << saleText.toStdString();
         const std::vector<SaleLineRecord> back = sale_lines_from_items_text(b, saleText);
@@ -533,8 +570,8 @@ TEST_F(TrialBalanceTest, EveryWrittenLineTextReadsBackAtTheBounds) {
         EXPECT_FALSE(unreadable_items_line(view));
 
         // A purchase bill of the same two lines.
-        const auto pItem = make_purchase_item_line(b, QStringLiteral("Pen"), nullptr, fixed(v.qty),
-                                                   fixed(v.rate));
+        const auto pItem =
+            make_purchase_item_line(b, QStringLiteral("Pen"), nullptr, fixed(v.qty), fixed(v.rate));
         const auto pLedger = make_purchase_ledger_line(b, QStringLiteral("Freight"), nullptr,
                                                        fixed(v.rate), withFraction(v.gst));
         ASSERT_TRUE(pItem && pLedger);
@@ -551,7 +588,8 @@ TEST_F(TrialBalanceTest, EveryWrittenLineTextReadsBackAtTheBounds) {
         EXPECT_FALSE(unreadable_items_line(view));
 
         // A note.
-        const QString noteText = _save_note_items_text({NoteLineRecord::make(QStringLiteral("Pen"), v.qty, v.rate, v.gst)});
+        const QString noteText = _save_note_items_text(
+            {NoteLineRecord::make(QStringLiteral("Pen"), v.qty, v.rate, v.gst)});
         const std::vector<NoteLineRecord> note = _parse_saved_note_items(noteText);
         ASSERT_EQ(note.size(), 1u);
         EXPECT_EQ(note[0].qty, v.qty);
@@ -572,10 +610,11 @@ TEST_F(TrialBalanceTest, EveryWrittenLineTextReadsBackAtTheBounds) {
 // nor replaced in part: both are refused with the voucher named, and nothing changes.
 TEST_F(TrialBalanceTest, AVoucherWithAnUnreadableLineIsRefusedWhole) {
     Books& b = setUpBooks();
-    b.conn().execute(QStringLiteral(
-        "INSERT INTO sales (invoice_no, customer, taxable_amount, gst_amount, total_amount, items, "
-        "payment_mode) VALUES ('OLD-1', 'Ravi Traders', 100, 0, 100, ?, 'Credit')"),
-                     {QStringLiteral("Ledger: Freight @₹100.00 (GST 1e-05%)")});
+    b.conn().execute(
+        QStringLiteral("INSERT INTO sales (invoice_no, customer, taxable_amount, gst_amount, "
+                       "total_amount, items, "
+                       "payment_mode) VALUES ('OLD-1', 'Ravi Traders', 100, 0, 100, ?, 'Credit')"),
+        {QStringLiteral("Ledger: Freight @₹100.00 (GST 1e-05%)")});
     b.conn().commit();
     b.load_sales();
     const QString before = format_ledger_balance(b.find_ledger_by_name(QStringLiteral("SALES")));
@@ -606,8 +645,8 @@ TEST_F(TrialBalanceTest, AFailedSaveLeavesNothingBehindForTheNextSave) {
         d.customer_text = QStringLiteral("Ravi Traders");
         d.date = QDate(2026, 6, 1);
         d.auto_round_off = true;
-        SaleLineRecord line = SaleLineRecord::item(QStringLiteral("Pen"), QStringLiteral("N/A"), qty,
-                                                   QStringLiteral("Pcs"), 10.40, 5);
+        SaleLineRecord line = SaleLineRecord::item(QStringLiteral("Pen"), QStringLiteral("N/A"),
+                                                   qty, QStringLiteral("Pcs"), 10.40, 5);
         d.lines = {line, make_sale_ledger_line(QStringLiteral("Commission"), 100.40, 0)};
         return d;
     };
@@ -615,7 +654,8 @@ TEST_F(TrialBalanceTest, AFailedSaveLeavesNothingBehindForTheNextSave) {
     const LedgerPtr ravi = b.find_ledger_by_name(QStringLiteral("Ravi Traders"));
     const QString raviBefore = format_ledger_balance(ravi);
     const std::size_t ledgersBefore = b.ledgers.size();
-    for (const DeletionStep failAt : {DeletionStep::TableRewritten, DeletionStep::LedgersRewritten}) {
+    for (const DeletionStep failAt :
+         {DeletionStep::TableRewritten, DeletionStep::LedgersRewritten}) {
         b._deletion_fault_hook = [failAt](DeletionStep step) {
             if (step == failAt) throw ZuboError(QStringLiteral("disk I/O error"));
         };
@@ -675,7 +715,9 @@ TEST_F(TrialBalanceTest, CachedLedgerReportsFollowASaveAReplacementAndADeletion)
         {"a new sale", [&] { store_sale(b, randomSale(b, g, QStringLiteral("S-NEW"))); }, 1},
         {"a replaced sale", [&] { store_sale(b, randomSale(b, g, QStringLiteral("S-3"))); }, 1},
         {"a deleted sale",
-         [&] { EXPECT_TRUE(b.delete_transaction(QStringLiteral("Sales"), QStringLiteral("S-5")).ok()); },
+         [&] {
+             EXPECT_TRUE(b.delete_transaction(QStringLiteral("Sales"), QStringLiteral("S-5")).ok());
+         },
          0},
         {"a new receipt",
          [&] {

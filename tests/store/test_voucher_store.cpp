@@ -2,18 +2,17 @@
 // not at all; the row writers leave the tables the whole-table savers would; a Cash voucher is
 // undone on the ledger that took it; a serial sold on another invoice is not taken from it; and a
 // save killed at any moment leaves every voucher whole or absent.
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QProcess>
+#include <csignal>
+#include <random>
+
 #include "common/numbers.h"
 #include "common/stock_journal_json.h"
 #include "store/books_fixture.h"
 #include "support/builders.h"
-
-#include <QCoreApplication>
-#include <QProcess>
-
-#include <gtest/gtest.h>
-
-#include <csignal>
-#include <random>
 
 using namespace zubo;
 using zubo::testing::BooksTest;
@@ -21,8 +20,8 @@ using zubo::testing::ScopedEnv;
 
 namespace {
 
-using testing_support::makeLedger;
 using testing_support::makeItem;
+using testing_support::makeLedger;
 using testing_support::priced;
 
 void setUpBooks(Books& books) {
@@ -55,8 +54,8 @@ void postSale(Books& books, const QString& number, const QString& mode, double t
     s->round_off = r.round_off;
     s->total_amount = r.net;
     s->date = QStringLiteral("2026-04-10");
-    s->items = QStringLiteral("%1 x%2 @₹%3 (GST 18.0%)")
-                   .arg(item, fixed(qty), fixed(taxable / qty));
+    s->items =
+        QStringLiteral("%1 x%2 @₹%3 (GST 18.0%)").arg(item, fixed(qty), fixed(taxable / qty));
     LedgerPtr side;
     if (mode == QLatin1String("Cash")) {
         side = books.get_default_cash_ledger();
@@ -110,13 +109,14 @@ TEST_F(BooksTest, ASerialSoldOnAnotherInvoiceIsNotTakenFromIt) {
     Books& books = openBooks();
     books.add_inventory_serials(QStringLiteral("Phone"), QStringList{"S1", "S2"},
                                 QStringLiteral("OPENING"), QStringLiteral("2026-04-01"));
-    EXPECT_TRUE(books.mark_serials_sold(QStringLiteral("Phone"), QStringList{"S1"},
-                                        QStringLiteral("INV-001"), QStringLiteral("2026-04-02"))
+    EXPECT_TRUE(books
+                    .mark_serials_sold(QStringLiteral("Phone"), QStringList{"S1"},
+                                       QStringLiteral("INV-001"), QStringLiteral("2026-04-02"))
                     .isEmpty());
     // INV-002 asks for S1 (sold on INV-001), S2 (available) and S9 (never registered).
-    const QStringList refused = books.mark_serials_sold(
-        QStringLiteral("Phone"), QStringList{"S1", " S2 ", "S9"}, QStringLiteral("INV-002"),
-        QStringLiteral("2026-04-03"));
+    const QStringList refused =
+        books.mark_serials_sold(QStringLiteral("Phone"), QStringList{"S1", " S2 ", "S9"},
+                                QStringLiteral("INV-002"), QStringLiteral("2026-04-03"));
     EXPECT_EQ(refused, (QStringList{"S1", "S9"}));
     EXPECT_EQ(books.conn()
                   .scalar(QStringLiteral("SELECT sales_invoice FROM inventory_serials WHERE "
@@ -124,8 +124,9 @@ TEST_F(BooksTest, ASerialSoldOnAnotherInvoiceIsNotTakenFromIt) {
                   .toString(),
               QStringLiteral("INV-001"));
     // Re-saving INV-001 may take its own serial again.
-    EXPECT_TRUE(books.mark_serials_sold(QStringLiteral("Phone"), QStringList{"S1"},
-                                        QStringLiteral("INV-001"), QStringLiteral("2026-04-05"))
+    EXPECT_TRUE(books
+                    .mark_serials_sold(QStringLiteral("Phone"), QStringList{"S1"},
+                                       QStringLiteral("INV-001"), QStringLiteral("2026-04-05"))
                     .isEmpty());
 }
 
@@ -144,7 +145,8 @@ TEST_F(BooksTest, AReplacementThatFailsAnywhereLeavesTheStoredVoucher) {
             out << textOf(l->name) + QLatin1Char('=') + format_ledger_balance(l);
         for (const InventoryItemPtr& i : b.inventory_items)
             out << textOf(i->name) + QLatin1Char('=') + textOf(i->opening_qty);
-        for (const SalePtr& s : b.sales) out << textOf(s->invoice_no) + QLatin1Char('=') + textOf(s->total_amount);
+        for (const SalePtr& s : b.sales)
+            out << textOf(s->invoice_no) + QLatin1Char('=') + textOf(s->total_amount);
         return out;
     };
     const QStringList before = picture(books);

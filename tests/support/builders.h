@@ -2,9 +2,9 @@
 // postings and pick lists read, and nothing a test did not ask for beyond that.
 #pragma once
 
-#include "common/records.h"
-
 #include <QString>
+
+#include "common/records.h"
 
 namespace testing_support {
 
@@ -12,7 +12,8 @@ namespace testing_support {
 // "Regular"; the GSTIN and state only where given.
 inline zubo::LedgerPtr makeLedger(const QString& name, const QString& group, double amount = 0.0,
                                   const QString& side = QStringLiteral("DR"),
-                                  const QString& gstin = QString(), const QString& state = QString()) {
+                                  const QString& gstin = QString(),
+                                  const QString& state = QString()) {
     auto l = std::make_shared<zubo::LedgerRecord>();
     l->name = name;
     l->group = group;
@@ -29,7 +30,8 @@ inline zubo::LedgerPtr makeLedger(const QString& name, const QString& group, dou
 // A stock item counted in PCS with `qty` in hand at the GST rate `gst`; serials tracked on
 // request.
 inline zubo::InventoryItemPtr makeItem(const QString& name, const QString& qty,
-                                       const QString& gst = QStringLiteral("18%"), bool tracked = false) {
+                                       const QString& gst = QStringLiteral("18%"),
+                                       bool tracked = false) {
     auto i = std::make_shared<zubo::InventoryItemRecord>();
     i->name = name;
     i->unit = QStringLiteral("PCS");

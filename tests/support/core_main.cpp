@@ -1,7 +1,7 @@
 // Test entry for core tests: a QCoreApplication so that Qt's event-loop based code can run.
-#include <QCoreApplication>
-
 #include <gtest/gtest.h>
+
+#include <QCoreApplication>
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);

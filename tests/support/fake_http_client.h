@@ -2,10 +2,10 @@
 // tests that need no real server.
 #pragma once
 
-#include "common/http_client.h"
-
 #include <deque>
 #include <vector>
+
+#include "common/http_client.h"
 
 namespace testing_support {
 

@@ -1,12 +1,12 @@
 // Test entry for widget tests: a QApplication (offscreen under CTest) with the display factor
 // pinned to 1.0, since the offscreen platform reports 100 DPI,
 // and no announcements fetch in the background.
-#include "reports/announcements.h"
-#include "ui/scaling.h"
+#include <gtest/gtest.h>
 
 #include <QApplication>
 
-#include <gtest/gtest.h>
+#include "reports/announcements.h"
+#include "ui/scaling.h"
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);

@@ -1,14 +1,13 @@
 // A Prompts that records every box and answers from scripted queues, for widget tests.
 #pragma once
 
-#include "ui/prompts.h"
-
 #include <QString>
 #include <QStringList>
-
 #include <deque>
 #include <optional>
 #include <vector>
+
+#include "ui/prompts.h"
 
 namespace testing_support {
 
@@ -40,17 +39,17 @@ public:
     // Every box as "Title: text" and every accept dialog as "Accept?", in the order shown; a
     // test may add marks of its own between them.
     QStringList shown;
-    QStringList questions;      // titles of the questions asked
-    QStringList textPrompts;    // "title|label|initial" of each text input
-    std::deque<bool> questionAnswers;  // empty: answer Yes
+    QStringList questions;                           // titles of the questions asked
+    QStringList textPrompts;                         // "title|label|initial" of each text input
+    std::deque<bool> questionAnswers;                // empty: answer Yes
     std::deque<std::optional<QString>> textAnswers;  // empty: cancel
     int acceptAsked = 0;
     std::deque<bool> acceptAnswers;  // empty: Yes
-    QStringList saveDialogs;  // "title|proposed|filter" of each save-file dialog
-    std::deque<std::optional<QString>> saveAnswers;  // empty: cancel
-    QStringList openDialogs;  // "title|filter" of each open-file dialog
-    std::deque<std::optional<QString>> openAnswers;  // empty: cancel
-    QStringList passwordPrompts;  // "title|label" of each hidden-echo input
+    QStringList saveDialogs;         // "title|proposed|filter" of each save-file dialog
+    std::deque<std::optional<QString>> saveAnswers;      // empty: cancel
+    QStringList openDialogs;                             // "title|filter" of each open-file dialog
+    std::deque<std::optional<QString>> openAnswers;      // empty: cancel
+    QStringList passwordPrompts;                         // "title|label" of each hidden-echo input
     std::deque<std::optional<QString>> passwordAnswers;  // empty: cancel
 };
 

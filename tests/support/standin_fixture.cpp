@@ -1,5 +1,10 @@
 #include "support/standin_fixture.h"
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -9,11 +14,6 @@
 #include <QProcess>
 #include <QSaveFile>
 #include <QTemporaryDir>
-
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 namespace testing_support {
 
@@ -25,8 +25,7 @@ const int kReadyWaitMs = 30000;
 QString serviceProgram() {
     QString source = qEnvironmentVariable("ZUBO_SOURCE_DIR");
 #ifdef ZUBO_STANDIN_SOURCE_DIR
-    if (source.isEmpty())
-        source = QStringLiteral(ZUBO_STANDIN_SOURCE_DIR);
+    if (source.isEmpty()) source = QStringLiteral(ZUBO_STANDIN_SOURCE_DIR);
 #endif
     return QDir(source).filePath(QStringLiteral("tools/standin-service"));
 }
@@ -35,14 +34,11 @@ QString serviceProgram() {
 
 StandinService::StandinService() = default;
 
-StandinService::~StandinService() {
-    stop();
-}
+StandinService::~StandinService() { stop(); }
 
 int StandinService::freePort() {
     const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    if (fd < 0)
-        return 0;
+    if (fd < 0) return 0;
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
@@ -79,11 +75,10 @@ bool StandinService::startOnce(const QStringList& accounts) {
         error_ = QStringLiteral("no free port on 127.0.0.1");
         return false;
     }
-    QStringList arguments{QStringLiteral("--port"), QString::number(port_),
-                          QStringLiteral("--state"), stateDir(),
+    QStringList arguments{QStringLiteral("--port"),   QString::number(port_),
+                          QStringLiteral("--state"),  stateDir(),
                           QStringLiteral("--record"), recordPath()};
-    for (const QString& account : accounts)
-        arguments << QStringLiteral("--account") << account;
+    for (const QString& account : accounts) arguments << QStringLiteral("--account") << account;
 
     process_ = std::make_unique<QProcess>();
     process_->setProcessChannelMode(QProcess::ForwardedErrorChannel);
@@ -95,8 +90,7 @@ bool StandinService::startOnce(const QStringList& accounts) {
         return false;
     }
     for (int waited = 0; waited < kReadyWaitMs; waited += 20) {
-        if (QFileInfo(caPath()).size() > 0)
-            return true;
+        if (QFileInfo(caPath()).size() > 0) return true;
         if (process_->waitForFinished(20)) {
             error_ = QStringLiteral("the stand-in service ended before it was ready (exit %1)")
                          .arg(process_->exitCode());
@@ -137,13 +131,9 @@ bool StandinService::isRunning() const {
     return process_ && process_->state() == QProcess::Running;
 }
 
-QString StandinService::url() const {
-    return QStringLiteral("https://127.0.0.1:%1").arg(port_);
-}
+QString StandinService::url() const { return QStringLiteral("https://127.0.0.1:%1").arg(port_); }
 
-QString StandinService::stateDir() const {
-    return dir_ ? dir_->path() : QString();
-}
+QString StandinService::stateDir() const { return dir_ ? dir_->path() : QString(); }
 
 QString StandinService::caPath() const {
     return QDir(stateDir()).filePath(QStringLiteral("ca.pem"));
@@ -195,12 +185,10 @@ void StandinService::clearReply(const QString& call) {
 QList<RecordedCall> StandinService::recorded() const {
     QList<RecordedCall> calls;
     QFile file(recordPath());
-    if (!file.open(QIODevice::ReadOnly))
-        return calls;
+    if (!file.open(QIODevice::ReadOnly)) return calls;
     while (!file.atEnd()) {
         const QByteArray line = file.readLine().trimmed();
-        if (line.isEmpty())
-            continue;
+        if (line.isEmpty()) continue;
         const QJsonObject entry = QJsonDocument::fromJson(line).object();
         RecordedCall call;
         call.path = entry.value(QStringLiteral("path")).toString();
@@ -216,8 +204,6 @@ QList<RecordedCall> StandinService::recorded() const {
     return calls;
 }
 
-void StandinService::clearRecorded() {
-    QFile::resize(recordPath(), 0);
-}
+void StandinService::clearRecorded() { QFile::resize(recordPath(), 0); }
 
 }  // namespace testing_support

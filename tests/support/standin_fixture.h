@@ -16,7 +16,6 @@
 #include <QMap>
 #include <QString>
 #include <QStringList>
-
 #include <memory>
 
 class QProcess;

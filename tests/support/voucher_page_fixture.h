@@ -3,20 +3,19 @@
 // window as a keyboard's do.
 #pragma once
 
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QTest>
+#include <functional>
+#include <memory>
+
 #include "common/timing.h"
 #include "shell/dashboard_widget.h"
 #include "store/books_fixture.h"
 #include "support/recording_prompts.h"
 #include "ui/dropdown_keys.h"
-
-#include <QApplication>
-#include <QComboBox>
-#include <QTest>
-
-#include <gtest/gtest.h>
-
-#include <functional>
-#include <memory>
 
 namespace testing_support {
 

@@ -4,19 +4,19 @@
 // loadVouchers before it builds one of those.
 #pragma once
 
-#include "store/books.h"
-#include "store/database.h"
-
 #include <QString>
 #include <QVariantList>
-
 #include <memory>
+
+#include "store/books.h"
+#include "store/database.h"
 
 namespace testing_support {
 
 inline void addSale(zubo::Database& db, const QString& no, const QString& customer,
                     const QString& date, double taxable, double gst, double net,
-                    const QString& mode = QStringLiteral("Credit"), const QString& items = QString()) {
+                    const QString& mode = QStringLiteral("Credit"),
+                    const QString& items = QString()) {
     db.execute(QStringLiteral("INSERT INTO sales (invoice_no, customer, date, taxable_amount, "
                               "gst_amount, total_amount, items, payment_mode) "
                               "VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
@@ -27,12 +27,13 @@ inline void addSale(zubo::Database& db, const QString& no, const QString& custom
 // is written only when a mode is given.
 inline void addVoucher(zubo::Database& db, const char* table, const QString& no,
                        const QString& party, const QString& date, double taxable, double gst,
-                       double net, const QString& mode = QString(), const QString& items = QString()) {
+                       double net, const QString& mode = QString(),
+                       const QString& items = QString()) {
     const QString t = QLatin1String(table);
     const bool purchase = t == QLatin1String("purchases");
     const QString number = purchase ? QStringLiteral("invoice_no") : QStringLiteral("note_no");
     const QString partyCol = (t == QLatin1String("credit_notes")) ? QStringLiteral("customer")
-                                                                   : QStringLiteral("supplier");
+                                                                  : QStringLiteral("supplier");
     QString columns = number + QStringLiteral(", ") + partyCol +
                       QStringLiteral(", date, taxable_amount, gst_amount, net_amount, items");
     QVariantList values{no, party, date, taxable, gst, net, items};
@@ -42,7 +43,8 @@ inline void addVoucher(zubo::Database& db, const char* table, const QString& no,
     }
     QStringList marks;
     for (int i = 0; i < values.size(); ++i) marks << QStringLiteral("?");
-    db.execute(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(t, columns, marks.join(QStringLiteral(", "))),
+    db.execute(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                   .arg(t, columns, marks.join(QStringLiteral(", "))),
                values);
 }
 
@@ -50,18 +52,20 @@ inline void addReceipt(zubo::Database& db, const char* table, const QString& no,
                        const QString& first, const QString& second, const QString& date,
                        double amount, const QString& narration = QString()) {
     const bool receipt = QLatin1String(table) == QLatin1String("receipts");
-    db.execute(receipt ? QStringLiteral("INSERT INTO receipts (voucher_no, received_from, deposit_to, "
-                                        "date, amount, narration) VALUES (?, ?, ?, ?, ?, ?)")
-                       : QStringLiteral("INSERT INTO payments (voucher_no, pay_to, payment_from, "
-                                        "date, amount, narration) VALUES (?, ?, ?, ?, ?, ?)"),
+    db.execute(receipt
+                   ? QStringLiteral("INSERT INTO receipts (voucher_no, received_from, deposit_to, "
+                                    "date, amount, narration) VALUES (?, ?, ?, ?, ?, ?)")
+                   : QStringLiteral("INSERT INTO payments (voucher_no, pay_to, payment_from, "
+                                    "date, amount, narration) VALUES (?, ?, ?, ?, ?, ?)"),
                {no, first, second, date, amount, narration});
 }
 
 inline void addJournal(zubo::Database& db, const QString& no, const QString& debit,
                        const QString& credit, const QString& date, double amount) {
-    db.execute(QStringLiteral("INSERT INTO journal_entries (voucher_no, debit_ledger, credit_ledger, "
-                              "date, amount, narration) VALUES (?, ?, ?, ?, ?, '')"),
-               {no, debit, credit, date, amount});
+    db.execute(
+        QStringLiteral("INSERT INTO journal_entries (voucher_no, debit_ledger, credit_ledger, "
+                       "date, amount, narration) VALUES (?, ?, ?, ?, ?, '')"),
+        {no, debit, credit, date, amount});
 }
 
 inline void addStockJournal(zubo::Database& db, const QString& no, const QString& date,

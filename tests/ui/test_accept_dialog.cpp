@@ -1,12 +1,11 @@
-#include "ui/accept_dialog.h"
-
-#include "support/recording_prompts.h"
+#include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QPushButton>
 #include <QTest>
 
-#include <gtest/gtest.h>
+#include "support/recording_prompts.h"
+#include "ui/accept_dialog.h"
 
 namespace {
 
@@ -61,9 +60,18 @@ TEST(AcceptDialog, AFailedSaveAfterYesIsNotReportedAsAccepted) {
     testing_support::RecordingPrompts prompts;
     int saves = 0;
     prompts.acceptAnswers = {true, true, false};
-    EXPECT_TRUE(ui::show_tally_accept_dialog(nullptr, [&] { ++saves; return true; }));
-    EXPECT_FALSE(ui::show_tally_accept_dialog(nullptr, [&] { ++saves; return false; }));
-    EXPECT_FALSE(ui::show_tally_accept_dialog(nullptr, [&] { ++saves; return true; }));
+    EXPECT_TRUE(ui::show_tally_accept_dialog(nullptr, [&] {
+        ++saves;
+        return true;
+    }));
+    EXPECT_FALSE(ui::show_tally_accept_dialog(nullptr, [&] {
+        ++saves;
+        return false;
+    }));
+    EXPECT_FALSE(ui::show_tally_accept_dialog(nullptr, [&] {
+        ++saves;
+        return true;
+    }));
     EXPECT_EQ(saves, 2);  // No runs nothing
     EXPECT_EQ(prompts.acceptAsked, 3);
 }

@@ -1,12 +1,7 @@
 // The side-list drop-down on live widgets: real keys through the window, virtual time for every
 // delay, so each window (35 ms search, 0.25 s after Enter, 0.35 s after Escape, 300 ms after a
 // page change) is checked just before and just after it closes.
-#include "common/timing.h"
-#include "ui/dropdown_keys.h"
-#include "ui/dropdown_search_proxy.h"
-#include "ui/dropdown_state.h"
-#include "ui/scaling.h"
-#include "ui/tally_dropdown.h"
+#include <gtest/gtest.h>
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -22,17 +17,22 @@
 #include <QTest>
 #include <QVBoxLayout>
 #include <QWheelEvent>
-
-#include <gtest/gtest.h>
-
-#include <ostream>
-
 #include <functional>
 #include <memory>
+#include <ostream>
+
+#include "common/timing.h"
+#include "ui/dropdown_keys.h"
+#include "ui/dropdown_search_proxy.h"
+#include "ui/dropdown_state.h"
+#include "ui/scaling.h"
+#include "ui/tally_dropdown.h"
 
 // Readable failure messages for Qt texts.
 QT_BEGIN_NAMESPACE
-inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
+inline void PrintTo(const QString& text, std::ostream* os) {
+    *os << '"' << text.toStdString() << '"';
+}
 QT_END_NAMESPACE
 
 namespace {
@@ -59,10 +59,12 @@ public:
         label = new QLabel(QStringLiteral("Amount"), window.get());
         after = new QLineEdit(QStringLiteral("12.50"), window.get());
         second = new QComboBox(window.get());
-        second->addItems({QStringLiteral("Credit"), QStringLiteral("Cash"), QStringLiteral("Bank")});
+        second->addItems(
+            {QStringLiteral("Credit"), QStringLiteral("Cash"), QStringLiteral("Bank")});
         button = new QPushButton(QStringLiteral("Save"), window.get());
         QObject::connect(button, &QPushButton::clicked, [this]() { ++clicks; });
-        for (QWidget* w : std::initializer_list<QWidget*>{before, combo, label, after, second, button})
+        for (QWidget* w :
+             std::initializer_list<QWidget*>{before, combo, label, after, second, button})
             layout->addWidget(w);
         window->setGeometry(40, 30, 700, 500);
         window->show();
@@ -131,7 +133,8 @@ public:
 };
 
 TEST_F(Dropdown, EveryComboShownBecomesASideListDropDown) {
-    EXPECT_EQ(ui::install_global_tally_dropdown_behavior(), ui::install_global_tally_dropdown_behavior())
+    EXPECT_EQ(ui::install_global_tally_dropdown_behavior(),
+              ui::install_global_tally_dropdown_behavior())
         << "installed once";
     // Built as a plain fixed list; the application filter sets it up when it is shown.
     EXPECT_TRUE(second->isEditable());
@@ -206,13 +209,13 @@ struct MoveRow {
 };
 void PrintTo(const MoveRow& row, std::ostream* os) { *os << row.what; }
 
-
 class DropdownMove : public Dropdown, public ::testing::WithParamInterface<MoveRow> {};
 
 TEST_P(DropdownMove, MovesTheHighlightWithoutWrapping) {
     const MoveRow& c = GetParam();
     QStringList many;
-    for (int i = 0; i < 25; ++i) many << QStringLiteral("Ledger %1").arg(i, 2, 10, QLatin1Char('0'));
+    for (int i = 0; i < 25; ++i)
+        many << QStringLiteral("Ledger %1").arg(i, 2, 10, QLatin1Char('0'));
     combo->clear();
     combo->addItems(many);
     combo->setEditText(QString());
@@ -229,19 +232,18 @@ TEST_P(DropdownMove, MovesTheHighlightWithoutWrapping) {
 
 INSTANTIATE_TEST_SUITE_P(
     Keys, DropdownMove,
-    ::testing::Values(MoveRow{"Down one row", 3, Qt::Key_Down, 4},
-                      MoveRow{"Up one row", 3, Qt::Key_Up, 2},
-                      MoveRow{"Down on the last row stays", 24, Qt::Key_Down, 24},
-                      MoveRow{"Up on the first row stays", 0, Qt::Key_Up, 0},
-                      MoveRow{"Up with nothing highlighted goes to the last row", -1, Qt::Key_Up, 24},
-                      MoveRow{"Down with nothing highlighted goes to the first row", -1,
-                              Qt::Key_Down, 0},
-                      MoveRow{"PageDown ten rows", 3, Qt::Key_PageDown, 13},
-                      MoveRow{"PageDown from row 20 stops at the last", 20, Qt::Key_PageDown, 24},
-                      MoveRow{"PageUp ten rows", 15, Qt::Key_PageUp, 5},
-                      MoveRow{"PageUp from row 5 stops at the first", 5, Qt::Key_PageUp, 0},
-                      MoveRow{"PageUp with nothing highlighted", -1, Qt::Key_PageUp, 0},
-                      MoveRow{"PageDown with nothing highlighted", -1, Qt::Key_PageDown, 0}));
+    ::testing::Values(
+        MoveRow{"Down one row", 3, Qt::Key_Down, 4}, MoveRow{"Up one row", 3, Qt::Key_Up, 2},
+        MoveRow{"Down on the last row stays", 24, Qt::Key_Down, 24},
+        MoveRow{"Up on the first row stays", 0, Qt::Key_Up, 0},
+        MoveRow{"Up with nothing highlighted goes to the last row", -1, Qt::Key_Up, 24},
+        MoveRow{"Down with nothing highlighted goes to the first row", -1, Qt::Key_Down, 0},
+        MoveRow{"PageDown ten rows", 3, Qt::Key_PageDown, 13},
+        MoveRow{"PageDown from row 20 stops at the last", 20, Qt::Key_PageDown, 24},
+        MoveRow{"PageUp ten rows", 15, Qt::Key_PageUp, 5},
+        MoveRow{"PageUp from row 5 stops at the first", 5, Qt::Key_PageUp, 0},
+        MoveRow{"PageUp with nothing highlighted", -1, Qt::Key_PageUp, 0},
+        MoveRow{"PageDown with nothing highlighted", -1, Qt::Key_PageDown, 0}));
 
 TEST_F(Dropdown, DownOnAClosedListOpensItAtTheCurrentEntryThenMoves) {
     combo->setCurrentIndex(1);  // CASH
@@ -261,7 +263,6 @@ struct PrimeRow {
     int highlighted;
 };
 void PrintTo(const PrimeRow& row, std::ostream* os) { *os << row.what; }
-
 
 class DropdownPrime : public Dropdown, public ::testing::WithParamInterface<PrimeRow> {};
 
@@ -299,7 +300,6 @@ struct BindRow {
 };
 void PrintTo(const BindRow& row, std::ostream* os) { *os << row.what; }
 
-
 class DropdownBind : public Dropdown, public ::testing::WithParamInterface<BindRow> {
 public:
     int actions = 0;
@@ -323,47 +323,49 @@ TEST_P(DropdownBind, EnterCommitsTheHighlightedRowAndEntryMovesOn) {
 
 INSTANTIATE_TEST_SUITE_P(
     Targets, DropdownBind,
-    ::testing::Values(
-        BindRow{"never bound: the next widget that takes focus (the label is passed)",
-                [](Dropdown&) {},
-                [](Dropdown& t) {
-                    EXPECT_TRUE(t.after->hasFocus());
-                    EXPECT_EQ(t.after->selectedText(), QStringLiteral("12.50"));
-                }},
-        BindRow{"bound to a field", [](Dropdown& t) { ui::bind_combo_auto_advance(t.combo, t.before); },
-                [](Dropdown& t) { EXPECT_TRUE(t.before->hasFocus()); }},
-        BindRow{"bound to a push button: it is pressed",
-                [](Dropdown& t) { ui::bind_combo_auto_advance(t.combo, t.button); },
-                [](Dropdown& t) { EXPECT_EQ(t.clicks, 1); }},
-        BindRow{"bound to a getter that returns nothing: focus stays",
-                [](Dropdown& t) {
-                    ui::bind_combo_auto_advance(t.combo, t.after,
-                                                []() { return ui::EntryTarget(); });
-                },
-                [](Dropdown& t) { EXPECT_TRUE(t.combo->hasFocus()); }},
-        BindRow{"bound to another drop-down: entered for a fresh search",
-                [](Dropdown& t) { ui::bind_combo_auto_advance(t.combo, t.second); },
-                [](Dropdown& t) {
-                    EXPECT_TRUE(t.second->hasFocus());
-                    EXPECT_TRUE(ui::tally_state(t.second)->_tally_clear_on_next_search_key);
-                    t.vt.advance(9);
-                    EXPECT_FALSE(t.listOpen(t.second));
-                    t.vt.advance(1);
-                    EXPECT_TRUE(t.listOpen(t.second)) << "its whole list 10 ms later";
-                }},
-        BindRow{"a page's own action set after binding runs instead of the bound target",
-                [](Dropdown& t) {
-                    ui::bind_combo_auto_advance(t.combo, t.after);
-                    auto& self = static_cast<DropdownBind&>(t);
-                    ui::set_tally_move_next(t.combo, [&self]() { ++self.actions; });
-                },
-                [](Dropdown& t) {
-                    EXPECT_EQ(static_cast<DropdownBind&>(t).actions, 1);
-                    EXPECT_FALSE(t.after->hasFocus());
-                }},
-        BindRow{"a target set by a page without binding",
-                [](Dropdown& t) { ui::set_tally_target(t.combo, t.button); },
-                [](Dropdown& t) { EXPECT_EQ(t.clicks, 1); }}));
+    ::testing::Values(BindRow{"never bound: the next widget that takes focus (the label is passed)",
+                              [](Dropdown&) {},
+                              [](Dropdown& t) {
+                                  EXPECT_TRUE(t.after->hasFocus());
+                                  EXPECT_EQ(t.after->selectedText(), QStringLiteral("12.50"));
+                              }},
+                      BindRow{"bound to a field",
+                              [](Dropdown& t) { ui::bind_combo_auto_advance(t.combo, t.before); },
+                              [](Dropdown& t) { EXPECT_TRUE(t.before->hasFocus()); }},
+                      BindRow{"bound to a push button: it is pressed",
+                              [](Dropdown& t) { ui::bind_combo_auto_advance(t.combo, t.button); },
+                              [](Dropdown& t) { EXPECT_EQ(t.clicks, 1); }},
+                      BindRow{"bound to a getter that returns nothing: focus stays",
+                              [](Dropdown& t) {
+                                  ui::bind_combo_auto_advance(t.combo, t.after,
+                                                              []() { return ui::EntryTarget(); });
+                              },
+                              [](Dropdown& t) { EXPECT_TRUE(t.combo->hasFocus()); }},
+                      BindRow{"bound to another drop-down: entered for a fresh search",
+                              [](Dropdown& t) { ui::bind_combo_auto_advance(t.combo, t.second); },
+                              [](Dropdown& t) {
+                                  EXPECT_TRUE(t.second->hasFocus());
+                                  EXPECT_TRUE(
+                                      ui::tally_state(t.second)->_tally_clear_on_next_search_key);
+                                  t.vt.advance(9);
+                                  EXPECT_FALSE(t.listOpen(t.second));
+                                  t.vt.advance(1);
+                                  EXPECT_TRUE(t.listOpen(t.second)) << "its whole list 10 ms later";
+                              }},
+                      BindRow{
+                          "a page's own action set after binding runs instead of the bound target",
+                          [](Dropdown& t) {
+                              ui::bind_combo_auto_advance(t.combo, t.after);
+                              auto& self = static_cast<DropdownBind&>(t);
+                              ui::set_tally_move_next(t.combo, [&self]() { ++self.actions; });
+                          },
+                          [](Dropdown& t) {
+                              EXPECT_EQ(static_cast<DropdownBind&>(t).actions, 1);
+                              EXPECT_FALSE(t.after->hasFocus());
+                          }},
+                      BindRow{"a target set by a page without binding",
+                              [](Dropdown& t) { ui::set_tally_target(t.combo, t.button); },
+                              [](Dropdown& t) { EXPECT_EQ(t.clicks, 1); }}));
 
 TEST_F(Dropdown, TwoQuickEntersCommitOnceAndMoveOnOnce) {
     int moves = 0;
@@ -406,10 +408,10 @@ struct ChoiceRow {
     const char* what;
     QString initial;  // the field's text before it is entered
     QString typed;
-    bool searched;    // the 35 ms search ran before Enter
+    bool searched;  // the 35 ms search ran before Enter
     QList<Qt::Key> moves;
     int index;
-    QString text;     // expected field text; empty: the chosen entry's
+    QString text;  // expected field text; empty: the chosen entry's
 };
 void PrintTo(const ChoiceRow& row, std::ostream* os) { *os << row.what; }
 
@@ -446,25 +448,64 @@ TEST_P(DropdownChoice, EnterTakesAnEntryOnlyForATextThatNamesOrMatchesOne) {
 INSTANTIATE_TEST_SUITE_P(
     Texts, DropdownChoice,
     ::testing::Values(
-        ChoiceRow{"a ledger's exact name comes before the first listed row", {},
-                  QStringLiteral("cash"), true, {}, 1, {}},
-        ChoiceRow{"an item's exact name before an item that merely contains it", {},
-                  QStringLiteral("Pen"), true, {}, 3, {}},
+        ChoiceRow{"a ledger's exact name comes before the first listed row",
+                  {},
+                  QStringLiteral("cash"),
+                  true,
+                  {},
+                  1,
+                  {}},
+        ChoiceRow{"an item's exact name before an item that merely contains it",
+                  {},
+                  QStringLiteral("Pen"),
+                  true,
+                  {},
+                  3,
+                  {}},
         ChoiceRow{"the name in any letter case", {}, QStringLiteral("PEN"), true, {}, 3, {}},
-        ChoiceRow{"a partial text takes the first entry it matches", {},
-                  QStringLiteral("cash s"), true, {}, 0, {}},
-        ChoiceRow{"right after typing, the list still unsearched, a match of the text", {},
-                  QStringLiteral("bars"), false, {}, 2, {}},
+        ChoiceRow{"a partial text takes the first entry it matches",
+                  {},
+                  QStringLiteral("cash s"),
+                  true,
+                  {},
+                  0,
+                  {}},
+        ChoiceRow{"right after typing, the list still unsearched, a match of the text",
+                  {},
+                  QStringLiteral("bars"),
+                  false,
+                  {},
+                  2,
+                  {}},
         ChoiceRow{"an exact name right after typing", {}, QStringLiteral("pen"), false, {}, 3, {}},
-        ChoiceRow{"a text that matches nothing stays as typed", {},
-                  QStringLiteral("Nobody Here"), true, {}, -1, QStringLiteral("Nobody Here")},
-        ChoiceRow{"so it does right after typing, never the first listed row", {},
-                  QStringLiteral("Nobody Here"), false, {}, -1, QStringLiteral("Nobody Here")},
+        ChoiceRow{"a text that matches nothing stays as typed",
+                  {},
+                  QStringLiteral("Nobody Here"),
+                  true,
+                  {},
+                  -1,
+                  QStringLiteral("Nobody Here")},
+        ChoiceRow{"so it does right after typing, never the first listed row",
+                  {},
+                  QStringLiteral("Nobody Here"),
+                  false,
+                  {},
+                  -1,
+                  QStringLiteral("Nobody Here")},
         ChoiceRow{"a typed party that is no entry is kept when entered again",
-                  QStringLiteral("Walk-in Supplier"), {}, false, {}, -1,
+                  QStringLiteral("Walk-in Supplier"),
+                  {},
+                  false,
+                  {},
+                  -1,
                   QStringLiteral("Walk-in Supplier")},
-        ChoiceRow{"a row moved to with the keys wins over the exact name", {},
-                  QStringLiteral("cash"), true, {Qt::Key_Down, Qt::Key_Up}, 0, {}},
+        ChoiceRow{"a row moved to with the keys wins over the exact name",
+                  {},
+                  QStringLiteral("cash"),
+                  true,
+                  {Qt::Key_Down, Qt::Key_Up},
+                  0,
+                  {}},
         ChoiceRow{"an empty field takes the first listed row", {}, {}, true, {}, 0, {}}));
 
 struct ClosedEnterRow {
@@ -476,7 +517,8 @@ struct ClosedEnterRow {
 
 void PrintTo(const ClosedEnterRow& row, std::ostream* os) { *os << row.what; }
 
-class DropdownClosedEnter : public Dropdown, public ::testing::WithParamInterface<ClosedEnterRow> {};
+class DropdownClosedEnter : public Dropdown,
+                            public ::testing::WithParamInterface<ClosedEnterRow> {};
 
 TEST_P(DropdownClosedEnter, TheTypedTextChoosesTheEntryItEquals) {
     const ClosedEnterRow& c = GetParam();
@@ -568,9 +610,9 @@ TEST_F(Dropdown, ACommitOverTakenByADisabledOrDestroyedDropDownLeavesNothingPend
 
 struct FreshRow {
     const char* what;
-    int current;       // entry shown when the drop-down is entered (-1: the text below)
-    QString text;      // used when current is -1
-    Qt::Key key;       // a key, or 0 for the character below
+    int current;   // entry shown when the drop-down is entered (-1: the text below)
+    QString text;  // used when current is -1
+    Qt::Key key;   // a key, or 0 for the character below
     char character;
     Qt::KeyboardModifiers mods;
     QString expected;
@@ -607,21 +649,56 @@ TEST_P(DropdownFresh, TheFirstKeyOnAnArmedDropDown) {
 INSTANTIATE_TEST_SUITE_P(
     Keys, DropdownFresh,
     ::testing::Values(
-        FreshRow{"a character replaces the committed entry and is searched", 1, {}, Qt::Key(0), 'p',
-                 Qt::NoModifier, QStringLiteral("p"), {kPetty}},
-        FreshRow{"with Shift it is still a character", 1, {}, Qt::Key(0), 'P', Qt::ShiftModifier,
-                 QStringLiteral("P"), {kPetty}},
-        FreshRow{"a text that is no entry is edited", -1, QStringLiteral("Petty C"), Qt::Key(0),
-                 'a', Qt::NoModifier, QStringLiteral("Petty Ca"), {kPetty}},
-        FreshRow{"an empty field takes the character", -1, QString(), Qt::Key(0), 'e',
-                 Qt::NoModifier, QStringLiteral("e"), {kSales, kPetty, kAbc}},
-        FreshRow{"Backspace on the committed entry empties it and lists everything", 1, {},
-                 Qt::Key_Backspace, 0, Qt::NoModifier, QString(), kLedgers},
-        FreshRow{"Delete does the same", 2, {}, Qt::Key_Delete, 0, Qt::NoModifier, QString(),
+        FreshRow{"a character replaces the committed entry and is searched",
+                 1,
+                 {},
+                 Qt::Key(0),
+                 'p',
+                 Qt::NoModifier,
+                 QStringLiteral("p"),
+                 {kPetty}},
+        FreshRow{"with Shift it is still a character",
+                 1,
+                 {},
+                 Qt::Key(0),
+                 'P',
+                 Qt::ShiftModifier,
+                 QStringLiteral("P"),
+                 {kPetty}},
+        FreshRow{"a text that is no entry is edited",
+                 -1,
+                 QStringLiteral("Petty C"),
+                 Qt::Key(0),
+                 'a',
+                 Qt::NoModifier,
+                 QStringLiteral("Petty Ca"),
+                 {kPetty}},
+        FreshRow{"an empty field takes the character",
+                 -1,
+                 QString(),
+                 Qt::Key(0),
+                 'e',
+                 Qt::NoModifier,
+                 QStringLiteral("e"),
+                 {kSales, kPetty, kAbc}},
+        FreshRow{"Backspace on the committed entry empties it and lists everything",
+                 1,
+                 {},
+                 Qt::Key_Backspace,
+                 0,
+                 Qt::NoModifier,
+                 QString(),
                  kLedgers},
-        FreshRow{"Backspace on a text that is no entry deletes one character", -1,
-                 QStringLiteral("Petty Ca"), Qt::Key_Backspace, 0, Qt::NoModifier,
-                 QStringLiteral("Petty C"), {kPetty}}));
+        FreshRow{
+            "Delete does the same", 2, {}, Qt::Key_Delete, 0, Qt::NoModifier, QString(), kLedgers},
+        FreshRow{"Backspace on a text that is no entry deletes one character",
+                 -1,
+                 QStringLiteral("Petty Ca"),
+                 Qt::Key_Backspace,
+                 0,
+                 Qt::NoModifier,
+                 QStringLiteral("Petty C"),
+                 {kPetty}}));
 
 struct NormalizeRow {
     const char* what;
@@ -651,21 +728,20 @@ TEST_P(DropdownNormalize, ATypedChangeAfterTheEntryKeepsOnlyWhatFollowsIt) {
 
 INSTANTIATE_TEST_SUITE_P(
     Texts, DropdownNormalize,
-    ::testing::Values(
-        NormalizeRow{"not armed: unchanged", false, 0, QStringLiteral("CASHp"),
-                     QStringLiteral("CASHp"), false},
-        NormalizeRow{"after the entry", true, 0, QStringLiteral("CASHp"), QStringLiteral("p"),
-                     false},
-        NormalizeRow{"case ignored, leading blanks dropped", true, 0, QStringLiteral("cash  pe"),
-                     QStringLiteral("pe"), false},
-        NormalizeRow{"after the trimmed entry", true, 0, QStringLiteral("  CASHq"),
-                     QStringLiteral("q"), false},
-        NormalizeRow{"equal to the entry: stays armed", true, 0, QStringLiteral("CASH "),
-                     QStringLiteral("CASH "), true},
-        NormalizeRow{"unrelated text: stays armed", true, 0, QStringLiteral("BANKx"),
-                     QStringLiteral("BANKx"), true},
-        NormalizeRow{"no current entry", true, -1, QStringLiteral("CASHp"),
-                     QStringLiteral("CASHp"), true}));
+    ::testing::Values(NormalizeRow{"not armed: unchanged", false, 0, QStringLiteral("CASHp"),
+                                   QStringLiteral("CASHp"), false},
+                      NormalizeRow{"after the entry", true, 0, QStringLiteral("CASHp"),
+                                   QStringLiteral("p"), false},
+                      NormalizeRow{"case ignored, leading blanks dropped", true, 0,
+                                   QStringLiteral("cash  pe"), QStringLiteral("pe"), false},
+                      NormalizeRow{"after the trimmed entry", true, 0, QStringLiteral("  CASHq"),
+                                   QStringLiteral("q"), false},
+                      NormalizeRow{"equal to the entry: stays armed", true, 0,
+                                   QStringLiteral("CASH "), QStringLiteral("CASH "), true},
+                      NormalizeRow{"unrelated text: stays armed", true, 0, QStringLiteral("BANKx"),
+                                   QStringLiteral("BANKx"), true},
+                      NormalizeRow{"no current entry", true, -1, QStringLiteral("CASHp"),
+                                   QStringLiteral("CASHp"), true}));
 
 // --- closing and keeping closed ------------------------------------------------------------------
 

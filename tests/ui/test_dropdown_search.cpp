@@ -1,20 +1,21 @@
 // The drop-down's search filter, row painting and side-list placement, checked without a window.
-#include "ui/dropdown_delegate.h"
-#include "ui/dropdown_search_proxy.h"
-#include "ui/dropdown_state.h"
+#include <gtest/gtest.h>
 
 #include <QAbstractItemModelTester>
 #include <QImage>
 #include <QPainter>
 #include <QStandardItemModel>
-
-#include <gtest/gtest.h>
-
 #include <ostream>
+
+#include "ui/dropdown_delegate.h"
+#include "ui/dropdown_search_proxy.h"
+#include "ui/dropdown_state.h"
 
 // Readable failure messages for Qt texts.
 QT_BEGIN_NAMESPACE
-inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
+inline void PrintTo(const QString& text, std::ostream* os) {
+    *os << '"' << text.toStdString() << '"';
+}
 QT_END_NAMESPACE
 
 namespace {
@@ -36,7 +37,6 @@ struct ScoreRow {
     int score;
 };
 void PrintTo(const ScoreRow& row, std::ostream* os) { *os << row.what; }
-
 
 class SearchScore : public ::testing::TestWithParam<ScoreRow> {};
 
@@ -76,7 +76,6 @@ struct ListRow {
 };
 void PrintTo(const ListRow& row, std::ostream* os) { *os << row.what; }
 
-
 class SearchListing : public ::testing::TestWithParam<ListRow> {};
 
 TEST_P(SearchListing, KeepsTheEntriesOwnOrder) {
@@ -98,20 +97,28 @@ const QString kAbc = QStringLiteral("ABC (Sundry Debtors) (Bal: 0.00 DR)");
 INSTANTIATE_TEST_SUITE_P(
     Cases, SearchListing,
     ::testing::Values(
-        ListRow{"no search lists every entry, empty ones too", {kCash, QString(), kBank}, "",
+        ListRow{"no search lists every entry, empty ones too",
+                {kCash, QString(), kBank},
+                "",
                 {kCash, QString(), kBank}},
         ListRow{"a search never lists an empty entry", {QString(), kCash}, "c", {kCash}},
         ListRow{"prefix and word-start matches in the drop-down's order",
-                {kPetty, kBank, kCash}, "cash", {kPetty, kCash}},
+                {kPetty, kBank, kCash},
+                "cash",
+                {kPetty, kCash}},
         ListRow{"both words occur behind a bracket", {kCash, kAbc}, "sun deb", {kAbc}},
         ListRow{"the first match stays first even when a later one is exact",
-                {QStringLiteral("CASH SALES"), QStringLiteral("CASH")}, "cash",
+                {QStringLiteral("CASH SALES"), QStringLiteral("CASH")},
+                "cash",
                 {QStringLiteral("CASH SALES"), QStringLiteral("CASH")}},
-        ListRow{"the search is trimmed, lower-cased and its blanks collapsed", {kBank, kPetty},
-                "  PETTY \t  cash ", {kPetty}},
+        ListRow{"the search is trimmed, lower-cased and its blanks collapsed",
+                {kBank, kPetty},
+                "  PETTY \t  cash ",
+                {kPetty}},
         ListRow{"initials and characters in order",
                 {QStringLiteral("Cash In Hand"), QStringLiteral("cash"), QStringLiteral("xcxh")},
-                "cih", {QStringLiteral("Cash In Hand")}},
+                "cih",
+                {QStringLiteral("Cash In Hand")}},
         ListRow{"letters-in-order matches follow the plainer ones, each in list order",
                 {QStringLiteral("CGST OUTPUT (Duties & Taxes) (Bal: 0.00 CR)"),
                  QStringLiteral("Purchase Account (Purchase Accounts) (Bal: 0.00 DR)"),
@@ -121,7 +128,9 @@ INSTANTIATE_TEST_SUITE_P(
                 {QStringLiteral("Gupta Stores (Sundry Debtors) (Bal: 0.00 DR)"),
                  QStringLiteral("Gupta Traders (Sundry Debtors) (Bal: 0.00 DR)"),
                  QStringLiteral("CGST OUTPUT (Duties & Taxes) (Bal: 0.00 CR)")}},
-        ListRow{"letters in order alone keep list order", {kCash, QStringLiteral("cash")}, "csh",
+        ListRow{"letters in order alone keep list order",
+                {kCash, QStringLiteral("cash")},
+                "csh",
                 {kCash, QStringLiteral("cash")}}));
 
 // A refill changes rows under a search in force: the next search must see the new texts.
@@ -144,7 +153,8 @@ TEST(SearchFilter, ChangedAndAddedRowsAreScoredAfresh) {
     EXPECT_EQ(listed(proxy), QStringList({QStringLiteral("Sales")}));
 }
 
-// --- row painting ---------------------------------------------------------------------------------
+// --- row painting
+// ---------------------------------------------------------------------------------
 
 struct SplitRow {
     const char* what;
@@ -153,7 +163,6 @@ struct SplitRow {
     QString figure;
 };
 void PrintTo(const SplitRow& row, std::ostream* os) { *os << row.what; }
-
 
 class RowSplit : public ::testing::TestWithParam<SplitRow> {};
 
@@ -170,14 +179,13 @@ INSTANTIATE_TEST_SUITE_P(
         SplitRow{"ledger with group and balance",
                  QStringLiteral("CASH (Cash-in-Hand) (Bal: 1500.00 DR)"),
                  QStringLiteral("CASH (Cash-in-Hand)"), QStringLiteral("1500.00 DR")},
-        SplitRow{"stock item padded to 35", QStringLiteral("Pen").leftJustified(35) +
-                                                QStringLiteral(" | Stock: 5 Pcs"),
+        SplitRow{"stock item padded to 35",
+                 QStringLiteral("Pen").leftJustified(35) + QStringLiteral(" | Stock: 5 Pcs"),
                  QStringLiteral("Pen"), QStringLiteral("Stock: 5 Pcs")},
         SplitRow{"stock without the blank after the colon", QStringLiteral("Ink | Stock:2 Box"),
                  QStringLiteral("Ink"), QStringLiteral("Stock: 2 Box")},
-        SplitRow{"balance wins over stock",
-                 QStringLiteral("X | Stock: 1 (Bal: 2.00 CR)"), QStringLiteral("X | Stock: 1"),
-                 QStringLiteral("2.00 CR")},
+        SplitRow{"balance wins over stock", QStringLiteral("X | Stock: 1 (Bal: 2.00 CR)"),
+                 QStringLiteral("X | Stock: 1"), QStringLiteral("2.00 CR")},
         SplitRow{"plain name", QStringLiteral("End of List"), QStringLiteral("End of List"),
                  QString()}));
 
@@ -187,7 +195,6 @@ struct PaintRow {
     QRgb background;
 };
 void PrintTo(const PaintRow& row, std::ostream* os) { *os << row.what; }
-
 
 class RowPaint : public ::testing::TestWithParam<PaintRow> {};
 
@@ -225,7 +232,8 @@ TEST(RowPaint, RowsAreTwelvePixelsTaller) {
               plain.sizeHint(option, model.index(0, 0)).height() + 12);
 }
 
-// --- placement ------------------------------------------------------------------------------------
+// --- placement
+// ------------------------------------------------------------------------------------
 
 struct PlaceRow {
     const char* what;
@@ -235,7 +243,6 @@ struct PlaceRow {
     QRect expected;
 };
 void PrintTo(const PlaceRow& row, std::ostream* os) { *os << row.what; }
-
 
 class SideListPlacement : public ::testing::TestWithParam<PlaceRow> {};
 
@@ -248,20 +255,21 @@ const QRect kFullHd(0, 0, 1920, 1080);
 
 INSTANTIATE_TEST_SUITE_P(
     Windows, SideListPlacement,
-    ::testing::Values(
-        PlaceRow{"maximised window on a 1920x1080 screen", QRect(QPoint(0, 23), QPoint(1919, 1039)),
-                 kFullHd, 1.0, QRect(1557, 88, 350, 917)},
-        PlaceRow{"a dialog 300 high gets the 200 floor", QRect(100, 100, 500, 300), kFullHd, 1.0,
-                 QRect(237, 165, 350, 200)},
-        PlaceRow{"a window past the screen's right edge", QRect(1700, 100, 600, 600), kFullHd,
-                 1.0, QRect(1557, 165, 350, 500)},
-        PlaceRow{"a list wider than the window starts at the screen's left margin",
-                 QRect(0, 0, 300, 400), QRect(0, 0, 300, 400), 1.0, QRect(12, 65, 350, 300)},
-        PlaceRow{"below the screen: cut, with the 150 floor", QRect(0, 900, 800, 600), kFullHd,
-                 1.0, QRect(437, 965, 350, 150)},
-        PlaceRow{"below the screen: cut to what is left", QRect(0, 300, 800, 900), kFullHd, 1.0,
-                 QRect(437, 365, 350, 679)},
-        PlaceRow{"factor 1.5, halves to even", QRect(0, 0, 1000, 800), kFullHd, 1.5,
-                 QRect(456, 98, 525, 650)}));
+    ::testing::Values(PlaceRow{"maximised window on a 1920x1080 screen",
+                               QRect(QPoint(0, 23), QPoint(1919, 1039)), kFullHd, 1.0,
+                               QRect(1557, 88, 350, 917)},
+                      PlaceRow{"a dialog 300 high gets the 200 floor", QRect(100, 100, 500, 300),
+                               kFullHd, 1.0, QRect(237, 165, 350, 200)},
+                      PlaceRow{"a window past the screen's right edge", QRect(1700, 100, 600, 600),
+                               kFullHd, 1.0, QRect(1557, 165, 350, 500)},
+                      PlaceRow{"a list wider than the window starts at the screen's left margin",
+                               QRect(0, 0, 300, 400), QRect(0, 0, 300, 400), 1.0,
+                               QRect(12, 65, 350, 300)},
+                      PlaceRow{"below the screen: cut, with the 150 floor", QRect(0, 900, 800, 600),
+                               kFullHd, 1.0, QRect(437, 965, 350, 150)},
+                      PlaceRow{"below the screen: cut to what is left", QRect(0, 300, 800, 900),
+                               kFullHd, 1.0, QRect(437, 365, 350, 679)},
+                      PlaceRow{"factor 1.5, halves to even", QRect(0, 0, 1000, 800), kFullHd, 1.5,
+                               QRect(456, 98, 525, 650)}));
 
 }  // namespace

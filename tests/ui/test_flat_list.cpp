@@ -1,13 +1,12 @@
-#include "ui/flat_list.h"
+#include <gtest/gtest.h>
 
 #include <QTreeWidget>
 #include <QWidget>
-
-#include <gtest/gtest.h>
-
 #include <memory>
 #include <stdexcept>
 #include <vector>
+
+#include "ui/flat_list.h"
 
 namespace {
 

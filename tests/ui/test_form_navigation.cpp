@@ -1,10 +1,5 @@
 // Enter and Backspace walks over a small page built from the navigation kit, driven by real keys.
-#include "ui/form_navigation.h"
-
-#include "common/timing.h"
-#include "support/recording_prompts.h"
-#include "ui/accept_dialog.h"
-#include "ui/dropdown_keys.h"
+#include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QComboBox>
@@ -17,7 +12,11 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-#include <gtest/gtest.h>
+#include "common/timing.h"
+#include "support/recording_prompts.h"
+#include "ui/accept_dialog.h"
+#include "ui/dropdown_keys.h"
+#include "ui/form_navigation.h"
 
 namespace {
 
@@ -51,8 +50,8 @@ struct TestPage {
         readOnly->setReadOnly(true);
         // As the pages' save buttons: never focused, yet pressed when Enter reaches it.
         save->setFocusPolicy(Qt::NoFocus);
-        for (QWidget* w : QList<QWidget*>{number, party, date, readOnly, hidden, cash, save,
-                                          narration, last}) {
+        for (QWidget* w :
+             QList<QWidget*>{number, party, date, readOnly, hidden, cash, save, narration, last}) {
             layout->addWidget(w);
         }
         QObject::connect(save, &QPushButton::clicked, [this] { ++saves; });
@@ -115,7 +114,7 @@ TEST(FormNavigation, BackspaceMovesBackOnlyFromTheStartOrAFullSelection) {
     TestPage p;
     struct {
         const char* what;
-        int cursor;       // -1: select all
+        int cursor;  // -1: select all
         bool movesBack;
     } cases[] = {{"cursor in the middle edits", 3, false},
                  {"cursor at the start moves back", 0, true},
@@ -159,9 +158,13 @@ TEST(InlineLineEditors, BackspaceWalksBackWithinTheLineAndAsksTheOwnerAtItsStart
     for (QWidget* w : QList<QWidget*>{item, qty, rate}) layout->addWidget(w);
     QList<int> asked;
     bool answer = false;
-    ui::InlineBackspaceFocusFilter filter(
-        {item, qty, rate},
-        {[&](int row) { asked << row; return answer; }, {}}, &window);
+    ui::InlineBackspaceFocusFilter filter({item, qty, rate},
+                                          {[&](int row) {
+                                               asked << row;
+                                               return answer;
+                                           },
+                                           {}},
+                                          &window);
     window.show();
     QApplication::setActiveWindow(&window);
     ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
@@ -185,7 +188,8 @@ TEST(InlineLineEditors, BackspaceWalksBackWithinTheLineAndAsksTheOwnerAtItsStart
 TEST(LineTables, EnterOpensTheCurrentLineButNotFromAnEditorInside) {
     QTreeWidget tree;
     tree.setColumnCount(2);
-    for (int i = 0; i < 3; ++i) new QTreeWidgetItem(&tree, {QString::number(i), QStringLiteral("x")});
+    for (int i = 0; i < 3; ++i)
+        new QTreeWidgetItem(&tree, {QString::number(i), QStringLiteral("x")});
     auto* editor = new QLineEdit;
     tree.setItemWidget(tree.topLevelItem(2), 1, editor);
     QList<int> opened;

@@ -5,18 +5,18 @@
 //   of another page folder, neither its pages nor its core code: the page folders stand on one
 //   floor, and what two subsystems share lives below them (common/, store/, pdf/, ui/), or is
 //   reached through the work area (ui/work_area.h).
+#include <gtest/gtest.h>
+
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QRegularExpression>
 
-#include <gtest/gtest.h>
-
 namespace {
 
-const QStringList kPageFolders = {
-    QStringLiteral("masters"),  QStringLiteral("sales"),   QStringLiteral("purchases"),
-    QStringLiteral("vouchers"), QStringLiteral("reports"), QStringLiteral("interchange")};
+const QStringList kPageFolders = {QStringLiteral("masters"),   QStringLiteral("sales"),
+                                  QStringLiteral("purchases"), QStringLiteral("vouchers"),
+                                  QStringLiteral("reports"),   QStringLiteral("interchange")};
 
 QString srcRoot() { return qEnvironmentVariable("ZUBO_SOURCE_DIR") + QStringLiteral("/src"); }
 
@@ -55,10 +55,9 @@ QStringList offenders(const std::vector<Include>& all) {
         const QString from = folderOf(inc.from);
         const QString to = inc.target.contains(QLatin1Char('/')) ? folderOf(inc.target) : from;
         if (from == to) continue;
-        const bool broken =
-            (to == QLatin1String("shell") && from != QLatin1String("startup")) ||
-            to == QLatin1String("startup") ||
-            (kPageFolders.contains(from) && kPageFolders.contains(to));
+        const bool broken = (to == QLatin1String("shell") && from != QLatin1String("startup")) ||
+                            to == QLatin1String("startup") ||
+                            (kPageFolders.contains(from) && kPageFolders.contains(to));
         if (broken) out << inc.from + QStringLiteral(" -> ") + inc.target;
     }
     return out;

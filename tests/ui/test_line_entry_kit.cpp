@@ -1,12 +1,10 @@
-#include "ui/line_entry_kit.h"
-
-#include "store/books_fixture.h"
-
-#include <QComboBox>
-
 #include <gtest/gtest.h>
 
+#include <QComboBox>
 #include <memory>
+
+#include "store/books_fixture.h"
+#include "ui/line_entry_kit.h"
 
 namespace {
 
@@ -43,7 +41,8 @@ TEST_F(LineEntryKitTest, ANewRowStartsOnEndOfList) {
 
 TEST_F(LineEntryKitTest, AnEditRowCountsOnlyTheSentinelOrItsText) {
     zubo::Books& books = booksWithItems();
-    std::unique_ptr<QComboBox> row(ui::_make_inline_inventory_combo(books, QStringLiteral("pen "), true));
+    std::unique_ptr<QComboBox> row(
+        ui::_make_inline_inventory_combo(books, QStringLiteral("pen "), true));
     EXPECT_EQ(row->currentIndex(), 1);  // 'pen ' chooses 'Pen'
     EXPECT_FALSE(ui::_is_end_of_list_combo(row.get(), true));
     row->setEditText(QString());
@@ -53,7 +52,8 @@ TEST_F(LineEntryKitTest, AnEditRowCountsOnlyTheSentinelOrItsText) {
     row->setCurrentIndex(0);
     EXPECT_TRUE(ui::_is_end_of_list_combo(row.get(), true));
     // An item that no longer exists shows its old name with nothing chosen.
-    std::unique_ptr<QComboBox> gone(ui::_make_inline_inventory_combo(books, QStringLiteral("Stapler"), true));
+    std::unique_ptr<QComboBox> gone(
+        ui::_make_inline_inventory_combo(books, QStringLiteral("Stapler"), true));
     EXPECT_EQ(gone->currentIndex(), -1);
     EXPECT_EQ(gone->currentText(), QStringLiteral("Stapler"));
 }

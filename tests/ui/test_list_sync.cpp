@@ -1,15 +1,14 @@
-#include "ui/combo_entries.h"
-#include "ui/list_sync.h"
+#include <gtest/gtest.h>
 
 #include <QComboBox>
 #include <QSignalSpy>
 #include <QStackedWidget>
 #include <QTreeWidget>
-
-#include <gtest/gtest.h>
-
 #include <memory>
 #include <vector>
+
+#include "ui/combo_entries.h"
+#include "ui/list_sync.h"
 
 namespace {
 
@@ -40,7 +39,8 @@ QStringList texts(const QTreeWidget& tree) {
 
 Records make(std::initializer_list<const char*> names) {
     Records out;
-    for (const char* n : names) out.push_back(std::make_shared<Record>(Record{QString::fromLatin1(n)}));
+    for (const char* n : names)
+        out.push_back(std::make_shared<Record>(Record{QString::fromLatin1(n)}));
     return out;
 }
 
@@ -84,7 +84,8 @@ TEST(ListSync, AGroupThatGainsARowIsRebuilt) {
     ListSync sync;
     auto a = std::make_shared<int>(0), b = std::make_shared<int>(0);
     EXPECT_EQ(sync.keep_matching_rows(&tree, {{a, 2}, {b, 1}}), 0);
-    ListSync::append_rows(&tree, {new QTreeWidgetItem(QStringList{"JV-1"}), new QTreeWidgetItem(QStringList{"JV-2"})});
+    ListSync::append_rows(&tree, {new QTreeWidgetItem(QStringList{"JV-1"}),
+                                  new QTreeWidgetItem(QStringList{"JV-2"})});
     EXPECT_EQ(sync.keep_matching_rows(&tree, {{a, 2}, {b, 2}}), 1);
     EXPECT_EQ(tree.topLevelItemCount(), 1);
 }
@@ -101,7 +102,8 @@ TEST(ListSync, AShownRecordOutlivesItsListUntilTheNextRefresh) {
     refresh(tree, sync, records);
     records = make({"JV-001 again"});
     EXPECT_FALSE(old.expired()) << "still shown, so its address cannot be taken";
-    EXPECT_NE(static_cast<const void*>(records.front().get()), static_cast<const void*>(old.lock().get()));
+    EXPECT_NE(static_cast<const void*>(records.front().get()),
+              static_cast<const void*>(old.lock().get()));
     refresh(tree, sync, records);
     EXPECT_EQ(texts(tree), QStringList({"JV-001 again"}));
     EXPECT_TRUE(old.expired());
@@ -140,7 +142,8 @@ TEST(DeferUntilShown, AHiddenListCatchesUpWhenItShowsAndOnlyThen) {
 // texts and data, the first entry current, an entry without data holding none.
 TEST(ComboEntries, FilledInOneGoAsEntryByEntry) {
     const std::vector<zubo::ComboEntry> entries = {
-        {QStringLiteral("End of List"), QVariantMap{{QStringLiteral("action"), QStringLiteral("end")}}},
+        {QStringLiteral("End of List"),
+         QVariantMap{{QStringLiteral("action"), QStringLiteral("end")}}},
         {QStringLiteral("CASH (Bal: 10.00 DR)"), QVariant(7)},
         {QStringLiteral("Plain"), QVariant()}};
     QComboBox byEntry, inOneGo;

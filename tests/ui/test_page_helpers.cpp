@@ -1,14 +1,13 @@
-#include "ui/page_helpers.h"
-
-#include "common/errors.h"
-#include "support/recording_prompts.h"
-#include "ui/file_opener.h"
+#include <gtest/gtest.h>
 
 #include <QComboBox>
 #include <QDate>
 #include <QTreeWidget>
 
-#include <gtest/gtest.h>
+#include "common/errors.h"
+#include "support/recording_prompts.h"
+#include "ui/file_opener.h"
+#include "ui/page_helpers.h"
 
 namespace {
 

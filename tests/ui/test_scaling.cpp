@@ -1,11 +1,11 @@
-#include "ui/scaling.h"
+#include <gtest/gtest.h>
 
 #include <QFrame>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include <gtest/gtest.h>
+#include "ui/scaling.h"
 
 namespace {
 
@@ -19,8 +19,8 @@ TEST(Scaled, HalvesGoToEvenAndNeverBelowOne) {
     struct {
         double factor, value;
         int expected;
-    } cases[] = {{1.0, 0, 1}, {1.0, 2.5, 2}, {1.0, 3.5, 4}, {1.25, 2, 2},
-                 {1.25, 6, 8}, {1.25, 10, 12}, {1.5, 4, 6}, {1.5, 6, 9}};
+    } cases[] = {{1.0, 0, 1},  {1.0, 2.5, 2},  {1.0, 3.5, 4}, {1.25, 2, 2},
+                 {1.25, 6, 8}, {1.25, 10, 12}, {1.5, 4, 6},   {1.5, 6, 9}};
     for (const auto& c : cases) {
         EXPECT_EQ(ui::scaled(c.value, c.factor), c.expected) << c.value << " at " << c.factor;
     }
@@ -84,11 +84,13 @@ TEST(StyleSheetConverter, CompactsAndScales) {
         {1.0, "font: 12px; font-weight: 700;", "font: 12px; font-weight: 700;"},
         {1.25, "font: 12px;", "font: 15px;"},
         {1.25, "width: 10px; min-height: 20px;", "width: 12px; min-height: 25px;"},
-        {1.5, "border: 1px solid red; padding: 0px 14px;", "border: 1px solid red; padding: 6px 9px;"},
+        {1.5, "border: 1px solid red; padding: 0px 14px;",
+         "border: 1px solid red; padding: 6px 9px;"},
         {1.0, "", ""},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(ui::dpi_scaled_stylesheet(QString::fromUtf8(c.in), c.factor), QString::fromUtf8(c.out))
+        EXPECT_EQ(ui::dpi_scaled_stylesheet(QString::fromUtf8(c.in), c.factor),
+                  QString::fromUtf8(c.out))
             << c.in << " at " << c.factor;
     }
 }
@@ -97,10 +99,12 @@ TEST(StyleSheetHook, RecordsTheGivenSheetAndKeepsItWhenCleared) {
     QFrame frame;
     ui::custom_setStyleSheet(&frame, QStringLiteral("QFrame { font: 14pt; }"));
     EXPECT_EQ(frame.styleSheet(), QStringLiteral("QFrame { font: 10.5pt; }"));
-    EXPECT_EQ(frame.property("orig_stylesheet").toString(), QStringLiteral("QFrame { font: 14pt; }"));
+    EXPECT_EQ(frame.property("orig_stylesheet").toString(),
+              QStringLiteral("QFrame { font: 14pt; }"));
     ui::custom_setStyleSheet(&frame, QString());
     EXPECT_TRUE(frame.styleSheet().isEmpty());
-    EXPECT_EQ(frame.property("orig_stylesheet").toString(), QStringLiteral("QFrame { font: 14pt; }"));
+    EXPECT_EQ(frame.property("orig_stylesheet").toString(),
+              QStringLiteral("QFrame { font: 14pt; }"));
 }
 
 TEST(StyleSheetHook, ReapplyingTheThemeLeavesRecordedSheetsAsTheyWere) {

@@ -1,10 +1,7 @@
 // The serial dialogs on live widgets offscreen: typing an entry with real keys and pressing OK
 // against a small registry (counts, repeats, serials stored under another bill, sold ones), and
 // ticking serials for a sale; every warning is answered through the recording Prompts.
-#include "ui/serial_dialogs.h"
-
-#include "store/books_fixture.h"
-#include "support/recording_prompts.h"
+#include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QLabel>
@@ -14,7 +11,9 @@
 #include <QTimer>
 #include <QTreeWidget>
 
-#include <gtest/gtest.h>
+#include "store/books_fixture.h"
+#include "support/recording_prompts.h"
+#include "ui/serial_dialogs.h"
 
 using namespace zubo;
 using testing_support::RecordingPrompts;

@@ -1,11 +1,11 @@
 // Keeps direct size and style-sheet setters out of program code: they must go through the
 // display-scaling functions in ui/scaling.h.
+#include <gtest/gtest.h>
+
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QRegularExpression>
-
-#include <gtest/gtest.h>
 
 namespace {
 
@@ -35,7 +35,8 @@ TEST(SourceRules, SizesAndSheetsGoThroughTheScalingFunctions) {
             if (line.trimmed().startsWith(QStringLiteral("//"))) continue;
             // Declarations of the scaling functions themselves are fine.
             if (rel == QStringLiteral("ui/scaling.h")) continue;
-            if (direct.match(line).hasMatch()) offenders << rel + QLatin1Char(':') + QString::number(lineNo);
+            if (direct.match(line).hasMatch())
+                offenders << rel + QLatin1Char(':') + QString::number(lineNo);
         }
     }
     EXPECT_TRUE(offenders.isEmpty()) << offenders.join(QStringLiteral(", ")).toStdString();

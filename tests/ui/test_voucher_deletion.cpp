@@ -1,13 +1,12 @@
 // The boxes around a deletion: "Confirm Delete" and its answer, the failure box (also when not
 // confirming), "Deleted", and the refresh that runs only after a deletion committed; and the
 // work area's delete_transaction, which ends with the global refresh.
-#include "ui/voucher_deletion.h"
+#include <gtest/gtest.h>
 
 #include "shell/dashboard_widget.h"
 #include "store/books_fixture.h"
 #include "support/recording_prompts.h"
-
-#include <gtest/gtest.h>
+#include "ui/voucher_deletion.h"
 
 using namespace zubo;
 

@@ -2,20 +2,19 @@
 // Auto on and off, the save from the narration with Yes and the partial reset, SAVE & PRINT and a
 // failing PDF, "Duplicate Voucher" keeping the form, the reset on leaving, a typed text kept
 // through a refresh, the ledger split, and reprinting a list row.
-#include "vouchers/cash_voucher_page.h"
-#include "vouchers/voucher_pages_fixture.h"
-
-#include "common/errors.h"
-
 #include <QCheckBox>
 #include <QDateEdit>
 #include <QPushButton>
 #include <QTreeWidget>
 
+#include "common/errors.h"
+#include "vouchers/cash_voucher_page.h"
+#include "vouchers/voucher_pages_fixture.h"
+
 namespace {
 
-using zubo::testing::VoucherPagesTest;
 using vouchers::CashVoucherPage;
+using zubo::testing::VoucherPagesTest;
 
 class CashVoucherPagesTest : public VoucherPagesTest {
 protected:
@@ -55,7 +54,8 @@ TEST_F(CashVoucherPagesTest, ReceiptByKeysSavesFromTheNarrationAndResetsPartOfTh
     // characters-in-order rule, ahead of the debtor in list order.
     type(QStringLiteral("Gupta S"));
     key(Qt::Key_Return);
-    EXPECT_EQ(page->party_combo->currentText(), QStringLiteral("Gupta Stores (Sundry Debtors) (Bal: 0.00 DR)"));
+    EXPECT_EQ(page->party_combo->currentText(),
+              QStringLiteral("Gupta Stores (Sundry Debtors) (Bal: 0.00 DR)"));
     EXPECT_EQ(focused(), page->amount.data());
     type(QStringLiteral("1500"));
     key(Qt::Key_Return);
@@ -68,8 +68,11 @@ TEST_F(CashVoucherPagesTest, ReceiptByKeysSavesFromTheNarrationAndResetsPartOfTh
 
     EXPECT_EQ(prompts.acceptAsked, 1);
     EXPECT_TRUE(prompts.boxes.empty()) << boxes().join(QStringLiteral("; ")).toStdString();
-    EXPECT_EQ(rows(QStringLiteral("SELECT voucher_no, received_from, amount, deposit_to, date, narration FROM receipts")),
-              QStringList{QStringLiteral("RCPT-001|Gupta Stores|1500|CASH|") + today + QStringLiteral("|Advance")});
+    EXPECT_EQ(
+        rows(QStringLiteral(
+            "SELECT voucher_no, received_from, amount, deposit_to, date, narration FROM receipts")),
+        QStringList{QStringLiteral("RCPT-001|Gupta Stores|1500|CASH|") + today +
+                    QStringLiteral("|Advance")});
     EXPECT_EQ(balance(QStringLiteral("CASH")), QStringLiteral("1500.0 DR"));
     EXPECT_EQ(balance(QStringLiteral("Gupta Stores")), QStringLiteral("1500.0 CR"));
     // Amount and narration empty, the next number; the two sides and the date stay.
@@ -81,7 +84,8 @@ TEST_F(CashVoucherPagesTest, ReceiptByKeysSavesFromTheNarrationAndResetsPartOfTh
     // The list was rebuilt by the global refresh.
     ASSERT_EQ(page->voucher_list->topLevelItemCount(), 1);
     EXPECT_EQ(page->voucher_list->topLevelItem(0)->text(2), QStringLiteral("1500.00"));
-    EXPECT_EQ(page->voucher_list->topLevelItem(0)->text(4), QDate::currentDate().toString(QStringLiteral("dd-MM-yyyy")));
+    EXPECT_EQ(page->voucher_list->topLevelItem(0)->text(4),
+              QDate::currentDate().toString(QStringLiteral("dd-MM-yyyy")));
 
     // Leaving the page and coming back: an empty form with Auto on and the next number.
     area->switch_page(0);
@@ -101,10 +105,15 @@ TEST_F(CashVoucherPagesTest, AfterASaveBothSidesShowTheBalancesTheSaveLeft) {
         QStringList after;  // party, side: after the first save, after the second
     };
     const Case cases[] = {
-        {3, "Gupta S", "cash",
+        {3,
+         "Gupta S",
+         "cash",
          {"Gupta Stores (Sundry Debtors) (Bal: 100.00 CR)", "CASH (Cash-in-Hand) (Bal: 100.00 DR)",
-          "Gupta Stores (Sundry Debtors) (Bal: 200.00 CR)", "CASH (Cash-in-Hand) (Bal: 200.00 DR)"}},
-        {4, "Sharma", "hdfc",
+          "Gupta Stores (Sundry Debtors) (Bal: 200.00 CR)",
+          "CASH (Cash-in-Hand) (Bal: 200.00 DR)"}},
+        {4,
+         "Sharma",
+         "hdfc",
          {"Sharma Traders (Sundry Creditors) (Bal: 100.00 DR)",
           "HDFC Bank (Bank Accounts) (Bal: 100.00 CR)",
           "Sharma Traders (Sundry Creditors) (Bal: 200.00 DR)",
@@ -158,7 +167,8 @@ TEST_F(CashVoucherPagesTest, EnterOrderFollowsTheAutoBoxAndAStoredNumberIsRefuse
     page->save_button->click();
     settle(50);
     ASSERT_EQ(area->books().payments.size(), 1u);
-    EXPECT_EQ(rows(QStringLiteral("SELECT voucher_no, pay_to, amount, payment_from, narration FROM payments")),
+    EXPECT_EQ(rows(QStringLiteral(
+                  "SELECT voucher_no, pay_to, amount, payment_from, narration FROM payments")),
               QStringList{QStringLiteral("PMT-001|Sharma Traders|700|CASH|")});
     EXPECT_EQ(balance(QStringLiteral("Sharma Traders")), QStringLiteral("700.0 DR"));
     EXPECT_EQ(balance(QStringLiteral("CASH")), QStringLiteral("700.0 CR"));
@@ -171,7 +181,8 @@ TEST_F(CashVoucherPagesTest, EnterOrderFollowsTheAutoBoxAndAStoredNumberIsRefuse
     settle(50);
     ASSERT_FALSE(prompts.boxes.empty());
     EXPECT_EQ(prompts.boxes.back().title, QStringLiteral("Duplicate Voucher"));
-    EXPECT_EQ(prompts.boxes.back().text, QStringLiteral("Payment voucher 'PMT-001' already exists."));
+    EXPECT_EQ(prompts.boxes.back().text,
+              QStringLiteral("Payment voucher 'PMT-001' already exists."));
     EXPECT_EQ(page->voucher_no->text(), QStringLiteral("PMT-001"));
     EXPECT_EQ(page->amount->text(), QStringLiteral("50"));
     EXPECT_EQ(page->narration->text(), QStringLiteral("again"));
@@ -200,8 +211,10 @@ TEST_F(CashVoucherPagesTest, SaveAndPrintHandsTheRecordToThePdfAndAFailingPdfSti
     CashVoucherPage* page = show<CashVoucherPage>(3);
     QStringList printed;
     bool failNext = false;
-    page->generate_voucher_pdf = [&](zubo::CashVoucherKind kind, const zubo::SavedCashVoucher& saved) {
-        printed << QString::fromLatin1(zubo::traitsOf(kind).pdfKind) + QLatin1Char(' ') + saved.number;
+    page->generate_voucher_pdf = [&](zubo::CashVoucherKind kind,
+                                     const zubo::SavedCashVoucher& saved) {
+        printed << QString::fromLatin1(zubo::traitsOf(kind).pdfKind) + QLatin1Char(' ') +
+                       saved.number;
         if (failNext) {
             failNext = false;
             throw zubo::ZuboError(QStringLiteral("no viewer"));
@@ -221,7 +234,9 @@ TEST_F(CashVoucherPagesTest, SaveAndPrintHandsTheRecordToThePdfAndAFailingPdfSti
     page->save_print_button->click();
     settle(50);
     EXPECT_EQ(printed.size(), 2);
-    EXPECT_EQ(boxes(), QStringList{QStringLiteral("Print Error / Could not generate receipt PDF: no viewer")});
+    EXPECT_EQ(
+        boxes(),
+        QStringList{QStringLiteral("Print Error / Could not generate receipt PDF: no viewer")});
     EXPECT_EQ(area->books().receipts.size(), 2u);
     EXPECT_EQ(page->amount->text(), QString());
     EXPECT_EQ(page->narration->text(), QString());
@@ -239,7 +254,8 @@ TEST_F(CashVoucherPagesTest, SaveAndPrintHandsTheRecordToThePdfAndAFailingPdfSti
     EXPECT_EQ(printed, QStringList{QStringLiteral("RECEIPT RCPT-003")});
     page->print_existing_by_no(QStringLiteral("RCPT-404"));
     page->print_existing_by_no(QStringLiteral("RCPT-001"));
-    EXPECT_EQ(printed, (QStringList{QStringLiteral("RECEIPT RCPT-003"), QStringLiteral("RECEIPT RCPT-001")}));
+    EXPECT_EQ(printed, (QStringList{QStringLiteral("RECEIPT RCPT-003"),
+                                    QStringLiteral("RECEIPT RCPT-001")}));
 }
 
 TEST_F(CashVoucherPagesTest, LedgersSplitByGroupAndATypedTextSurvivesARefresh) {
@@ -249,7 +265,8 @@ TEST_F(CashVoucherPagesTest, LedgersSplitByGroupAndATypedTextSurvivesARefresh) {
     EXPECT_EQ(sides, (QStringList{QStringLiteral("CASH (Cash-in-Hand) (Bal: 0.00 DR)"),
                                   QStringLiteral("HDFC Bank (Bank Accounts) (Bal: 0.00 DR)")}));
     EXPECT_TRUE(parties.contains(QStringLiteral("Odd Group Ledger () (Bal: 0.00 DR)")));
-    EXPECT_TRUE(parties.contains(QStringLiteral("Sharma Traders (Sundry Creditors) (Bal: 0.00 DR)")));
+    EXPECT_TRUE(
+        parties.contains(QStringLiteral("Sharma Traders (Sundry Creditors) (Bal: 0.00 DR)")));
     EXPECT_EQ(parties.filter(QStringLiteral("HDFC")), QStringList());
 
     page->party_combo->setEditText(QStringLiteral("Walk-in customer"));
@@ -263,8 +280,10 @@ TEST_F(CashVoucherPagesTest, LedgersSplitByGroupAndATypedTextSurvivesARefresh) {
     settle(50);
     ASSERT_FALSE(prompts.boxes.empty());
     EXPECT_EQ(prompts.boxes.back().text,
-              QStringLiteral("'Walk-in customer' is not a ledger. Please select a ledger from the list."));
-    EXPECT_EQ(rows(QStringLiteral("SELECT received_from, amount, deposit_to FROM receipts")), QStringList());
+              QStringLiteral(
+                  "'Walk-in customer' is not a ledger. Please select a ledger from the list."));
+    EXPECT_EQ(rows(QStringLiteral("SELECT received_from, amount, deposit_to FROM receipts")),
+              QStringList());
     EXPECT_EQ(balance(QStringLiteral("CASH")), QStringLiteral("0.0 DR"));
     EXPECT_EQ(page->party_combo->currentText(), QStringLiteral("Walk-in customer"));
     EXPECT_EQ(page->amount->text(), QStringLiteral("-200"));

@@ -1,13 +1,12 @@
 // Receipts and payments without a window: the numbering, the amount grammar and the side checks,
 // the refusal of a stored number, and the postings of both kinds in one transaction.
-#include "vouchers/cash_vouchers.h"
-#include "vouchers/voucher_saving.h"
+#include <gtest/gtest.h>
 
 #include "common/errors.h"
 #include "store/books_fixture.h"
 #include "support/recording_prompts.h"
-
-#include <gtest/gtest.h>
+#include "vouchers/cash_vouchers.h"
+#include "vouchers/voucher_saving.h"
 
 using namespace zubo;
 using zubo::testing::BooksTest;
@@ -67,7 +66,8 @@ TEST_F(CashVoucherTest, AmountsAndSidesAreCheckedInOrder) {
          "'Walk-in' is not a ledger. Please select a ledger from the list."},
     };
     for (const Row& row : rows) {
-        const auto refusal = check_cash_voucher(b, CashVoucherKind::Receipt, draft(row.party, "CASH", row.amount));
+        const auto refusal =
+            check_cash_voucher(b, CashVoucherKind::Receipt, draft(row.party, "CASH", row.amount));
         if (row.message) {
             ASSERT_TRUE(refusal) << row.what;
             EXPECT_EQ(refusal->message, QString::fromLatin1(row.message)) << row.what;
@@ -75,8 +75,9 @@ TEST_F(CashVoucherTest, AmountsAndSidesAreCheckedInOrder) {
             EXPECT_FALSE(refusal) << row.what;
         }
     }
-    EXPECT_EQ(check_cash_voucher(b, CashVoucherKind::Payment, draft("Ravi Traders", "", "5"))->message,
-              QStringLiteral("Please select both Pay To and Payment From."));
+    EXPECT_EQ(
+        check_cash_voucher(b, CashVoucherKind::Payment, draft("Ravi Traders", "", "5"))->message,
+        QStringLiteral("Please select both Pay To and Payment From."));
 }
 
 TEST_F(CashVoucherTest, NumbersFollowTheHighestStoredOne) {
@@ -91,7 +92,9 @@ TEST_F(CashVoucherTest, NumbersFollowTheHighestStoredOne) {
         {"a gap is not filled", {"RCPT-001", "RCPT-002", "RCPT-004", "RCPT-005"}, "RCPT-006"},
         {"past 999", {"RCPT-999"}, "RCPT-1000"},
         {"lower case counts", {"rcpt-12"}, "RCPT-013"},
-        {"unreadable numbers count for nothing", {"RCPT-12A", "RCPT-2024-01", "PMT-050"}, "RCPT-001"},
+        {"unreadable numbers count for nothing",
+         {"RCPT-12A", "RCPT-2024-01", "PMT-050"},
+         "RCPT-001"},
     };
     for (const Row& row : rows) {
         b.receipts.clear();
@@ -100,7 +103,8 @@ TEST_F(CashVoucherTest, NumbersFollowTheHighestStoredOne) {
             r->voucher_no = n;
             b.receipts.push_back(r);
         }
-        EXPECT_EQ(next_cash_voucher_no(b, CashVoucherKind::Receipt), QString::fromLatin1(row.next)) << row.what;
+        EXPECT_EQ(next_cash_voucher_no(b, CashVoucherKind::Receipt), QString::fromLatin1(row.next))
+            << row.what;
     }
     b.receipts.clear();
     EXPECT_EQ(next_cash_voucher_no(b, CashVoucherKind::Payment), QStringLiteral("PMT-001"));
@@ -129,11 +133,13 @@ TEST_F(CashVoucherTest, BothKindsPostDebitFirstAndRefuseAStoredNumber) {
     out = save_cash_voucher(b, CashVoucherKind::Receipt, again);
     ASSERT_TRUE(std::holds_alternative<Refusal>(out));
     EXPECT_EQ(std::get<Refusal>(out).title, QStringLiteral("Duplicate Voucher"));
-    EXPECT_EQ(std::get<Refusal>(out).message, QStringLiteral("Receipt voucher 'RCPT-001' already exists."));
+    EXPECT_EQ(std::get<Refusal>(out).message,
+              QStringLiteral("Receipt voucher 'RCPT-001' already exists."));
     EXPECT_EQ(balance(b, "CASH"), QStringLiteral("400.00 DR"));
     // The refusal compares exact text: another case is another number.
     again.number = QStringLiteral("rcpt-001");
-    EXPECT_TRUE(std::holds_alternative<SavedCashVoucher>(save_cash_voucher(b, CashVoucherKind::Receipt, again)));
+    EXPECT_TRUE(std::holds_alternative<SavedCashVoucher>(
+        save_cash_voucher(b, CashVoucherKind::Receipt, again)));
 
     // A payment to a party that is no ledger is never stored with one side only: the save
     // itself refuses it too, and nothing changes.
@@ -202,7 +208,8 @@ TEST_F(BusyBooksTest, ASaveUnderAHeldLockIsNamedAndTriedAgain) {
         return titles;
     };
 
-    EXPECT_FALSE(vouchers::save_cash_voucher_entry(nullptr, b, CashVoucherKind::Receipt, d, false, false, {}, {}));
+    EXPECT_FALSE(vouchers::save_cash_voucher_entry(nullptr, b, CashVoucherKind::Receipt, d, false,
+                                                   false, {}, {}));
     ASSERT_EQ(asked.size(), 1);
     EXPECT_EQ(asked[0], QStringLiteral("Books In Use: The books are in use by another program, so "
                                        "nothing was saved. Try again?"));
@@ -211,7 +218,8 @@ TEST_F(BusyBooksTest, ASaveUnderAHeldLockIsNamedAndTriedAgain) {
     EXPECT_EQ(format_ledger_balance(b.find_ledger_by_name(QStringLiteral("CASH"))),
               QStringLiteral("0.00 DR"));
 
-    EXPECT_TRUE(vouchers::save_cash_voucher_entry(nullptr, b, CashVoucherKind::Receipt, d, false, false, {}, {}));
+    EXPECT_TRUE(vouchers::save_cash_voucher_entry(nullptr, b, CashVoucherKind::Receipt, d, false,
+                                                  false, {}, {}));
     EXPECT_EQ(asked.size(), 2);
     EXPECT_EQ(b.receipts.size(), 1u);
     EXPECT_EQ(format_ledger_balance(b.find_ledger_by_name(QStringLiteral("CASH"))),

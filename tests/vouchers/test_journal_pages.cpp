@@ -2,21 +2,21 @@
 // and difference proposal, "End of List" on balanced and unbalanced totals, Backspace into the
 // lines above, an edit row, the saves checked in the database; the stock journal's two grids from
 // the date through consumption and production to the narration.
-#include "common/numbers.h"
-#include "vouchers/journal_page.h"
-#include "vouchers/stock_journal_page.h"
-#include "vouchers/voucher_pages_fixture.h"
-
 #include <QCheckBox>
 #include <QDateEdit>
 #include <QLabel>
 #include <QTreeWidget>
 
+#include "common/numbers.h"
+#include "vouchers/journal_page.h"
+#include "vouchers/stock_journal_page.h"
+#include "vouchers/voucher_pages_fixture.h"
+
 namespace {
 
-using zubo::testing::VoucherPagesTest;
 using vouchers::JournalPage;
 using vouchers::StockJournalPage;
+using zubo::testing::VoucherPagesTest;
 
 class JournalPagesTest : public VoucherPagesTest {
 protected:
@@ -35,15 +35,17 @@ protected:
         ASSERT_EQ(focused(), page->journal_inline_ledger_combo.data());
         type(ledger);
         key(Qt::Key_Return);
-        QLineEdit* field = focused() == page->journal_inline_debit.data() ? page->journal_inline_debit.data()
-                                                                          : page->journal_inline_credit.data();
+        QLineEdit* field = focused() == page->journal_inline_debit.data()
+                               ? page->journal_inline_debit.data()
+                               : page->journal_inline_credit.data();
         ASSERT_EQ(focused(), field);
         if (!amount.isEmpty()) type(amount);
         key(Qt::Key_Return);
     }
     QString lines() const {
         QStringList out;
-        for (const auto& l : page->journal_items) out << l.type + QLatin1Char(' ') + l.ledger + QLatin1Char(' ') + zubo::fixed(l.amount);
+        for (const auto& l : page->journal_items)
+            out << l.type + QLatin1Char(' ') + l.ledger + QLatin1Char(' ') + zubo::fixed(l.amount);
         return out.join(QStringLiteral(", "));
     }
     QPointer<JournalPage> page;
@@ -76,7 +78,8 @@ TEST_F(JournalPagesTest, EntryRowProposesTheShortSideAndEndOfListSavesABalancedV
     EXPECT_EQ(prompts.acceptAsked, 0);
     ASSERT_EQ(prompts.boxes.size(), 1u);
     EXPECT_EQ(prompts.boxes[0].title, QStringLiteral("Unbalanced Voucher"));
-    EXPECT_EQ(prompts.boxes[0].text, QStringLiteral("Total Debit and Total Credit must be equal before saving."));
+    EXPECT_EQ(prompts.boxes[0].text,
+              QStringLiteral("Total Debit and Total Credit must be equal before saving."));
     EXPECT_EQ(focused(), page->journal_inline_ledger_combo.data());
 
     // Back to the Dr/Cr field, a side typed in lower case, the prefilled 200.00 taken.
@@ -85,7 +88,8 @@ TEST_F(JournalPagesTest, EntryRowProposesTheShortSideAndEndOfListSavesABalancedV
     settle(10);
     enterLine(QStringLiteral("cr"), QStringLiteral("Rent"), QString());
     EXPECT_EQ(lines(), QStringLiteral("Dr Freight Charges 500.00, Cr CASH 300.00, Cr Rent 200.00"));
-    EXPECT_EQ(page->journal_difference_label->text(), QStringLiteral("Difference: ₹0.00 (Balanced)"));
+    EXPECT_EQ(page->journal_difference_label->text(),
+              QStringLiteral("Difference: ₹0.00 (Balanced)"));
     EXPECT_EQ(page->journal_inline_side_combo->currentText(), QStringLiteral("Dr"));
 
     page->journal_narration->setText(QStringLiteral("Month end"));
@@ -95,10 +99,13 @@ TEST_F(JournalPagesTest, EntryRowProposesTheShortSideAndEndOfListSavesABalancedV
     ASSERT_EQ(prompts.boxes.size(), 2u);
     EXPECT_EQ(prompts.boxes[1].title, QStringLiteral("Success"));
     EXPECT_EQ(prompts.boxes[1].text, QStringLiteral("Journal Voucher saved successfully!"));
-    EXPECT_EQ(rows(QStringLiteral("SELECT voucher_no, debit_ledger, credit_ledger, amount, date, narration "
-                                  "FROM journal_entries ORDER BY id")),
-              (QStringList{QStringLiteral("JV-001|Freight Charges|CASH|300|") + today + QStringLiteral("|Month end"),
-                           QStringLiteral("JV-001|Freight Charges|Rent|200|") + today + QStringLiteral("|Month end")}));
+    EXPECT_EQ(rows(QStringLiteral(
+                  "SELECT voucher_no, debit_ledger, credit_ledger, amount, date, narration "
+                  "FROM journal_entries ORDER BY id")),
+              (QStringList{QStringLiteral("JV-001|Freight Charges|CASH|300|") + today +
+                               QStringLiteral("|Month end"),
+                           QStringLiteral("JV-001|Freight Charges|Rent|200|") + today +
+                               QStringLiteral("|Month end")}));
     EXPECT_EQ(balance(QStringLiteral("Freight Charges")), QStringLiteral("500.0 DR"));
     EXPECT_EQ(balance(QStringLiteral("CASH")), QStringLiteral("300.0 CR"));
     EXPECT_EQ(balance(QStringLiteral("Rent")), QStringLiteral("200.0 CR"));
@@ -172,7 +179,8 @@ TEST_F(JournalPagesTest, AReopenedVoucherSavedUnchangedLeavesTheBooksAsTheyWere)
                            {QStringLiteral("Cr"), QStringLiteral("CASH"), 60.0},
                            {QStringLiteral("Cr"), QStringLiteral("Rent"), 40.0}};
     page->save_journal(false);
-    ASSERT_EQ(rows(QStringLiteral("SELECT count(*) FROM journal_entries")), QStringList{QStringLiteral("2")});
+    ASSERT_EQ(rows(QStringLiteral("SELECT count(*) FROM journal_entries")),
+              QStringList{QStringLiteral("2")});
     area->switch_page(0);
     settle(400);
 
@@ -182,10 +190,15 @@ TEST_F(JournalPagesTest, AReopenedVoucherSavedUnchangedLeavesTheBooksAsTheyWere)
     EXPECT_FALSE(page->journal_auto_voucher->isChecked());
     EXPECT_TRUE(page->journal_voucher_no->isReadOnly());
     EXPECT_EQ(page->journal_voucher_no->text(), QStringLiteral("JV-001"));
-    EXPECT_EQ(lines(), QStringLiteral("Dr Freight Charges 60.00, Cr CASH 60.00, Dr Freight Charges 40.00, Cr Rent 40.00"));
+    EXPECT_EQ(
+        lines(),
+        QStringLiteral(
+            "Dr Freight Charges 60.00, Cr CASH 60.00, Dr Freight Charges 40.00, Cr Rent 40.00"));
     page->save_journal(false);
-    EXPECT_EQ(rows(QStringLiteral("SELECT voucher_no, debit_ledger, credit_ledger, amount FROM journal_entries")),
-              (QStringList{QStringLiteral("JV-001|Freight Charges|CASH|60"), QStringLiteral("JV-001|Freight Charges|Rent|40")}));
+    EXPECT_EQ(rows(QStringLiteral(
+                  "SELECT voucher_no, debit_ledger, credit_ledger, amount FROM journal_entries")),
+              (QStringList{QStringLiteral("JV-001|Freight Charges|CASH|60"),
+                           QStringLiteral("JV-001|Freight Charges|Rent|40")}));
     EXPECT_EQ(balance(QStringLiteral("Freight Charges")), QStringLiteral("100.0 DR"));
     EXPECT_EQ(balance(QStringLiteral("CASH")), QStringLiteral("60.0 CR"));
 
@@ -224,7 +237,8 @@ TEST_F(StockJournalPageTest, BothGridsByKeysFromTheDateToTheNarrationAndTheSaveM
     EXPECT_EQ(focused(), page->inline_rate[0].data());
     key(Qt::Key_Return);
     ASSERT_EQ(page->consumption_items.size(), 1u);
-    EXPECT_EQ(page->stock_journal_total_cons_label->text(), QStringLiteral("Total Consumption: ₹900.00"));
+    EXPECT_EQ(page->stock_journal_total_cons_label->text(),
+              QStringLiteral("Total Consumption: ₹900.00"));
     EXPECT_EQ(focused(), page->inline_item_combo[0].data());
 
     // End of List: consumption leads to production.
@@ -249,11 +263,13 @@ TEST_F(StockJournalPageTest, BothGridsByKeysFromTheDateToTheNarrationAndTheSaveM
     ASSERT_EQ(prompts.boxes.size(), 1u);
     EXPECT_EQ(prompts.boxes[0].title + QLatin1Char('/') + prompts.boxes[0].text,
               QStringLiteral("Success/Stock Journal saved successfully!"));
-    EXPECT_EQ(rows(QStringLiteral("SELECT voucher_no, date, narration, consumption_items, production_items "
-                                  "FROM stock_journals")),
+    EXPECT_EQ(rows(QStringLiteral(
+                  "SELECT voucher_no, date, narration, consumption_items, production_items "
+                  "FROM stock_journals")),
               QStringList{QStringLiteral("SJ-001|") + today +
-                          QStringLiteral("|Welded|[{\"name\": \"Steel Rod\", \"qty\": 2.0, \"rate\": 450.0}]"
-                                         "|[{\"name\": \"Steel Frame\", \"qty\": 1.0, \"rate\": 1200.0}]")});
+                          QStringLiteral(
+                              "|Welded|[{\"name\": \"Steel Rod\", \"qty\": 2.0, \"rate\": 450.0}]"
+                              "|[{\"name\": \"Steel Frame\", \"qty\": 1.0, \"rate\": 1200.0}]")});
     EXPECT_EQ(rows(QStringLiteral("SELECT name, opening_qty FROM inventory ORDER BY id")),
               (QStringList{QStringLiteral("Steel Rod|8.00"), QStringLiteral("Steel Frame|1.00")}));
     EXPECT_EQ(balance(QStringLiteral("CASH")), QStringLiteral("0.0 DR"));
@@ -271,11 +287,13 @@ TEST_F(StockJournalPageTest, RefusalsKeepTheRowAndLeavingThePageKeepsTheLines) {
     key(Qt::Key_Return);
     key(Qt::Key_Return);
     ASSERT_EQ(prompts.boxes.size(), 1u);
-    EXPECT_EQ(prompts.boxes[0].text, QStringLiteral("Please enter valid numeric quantity and rate."));
+    EXPECT_EQ(prompts.boxes[0].text,
+              QStringLiteral("Please enter valid numeric quantity and rate."));
     page->inline_qty[0]->setText(QStringLiteral("0"));
     page->inline_rate[0]->setFocus();
     key(Qt::Key_Return);
-    EXPECT_EQ(prompts.boxes.back().text, QStringLiteral("Quantity and Rate must be greater than zero."));
+    EXPECT_EQ(prompts.boxes.back().text,
+              QStringLiteral("Quantity and Rate must be greater than zero."));
     page->inline_qty[0]->setText(QStringLiteral("1.5"));
     page->inline_rate[0]->setFocus();
     key(Qt::Key_Return);
@@ -285,9 +303,11 @@ TEST_F(StockJournalPageTest, RefusalsKeepTheRowAndLeavingThePageKeepsTheLines) {
     settle(400);
     show<StockJournalPage>(12);
     ASSERT_EQ(page->consumption_items.size(), 1u);
-    EXPECT_EQ(page->stock_journal_consumption_table->topLevelItem(0)->text(1), QStringLiteral("1.50"));
+    EXPECT_EQ(page->stock_journal_consumption_table->topLevelItem(0)->text(1),
+              QStringLiteral("1.50"));
     // The item field lists today's quantities.
-    EXPECT_TRUE(page->inline_item_combo[0]->itemText(1).contains(QStringLiteral("| Stock: 10 PCS")));
+    EXPECT_TRUE(
+        page->inline_item_combo[0]->itemText(1).contains(QStringLiteral("| Stock: 10 PCS")));
 }
 
 }  // namespace

@@ -1,25 +1,29 @@
 // Journal vouchers and stock journals without a window: numbering, checks, the pairing of lines
 // into rows, saves that replace a stored voucher and can be undone exactly, and the saved list.
-#include "vouchers/journals.h"
-
-#include "store/books_fixture.h"
-
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <memory>
+
+#include "store/books_fixture.h"
+#include "vouchers/journals.h"
 
 using namespace zubo;
 using zubo::testing::BooksTest;
 
 namespace {
 
-JournalLine dr(const char* ledger, double amount) { return {QStringLiteral("Dr"), QString::fromLatin1(ledger), amount}; }
-JournalLine cr(const char* ledger, double amount) { return {QStringLiteral("Cr"), QString::fromLatin1(ledger), amount}; }
+JournalLine dr(const char* ledger, double amount) {
+    return {QStringLiteral("Dr"), QString::fromLatin1(ledger), amount};
+}
+JournalLine cr(const char* ledger, double amount) {
+    return {QStringLiteral("Cr"), QString::fromLatin1(ledger), amount};
+}
 
 QStringList pairsText(const std::vector<JournalPair>& pairs) {
     QStringList out;
-    for (const JournalPair& p : pairs) out << QStringLiteral("%1>%2:%3").arg(p.debit_ledger, p.credit_ledger).arg(p.amount);
+    for (const JournalPair& p : pairs)
+        out << QStringLiteral("%1>%2:%3").arg(p.debit_ledger, p.credit_ledger).arg(p.amount);
     return out;
 }
 
@@ -32,10 +36,13 @@ TEST(Journal, LinesArePairedInEntryOrder) {
     const Row rows[] = {
         {"one debit, two credits", {dr("A", 100), cr("B", 60), cr("C", 40)}, {"A>B:60", "A>C:40"}},
         {"two debits, one credit", {dr("A", 50), dr("B", 50), cr("C", 100)}, {"A>C:50", "B>C:50"}},
-        {"crossing", {dr("A", 70), dr("B", 30), cr("C", 40), cr("D", 60)}, {"A>C:40", "A>D:30", "B>D:30"}},
+        {"crossing",
+         {dr("A", 70), dr("B", 30), cr("C", 40), cr("D", 60)},
+         {"A>C:40", "A>D:30", "B>D:30"}},
         {"a remainder of 0.01 is not stored", {dr("A", 0.02), cr("B", 0.01)}, {"A>B:0.01"}},
     };
-    for (const Row& row : rows) EXPECT_EQ(pairsText(pair_journal_lines(row.lines)), row.pairs) << row.what;
+    for (const Row& row : rows)
+        EXPECT_EQ(pairsText(pair_journal_lines(row.lines)), row.pairs) << row.what;
     EXPECT_EQ(journal_side(QStringLiteral(" dR ")), QStringLiteral("Dr"));
     EXPECT_EQ(journal_side(QStringLiteral("debit")), QStringLiteral("Cr"));
 }
@@ -48,8 +55,9 @@ TEST(Journal, ChecksInOrder) {
     EXPECT_EQ(check_journal({dr("A", 0.02), cr("B", 0.01)})->message,
               QStringLiteral("Total Debit and Total Credit must balance."));
     EXPECT_FALSE(check_journal({dr("A", 0.3), cr("B", 0.1), cr("C", 0.2)}));
-    EXPECT_EQ(check_journal({dr("A", 0), dr("B", 0)})->message,
-              QStringLiteral("Journal voucher must contain at least one Debit and one Credit entry."));
+    EXPECT_EQ(
+        check_journal({dr("A", 0), dr("B", 0)})->message,
+        QStringLiteral("Journal voucher must contain at least one Debit and one Credit entry."));
 }
 
 class JournalBooksTest : public BooksTest {
@@ -94,7 +102,8 @@ TEST_F(JournalBooksTest, AJournalPostsItsRowsAndIsUndoneExactly) {
     EXPECT_EQ(b.find_ledger_by_name(QStringLiteral("Rent"))->closing_amount.toDouble(), 1100.0);
     ASSERT_TRUE(b.delete_transaction(QStringLiteral("Journal"), QStringLiteral("JV-001")).ok());
     EXPECT_EQ(balance(b, "Rent"), QStringLiteral("1000.00 DR"));
-    EXPECT_NEAR(b.find_ledger_by_name(QStringLiteral("Rent"))->closing_amount.toDouble(), 1000.0, 1e-9);
+    EXPECT_NEAR(b.find_ledger_by_name(QStringLiteral("Rent"))->closing_amount.toDouble(), 1000.0,
+                1e-9);
 
     // Reopened and saved unchanged under its number: the same rows and balances.
     d.lines = {dr("Rent", 100), cr("Salary", 60), cr("Bank", 40)};
@@ -108,7 +117,8 @@ TEST_F(JournalBooksTest, AJournalPostsItsRowsAndIsUndoneExactly) {
     save_journal_voucher(b, again);
     EXPECT_EQ(balance(b, "Rent") + balance(b, "Salary") + balance(b, "Bank"), afterFirst);
     EXPECT_EQ(b.journal_entries.size(), 2u);
-    EXPECT_EQ(next_journal_voucher_no(b), QStringLiteral("JV-002"));  // JV-001 was deleted, then reused
+    EXPECT_EQ(next_journal_voucher_no(b),
+              QStringLiteral("JV-002"));  // JV-001 was deleted, then reused
 
     const auto list = journal_list_rows(b.journal_entries);
     ASSERT_EQ(list.size(), 1u);
@@ -137,12 +147,14 @@ TEST(Journal, AKeptGroupingFollowsTheTableAsAFreshOneWould) {
         r->amount = amount;
         return r;
     };
-    std::vector<JournalEntryPtr> table = {row("JV-001", "Rent", "Cash", 10), row("JV-001", "Rent", "Bank", 5)};
+    std::vector<JournalEntryPtr> table = {row("JV-001", "Rent", "Cash", 10),
+                                          row("JV-001", "Rent", "Bank", 5)};
     using Change = std::function<void(std::vector<JournalEntryPtr>&)>;
     const std::pair<const char*, Change> changes[] = {
         {"nothing", [](auto&) {}},
         {"a voucher appended", [&](auto& t) { t.push_back(row("JV-002", "Salary", "Cash", 7)); }},
-        {"a row of a shown number appended", [&](auto& t) { t.push_back(row("JV-001", "Tax", "Cash", 1)); }},
+        {"a row of a shown number appended",
+         [&](auto& t) { t.push_back(row("JV-001", "Tax", "Cash", 1)); }},
         {"a replacement: rows taken from the middle", [&](auto& t) { t.erase(t.begin()); }},
         {"the last row replaced", [&](auto& t) { t.back() = row("JV-003", "Rent", "Cash", 2); }},
         {"emptied", [](auto& t) { t.clear(); }},

@@ -1,19 +1,18 @@
 // The save flows of receipts, payments, journals, stock journals and notes as the operator meets
 // them: what each shows in which order, and that a failed write stores nothing.
-#include "purchases/purchase_saving.h"
-#include "vouchers/voucher_saving.h"
-
-#include "store/books_fixture.h"
-#include "support/recording_prompts.h"
-
 #include <gtest/gtest.h>
 
+#include "purchases/purchase_saving.h"
+#include "store/books_fixture.h"
+#include "support/recording_prompts.h"
+#include "vouchers/voucher_saving.h"
+
 using namespace zubo;
-using zubo::testing::BooksTest;
 using purchases::save_note_entry;
 using vouchers::save_cash_voucher_entry;
 using vouchers::save_journal_entry;
 using vouchers::save_stock_journal_entry;
+using zubo::testing::BooksTest;
 
 namespace {
 
@@ -43,7 +42,9 @@ protected:
     }
     void noFault() { books_->_deletion_fault_hook = {}; }
     int rows(const char* table) {
-        return books_->conn().scalar(QStringLiteral("SELECT COUNT(*) FROM %1").arg(QLatin1String(table))).toInt();
+        return books_->conn()
+            .scalar(QStringLiteral("SELECT COUNT(*) FROM %1").arg(QLatin1String(table)))
+            .toInt();
     }
 
     testing_support::RecordingPrompts prompts_;
@@ -53,7 +54,9 @@ protected:
 
 TEST_F(SaveFlowTest, ReceiptsAndPaymentsReportInOrderAndAFailedPdfStillResetsTheForm) {
     Books& b = *books_;
-    const auto print = [](CashVoucherKind, const SavedCashVoucher&) { throw ZuboError(QStringLiteral("no viewer")); };
+    const auto print = [](CashVoucherKind, const SavedCashVoucher&) {
+        throw ZuboError(QStringLiteral("no viewer"));
+    };
     CashVoucherDraft d;
     d.party_text = QStringLiteral("Gupta");
     d.side_text = QStringLiteral("cash");
@@ -62,29 +65,38 @@ TEST_F(SaveFlowTest, ReceiptsAndPaymentsReportInOrderAndAFailedPdfStillResetsThe
     d.party_text = QStringLiteral("Gupta Stores");
 
     failAt(DeletionStep::LedgersRewritten);
-    EXPECT_FALSE(save_cash_voucher_entry(nullptr, b, CashVoucherKind::Receipt, d, false, true, refresh_, print));
+    EXPECT_FALSE(save_cash_voucher_entry(nullptr, b, CashVoucherKind::Receipt, d, false, true,
+                                         refresh_, print));
     noFault();
-    EXPECT_EQ(shown_, (QStringList{"Accept?", "Database Error: Failed to save receipt: disk full"}));
+    EXPECT_EQ(shown_,
+              (QStringList{"Accept?", "Database Error: Failed to save receipt: disk full"}));
     EXPECT_EQ(rows("receipts"), 0);
-    EXPECT_EQ(format_ledger_balance(b.find_ledger_by_name(QStringLiteral("CASH"))), QStringLiteral("0.00 DR"));
+    EXPECT_EQ(format_ledger_balance(b.find_ledger_by_name(QStringLiteral("CASH"))),
+              QStringLiteral("0.00 DR"));
 
     shown_.clear();
-    EXPECT_EQ(save_cash_voucher_entry(nullptr, b, CashVoucherKind::Receipt, d, true, true, refresh_, print), QStringLiteral("RCPT-001"));
-    EXPECT_EQ(shown_, (QStringList{"Accept?", "refresh", "Print Error: Could not generate receipt PDF: no viewer"}));
+    EXPECT_EQ(save_cash_voucher_entry(nullptr, b, CashVoucherKind::Receipt, d, true, true, refresh_,
+                                      print),
+              QStringLiteral("RCPT-001"));
+    EXPECT_EQ(shown_, (QStringList{"Accept?", "refresh",
+                                   "Print Error: Could not generate receipt PDF: no viewer"}));
     EXPECT_EQ(rows("receipts"), 1);
 
     shown_.clear();
     d.auto_number = false;
     d.number = QStringLiteral("RCPT-001");
-    EXPECT_FALSE(save_cash_voucher_entry(nullptr, b, CashVoucherKind::Receipt, d, false, false, refresh_, print));
-    EXPECT_EQ(shown_, (QStringList{"Duplicate Voucher: Receipt voucher 'RCPT-001' already exists."}));
+    EXPECT_FALSE(save_cash_voucher_entry(nullptr, b, CashVoucherKind::Receipt, d, false, false,
+                                         refresh_, print));
+    EXPECT_EQ(shown_,
+              (QStringList{"Duplicate Voucher: Receipt voucher 'RCPT-001' already exists."}));
 }
 
 TEST_F(SaveFlowTest, JournalsAndStockJournalsReportInOrder) {
     Books& b = *books_;
     JournalDraft j;
     j.date = QDate(2026, 9, 2);
-    j.lines = {{QStringLiteral("Dr"), QStringLiteral("Gupta Stores"), 250}, {QStringLiteral("Cr"), QStringLiteral("CASH"), 250}};
+    j.lines = {{QStringLiteral("Dr"), QStringLiteral("Gupta Stores"), 250},
+               {QStringLiteral("Cr"), QStringLiteral("CASH"), 250}};
     prompts_.acceptAnswers = {false};
     EXPECT_FALSE(save_journal_entry(nullptr, b, j, true, refresh_));
     failAt(DeletionStep::TableRewritten);
@@ -92,7 +104,8 @@ TEST_F(SaveFlowTest, JournalsAndStockJournalsReportInOrder) {
     noFault();
     EXPECT_EQ(rows("journal_entries"), 0);
     EXPECT_EQ(save_journal_entry(nullptr, b, j, false, refresh_), QStringLiteral("JV-001"));
-    EXPECT_EQ(shown_, (QStringList{"Accept?", "Accept?", "Database Error: Failed to save journal: disk full", "refresh",
+    EXPECT_EQ(shown_, (QStringList{"Accept?", "Accept?",
+                                   "Database Error: Failed to save journal: disk full", "refresh",
                                    "Success: Journal Voucher saved successfully!"}));
 
     shown_.clear();
@@ -100,11 +113,14 @@ TEST_F(SaveFlowTest, JournalsAndStockJournalsReportInOrder) {
     s.date = QDate(2026, 9, 2);
     s.consumption = {{QStringLiteral("Steel Rod"), 2.0, 450.0}};
     EXPECT_EQ(save_stock_journal_entry(nullptr, b, s, true, refresh_), QStringLiteral("SJ-001"));
-    EXPECT_EQ(shown_, (QStringList{"Accept?", "refresh", "Success: Stock Journal saved successfully!"}));
+    EXPECT_EQ(shown_,
+              (QStringList{"Accept?", "refresh", "Success: Stock Journal saved successfully!"}));
     EXPECT_EQ(textOf(b.inventory_items[0]->opening_qty), QStringLiteral("8.00"));
-    Statement st = b.conn().prepare(QStringLiteral("SELECT consumption_items, production_items FROM stock_journals"));
+    Statement st = b.conn().prepare(
+        QStringLiteral("SELECT consumption_items, production_items FROM stock_journals"));
     ASSERT_TRUE(st.step());
-    EXPECT_EQ(st.text(0), QStringLiteral("[{\"name\": \"Steel Rod\", \"qty\": 2.0, \"rate\": 450.0}]"));
+    EXPECT_EQ(st.text(0),
+              QStringLiteral("[{\"name\": \"Steel Rod\", \"qty\": 2.0, \"rate\": 450.0}]"));
     EXPECT_EQ(st.text(1), QStringLiteral("[]"));
 }
 
@@ -126,12 +142,16 @@ TEST_F(SaveFlowTest, NotesReportInOrderAndAFailedPdfKeepsTheSavedNote) {
     EXPECT_FALSE(save_note_entry(nullptr, b, NoteKind::Credit, d, false, true, calls));
     noFault();
     EXPECT_EQ(rows("credit_notes"), 1);
-    EXPECT_EQ(format_ledger_balance(b.find_ledger_by_name(QStringLiteral("Gupta Stores"))), QStringLiteral("590.00 CR"));
+    EXPECT_EQ(format_ledger_balance(b.find_ledger_by_name(QStringLiteral("Gupta Stores"))),
+              QStringLiteral("590.00 CR"));
     EXPECT_FALSE(save_note_entry(nullptr, b, NoteKind::Credit, d, true, true, calls));
-    EXPECT_EQ(shown_, (QStringList{"Accept?", "Database Error: Failed to save credit note: disk full", "Accept?",
-                                   "refresh", "Print Error: Could not generate credit note PDF: no viewer"}));
+    EXPECT_EQ(
+        shown_,
+        (QStringList{"Accept?", "Database Error: Failed to save credit note: disk full", "Accept?",
+                     "refresh", "Print Error: Could not generate credit note PDF: no viewer"}));
     EXPECT_EQ(rows("credit_notes"), 1);
-    EXPECT_EQ(format_ledger_balance(b.find_ledger_by_name(QStringLiteral("Gupta Stores"))), QStringLiteral("590.00 CR"));
+    EXPECT_EQ(format_ledger_balance(b.find_ledger_by_name(QStringLiteral("Gupta Stores"))),
+              QStringLiteral("590.00 CR"));
 }
 
 }  // namespace

@@ -2,12 +2,7 @@
 // time, recorded boxes, and a few ledgers and stock items of its own.
 #pragma once
 
-#include "common/timing.h"
-#include "shell/dashboard_widget.h"
-#include "store/books_fixture.h"
-#include "store/database.h"
-#include "support/recording_prompts.h"
-#include "ui/dropdown_keys.h"
+#include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QComboBox>
@@ -15,14 +10,20 @@
 #include <QLineEdit>
 #include <QStackedWidget>
 #include <QTest>
-
-#include <gtest/gtest.h>
-
 #include <memory>
 #include <ostream>
 
+#include "common/timing.h"
+#include "shell/dashboard_widget.h"
+#include "store/books_fixture.h"
+#include "store/database.h"
+#include "support/recording_prompts.h"
+#include "ui/dropdown_keys.h"
+
 QT_BEGIN_NAMESPACE
-inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
+inline void PrintTo(const QString& text, std::ostream* os) {
+    *os << '"' << text.toStdString() << '"';
+}
 QT_END_NAMESPACE
 
 namespace zubo::testing {
@@ -69,7 +70,8 @@ protected:
         QWidget* w = QApplication::focusWidget();
         if (w && qobject_cast<QComboBox*>(w->parentWidget())) return w->parentWidget();
         // A date field's editor stands for the date field.
-        if (w && w->parentWidget() && w->parentWidget()->inherits("QDateEdit")) return w->parentWidget();
+        if (w && w->parentWidget() && w->parentWidget()->inherits("QDateEdit"))
+            return w->parentWidget();
         return w;
     }
     QStringList boxes() const {
@@ -102,8 +104,8 @@ protected:
     // The stored balance of a ledger as "1500.0 CR", read through a connection of its own.
     QString balance(const QString& name) {
         auto db = rawKeyed();
-        Statement st = db->prepare(QStringLiteral(
-            "SELECT closing_amount, closing_type FROM ledgers WHERE name = ?"));
+        Statement st = db->prepare(
+            QStringLiteral("SELECT closing_amount, closing_type FROM ledgers WHERE name = ?"));
         st.bindText(1, name);
         if (!st.step()) return QStringLiteral("missing");
         return QString::number(st.real(0), 'f', 1) + QLatin1Char(' ') + st.text(1);
