@@ -53,6 +53,25 @@ AccountingPage::AccountingPage(ui::WorkArea& area, QWidget* parent) : QWidget(pa
     accounting_stack->addWidget(create_amend_page());
     accounting_stack->setCurrentIndex(0);
     layout->addWidget(accounting_stack, 1);
+    name_widgets();
+}
+
+void AccountingPage::name_widgets() {
+    // The Create form keeps the maker's names; the Amend form's name and group are named where
+    // they are laid out.
+    const QList<QPair<QWidget*, const char*>> names = {
+        {edit_opening_balance_label, "edit_opening_balance_label"},
+        {edit_opening_balance_amount, "edit_opening_balance_amount"},
+        {edit_details_container, "edit_details_container"},
+        {edit_fields.bank_account, "edit_bank_account"},
+        {edit_fields.bank_branch, "edit_bank_branch"},
+        {edit_fields.bank_ifsc, "edit_bank_ifsc"},
+        {edit_fields.address, "edit_address"},
+        {edit_fields.state, "edit_state"},
+        {edit_fields.gst, "edit_gst"},
+        {edit_fields.gst_type, "edit_gst_type"},
+    };
+    for (const auto& named : names) named.first->setObjectName(QLatin1String(named.second));
 }
 
 AccountingPage::~AccountingPage() {

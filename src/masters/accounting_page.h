@@ -33,13 +33,13 @@ public:
     ~AccountingPage() override;
 
     // --- the page and its tabs ---
+    // The shell's page table switches and marks the tabs through the stack.
     QPointer<QStackedWidget> accounting_stack;
-    QPointer<QPushButton> create_tab;
-    QPointer<QPushButton> display_tab;
-    QPointer<QPushButton> amend_tab;
     QList<QPushButton*> tab_buttons() const;
     // The field a switch to this page focuses: by the tab shown.
     QWidget* first_field() const;
+    // The Enter order of the Create form in force (it follows the group), for tests.
+    const QList<QWidget*>& create_enter_order() const { return ledger_page_widgets; }
 
     // --- Create ---
     QWidget* create_ledger_page();
@@ -47,15 +47,6 @@ public:
     void update_group_fields(const QString& text);
     void save_ledger();
     void reset_ledger_form();
-    LedgerFields create_fields;
-    QPointer<QLineEdit> ledger_name;
-    QPointer<QComboBox> group_combo;
-    QPointer<QLabel> opening_balance_label;
-    QPointer<QLineEdit> opening_balance_amount;
-    QPointer<QWidget> details_container;
-    QPointer<QPushButton> save_btn;
-    QPointer<QPushButton> reset_btn;
-    QList<QWidget*> ledger_page_widgets;
 
     // --- Display and Amend ---
     QWidget* create_ledger_display_page();
@@ -74,6 +65,27 @@ public:
     void delete_ledger();
     void clear_ledger_edit_form();
 
+    // The list position of the ledger loaded into the Amend form; none while none is loaded.
+    std::optional<int> current_edit_index;
+
+private:
+    // --- the tabs ---
+    QPointer<QPushButton> create_tab;
+    QPointer<QPushButton> display_tab;
+    QPointer<QPushButton> amend_tab;
+
+    // --- Create ---
+    LedgerFields create_fields;
+    QPointer<QLineEdit> ledger_name;
+    QPointer<QComboBox> group_combo;
+    QPointer<QLabel> opening_balance_label;
+    QPointer<QLineEdit> opening_balance_amount;
+    QPointer<QWidget> details_container;
+    QPointer<QPushButton> save_btn;
+    QPointer<QPushButton> reset_btn;
+    QList<QWidget*> ledger_page_widgets;
+
+    // --- Display and Amend ---
     QPointer<QLineEdit> display_search;
     QPointer<QTreeWidget> ledger_table;
     QPointer<QLineEdit> amend_search;
@@ -88,10 +100,10 @@ public:
     QPointer<QPushButton> update_btn;
     QPointer<QPushButton> delete_btn;
     QList<QWidget*> amend_ledger_page_widgets;
-    // The list position of the ledger loaded into the Amend form; none while none is loaded.
-    std::optional<int> current_edit_index;
 
-private:
+    // Gives the Amend form's fields names of their own: both forms are made by one maker, which
+    // names them alike.
+    void name_widgets();
     QWidget* build_tabs_row();
     // Empties a detail area and lays out the group's fields (or the note) again.
     void rebuild_details(LedgerFields& fields, const QString& group);

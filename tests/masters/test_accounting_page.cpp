@@ -15,15 +15,14 @@
 #include <memory>
 #include <ostream>
 
-#include "common/timing.h"
 #include "masters/accounting_page.h"
 #include "masters/ledger_rules.h"
 #include "shell/dashboard_widget.h"
 #include "shell/main_shell.h"
 #include "store/books_fixture.h"
 #include "store/database.h"
-#include "support/recording_prompts.h"
-#include "ui/dropdown_keys.h"
+#include "support/page_widgets.h"
+#include "support/voucher_page_fixture.h"
 #include "ui/dropdown_state.h"
 
 QT_BEGIN_NAMESPACE
@@ -34,59 +33,60 @@ QT_END_NAMESPACE
 
 namespace {
 
-class AccountingPageTest : public zubo::testing::BooksTest {
+using testing_support::widget;
+
+class AccountingPageTest : public testing_support::VoucherPageTest {
 protected:
     void SetUp() override {
         BooksTest::SetUp();
-        // As start-up does: every drop-down gets its side list and its Enter handling.
-        ui::install_global_tally_dropdown_behavior();
-        area = std::make_unique<DashboardWidget>(QVariantMap{{"email", "op@firm.in"}}, [] {});
-        area->resize(1300, 900);
-        area->show();
-        QApplication::setActiveWindow(area.get());
-        ASSERT_TRUE(QTest::qWaitForWindowActive(area.get()));
+        openWorkArea([](zubo::Books&) {});
         area->switch_page(1);
         settle(400);
         page = area->accounting_page;
         ASSERT_TRUE(page);
     }
-    void TearDown() override {
-        if (QWidget* popup = QApplication::activePopupWidget()) popup->hide();
-        area.reset();
-        BooksTest::TearDown();
-    }
 
-    void settle(int ms) {
-        timing.advance(ms);
-        QApplication::processEvents();
+    template <typename T>
+    T* w(const char* name) const {
+        return widget<T>(page, QLatin1String(name));
     }
-    // Keys go in through the window, so Qt routes them as it would a person's.
-    void key(Qt::Key k, Qt::KeyboardModifiers mods = Qt::NoModifier) {
-        QTest::keyClick(area->windowHandle(), k, mods);
-        settle(400);
+    // Create
+    QLineEdit* ledgerName() const { return w<QLineEdit>("ledgerNameField"); }
+    QComboBox* groupCombo() const { return w<QComboBox>("ledgerGroupField"); }
+    QLabel* side() const { return w<QLabel>("ledgerSideLabel"); }
+    QLineEdit* amount() const { return w<QLineEdit>("ledgerAmountField"); }
+    QWidget* details() const { return w<QWidget>("detailsContainer"); }
+    QLineEdit* bankAccount() const { return w<QLineEdit>("bankAccountField"); }
+    QLineEdit* bankBranch() const { return w<QLineEdit>("bankBranchField"); }
+    QLineEdit* bankIfsc() const { return w<QLineEdit>("bankIfscField"); }
+    QLineEdit* address() const { return w<QLineEdit>("addressField"); }
+    QComboBox* state() const { return w<QComboBox>("stateField"); }
+    QLineEdit* gst() const { return w<QLineEdit>("gstNumberField"); }
+    QComboBox* gstType() const { return w<QComboBox>("gstTypeField"); }
+    QPushButton* saveButton() const { return w<QPushButton>("save_btn"); }
+    // The seven detail fields of the Create form, bank trio first.
+    QList<QWidget*> detailFields() const {
+        return {bankAccount(), bankBranch(), bankIfsc(), address(), state(), gst(), gstType()};
     }
-    void type(const QString& text) {
-        for (const QChar c : text) QTest::keyClick(area->windowHandle(), c.toLatin1());
-        settle(100);
-    }
-    QWidget* focused() const {
-        QWidget* w = QApplication::focusWidget();
-        // A drop-down's editor stands for the drop-down.
-        if (w && qobject_cast<QComboBox*>(w->parentWidget())) return w->parentWidget();
-        return w;
-    }
+    // Display and Amend
+    QLineEdit* displaySearch() const { return w<QLineEdit>("display_search"); }
+    QTreeWidget* ledgerTable() const { return w<QTreeWidget>("ledger_table"); }
+    QLineEdit* amendSearch() const { return w<QLineEdit>("amend_search"); }
+    QTreeWidget* amendList() const { return w<QTreeWidget>("amend_ledger_list"); }
+    QLabel* stats() const { return w<QLabel>("stats_label"); }
+    QLineEdit* editName() const { return w<QLineEdit>("edit_ledger_name"); }
+    QComboBox* editGroup() const { return w<QComboBox>("edit_group_combo"); }
+    QLineEdit* editAmount() const { return w<QLineEdit>("edit_opening_balance_amount"); }
+    QPushButton* updateButton() const { return w<QPushButton>("update_btn"); }
+    QPushButton* deleteButton() const { return w<QPushButton>("delete_btn"); }
+
     bool inDetails(QWidget* field) const {
-        return field->isVisible() && page->details_container->isAncestorOf(field);
+        return field->isVisible() && details()->isAncestorOf(field);
     }
     zubo::LedgerPtr stored(const QString& name) {
         for (const zubo::LedgerPtr& l : area->books().ledgers)
             if (zubo::textOf(l->name) == name) return l;
         return nullptr;
-    }
-    QStringList boxTitles() const {
-        QStringList titles;
-        for (const auto& b : prompts.boxes) titles << b.title;
-        return titles;
     }
     QStringList visibleRows(QTreeWidget* tree) const {
         QStringList rows;
@@ -96,9 +96,8 @@ protected:
     }
     // The row of the Amend list that shows the ledger.
     QTreeWidgetItem* amendRow(const QString& name) const {
-        for (int i = 0; i < page->amend_ledger_list->topLevelItemCount(); ++i)
-            if (page->amend_ledger_list->topLevelItem(i)->text(0) == name)
-                return page->amend_ledger_list->topLevelItem(i);
+        for (int i = 0; i < amendList()->topLevelItemCount(); ++i)
+            if (amendList()->topLevelItem(i)->text(0) == name) return amendList()->topLevelItem(i);
         return nullptr;
     }
     void breakLedgerWrites() {
@@ -112,33 +111,29 @@ protected:
         area->books().conn().commit();
     }
 
-    zubo::VirtualTiming timing;
-    zubo::ScopedTiming scopedTiming{&timing};
-    testing_support::RecordingPrompts prompts;
-    std::unique_ptr<DashboardWidget> area;
     QPointer<masters::AccountingPage> page;
 };
 
 TEST_F(AccountingPageTest, FreshPageOpensOnCreateWithTheDefaultGroupAndNineLedgersListed) {
     EXPECT_EQ(area->content_stack->currentIndex(), 1);
     EXPECT_EQ(page->accounting_stack->currentIndex(), 0);
-    EXPECT_EQ(focused(), page->ledger_name.data());
+    EXPECT_EQ(focused(), ledgerName());
     EXPECT_EQ(masters::group_options().size(), 28);
     QStringList tabs;
     for (QPushButton* b : page->tab_buttons()) tabs << b->text();
     EXPECT_EQ(tabs, (QStringList{"Create (Ctrl+1)", "Display (Ctrl+2)", "Amend (Ctrl+3)"}));
-    EXPECT_EQ(page->group_combo->currentText(), QStringLiteral("Capital Account"));
-    EXPECT_EQ(page->opening_balance_label->text(), QStringLiteral("CR"));
-    auto* note = page->details_container->findChild<QLabel*>(QStringLiteral("detailsNote"));
+    EXPECT_EQ(groupCombo()->currentText(), QStringLiteral("Capital Account"));
+    EXPECT_EQ(side()->text(), QStringLiteral("CR"));
+    auto* note = details()->findChild<QLabel*>(QStringLiteral("detailsNote"));
     ASSERT_NE(note, nullptr);
     EXPECT_EQ(note->text(),
               QStringLiteral("Opening balance is automatically set based on the selected group."));
-    EXPECT_EQ(page->create_fields.state->currentText(), QString());
-    EXPECT_EQ(page->create_fields.gst_type->currentText(), QStringLiteral("Regular"));
-    EXPECT_EQ(page->ledger_table->topLevelItemCount(), 9);
-    EXPECT_EQ(page->stats_label->text(), QStringLiteral("Total Ledgers: 9"));
-    EXPECT_FALSE(page->update_btn->isEnabled());
-    EXPECT_FALSE(page->delete_btn->isEnabled());
+    EXPECT_EQ(state()->currentText(), QString());
+    EXPECT_EQ(gstType()->currentText(), QStringLiteral("Regular"));
+    EXPECT_EQ(ledgerTable()->topLevelItemCount(), 9);
+    EXPECT_EQ(stats()->text(), QStringLiteral("Total Ledgers: 9"));
+    EXPECT_FALSE(updateButton()->isEnabled());
+    EXPECT_FALSE(deleteButton()->isEnabled());
 }
 
 TEST_F(AccountingPageTest, TheDisplayOpeningColumnHoldsItsWidestTextUncut) {
@@ -159,7 +154,7 @@ TEST_F(AccountingPageTest, TheDisplayOpeningColumnHoldsItsWidestTextUncut) {
     area->global_refresh();
     key(Qt::Key_2, Qt::ControlModifier);
     ASSERT_EQ(page->accounting_stack->currentIndex(), 1);
-    QTreeWidget* table = page->ledger_table;
+    QTreeWidget* table = ledgerTable();
     QStringList openings;
     for (int i = 0; i < table->topLevelItemCount(); ++i)
         openings << table->topLevelItem(i)->text(2);
@@ -171,72 +166,71 @@ TEST_F(AccountingPageTest, TheDisplayOpeningColumnHoldsItsWidestTextUncut) {
 }
 
 TEST_F(AccountingPageTest, GroupChangesShowTheirFieldsAndKeepEveryDetailWidgetWithItsText) {
-    masters::LedgerFields& f = page->create_fields;
-    const QList<QWidget*> detailWidgets = f.detail_fields();
+    QWidget* const bank[] = {bankAccount(), bankBranch(), bankIfsc()};
+    QWidget* const party[] = {address(), state(), gst(), gstType()};
+    const QList<QWidget*> detailWidgets = detailFields();
     struct {
         const char* group;
         const char* side;
         QList<QWidget*> shown;
     } cases[] = {
-        {"Bank Accounts", "DR", {f.bank_account, f.bank_branch, f.bank_ifsc}},
-        {"Sundry Creditors", "CR", {f.address, f.state, f.gst, f.gst_type}},
-        {"Sundry Debtors", "DR", {f.address, f.state, f.gst, f.gst_type}},
+        {"Bank Accounts", "DR", {bank[0], bank[1], bank[2]}},
+        {"Sundry Creditors", "CR", {party[0], party[1], party[2], party[3]}},
+        {"Sundry Debtors", "DR", {party[0], party[1], party[2], party[3]}},
         {"Purchase Accounts", "DR", {}},
         {"Capital Account", "CR", {}},
     };
     for (const auto& c : cases) {
         const QString group = QString::fromUtf8(c.group);
         if (group == QLatin1String("Bank Accounts"))
-            f.bank_account->setText(QStringLiteral("00112233"));
-        page->group_combo->setCurrentIndex(page->group_combo->findText(group));
+            bankAccount()->setText(QStringLiteral("00112233"));
+        groupCombo()->setCurrentIndex(groupCombo()->findText(group));
         QApplication::processEvents();
-        EXPECT_EQ(page->opening_balance_label->text(), QString::fromUtf8(c.side)) << c.group;
+        EXPECT_EQ(side()->text(), QString::fromUtf8(c.side)) << c.group;
         for (QWidget* w : detailWidgets) {
             EXPECT_EQ(inDetails(w), c.shown.contains(w))
                 << c.group << " " << w->objectName().toStdString();
         }
-        EXPECT_EQ(
-            page->details_container->findChild<QLabel*>(QStringLiteral("detailsNote")) != nullptr,
-            c.shown.isEmpty())
+        EXPECT_EQ(details()->findChild<QLabel*>(QStringLiteral("detailsNote")) != nullptr,
+                  c.shown.isEmpty())
             << c.group;
         // Every field is still the one made with the form.
-        EXPECT_EQ(f.detail_fields(), detailWidgets) << c.group;
-        EXPECT_EQ(f.bank_account->text(), QStringLiteral("00112233")) << c.group;
+        EXPECT_EQ(detailFields(), detailWidgets) << c.group;
+        EXPECT_EQ(bankAccount()->text(), QStringLiteral("00112233")) << c.group;
     }
     // The Enter order follows the group: name, group, amount, its fields, the button.
-    page->group_combo->setCurrentIndex(
-        page->group_combo->findText(QStringLiteral("Sundry Debtors")));
-    EXPECT_EQ(page->ledger_page_widgets,
-              (QList<QWidget*>{f.name, f.group, f.amount, f.address, f.state, f.gst, f.gst_type,
-                               page->save_btn}));
+    groupCombo()->setCurrentIndex(groupCombo()->findText(QStringLiteral("Sundry Debtors")));
+    EXPECT_EQ(page->create_enter_order(),
+              (QList<QWidget*>{ledgerName(), groupCombo(), amount(), address(), state(), gst(),
+                               gstType(), saveButton()}));
 
     // A bank account number typed under "Bank Accounts" is stored after a switch away from it.
-    page->group_combo->setCurrentIndex(0);
-    page->ledger_name->setText(QStringLiteral("Owner Capital"));
-    page->save_btn->click();
+    groupCombo()->setCurrentIndex(0);
+    ledgerName()->setText(QStringLiteral("Owner Capital"));
+    saveButton()->click();
     ASSERT_TRUE(stored(QStringLiteral("Owner Capital")));
     EXPECT_EQ(stored(QStringLiteral("Owner Capital"))->bank_account.toString(),
               QStringLiteral("00112233"));
 }
 
 TEST_F(AccountingPageTest, EnterThroughABankLedgerSavesOnTheIfscField) {
-    ASSERT_EQ(focused(), page->ledger_name.data());
+    ASSERT_EQ(focused(), ledgerName());
     type(QStringLiteral("HDFC Bank"));
     key(Qt::Key_Return);
-    EXPECT_EQ(focused(), page->group_combo.data());
+    EXPECT_EQ(focused(), groupCombo());
     type(QStringLiteral("bank acc"));
     key(Qt::Key_Return);
-    EXPECT_EQ(page->group_combo->currentText(), QStringLiteral("Bank Accounts"));
-    EXPECT_EQ(page->opening_balance_label->text(), QStringLiteral("DR"));
-    EXPECT_EQ(focused(), page->opening_balance_amount.data());
+    EXPECT_EQ(groupCombo()->currentText(), QStringLiteral("Bank Accounts"));
+    EXPECT_EQ(side()->text(), QStringLiteral("DR"));
+    EXPECT_EQ(focused(), amount());
     type(QStringLiteral("1500"));
     key(Qt::Key_Return);
-    EXPECT_EQ(focused(), page->create_fields.bank_account.data());
+    EXPECT_EQ(focused(), bankAccount());
     type(QStringLiteral("5010001"));
     key(Qt::Key_Return);
     type(QStringLiteral("MI Road"));
     key(Qt::Key_Return);
-    EXPECT_EQ(focused(), page->create_fields.bank_ifsc.data());
+    EXPECT_EQ(focused(), bankIfsc());
     type(QStringLiteral("HDFC0000001"));
     EXPECT_TRUE(prompts.boxes.empty());
     key(Qt::Key_Return);
@@ -254,30 +248,28 @@ TEST_F(AccountingPageTest, EnterThroughABankLedgerSavesOnTheIfscField) {
     EXPECT_EQ(bank->bank_ifsc.toString(), QStringLiteral("HDFC0000001"));
     EXPECT_EQ(bank->gst_type.toString(), QStringLiteral("Regular"));
     // Reset: empty form on the default group, focus on the name.
-    EXPECT_EQ(page->ledger_name->text(), QString());
-    EXPECT_EQ(page->create_fields.bank_account->text(), QString());
-    EXPECT_EQ(page->group_combo->currentText(), QStringLiteral("Capital Account"));
-    EXPECT_EQ(page->opening_balance_label->text(), QStringLiteral("CR"));
-    EXPECT_EQ(focused(), page->ledger_name.data());
+    EXPECT_EQ(ledgerName()->text(), QString());
+    EXPECT_EQ(bankAccount()->text(), QString());
+    EXPECT_EQ(groupCombo()->currentText(), QStringLiteral("Capital Account"));
+    EXPECT_EQ(side()->text(), QStringLiteral("CR"));
+    EXPECT_EQ(focused(), ledgerName());
     // Both lists show it last, with its balance side first.
-    QTreeWidgetItem* row =
-        page->ledger_table->topLevelItem(page->ledger_table->topLevelItemCount() - 1);
+    QTreeWidgetItem* row = ledgerTable()->topLevelItem(ledgerTable()->topLevelItemCount() - 1);
     EXPECT_EQ(row->text(0), QStringLiteral("HDFC Bank"));
     EXPECT_EQ(row->text(3), QStringLiteral("DR 1500.00"));
     EXPECT_EQ(row->text(4),
               QStringLiteral("Account: 5010001 | Branch: MI Road | IFSC: HDFC0000001"));
-    EXPECT_EQ(page->stats_label->text(), QStringLiteral("Total Ledgers: 10"));
+    EXPECT_EQ(stats()->text(), QStringLiteral("Total Ledgers: 10"));
 
     // The next ledger goes the same way: the group's list opens again for a fresh search.
     type(QStringLiteral("Mehta Traders"));
     key(Qt::Key_Return);
-    EXPECT_EQ(focused(), page->group_combo.data());
-    EXPECT_TRUE(ui::_side_list(page->group_combo) &&
-                ui::_side_list(page->group_combo)->isVisible());
+    EXPECT_EQ(focused(), groupCombo());
+    EXPECT_TRUE(ui::_side_list(groupCombo()) && ui::_side_list(groupCombo())->isVisible());
     type(QStringLiteral("sundry cr"));
     key(Qt::Key_Return);
-    EXPECT_EQ(page->group_combo->currentText(), QStringLiteral("Sundry Creditors"));
-    EXPECT_EQ(focused(), page->opening_balance_amount.data());
+    EXPECT_EQ(groupCombo()->currentText(), QStringLiteral("Sundry Creditors"));
+    EXPECT_EQ(focused(), amount());
 }
 
 TEST_F(AccountingPageTest, CommittingAGstTypeSavesAPartyLedger) {
@@ -285,20 +277,20 @@ TEST_F(AccountingPageTest, CommittingAGstTypeSavesAPartyLedger) {
     key(Qt::Key_Return);
     type(QStringLiteral("sundry cr"));
     key(Qt::Key_Return);
-    EXPECT_EQ(page->group_combo->currentText(), QStringLiteral("Sundry Creditors"));
-    EXPECT_EQ(focused(), page->opening_balance_amount.data());
+    EXPECT_EQ(groupCombo()->currentText(), QStringLiteral("Sundry Creditors"));
+    EXPECT_EQ(focused(), amount());
     key(Qt::Key_Return);  // no amount: 0
-    EXPECT_EQ(focused(), page->create_fields.address.data());
+    EXPECT_EQ(focused(), address());
     type(QStringLiteral("Jaipur"));
     key(Qt::Key_Return);
-    EXPECT_EQ(focused(), page->create_fields.state.data());
+    EXPECT_EQ(focused(), state());
     type(QStringLiteral("rajas"));
     key(Qt::Key_Return);
-    EXPECT_EQ(page->create_fields.state->currentText(), QStringLiteral("Rajasthan"));
-    EXPECT_EQ(focused(), page->create_fields.gst.data());
+    EXPECT_EQ(state()->currentText(), QStringLiteral("Rajasthan"));
+    EXPECT_EQ(focused(), gst());
     type(QStringLiteral("08ABCDE1234F1Z5"));
     key(Qt::Key_Return);
-    EXPECT_EQ(focused(), page->create_fields.gst_type.data());
+    EXPECT_EQ(focused(), gstType());
     EXPECT_TRUE(prompts.boxes.empty());
     type(QStringLiteral("unreg"));
     key(Qt::Key_Return);
@@ -338,34 +330,34 @@ TEST_F(AccountingPageTest, DuplicateNamesAndUnreadableAmountsSaveNothing) {
     for (const auto& c : cases) {
         prompts.boxes.clear();
         const std::size_t count = area->books().ledgers.size();
-        page->ledger_name->setText(QString::fromUtf8(c.name));
-        page->opening_balance_amount->setText(QString::fromUtf8(c.amount));
-        page->save_btn->click();
+        ledgerName()->setText(QString::fromUtf8(c.name));
+        amount()->setText(QString::fromUtf8(c.amount));
+        saveButton()->click();
         EXPECT_EQ(boxTitles(), c.titles) << c.what;
         if (!c.titles.isEmpty()) {
             EXPECT_EQ(prompts.boxes[0].text, QString::fromUtf8(c.text)) << c.what;
         }
         EXPECT_EQ(area->books().ledgers.size(), count) << c.what;
         // The form keeps what was typed.
-        EXPECT_EQ(page->ledger_name->text(), QString::fromUtf8(c.name)) << c.what;
+        EXPECT_EQ(ledgerName()->text(), QString::fromUtf8(c.name)) << c.what;
     }
 }
 
 TEST_F(AccountingPageTest, AFailedWriteShowsSaveErrorAndTheRetryIsNoDuplicate) {
     breakLedgerWrites();
-    page->ledger_name->setText(QStringLiteral("Chopra Mills"));
-    page->opening_balance_amount->setText(QStringLiteral("250"));
-    page->save_btn->click();
+    ledgerName()->setText(QStringLiteral("Chopra Mills"));
+    amount()->setText(QStringLiteral("250"));
+    saveButton()->click();
     ASSERT_EQ(boxTitles(), QStringList{"Save Error"});
     EXPECT_TRUE(
         prompts.boxes[0].text.startsWith(QStringLiteral("Unable to save ledger.\n\nError: ")));
     EXPECT_TRUE(prompts.boxes[0].text.contains(QStringLiteral("disk is full")));
     EXPECT_FALSE(stored(QStringLiteral("Chopra Mills")));
-    EXPECT_EQ(page->ledger_name->text(), QStringLiteral("Chopra Mills"));
+    EXPECT_EQ(ledgerName()->text(), QStringLiteral("Chopra Mills"));
 
     mendLedgerWrites();
     prompts.boxes.clear();
-    page->save_btn->click();
+    saveButton()->click();
     EXPECT_EQ(boxTitles(), QStringList{"Success"});
     auto db = rawKeyed();
     EXPECT_EQ(db->scalar(QStringLiteral("SELECT COUNT(*) FROM ledgers WHERE name = 'Chopra Mills'"))
@@ -377,20 +369,20 @@ TEST_F(AccountingPageTest, DisplayListsEveryLedgerAndFiltersEightyMillisecondsAf
     key(Qt::Key_2, Qt::ControlModifier);
     settle(60);
     EXPECT_EQ(page->accounting_stack->currentIndex(), 1);
-    EXPECT_EQ(focused(), page->display_search.data());
-    QTreeWidgetItem* cash = page->ledger_table->topLevelItem(0);
+    EXPECT_EQ(focused(), displaySearch());
+    QTreeWidgetItem* cash = ledgerTable()->topLevelItem(0);
     EXPECT_EQ(cash->text(0), QStringLiteral("CASH"));
     EXPECT_EQ(cash->text(2), QStringLiteral("DR 0.00"));
     EXPECT_EQ(cash->textAlignment(3) & Qt::AlignRight, Qt::AlignRight);
 
-    QTest::keyClicks(page->display_search, QStringLiteral("igst"));
+    QTest::keyClicks(displaySearch(), QStringLiteral("igst"));
     timing.advance(79);
-    EXPECT_EQ(visibleRows(page->ledger_table).size(), 9);
+    EXPECT_EQ(visibleRows(ledgerTable()).size(), 9);
     timing.advance(1);
-    EXPECT_EQ(visibleRows(page->ledger_table), (QStringList{"IGST OUTPUT", "IGST INPUT"}));
-    page->display_search->clear();
+    EXPECT_EQ(visibleRows(ledgerTable()), (QStringList{"IGST OUTPUT", "IGST INPUT"}));
+    displaySearch()->clear();
     timing.advance(80);
-    EXPECT_EQ(visibleRows(page->ledger_table).size(), 9);
+    EXPECT_EQ(visibleRows(ledgerTable()).size(), 9);
 
     // Back on Create the text typed before is still there.
     key(Qt::Key_1, Qt::ControlModifier);
@@ -411,28 +403,28 @@ TEST_F(AccountingPageTest, AmendLoadsByKeyboardAltersTheOpeningAndKeepsTheRunnin
 
     key(Qt::Key_3, Qt::ControlModifier);
     settle(60);
-    EXPECT_EQ(focused(), page->amend_search.data());
+    EXPECT_EQ(focused(), amendSearch());
     type(QStringLiteral("petty"));
-    EXPECT_EQ(visibleRows(page->amend_ledger_list), QStringList{"Petty Cash"});
+    EXPECT_EQ(visibleRows(amendList()), QStringList{"Petty Cash"});
     key(Qt::Key_Return);
-    EXPECT_EQ(focused(), page->amend_ledger_list.data());
+    EXPECT_EQ(focused(), amendList());
     key(Qt::Key_Return);
-    EXPECT_EQ(focused(), page->edit_ledger_name.data());
-    EXPECT_EQ(page->edit_ledger_name->text(), QStringLiteral("Petty Cash"));
-    EXPECT_EQ(page->edit_group_combo->currentText(), QStringLiteral("Cash-in-Hand"));
-    EXPECT_EQ(page->edit_opening_balance_amount->text(), QStringLiteral("100.00"));
-    EXPECT_TRUE(page->update_btn->isEnabled());
+    EXPECT_EQ(focused(), editName());
+    EXPECT_EQ(editName()->text(), QStringLiteral("Petty Cash"));
+    EXPECT_EQ(editGroup()->currentText(), QStringLiteral("Cash-in-Hand"));
+    EXPECT_EQ(editAmount()->text(), QStringLiteral("100.00"));
+    EXPECT_TRUE(updateButton()->isEnabled());
 
     // Renaming to another ledger's name in other case is a duplicate.
-    page->edit_ledger_name->setText(QStringLiteral("cash"));
-    page->update_btn->click();
+    editName()->setText(QStringLiteral("cash"));
+    updateButton()->click();
     EXPECT_EQ(boxTitles(), QStringList{"Duplicate Ledger"});
     prompts.boxes.clear();
 
     // Its own name in other case, a new opening: Enter on the amount presses Update.
-    page->edit_ledger_name->setText(QStringLiteral("PETTY CASH"));
-    page->edit_opening_balance_amount->setFocus();
-    page->edit_opening_balance_amount->setText(QStringLiteral("200"));
+    editName()->setText(QStringLiteral("PETTY CASH"));
+    editAmount()->setFocus();
+    editAmount()->setText(QStringLiteral("200"));
     key(Qt::Key_Return);
     ASSERT_EQ(boxTitles(), QStringList{"Success"});
     EXPECT_EQ(prompts.boxes[0].text, QStringLiteral("Ledger 'PETTY CASH' updated successfully!"));
@@ -441,23 +433,22 @@ TEST_F(AccountingPageTest, AmendLoadsByKeyboardAltersTheOpeningAndKeepsTheRunnin
     EXPECT_DOUBLE_EQ(altered->opening_amount.toDouble(), 200.0);
     EXPECT_DOUBLE_EQ(altered->closing_amount.toDouble(), 350.0);
     EXPECT_EQ(area->books().ledgers.size(), 10u);
-    EXPECT_EQ(page->edit_ledger_name->text(), QString());
-    EXPECT_FALSE(page->update_btn->isEnabled());
+    EXPECT_EQ(editName()->text(), QString());
+    EXPECT_FALSE(updateButton()->isEnabled());
 
     // Leaving Amend for another tab clears the form.
     page->on_ledger_selected_for_amend(amendRow(QStringLiteral("PETTY CASH")));
     key(Qt::Key_1, Qt::ControlModifier);
     EXPECT_FALSE(page->current_edit_index.has_value());
-    EXPECT_EQ(page->edit_ledger_name->text(), QString());
-    EXPECT_EQ(page->edit_group_combo->currentText(), QStringLiteral("Capital Account"));
+    EXPECT_EQ(editName()->text(), QString());
+    EXPECT_EQ(editGroup()->currentText(), QStringLiteral("Capital Account"));
 }
 
 TEST_F(AccountingPageTest, DeletionIsRefusedWhileAVoucherNamesTheLedgerAndAskedOtherwise) {
     for (const char* name : {"Arora Traders", "Journal Party", "Unused Party"}) {
-        page->ledger_name->setText(QString::fromUtf8(name));
-        page->group_combo->setCurrentIndex(
-            page->group_combo->findText(QStringLiteral("Sundry Debtors")));
-        page->save_btn->click();
+        ledgerName()->setText(QString::fromUtf8(name));
+        groupCombo()->setCurrentIndex(groupCombo()->findText(QStringLiteral("Sundry Debtors")));
+        saveButton()->click();
     }
     area->books().conn().execute(QStringLiteral(
         "INSERT INTO sales (invoice_no, customer) VALUES ('INV-1', 'Arora Traders')"));
@@ -468,7 +459,7 @@ TEST_F(AccountingPageTest, DeletionIsRefusedWhileAVoucherNamesTheLedgerAndAskedO
     area->_switch_accounting_tab(2);
 
     page->on_ledger_selected_for_amend(amendRow(QStringLiteral("Arora Traders")));
-    page->delete_btn->click();
+    deleteButton()->click();
     ASSERT_EQ(boxTitles(), QStringList{"Cannot Delete Ledger"});
     EXPECT_EQ(
         prompts.boxes[0].text,
@@ -480,7 +471,7 @@ TEST_F(AccountingPageTest, DeletionIsRefusedWhileAVoucherNamesTheLedgerAndAskedO
     // Named only by a journal row: held as well, or the journal would lose a side.
     prompts.boxes.clear();
     page->on_ledger_selected_for_amend(amendRow(QStringLiteral("Journal Party")));
-    page->delete_btn->click();
+    deleteButton()->click();
     ASSERT_EQ(boxTitles(), QStringList{"Cannot Delete Ledger"});
     EXPECT_TRUE(stored(QStringLiteral("Journal Party")));
     EXPECT_TRUE(prompts.questions.isEmpty());
@@ -489,18 +480,18 @@ TEST_F(AccountingPageTest, DeletionIsRefusedWhileAVoucherNamesTheLedgerAndAskedO
     prompts.boxes.clear();
     page->on_ledger_selected_for_amend(amendRow(QStringLiteral("Unused Party")));
     prompts.questionAnswers = {false, true};
-    page->delete_btn->click();
+    deleteButton()->click();
     EXPECT_EQ(prompts.questions, QStringList{"Confirm Deletion"});
     EXPECT_TRUE(stored(QStringLiteral("Unused Party")));
-    page->delete_btn->click();
+    deleteButton()->click();
     EXPECT_FALSE(stored(QStringLiteral("Unused Party")));
     EXPECT_TRUE(prompts.boxes.empty());  // no message follows a deletion
-    EXPECT_FALSE(page->delete_btn->isEnabled());
-    EXPECT_EQ(page->stats_label->text(), QStringLiteral("Total Ledgers: 11"));
+    EXPECT_FALSE(deleteButton()->isEnabled());
+    EXPECT_EQ(stats()->text(), QStringLiteral("Total Ledgers: 11"));
 
     // A deleted default ledger is back at once, last, with a zero balance.
     page->on_ledger_selected_for_amend(amendRow(QStringLiteral("CASH")));
-    page->delete_btn->click();
+    deleteButton()->click();
     ASSERT_TRUE(stored(QStringLiteral("CASH")));
     EXPECT_EQ(area->books().ledgers.back()->name.toString(), QStringLiteral("CASH"));
 }
@@ -509,8 +500,8 @@ TEST_F(AccountingPageTest, AFailedAlterationOrDeletionLeavesTheLedgerAsItWas) {
     page->on_ledger_selected_for_amend(amendRow(QStringLiteral("SALES")));
     const zubo::LedgerPtr sales = stored(QStringLiteral("SALES"));
     breakLedgerWrites();
-    page->edit_ledger_name->setText(QStringLiteral("SALES A/C"));
-    page->update_btn->click();
+    editName()->setText(QStringLiteral("SALES A/C"));
+    updateButton()->click();
     ASSERT_EQ(boxTitles(), QStringList{"Update Error"});
     EXPECT_TRUE(
         prompts.boxes[0].text.startsWith(QStringLiteral("Unable to update ledger.\n\nError: ")));

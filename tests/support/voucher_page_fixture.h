@@ -63,6 +63,12 @@ protected:
         for (const auto& b : prompts.boxes) out << b.title + QStringLiteral(" / ") + b.text;
         return out;
     }
+    // The titles of the boxes shown, in order.
+    QStringList boxTitles() const {
+        QStringList titles;
+        for (const auto& b : prompts.boxes) titles << b.title;
+        return titles;
+    }
 
     zubo::VirtualTiming timing;
     zubo::ScopedTiming scopedTiming{&timing};
