@@ -53,12 +53,11 @@ public:
     explicit InventoryPage(ui::WorkArea& area, QWidget* parent = nullptr);
 
     // --- the page and its tabs ---
+    // The shell's page table switches the tabs through the stack and hands the count to the
+    // work area.
     QPointer<QStackedWidget> inventory_stack;
     // "Total Products: N" under the Create form; the global refresh updates it.
     QPointer<QLabel> inventory_count_label;
-    QPointer<QPushButton> inv_create_tab;
-    QPointer<QPushButton> inv_display_tab;
-    QPointer<QPushButton> inv_amend_tab;
     QList<QPushButton*> tab_buttons() const;
     // The field a switch to this page focuses: by the tab shown (the table on Display).
     QWidget* first_field() const;
@@ -67,10 +66,6 @@ public:
     QWidget* create_inventory_form_page();
     void save_inventory_item();
     void _trigger_save_inventory_item_and_clear_form();
-    StockItemFields create_fields;
-    QPointer<QLineEdit> inventory_product_name;
-    QPointer<QPushButton> inventory_save_btn;
-    QList<QWidget*> inventory_page_widgets;
 
     // --- Display and Amend ---
     QWidget* create_inventory_display_page();
@@ -84,6 +79,22 @@ public:
     void delete_inventory_item();
     void clear_inventory_edit_form();
 
+    // The list position of the item loaded into the Amend form; none while none is loaded.
+    std::optional<int> current_edit_inventory_index;
+
+private:
+    // --- the tabs ---
+    QPointer<QPushButton> inv_create_tab;
+    QPointer<QPushButton> inv_display_tab;
+    QPointer<QPushButton> inv_amend_tab;
+
+    // --- Create ---
+    StockItemFields create_fields;
+    QPointer<QLineEdit> inventory_product_name;
+    QPointer<QPushButton> inventory_save_btn;
+    QList<QWidget*> inventory_page_widgets;
+
+    // --- Display and Amend ---
     QPointer<QTreeWidget> inventory_table;
     QPointer<QLineEdit> inventory_amend_search;
     QPointer<QTreeWidget> inventory_amend_list;
@@ -91,10 +102,7 @@ public:
     QPointer<QPushButton> inventory_update_btn;
     QPointer<QPushButton> inventory_delete_btn;
     QList<QWidget*> inventory_amend_widgets;
-    // The list position of the item loaded into the Amend form; none while none is loaded.
-    std::optional<int> current_edit_inventory_index;
 
-private:
     QWidget* build_header();
     QWidget* build_tabs_row();
     StockItemFields make_fields(QWidget* parent, const QString& prefix);

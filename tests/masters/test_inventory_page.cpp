@@ -18,14 +18,13 @@
 #include <memory>
 #include <ostream>
 
-#include "common/timing.h"
 #include "masters/inventory_page.h"
 #include "shell/dashboard_widget.h"
 #include "shell/main_shell.h"
 #include "store/books_fixture.h"
 #include "store/database.h"
-#include "support/recording_prompts.h"
-#include "ui/dropdown_keys.h"
+#include "support/page_widgets.h"
+#include "support/voucher_page_fixture.h"
 #include "ui/serial_dialogs.h"
 
 QT_BEGIN_NAMESPACE
@@ -36,49 +35,50 @@ QT_END_NAMESPACE
 
 namespace {
 
-class InventoryPageTest : public zubo::testing::BooksTest {
+using testing_support::widget;
+
+class InventoryPageTest : public testing_support::VoucherPageTest {
 protected:
     void SetUp() override {
         BooksTest::SetUp();
-        ui::install_global_tally_dropdown_behavior();
-        area = std::make_unique<DashboardWidget>(QVariantMap{{"email", "op@firm.in"}}, [] {});
-        area->resize(1300, 900);
-        area->show();
-        QApplication::setActiveWindow(area.get());
-        ASSERT_TRUE(QTest::qWaitForWindowActive(area.get()));
+        openWorkArea([](zubo::Books&) {});
         area->switch_page(2);
         settle(400);
         page = area->inventory_page;
         ASSERT_TRUE(page);
     }
-    void TearDown() override {
-        if (QWidget* popup = QApplication::activePopupWidget()) popup->hide();
-        area.reset();
-        BooksTest::TearDown();
-    }
 
-    void settle(int ms) {
-        timing.advance(ms);
-        QApplication::processEvents();
+    template <typename T>
+    T* w(const char* name) const {
+        return widget<T>(page, QLatin1String(name));
     }
-    void key(Qt::Key k, Qt::KeyboardModifiers mods = Qt::NoModifier) {
-        QTest::keyClick(area->windowHandle(), k, mods);
-        settle(400);
+    // The fields of a form, found by their names: the page names them by the form's prefix.
+    masters::StockItemFields form(const QString& prefix, const char* nameField) const {
+        masters::StockItemFields f;
+        f.name = widget<QLineEdit>(page, QLatin1String(nameField));
+        f.hsn = widget<QLineEdit>(page, prefix + QStringLiteral("Hsn"));
+        f.price = widget<QLineEdit>(page, prefix + QStringLiteral("Price"));
+        f.description = widget<QLineEdit>(page, prefix + QStringLiteral("Description"));
+        f.unit = widget<QComboBox>(page, prefix + QStringLiteral("Unit"));
+        f.gst = widget<QComboBox>(page, prefix + QStringLiteral("Gst"));
+        f.qty = widget<QLineEdit>(page, prefix + QStringLiteral("Qty"));
+        f.track = widget<QCheckBox>(page, prefix + QStringLiteral("Track"));
+        return f;
     }
-    void type(const QString& text) {
-        for (const QChar c : text) QTest::keyClick(area->windowHandle(), c.toLatin1());
-        settle(100);
+    masters::StockItemFields createForm() const {
+        return form(QStringLiteral("inventory"), "inventory_product_name");
     }
-    QWidget* focused() const {
-        QWidget* w = QApplication::focusWidget();
-        if (w && qobject_cast<QComboBox*>(w->parentWidget())) return w->parentWidget();
-        return w;
+    masters::StockItemFields editForm() const {
+        return form(QStringLiteral("inventoryEdit"), "inventoryEditName");
     }
-    QStringList boxTitles() const {
-        QStringList titles;
-        for (const auto& b : prompts.boxes) titles << b.title;
-        return titles;
-    }
+    QLineEdit* productName() const { return w<QLineEdit>("inventory_product_name"); }
+    QPushButton* amendTab() const { return w<QPushButton>("inv_amend_tab"); }
+    QTreeWidget* table() const { return w<QTreeWidget>("inventory_table"); }
+    QLineEdit* amendSearch() const { return w<QLineEdit>("inventory_amend_search"); }
+    QTreeWidget* amendList() const { return w<QTreeWidget>("inventory_amend_list"); }
+    QPushButton* updateButton() const { return w<QPushButton>("inventory_update_btn"); }
+    QPushButton* deleteButton() const { return w<QPushButton>("inventory_delete_btn"); }
+
     // Answers the next serial entry dialog with the text (nullptr: cancels it) and records the
     // label it showed.
     void answerSerials(const char* text) {
@@ -108,7 +108,7 @@ protected:
     }
     void addItem(const QString& name, const QString& qty = QStringLiteral("5"),
                  bool tracked = false) {
-        masters::StockItemFields& f = page->create_fields;
+        const masters::StockItemFields f = createForm();
         f.name->setText(name);
         f.price->setText(QStringLiteral("10"));
         f.qty->setText(qty);
@@ -117,22 +117,17 @@ protected:
         prompts.boxes.clear();
     }
     QTreeWidgetItem* amendRow(const QString& name) const {
-        for (int i = 0; i < page->inventory_amend_list->topLevelItemCount(); ++i)
-            if (page->inventory_amend_list->topLevelItem(i)->text(0) == name)
-                return page->inventory_amend_list->topLevelItem(i);
+        for (int i = 0; i < amendList()->topLevelItemCount(); ++i)
+            if (amendList()->topLevelItem(i)->text(0) == name) return amendList()->topLevelItem(i);
         return nullptr;
     }
     void load(const QString& name) {
-        page->inv_amend_tab->click();
+        amendTab()->click();
         QTreeWidgetItem* row = amendRow(name);
         ASSERT_NE(row, nullptr) << name.toStdString();
         page->on_inventory_selected_for_amend(row, 0);
     }
 
-    zubo::VirtualTiming timing;
-    zubo::ScopedTiming scopedTiming{&timing};
-    testing_support::RecordingPrompts prompts;
-    std::unique_ptr<DashboardWidget> area;
     QPointer<masters::InventoryPage> page;
     QString serialTitle;
     QString serialLabel;
@@ -140,7 +135,7 @@ protected:
 
 TEST_F(InventoryPageTest, ATrackedItemEnteredByKeysIsStoredWithThreeOpeningSerials) {
     EXPECT_EQ(page->inventory_stack->currentIndex(), 0);
-    ASSERT_EQ(focused(), page->inventory_product_name.data());
+    ASSERT_EQ(focused(), productName());
     QStringList tabs;
     for (QPushButton* b : page->tab_buttons()) tabs << b->text();
     EXPECT_EQ(tabs, (QStringList{"Create", "Display", "Amend"}));
@@ -148,24 +143,24 @@ TEST_F(InventoryPageTest, ATrackedItemEnteredByKeysIsStoredWithThreeOpeningSeria
 
     type(QStringLiteral("Phone X"));
     key(Qt::Key_Return);
-    EXPECT_EQ(focused(), page->create_fields.hsn.data());
+    EXPECT_EQ(focused(), createForm().hsn.data());
     type(QStringLiteral("8517"));
     key(Qt::Key_Return);
     type(QStringLiteral("9500"));
     key(Qt::Key_Return);
     type(QStringLiteral("Mobiles"));
     key(Qt::Key_Return);
-    EXPECT_EQ(focused(), page->create_fields.unit.data());
+    EXPECT_EQ(focused(), createForm().unit.data());
     type(QStringLiteral("pcs"));
     key(Qt::Key_Return);
-    EXPECT_EQ(page->create_fields.unit->currentText(), QStringLiteral("Pcs"));
-    EXPECT_EQ(focused(), page->create_fields.gst.data());
+    EXPECT_EQ(createForm().unit->currentText(), QStringLiteral("Pcs"));
+    EXPECT_EQ(focused(), createForm().gst.data());
     type(QStringLiteral("18"));
     key(Qt::Key_Return);
-    EXPECT_EQ(page->create_fields.gst->currentText(), QStringLiteral("18%"));
-    EXPECT_EQ(focused(), page->create_fields.qty.data());
+    EXPECT_EQ(createForm().gst->currentText(), QStringLiteral("18%"));
+    EXPECT_EQ(focused(), createForm().qty.data());
     type(QStringLiteral("3"));
-    page->create_fields.track->setChecked(true);  // not in the Enter order: a click
+    createForm().track->setChecked(true);  // not in the Enter order: a click
     answerSerials("SN-1, SN-2\nSN-3");
     key(Qt::Key_Return);
 
@@ -184,20 +179,20 @@ TEST_F(InventoryPageTest, ATrackedItemEnteredByKeysIsStoredWithThreeOpeningSeria
               (QStringList{"SN-1|available|OPENING", "SN-2|available|OPENING",
                            "SN-3|available|OPENING"}));
     // The form is empty again with the focus on the name; the lists and the count follow.
-    EXPECT_EQ(page->inventory_product_name->text(), QString());
-    EXPECT_EQ(page->create_fields.unit->currentText(), QStringLiteral("Unit"));
-    EXPECT_EQ(page->create_fields.gst->currentText(), QStringLiteral("0%"));
-    EXPECT_FALSE(page->create_fields.track->isChecked());
+    EXPECT_EQ(productName()->text(), QString());
+    EXPECT_EQ(createForm().unit->currentText(), QStringLiteral("Unit"));
+    EXPECT_EQ(createForm().gst->currentText(), QStringLiteral("0%"));
+    EXPECT_FALSE(createForm().track->isChecked());
     // Offscreen, the window is not made active again when the serial dialog closes.
-    EXPECT_EQ(area->focusWidget(), page->inventory_product_name.data());
+    EXPECT_EQ(area->focusWidget(), productName());
     EXPECT_EQ(area->inventory_count_label->text(), QStringLiteral("Total Products: 1"));
-    ASSERT_EQ(page->inventory_table->topLevelItemCount(), 1);
-    EXPECT_EQ(page->inventory_table->topLevelItem(0)->text(5), QStringLiteral("3"));
+    ASSERT_EQ(table()->topLevelItemCount(), 1);
+    EXPECT_EQ(table()->topLevelItem(0)->text(5), QStringLiteral("3"));
 }
 
 TEST_F(InventoryPageTest, TheCreateFormRefusesWithItsMessagesAndKeepsItsContents) {
     addItem(QStringLiteral("Pen"));
-    masters::StockItemFields& f = page->create_fields;
+    const masters::StockItemFields f = createForm();
     struct {
         const char* what;
         const char* name;
@@ -260,13 +255,13 @@ TEST_F(InventoryPageTest, AFailedWriteShowsSaveErrorAndTheRetryIsNoDuplicate) {
         QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON inventory BEGIN "
                        "SELECT RAISE(ABORT, 'disk is full'); END"));
     area->books().conn().commit();
-    page->create_fields.name->setText(QStringLiteral("Pen"));
+    createForm().name->setText(QStringLiteral("Pen"));
     page->save_inventory_item();
     ASSERT_EQ(boxTitles(), QStringList{"Save Error"});
     EXPECT_EQ(prompts.boxes[0].text,
               QStringLiteral("Unable to save inventory item.\n\nError: disk is full"));
     EXPECT_TRUE(area->books().inventory_items.empty());
-    EXPECT_EQ(page->create_fields.name->text(), QStringLiteral("Pen"));
+    EXPECT_EQ(createForm().name->text(), QStringLiteral("Pen"));
 
     area->books().conn().execute(QStringLiteral("DROP TRIGGER refuse"));
     area->books().conn().commit();
@@ -288,10 +283,10 @@ TEST_F(InventoryPageTest, RenamingCarriesTheNameIntoStoredLinesOfThatItemOnly) {
     area->books().save_sales_to_file();
 
     load(QStringLiteral("Pen"));
-    EXPECT_TRUE(page->inventory_update_btn->isEnabled());
-    EXPECT_EQ(page->edit_fields.qty->text(), QStringLiteral("5"));
-    page->edit_fields.name->setText(QStringLiteral("$1 Gel Pen"));
-    page->edit_fields.qty->setFocus();
+    EXPECT_TRUE(updateButton()->isEnabled());
+    EXPECT_EQ(editForm().qty->text(), QStringLiteral("5"));
+    editForm().name->setText(QStringLiteral("$1 Gel Pen"));
+    editForm().qty->setFocus();
     key(Qt::Key_Return);  // Enter on the quantity runs the update
 
     ASSERT_EQ(boxTitles(), QStringList{"Success"});
@@ -303,20 +298,20 @@ TEST_F(InventoryPageTest, RenamingCarriesTheNameIntoStoredLinesOfThatItemOnly) {
               (QStringList{"$1 Gel Pen", "Blue Pen"}));
     // The form is cleared; Enter on the quantity now acts on nothing.
     EXPECT_FALSE(page->current_edit_inventory_index);
-    EXPECT_FALSE(page->inventory_update_btn->isEnabled());
+    EXPECT_FALSE(updateButton()->isEnabled());
     prompts.boxes.clear();
-    page->edit_fields.name->setText(QStringLiteral("Other"));
-    page->edit_fields.qty->setFocus();
+    editForm().name->setText(QStringLiteral("Other"));
+    editForm().qty->setFocus();
     key(Qt::Key_Return);
     EXPECT_TRUE(prompts.boxes.empty());
 
     // The other item's name is refused, its own in another case is allowed.
     load(QStringLiteral("Blue Pen"));
-    page->edit_fields.name->setText(QStringLiteral(" $1 GEL PEN"));
+    editForm().name->setText(QStringLiteral(" $1 GEL PEN"));
     page->update_inventory_item();
     EXPECT_EQ(boxTitles(), QStringList{"Duplicate Item"});
     prompts.boxes.clear();
-    page->edit_fields.name->setText(QStringLiteral("BLUE PEN"));
+    editForm().name->setText(QStringLiteral("BLUE PEN"));
     page->update_inventory_item();
     EXPECT_EQ(boxTitles(), QStringList{"Success"});
     EXPECT_TRUE(stored(QStringLiteral("SELECT items FROM sales"))[0].contains(
@@ -326,7 +321,7 @@ TEST_F(InventoryPageTest, RenamingCarriesTheNameIntoStoredLinesOfThatItemOnly) {
 TEST_F(InventoryPageTest, TrackingSwitchedOnAsksOnceAndTheListsShowAvailableSerials) {
     addItem(QStringLiteral("Router"), QStringLiteral("4"));
     load(QStringLiteral("Router"));
-    page->edit_fields.track->setChecked(true);
+    editForm().track->setChecked(true);
     answerSerials("R1\nR2\nR3\nR4");
     page->update_inventory_item();
     EXPECT_EQ(serialLabel.left(14), QStringLiteral("Quantity is 4."));
@@ -337,13 +332,13 @@ TEST_F(InventoryPageTest, TrackingSwitchedOnAsksOnceAndTheListsShowAvailableSeri
     serialLabel.clear();
     prompts.boxes.clear();
     load(QStringLiteral("Router"));
-    EXPECT_TRUE(page->edit_fields.track->isChecked());
-    page->edit_fields.qty->setText(QStringLiteral("7"));
+    EXPECT_TRUE(editForm().track->isChecked());
+    editForm().qty->setText(QStringLiteral("7"));
     page->update_inventory_item();
     EXPECT_TRUE(serialLabel.isEmpty());
     EXPECT_EQ(zubo::textOf(item(QStringLiteral("Router"))->opening_qty), QStringLiteral("7"));
     EXPECT_EQ(amendRow(QStringLiteral("Router"))->text(2), QStringLiteral("4"));
-    EXPECT_EQ(page->inventory_table->topLevelItem(0)->text(5), QStringLiteral("4"));
+    EXPECT_EQ(table()->topLevelItem(0)->text(5), QStringLiteral("4"));
 }
 
 TEST_F(InventoryPageTest, DeletionWaitsForTheUsageTestAndTheQuestion) {
@@ -373,8 +368,8 @@ TEST_F(InventoryPageTest, DeletionWaitsForTheUsageTestAndTheQuestion) {
     page->delete_inventory_item();
     EXPECT_TRUE(prompts.boxes.empty());
     EXPECT_EQ(stored(QStringLiteral("SELECT name FROM inventory")), QStringList{"Pen"});
-    EXPECT_EQ(page->inventory_amend_list->topLevelItemCount(), 1);
-    EXPECT_FALSE(page->inventory_delete_btn->isEnabled());
+    EXPECT_EQ(amendList()->topLevelItemCount(), 1);
+    EXPECT_FALSE(deleteButton()->isEnabled());
 }
 
 TEST_F(InventoryPageTest, ListsHoldTwoHundredRowsAndTheSearchOnlyFiltersThoseListed) {
@@ -386,27 +381,27 @@ TEST_F(InventoryPageTest, ListsHoldTwoHundredRowsAndTheSearchOnlyFiltersThoseLis
     }
     area->books().save_inventory_to_file();
     area->global_refresh();
-    EXPECT_EQ(page->inventory_table->topLevelItemCount(), 200);
-    EXPECT_EQ(page->inventory_amend_list->topLevelItemCount(), 200);
+    EXPECT_EQ(table()->topLevelItemCount(), 200);
+    EXPECT_EQ(amendList()->topLevelItemCount(), 200);
     EXPECT_EQ(area->inventory_count_label->text(), QStringLiteral("Total Products: 250"));
 
     // Typing filters the 200 rows at once: the drum item is not among them.
-    page->inv_amend_tab->click();
-    page->inventory_amend_search->setText(QStringLiteral("drum"));
+    amendTab()->click();
+    amendSearch()->setText(QStringLiteral("drum"));
     int shown = 0;
-    for (int i = 0; i < page->inventory_amend_list->topLevelItemCount(); ++i)
-        shown += page->inventory_amend_list->topLevelItem(i)->isHidden() ? 0 : 1;
+    for (int i = 0; i < amendList()->topLevelItemCount(); ++i)
+        shown += amendList()->topLevelItem(i)->isHidden() ? 0 : 1;
     EXPECT_EQ(shown, 0);
     // The next rebuild takes the search text: name and unit.
     area->global_refresh();
-    ASSERT_EQ(page->inventory_amend_list->topLevelItemCount(), 1);
-    EXPECT_EQ(page->inventory_amend_list->topLevelItem(0)->text(0), QStringLiteral("Item 249"));
-    EXPECT_EQ(page->inventory_amend_list->topLevelItem(0)->text(1), QStringLiteral("Drum"));
+    ASSERT_EQ(amendList()->topLevelItemCount(), 1);
+    EXPECT_EQ(amendList()->topLevelItem(0)->text(0), QStringLiteral("Item 249"));
+    EXPECT_EQ(amendList()->topLevelItem(0)->text(1), QStringLiteral("Drum"));
 }
 
 TEST_F(InventoryPageTest, CtrlOneToThreeShowEachTabAndFocusItsFirstField) {
     addItem(QStringLiteral("Pen"));
-    page->inventory_product_name->setFocus();
+    productName()->setFocus();
     struct Step {
         const char* what;
         Qt::Key key;
@@ -414,12 +409,12 @@ TEST_F(InventoryPageTest, CtrlOneToThreeShowEachTabAndFocusItsFirstField) {
         QWidget* focus;
     };
     const Step steps[] = {
-        {"Ctrl+2 shows Display", Qt::Key_2, 1, page->inventory_table},
-        {"Ctrl+3 from Display shows Amend", Qt::Key_3, 2, page->inventory_amend_search},
-        {"Ctrl+1 from Amend shows Create", Qt::Key_1, 0, page->inventory_product_name},
-        {"Ctrl+3 from Create shows Amend", Qt::Key_3, 2, page->inventory_amend_search},
-        {"Ctrl+2 from Amend shows Display", Qt::Key_2, 1, page->inventory_table},
-        {"Ctrl+1 from Display shows Create", Qt::Key_1, 0, page->inventory_product_name},
+        {"Ctrl+2 shows Display", Qt::Key_2, 1, table()},
+        {"Ctrl+3 from Display shows Amend", Qt::Key_3, 2, amendSearch()},
+        {"Ctrl+1 from Amend shows Create", Qt::Key_1, 0, productName()},
+        {"Ctrl+3 from Create shows Amend", Qt::Key_3, 2, amendSearch()},
+        {"Ctrl+2 from Amend shows Display", Qt::Key_2, 1, table()},
+        {"Ctrl+1 from Display shows Create", Qt::Key_1, 0, productName()},
     };
     for (const Step& step : steps) {
         key(step.key, Qt::ControlModifier);
@@ -438,23 +433,23 @@ TEST_F(InventoryPageTest, CtrlOneToThreeShowEachTabAndFocusItsFirstField) {
     ASSERT_TRUE(page->current_edit_inventory_index);
     key(Qt::Key_1, Qt::ControlModifier);
     EXPECT_FALSE(page->current_edit_inventory_index);
-    EXPECT_EQ(page->edit_fields.name->text(), QString());
+    EXPECT_EQ(editForm().name->text(), QString());
 }
 
 TEST_F(InventoryPageTest, AfterAnUpdateTheAmendSearchLooksThroughTheRefreshedItems) {
     for (const char* name : {"Cable 2m", "BI14", "Cable 5m"}) addItem(QString::fromUtf8(name));
     key(Qt::Key_3, Qt::ControlModifier);
-    ASSERT_EQ(focused(), page->inventory_amend_search.data());
+    ASSERT_EQ(focused(), amendSearch());
     type(QStringLiteral("cable"));
     load(QStringLiteral("Cable 2m"));
-    page->edit_fields.qty->setFocus();
-    page->edit_fields.qty->selectAll();
+    editForm().qty->setFocus();
+    editForm().qty->selectAll();
     type(QStringLiteral("7"));
     key(Qt::Key_Return);  // Enter on the quantity updates; the refresh keeps "cable"
     ASSERT_EQ(boxTitles(), QStringList{"Success"});
     ASSERT_EQ(zubo::textOf(item(QStringLiteral("Cable 2m"))->opening_qty), QStringLiteral("7"));
 
-    page->inventory_amend_search->setFocus();
+    amendSearch()->setFocus();
     struct Search {
         const char* typed;  // over the whole search text, selected
         QStringList shown;
@@ -473,8 +468,8 @@ TEST_F(InventoryPageTest, AfterAnUpdateTheAmendSearchLooksThroughTheRefreshedIte
         else
             key(Qt::Key_Backspace);
         QStringList shown;
-        for (int i = 0; i < page->inventory_amend_list->topLevelItemCount(); ++i) {
-            QTreeWidgetItem* row = page->inventory_amend_list->topLevelItem(i);
+        for (int i = 0; i < amendList()->topLevelItemCount(); ++i) {
+            QTreeWidgetItem* row = amendList()->topLevelItem(i);
             if (!row->isHidden()) shown << row->text(0);
         }
         EXPECT_EQ(shown, search.shown) << search.typed;
@@ -484,19 +479,19 @@ TEST_F(InventoryPageTest, AfterAnUpdateTheAmendSearchLooksThroughTheRefreshedIte
     type(QStringLiteral("bi14"));
     key(Qt::Key_Return);
     key(Qt::Key_Return);
-    EXPECT_EQ(page->edit_fields.name->text(), QStringLiteral("BI14"));
+    EXPECT_EQ(editForm().name->text(), QStringLiteral("BI14"));
 }
 
 TEST_F(InventoryPageTest, EscapeFromAmendClearsTheFormAndReturnsToCreate) {
     addItem(QStringLiteral("Pen"));
     load(QStringLiteral("Pen"));
     EXPECT_EQ(page->inventory_stack->currentIndex(), 2);
-    EXPECT_EQ(page->edit_fields.name->text(), QStringLiteral("Pen"));
+    EXPECT_EQ(editForm().name->text(), QStringLiteral("Pen"));
     key(Qt::Key_Escape);
     EXPECT_EQ(page->inventory_stack->currentIndex(), 0);
-    EXPECT_EQ(page->edit_fields.name->text(), QString());
+    EXPECT_EQ(editForm().name->text(), QString());
     EXPECT_FALSE(page->current_edit_inventory_index);
-    EXPECT_EQ(focused(), page->inventory_product_name.data());
+    EXPECT_EQ(focused(), productName());
 }
 
 }  // namespace
