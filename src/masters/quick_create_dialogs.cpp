@@ -169,7 +169,26 @@ GenericLedgerCreationDialog::GenericLedgerCreationDialog(
          save_button},
         this);
     _update_group_fields(group_combo->currentText());
+    name_widgets();
     name_input->setFocus(Qt::OtherFocusReason);
+}
+
+void GenericLedgerCreationDialog::name_widgets() {
+    const QList<QPair<QWidget*, const char*>> names = {
+        {name_input, "name_input"},
+        {group_combo, "group_combo"},
+        {opening_balance_input, "opening_balance_input"},
+        {address_input, "address_input"},
+        {gst_number_input, "gst_number_input"},
+        {gst_type_combo, "gst_type_combo"},
+        {state_combo, "state_combo"},
+        {bank_account_input, "bank_account_input"},
+        {bank_branch_input, "bank_branch_input"},
+        {bank_ifsc_input, "bank_ifsc_input"},
+        {save_button, "save_button"},
+        {cancel_button, "cancel_button"},
+    };
+    for (const auto& named : names) named.first->setObjectName(QLatin1String(named.second));
 }
 
 void GenericLedgerCreationDialog::set_row_shown(QWidget* field, bool shown) {
@@ -298,7 +317,23 @@ GenericInventoryCreationDialog::GenericInventoryCreationDialog(ui::WorkArea* par
                    track_serials_checkbox,
                    save_button};
     new ui::DialogFocusFilter(focus_order, this);
+    name_widgets();
     name_input->setFocus(Qt::OtherFocusReason);
+}
+
+void GenericInventoryCreationDialog::name_widgets() {
+    const QList<QPair<QWidget*, const char*>> names = {
+        {name_input, "name_input"},
+        {hsn_input, "hsn_input"},
+        {price_input, "price_input"},
+        {qty_input, "qty_input"},
+        {unit_combo, "unit_combo"},
+        {gst_combo, "gst_combo"},
+        {track_serials_checkbox, "track_serials_checkbox"},
+        {save_button, "save_button"},
+        {cancel_button, "cancel_button"},
+    };
+    for (const auto& named : names) named.first->setObjectName(QLatin1String(named.second));
 }
 
 void GenericInventoryCreationDialog::validate_and_accept() {

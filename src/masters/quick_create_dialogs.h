@@ -42,6 +42,7 @@ public:
     // The ledger created; null until a save succeeded.
     zubo::LedgerPtr new_ledger;
 
+private:
     QPointer<QLineEdit> name_input;
     QPointer<QComboBox> group_combo;
     QPointer<QLineEdit> opening_balance_input;
@@ -57,7 +58,8 @@ public:
     // The Enter order in force.
     QList<QWidget*> focus_order;
 
-private:
+    // Names each field after its member, for tests to find.
+    void name_widgets();
     void set_row_shown(QWidget* field, bool shown);
 
     ui::WorkArea* dashboard_;
@@ -77,6 +79,7 @@ public:
     // The stock item created; null until a save succeeded.
     zubo::InventoryItemPtr new_item;
 
+private:
     QPointer<QLineEdit> name_input;
     QPointer<QLineEdit> hsn_input;
     QPointer<QLineEdit> price_input;
@@ -88,7 +91,7 @@ public:
     QPointer<QPushButton> cancel_button;
     QList<QWidget*> focus_order;
 
-private:
+    void name_widgets();
     ui::WorkArea* dashboard_;
 };
 

@@ -19,15 +19,15 @@
 #include <ostream>
 
 #include "common/errors.h"
-#include "common/timing.h"
 #include "masters/quick_create_dialogs.h"
 #include "shell/dashboard_widget.h"
 #include "shell/main_shell.h"
 #include "shell/page_table.h"
 #include "store/books_fixture.h"
 #include "store/database.h"
-#include "support/recording_prompts.h"
-#include "ui/dropdown_keys.h"
+#include "support/page_widgets.h"
+#include "support/voucher_page_fixture.h"
+#include "ui/form_navigation.h"
 #include "ui/line_entry_kit.h"
 #include "ui/serial_dialogs.h"
 #include "vouchers/cash_voucher_page.h"
@@ -44,31 +44,39 @@ namespace {
 using masters::GenericInventoryCreationDialog;
 using masters::GenericLedgerCreationDialog;
 
-class QuickCreateTest : public zubo::testing::BooksTest {
+using testing_support::widget;
+
+// A dialog's fields, found by their names (each is named after its member).
+QLineEdit* line(const QObject* dialog, const char* name) {
+    return widget<QLineEdit>(dialog, QLatin1String(name));
+}
+QComboBox* combo(const QObject* dialog, const char* name) {
+    return widget<QComboBox>(dialog, QLatin1String(name));
+}
+QPushButton* button(const QObject* dialog, const char* name) {
+    return widget<QPushButton>(dialog, QLatin1String(name));
+}
+QCheckBox* checkBox(const QObject* dialog, const char* name) {
+    return widget<QCheckBox>(dialog, QLatin1String(name));
+}
+// The Enter order that the dialog's key filter holds.
+QList<QWidget*> enterOrder(const QDialog& dialog) {
+    const auto filters = dialog.findChildren<ui::DialogFocusFilter*>();
+    if (filters.size() != 1) {
+        ADD_FAILURE() << "the dialog has " << filters.size() << " Enter filters";
+        return {};
+    }
+    QList<QWidget*> order;
+    for (const QPointer<QWidget>& field : filters.first()->focus_order()) order << field;
+    return order;
+}
+
+class QuickCreateTest : public testing_support::VoucherPageTest {
 protected:
     void SetUp() override {
         BooksTest::SetUp();
-        ui::install_global_tally_dropdown_behavior();
-        area = std::make_unique<DashboardWidget>(QVariantMap{{"email", "op@firm.in"}}, [] {});
-        area->resize(1300, 900);
-        area->show();
-        QApplication::setActiveWindow(area.get());
-        ASSERT_TRUE(QTest::qWaitForWindowActive(area.get()));
+        openWorkArea([](zubo::Books&) {});
         settle(400);
-    }
-    void TearDown() override {
-        if (QWidget* popup = QApplication::activePopupWidget()) popup->hide();
-        area.reset();
-        BooksTest::TearDown();
-    }
-    void settle(int ms) {
-        timing.advance(ms);
-        QApplication::processEvents();
-    }
-    QStringList boxTitles() const {
-        QStringList titles;
-        for (const auto& b : prompts.boxes) titles << b.title;
-        return titles;
     }
     // Runs `act` on the next modal dialog of type D once its event loop runs.
     template <class D>
@@ -115,32 +123,31 @@ protected:
         settle(50);
     }
 
-    zubo::VirtualTiming timing;
-    zubo::ScopedTiming scopedTiming{&timing};
-    testing_support::RecordingPrompts prompts;
-    std::unique_ptr<DashboardWidget> area;
     QString shownTitle;
 };
 
 TEST_F(QuickCreateTest, TheLedgerDialogRefusesWithItsMessagesAndShowsTheFieldsOfItsGroup) {
     GenericLedgerCreationDialog dialog(area.get(), QStringLiteral("Bank Accounts"));
     EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Create New Ledger"));
-    EXPECT_EQ(dialog.group_combo->currentText(), QStringLiteral("Bank Accounts"));
-    EXPECT_EQ(dialog.opening_balance_input->text(), QStringLiteral("0.00"));
-    EXPECT_EQ(dialog.focus_order,
-              (QList<QWidget*>{dialog.name_input, dialog.group_combo, dialog.opening_balance_input,
-                               dialog.bank_account_input, dialog.bank_branch_input,
-                               dialog.bank_ifsc_input, dialog.save_button}));
-    EXPECT_FALSE(dialog.address_input->isEnabled());
-    dialog.bank_account_input->setText(QStringLiteral("5010001"));
-    dialog.group_combo->setCurrentIndex(
-        dialog.group_combo->findText(QStringLiteral("Sundry Debtors")));
-    EXPECT_FALSE(dialog.bank_account_input->isEnabled());
-    EXPECT_TRUE(dialog.gst_number_input->isEnabled());
-    EXPECT_EQ(dialog.focus_order,
-              (QList<QWidget*>{dialog.name_input, dialog.group_combo, dialog.opening_balance_input,
-                               dialog.address_input, dialog.state_combo, dialog.gst_number_input,
-                               dialog.gst_type_combo, dialog.save_button}));
+    QLineEdit* name = line(&dialog, "name_input");
+    QComboBox* group = combo(&dialog, "group_combo");
+    QLineEdit* opening = line(&dialog, "opening_balance_input");
+    QLineEdit* bankAccount = line(&dialog, "bank_account_input");
+    QPushButton* save = button(&dialog, "save_button");
+    EXPECT_EQ(group->currentText(), QStringLiteral("Bank Accounts"));
+    EXPECT_EQ(opening->text(), QStringLiteral("0.00"));
+    EXPECT_EQ(enterOrder(dialog), (QList<QWidget*>{name, group, opening, bankAccount,
+                                                   line(&dialog, "bank_branch_input"),
+                                                   line(&dialog, "bank_ifsc_input"), save}));
+    EXPECT_FALSE(line(&dialog, "address_input")->isEnabled());
+    bankAccount->setText(QStringLiteral("5010001"));
+    group->setCurrentIndex(group->findText(QStringLiteral("Sundry Debtors")));
+    EXPECT_FALSE(bankAccount->isEnabled());
+    EXPECT_TRUE(line(&dialog, "gst_number_input")->isEnabled());
+    EXPECT_EQ(enterOrder(dialog),
+              (QList<QWidget*>{name, group, opening, line(&dialog, "address_input"),
+                               combo(&dialog, "state_combo"), line(&dialog, "gst_number_input"),
+                               combo(&dialog, "gst_type_combo"), save}));
 
     struct {
         const char* name;
@@ -154,8 +161,8 @@ TEST_F(QuickCreateTest, TheLedgerDialogRefusesWithItsMessagesAndShowsTheFieldsOf
     };
     for (const auto& c : cases) {
         prompts.boxes.clear();
-        dialog.name_input->setText(QString::fromUtf8(c.name));
-        dialog.opening_balance_input->setText(QString::fromUtf8(c.amount));
+        name->setText(QString::fromUtf8(c.name));
+        opening->setText(QString::fromUtf8(c.amount));
         dialog.validate_and_accept();
         ASSERT_EQ(boxTitles(), QStringList{QString::fromUtf8(c.title)}) << c.name;
         EXPECT_EQ(prompts.boxes[0].text, QString::fromUtf8(c.text)) << c.name;
@@ -164,7 +171,7 @@ TEST_F(QuickCreateTest, TheLedgerDialogRefusesWithItsMessagesAndShowsTheFieldsOf
     }
     // A negative opening is kept on the group's side; details typed under another group stay.
     prompts.boxes.clear();
-    dialog.opening_balance_input->setText(QStringLiteral("-250"));
+    opening->setText(QStringLiteral("-250"));
     dialog.validate_and_accept();
     EXPECT_TRUE(prompts.boxes.empty());
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
@@ -180,20 +187,20 @@ TEST_F(QuickCreateTest, TheLedgerDialogRefusesWithItsMessagesAndShowsTheFieldsOf
 TEST_F(QuickCreateTest, TheItemDialogRefusesWithItsMessagesAndAsksExactlyTheSerials) {
     GenericInventoryCreationDialog dialog(area.get());
     EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Create New Item"));
-    EXPECT_EQ(dialog.qty_input->text(), QStringLiteral("0"));
-    EXPECT_EQ(dialog.unit_combo->currentText(), QStringLiteral("Unit"));
-    EXPECT_EQ(dialog.gst_combo->currentText(), QStringLiteral("0%"));
-    dialog.name_input->setText(QStringLiteral("Phone"));
-    dialog.price_input->setText(QStringLiteral("   "));
+    EXPECT_EQ(line(&dialog, "qty_input")->text(), QStringLiteral("0"));
+    EXPECT_EQ(combo(&dialog, "unit_combo")->currentText(), QStringLiteral("Unit"));
+    EXPECT_EQ(combo(&dialog, "gst_combo")->currentText(), QStringLiteral("0%"));
+    line(&dialog, "name_input")->setText(QStringLiteral("Phone"));
+    line(&dialog, "price_input")->setText(QStringLiteral("   "));
     dialog.validate_and_accept();
     ASSERT_EQ(boxTitles(), QStringList{"Error"});
     EXPECT_EQ(prompts.boxes[0].text, QStringLiteral("Purchase Price is required"));
 
     // Two serials asked for a quantity of two; cancelling keeps the dialog open, storing nothing.
     prompts.boxes.clear();
-    dialog.price_input->setText(QStringLiteral("1,500"));
-    dialog.qty_input->setText(QStringLiteral("2"));
-    dialog.track_serials_checkbox->setChecked(true);
+    line(&dialog, "price_input")->setText(QStringLiteral("1,500"));
+    line(&dialog, "qty_input")->setText(QStringLiteral("2"));
+    checkBox(&dialog, "track_serials_checkbox")->setChecked(true);
     QString label;
     QTimer::singleShot(0, [&] {
         auto* d = qobject_cast<ui::SerialEntryDialog*>(QApplication::activeModalWidget());
@@ -224,10 +231,10 @@ TEST_F(QuickCreateTest, CommittingTheGstRateSavesTheItemAtOnce) {
     GenericInventoryCreationDialog dialog(area.get());
     dialog.show();
     QApplication::setActiveWindow(&dialog);
-    dialog.name_input->setText(QStringLiteral("Ink"));
-    dialog.price_input->setText(QStringLiteral("12"));
+    line(&dialog, "name_input")->setText(QStringLiteral("Ink"));
+    line(&dialog, "price_input")->setText(QStringLiteral("12"));
     ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
-    ui::focus_combo_for_search(dialog.gst_combo);  // as Enter from the unit enters it
+    ui::focus_combo_for_search(combo(&dialog, "gst_combo"));  // as Enter from the unit enters it
     settle(50);
     for (const QChar c : QStringLiteral("12")) QTest::keyClick(dialog.windowHandle(), c.toLatin1());
     settle(100);
@@ -248,11 +255,11 @@ TEST_F(QuickCreateTest, AFailedSaveLeavesTheListsAsTheyWereSoTheRetryIsNoDuplica
     area->books().conn().commit();
     const std::size_t ledgersBefore = area->books().ledgers.size();
     GenericLedgerCreationDialog ledgerDialog(area.get());
-    ledgerDialog.name_input->setText(QStringLiteral("Freight"));
+    line(&ledgerDialog, "name_input")->setText(QStringLiteral("Freight"));
     ledgerDialog.validate_and_accept();
     GenericInventoryCreationDialog itemDialog(area.get());
-    itemDialog.name_input->setText(QStringLiteral("Ink"));
-    itemDialog.price_input->setText(QStringLiteral("5"));
+    line(&itemDialog, "name_input")->setText(QStringLiteral("Ink"));
+    line(&itemDialog, "price_input")->setText(QStringLiteral("5"));
     itemDialog.validate_and_accept();
     EXPECT_EQ(boxTitles(), (QStringList{"Unexpected Error", "Unexpected Error"}));
     EXPECT_EQ(area->books().ledgers.size(), ledgersBefore);
@@ -273,10 +280,10 @@ TEST_F(QuickCreateTest, AFailedSaveLeavesTheListsAsTheyWereSoTheRetryIsNoDuplica
 
 TEST_F(QuickCreateTest, TheSalesPagesOpenersPresetTheirGroupAndTitle) {
     whenShown<GenericLedgerCreationDialog>([](GenericLedgerCreationDialog* d) {
-        EXPECT_EQ(d->group_combo->currentText(), QStringLiteral("Sundry Debtors"));
-        EXPECT_TRUE(d->address_input->isVisible());
-        d->name_input->setText(QStringLiteral("Arora Traders"));
-        d->save_button->click();
+        EXPECT_EQ(combo(d, "group_combo")->currentText(), QStringLiteral("Sundry Debtors"));
+        EXPECT_TRUE(line(d, "address_input")->isVisible());
+        line(d, "name_input")->setText(QStringLiteral("Arora Traders"));
+        button(d, "save_button")->click();
     });
     zubo::LedgerPtr customer = area->open_new_customer_dialog();
     EXPECT_EQ(shownTitle, QStringLiteral("Add New Customer"));
@@ -285,8 +292,8 @@ TEST_F(QuickCreateTest, TheSalesPagesOpenersPresetTheirGroupAndTitle) {
     EXPECT_TRUE(ledger(QStringLiteral("Arora Traders")));
 
     whenShown<GenericLedgerCreationDialog>([](GenericLedgerCreationDialog* d) {
-        EXPECT_EQ(d->group_combo->currentText(), QStringLiteral("Sales Accounts"));
-        d->cancel_button->click();
+        EXPECT_EQ(combo(d, "group_combo")->currentText(), QStringLiteral("Sales Accounts"));
+        button(d, "cancel_button")->click();
     });
     EXPECT_FALSE(area->open_new_sales_ledger_dialog());
     EXPECT_EQ(shownTitle, QStringLiteral("Create Sales Ledger"));
@@ -303,9 +310,9 @@ TEST_F(QuickCreateTest, AltCInAnEmptyPartyFieldCreatesThePartyAndPutsItIntoTheFi
     QComboBox* receiptFrom = receipts->party_combo;
     ASSERT_EQ(receiptFrom->currentText(), QString());
     whenShown<GenericLedgerCreationDialog>([](GenericLedgerCreationDialog* d) {
-        EXPECT_EQ(d->group_combo->currentText(), QStringLiteral("Sundry Debtors"));
-        d->name_input->setText(QStringLiteral("Kapoor & Sons"));
-        d->save_button->click();
+        EXPECT_EQ(combo(d, "group_combo")->currentText(), QStringLiteral("Sundry Debtors"));
+        line(d, "name_input")->setText(QStringLiteral("Kapoor & Sons"));
+        button(d, "save_button")->click();
     });
     pressAltC(receiptFrom);
     EXPECT_EQ(shownTitle, QStringLiteral("Create New Ledger"));
@@ -328,7 +335,7 @@ TEST_F(QuickCreateTest, AltCInAnEmptyPartyFieldCreatesThePartyAndPutsItIntoTheFi
         showPage<QWidget>(c.page);
         QString group;
         whenShown<GenericLedgerCreationDialog>([&group](GenericLedgerCreationDialog* d) {
-            group = d->group_combo->currentText();
+            group = combo(d, "group_combo")->currentText();
             d->reject();
         });
         pressAltC(c.field);
@@ -350,9 +357,9 @@ TEST_F(QuickCreateTest, AltCInAStockJournalLineRefillsItsDropDown) {
         if (combo->isVisible()) lineCombo = combo;
     ASSERT_TRUE(lineCombo);
     whenShown<GenericInventoryCreationDialog>([](GenericInventoryCreationDialog* d) {
-        d->name_input->setText(QStringLiteral("Cable"));
-        d->price_input->setText(QStringLiteral("20"));
-        d->save_button->click();
+        line(d, "name_input")->setText(QStringLiteral("Cable"));
+        line(d, "price_input")->setText(QStringLiteral("20"));
+        button(d, "save_button")->click();
     });
     pressAltC(lineCombo);
     ASSERT_TRUE(lineCombo);
