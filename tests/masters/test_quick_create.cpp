@@ -26,6 +26,7 @@
 #include "shell/page_table.h"
 #include "store/books_fixture.h"
 #include "store/database.h"
+#include "support/page_widgets.h"
 #include "support/recording_prompts.h"
 #include "ui/dropdown_keys.h"
 #include "ui/line_entry_kit.h"
@@ -300,7 +301,8 @@ TEST_F(QuickCreateTest, TheSalesPagesOpenersPresetTheirGroupAndTitle) {
 TEST_F(QuickCreateTest, AltCInAnEmptyPartyFieldCreatesThePartyAndPutsItIntoTheField) {
     auto* receipts = showPage<vouchers::CashVoucherPage>(shell::ReceiptsPage);
     ASSERT_TRUE(receipts);
-    QComboBox* receiptFrom = receipts->party_combo;
+    QComboBox* receiptFrom =
+        testing_support::widget<QComboBox>(receipts, QStringLiteral("receipt_from_combo"));
     ASSERT_EQ(receiptFrom->currentText(), QString());
     whenShown<GenericLedgerCreationDialog>([](GenericLedgerCreationDialog* d) {
         EXPECT_EQ(d->group_combo->currentText(), QStringLiteral("Sundry Debtors"));
@@ -321,9 +323,16 @@ TEST_F(QuickCreateTest, AltCInAnEmptyPartyFieldCreatesThePartyAndPutsItIntoTheFi
         int page;
         QComboBox* field;
         const char* group;
-    } cases[] = {{shell::ReceiptsPage, receipts->side_combo, "Bank Accounts"},
-                 {shell::PaymentsPage, payments->party_combo, "Sundry Creditors"},
-                 {shell::PaymentsPage, payments->side_combo, "Bank Accounts"}};
+    } cases[] = {
+        {shell::ReceiptsPage,
+         testing_support::widget<QComboBox>(receipts, QStringLiteral("receipt_to_combo")),
+         "Bank Accounts"},
+        {shell::PaymentsPage,
+         testing_support::widget<QComboBox>(payments, QStringLiteral("payment_pay_to_combo")),
+         "Sundry Creditors"},
+        {shell::PaymentsPage,
+         testing_support::widget<QComboBox>(payments, QStringLiteral("payment_payment_from_combo")),
+         "Bank Accounts"}};
     for (const auto& c : cases) {
         showPage<QWidget>(c.page);
         QString group;
@@ -367,7 +376,7 @@ TEST_F(QuickCreateTest, AltCInAFieldWithNothingToCreateDoesNothing) {
     auto* receipts = showPage<vouchers::CashVoucherPage>(shell::ReceiptsPage);
     ASSERT_TRUE(receipts);
     const std::size_t ledgersBefore = area->books().ledgers.size();
-    pressAltC(receipts->amount);
+    pressAltC(testing_support::widget<QLineEdit>(receipts, QStringLiteral("receipt_amount")));
     EXPECT_TRUE(prompts.boxes.empty());
     EXPECT_FALSE(QApplication::activeModalWidget());
     EXPECT_EQ(area->books().ledgers.size(), ledgersBefore);
