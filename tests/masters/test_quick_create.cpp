@@ -13,6 +13,7 @@
 #include <QTest>
 #include <QTextEdit>
 #include <QTimer>
+#include <QTreeWidget>
 #include <QVBoxLayout>
 #include <functional>
 #include <memory>
@@ -354,8 +355,10 @@ TEST_F(QuickCreateTest, AltCInAStockJournalLineRefillsItsDropDown) {
     auto* page = showPage<vouchers::StockJournalPage>(shell::StockJournalPage);
     ASSERT_TRUE(page);
     QPointer<QComboBox> lineCombo;
-    for (QComboBox* combo : page->stock_journal_production_table->findChildren<QComboBox*>(
-             QStringLiteral("stock_journal_inline_production_item")))
+    for (QComboBox* combo :
+         testing_support::widget<QTreeWidget>(page,
+                                              QStringLiteral("stock_journal_production_table"))
+             ->findChildren<QComboBox*>(QStringLiteral("stock_journal_inline_production_item")))
         if (combo->isVisible()) lineCombo = combo;
     ASSERT_TRUE(lineCombo);
     whenShown<GenericInventoryCreationDialog>([](GenericInventoryCreationDialog* d) {
