@@ -3,20 +3,23 @@
 // failing PDF, "Duplicate Voucher" keeping the form, the reset on leaving, a typed text kept
 // through a refresh, the ledger split, and reprinting a list row.
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDateEdit>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTreeWidget>
 
 #include "common/errors.h"
 #include "support/page_widgets.h"
+#include "support/qstring_printing.h"
+#include "support/voucher_page_fixture.h"
 #include "vouchers/cash_voucher_page.h"
-#include "vouchers/voucher_pages_fixture.h"
 
 namespace {
 
+using testing_support::VoucherEntryPageTest;
 using testing_support::widget;
 using vouchers::CashVoucherPage;
-using zubo::testing::VoucherPagesTest;
 
 // The form of a receipt or payment page, found by the names the page gives its widgets for its
 // kind.
@@ -52,10 +55,10 @@ CashForm formOf(const CashVoucherPage* page) {
         widget<QTreeWidget>(page, named("list"))};
 }
 
-class CashVoucherPagesTest : public VoucherPagesTest {
+class CashVoucherPagesTest : public VoucherEntryPageTest {
 protected:
     void SetUp() override {
-        VoucherPagesTest::SetUp();
+        VoucherEntryPageTest::SetUp();
         addLedger(QStringLiteral("Gupta Stores"), QStringLiteral("Sundry Debtors"));
         addLedger(QStringLiteral("Sharma Traders"), QStringLiteral("Sundry Creditors"));
         addLedger(QStringLiteral("HDFC Bank"), QStringLiteral("Bank Accounts"));

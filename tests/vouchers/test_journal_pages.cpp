@@ -5,25 +5,27 @@
 #include <QCheckBox>
 #include <QDateEdit>
 #include <QLabel>
+#include <QLineEdit>
 #include <QTreeWidget>
 
 #include "common/numbers.h"
 #include "support/page_widgets.h"
+#include "support/qstring_printing.h"
+#include "support/voucher_page_fixture.h"
 #include "vouchers/journal_page.h"
 #include "vouchers/stock_journal_page.h"
-#include "vouchers/voucher_pages_fixture.h"
 
 namespace {
 
+using testing_support::VoucherEntryPageTest;
 using testing_support::widget;
 using vouchers::JournalPage;
 using vouchers::StockJournalPage;
-using zubo::testing::VoucherPagesTest;
 
-class JournalPagesTest : public VoucherPagesTest {
+class JournalPagesTest : public VoucherEntryPageTest {
 protected:
     void SetUp() override {
-        VoucherPagesTest::SetUp();
+        VoucherEntryPageTest::SetUp();
         addLedger(QStringLiteral("Freight Charges"), QStringLiteral("Indirect Expenses"));
         addLedger(QStringLiteral("Rent"), QStringLiteral("Indirect Expenses"));
         page = show<JournalPage>(11);
@@ -230,10 +232,10 @@ TEST_F(JournalPagesTest, AReopenedVoucherSavedUnchangedLeavesTheBooksAsTheyWere)
     EXPECT_EQ(prompts.boxes.back().text, QStringLiteral("Journal Voucher JV-404 not found."));
 }
 
-class StockJournalPageTest : public VoucherPagesTest {
+class StockJournalPageTest : public VoucherEntryPageTest {
 protected:
     void SetUp() override {
-        VoucherPagesTest::SetUp();
+        VoucherEntryPageTest::SetUp();
         addItem(QStringLiteral("Steel Rod"), QStringLiteral("10"), QStringLiteral("450"));
         addItem(QStringLiteral("Steel Frame"), QStringLiteral("0"), QString());
         page = show<StockJournalPage>(12);
