@@ -91,11 +91,14 @@ void BM_SaveReceiptThroughPage(benchmark::State& state) {
     DashboardWidget& a = area(static_cast<int>(state.range(0)));
     auto* page =
         shown<vouchers::CashVoucherPage>(a, shell::ReceiptsPage, QStringLiteral("receipt_page"));
+    auto* party = page->findChild<QComboBox*>(QStringLiteral("receipt_from_combo"));
+    auto* side = page->findChild<QComboBox*>(QStringLiteral("receipt_to_combo"));
+    auto* amount = page->findChild<QLineEdit*>(QStringLiteral("receipt_amount"));
     for (auto _ : state) {
         state.PauseTiming();
-        page->party_combo->setEditText(bench::party_name(2));
-        page->side_combo->setEditText(QStringLiteral("CASH"));
-        page->amount->setText(QStringLiteral("1500"));
+        party->setEditText(bench::party_name(2));
+        side->setEditText(QStringLiteral("CASH"));
+        amount->setText(QStringLiteral("1500"));
         const std::size_t before = a.books().receipts.size();
         state.ResumeTiming();
         page->save(false, true);

@@ -68,9 +68,12 @@ public:
     // on. Empty until the PDF writer is wired in: saving with printing then prints nothing.
     std::function<void(zubo::CashVoucherKind, const zubo::SavedCashVoucher&)> generate_voucher_pdf;
 
-    QPointer<QLineEdit> voucher_no;     // receipt_voucher_no / payment_voucher_no
+    // The number and the date: the shell's first field and F2's date field.
+    QPointer<QLineEdit> voucher_no;  // receipt_voucher_no / payment_voucher_no
+    QPointer<QDateEdit> date;        // receipt_date / payment_date
+
+private:
     QPointer<QCheckBox> auto_voucher;   // receipt_auto_voucher / payment_auto_voucher
-    QPointer<QDateEdit> date;           // receipt_date / payment_date
     QPointer<QComboBox> party_combo;    // receipt_from_combo / payment_pay_to_combo
     QPointer<QComboBox> side_combo;     // receipt_to_combo / payment_payment_from_combo
     QPointer<QLineEdit> amount;         // receipt_amount / payment_amount
@@ -83,7 +86,6 @@ public:
     QPointer<QShortcut> save_shortcut;   // Shift+S
     QPointer<QShortcut> save_print_shortcut;  // Ctrl+P
 
-private:
     QWidget* build_header();
     QWidget* build_flow_strip();
     QWidget* build_form();

@@ -355,6 +355,10 @@ void JournalPage::update_journal_items_table() {
     // The rows' editors go with them on a later turn of the event loop (this may run inside one
     // of their own key presses); their side lists are windows of their own and close now.
     for (QComboBox* combo : table->findChildren<QComboBox*>()) ui::_hide_popup_search_box(combo);
+    // Until then the old entry row's editors give up their names to the new row's.
+    for (QWidget* editor : QList<QWidget*>{journal_inline_side_combo, journal_inline_ledger_combo,
+                                           journal_inline_debit, journal_inline_credit})
+        if (editor) editor->setObjectName(QString());
     table->clear();
     journal_inline_side_combo = nullptr;
     journal_inline_ledger_combo = nullptr;

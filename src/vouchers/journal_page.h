@@ -56,9 +56,15 @@ public:
     // The lines of the voucher being entered, in entry order.
     std::vector<zubo::JournalLine> journal_items;
 
+    // The line open for editing, -1 when none.
+    int editing_index = -1;
+
+    // The number and the date: the shell's first field and F2's date field.
     QPointer<QLineEdit> journal_voucher_no;
-    QPointer<QCheckBox> journal_auto_voucher;
     QPointer<QDateEdit> journal_date;
+
+private:
+    QPointer<QCheckBox> journal_auto_voucher;
     QPointer<QTreeWidget> journal_items_table;
     QPointer<QComboBox> journal_inline_side_combo;  // the entry row's Dr/Cr field
     QPointer<QComboBox> journal_inline_ledger_combo;
@@ -72,10 +78,7 @@ public:
     QPointer<QShortcut> save_journal_shortcut;
     QPointer<QTreeWidget> journal_list;
     QList<QWidget*> journal_page_widgets;
-    // The line open for editing, -1 when none.
-    int editing_index = -1;
 
-private:
     // The editors of one grid row: the entry row (index -1) or an edit row.
     struct RowEditors {
         QPointer<QComboBox> side;

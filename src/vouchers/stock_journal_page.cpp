@@ -255,6 +255,10 @@ void StockJournalPage::update_stock_journal_tables() {
         if (!grid) continue;
         // Editors go with their rows on a later turn; their side lists close now.
         for (QComboBox* combo : grid->findChildren<QComboBox*>()) ui::_hide_popup_search_box(combo);
+        // Until then the old entry row's editors give up their names to the new row's.
+        for (QWidget* editor :
+             QList<QWidget*>{inline_item_combo[side], inline_qty[side], inline_rate[side]})
+            if (editor) editor->setObjectName(QString());
         grid->clear();
         inline_item_combo[side] = nullptr;
         inline_qty[side] = nullptr;
@@ -334,11 +338,15 @@ void StockJournalPage::add_inline_row(int side, double) {
         le->setPlaceholderText(QStringLiteral("Search / type to filter"));
     ui::ensure_tally_dropdown_support(combo);
 
+    const QString grid_name =
+        side == 0 ? QStringLiteral("consumption") : QStringLiteral("production");
     auto* qty = new QLineEdit;
+    qty->setObjectName(QStringLiteral("stock_journal_inline_%1_qty").arg(grid_name));
     qty->setPlaceholderText(QStringLiteral("Qty"));
     qty->setMinimumWidth(80);
     qty->setMinimumHeight(ui::scaled(34));
     auto* rate = new QLineEdit;
+    rate->setObjectName(QStringLiteral("stock_journal_inline_%1_rate").arg(grid_name));
     rate->setPlaceholderText(QStringLiteral("Rate"));
     rate->setMinimumWidth(90);
     rate->setMinimumHeight(ui::scaled(34));

@@ -49,6 +49,7 @@ public:
     std::vector<zubo::StockJournalLine> consumption_items;
     std::vector<zubo::StockJournalLine> production_items;
 
+private:
     QPointer<QLineEdit> stock_journal_voucher_no;
     QPointer<QCheckBox> stock_journal_auto_voucher;
     QPointer<QDateEdit> stock_journal_date;
@@ -65,7 +66,6 @@ public:
     QPointer<QLineEdit> inline_qty[2];
     QPointer<QLineEdit> inline_rate[2];
 
-private:
     QWidget* build_panel(int side, const QString& title, const QString& tint);
     void add_inline_row(int side, double total);
     void add_line(int side);

@@ -13,6 +13,7 @@
 #include <QTest>
 #include <QTextEdit>
 #include <QTimer>
+#include <QTreeWidget>
 #include <QVBoxLayout>
 #include <functional>
 #include <memory>
@@ -307,7 +308,8 @@ TEST_F(QuickCreateTest, TheSalesPagesOpenersPresetTheirGroupAndTitle) {
 TEST_F(QuickCreateTest, AltCInAnEmptyPartyFieldCreatesThePartyAndPutsItIntoTheField) {
     auto* receipts = showPage<vouchers::CashVoucherPage>(shell::ReceiptsPage);
     ASSERT_TRUE(receipts);
-    QComboBox* receiptFrom = receipts->party_combo;
+    QComboBox* receiptFrom =
+        testing_support::widget<QComboBox>(receipts, QStringLiteral("receipt_from_combo"));
     ASSERT_EQ(receiptFrom->currentText(), QString());
     whenShown<GenericLedgerCreationDialog>([](GenericLedgerCreationDialog* d) {
         EXPECT_EQ(combo(d, "group_combo")->currentText(), QStringLiteral("Sundry Debtors"));
@@ -328,9 +330,16 @@ TEST_F(QuickCreateTest, AltCInAnEmptyPartyFieldCreatesThePartyAndPutsItIntoTheFi
         int page;
         QComboBox* field;
         const char* group;
-    } cases[] = {{shell::ReceiptsPage, receipts->side_combo, "Bank Accounts"},
-                 {shell::PaymentsPage, payments->party_combo, "Sundry Creditors"},
-                 {shell::PaymentsPage, payments->side_combo, "Bank Accounts"}};
+    } cases[] = {
+        {shell::ReceiptsPage,
+         testing_support::widget<QComboBox>(receipts, QStringLiteral("receipt_to_combo")),
+         "Bank Accounts"},
+        {shell::PaymentsPage,
+         testing_support::widget<QComboBox>(payments, QStringLiteral("payment_pay_to_combo")),
+         "Sundry Creditors"},
+        {shell::PaymentsPage,
+         testing_support::widget<QComboBox>(payments, QStringLiteral("payment_payment_from_combo")),
+         "Bank Accounts"}};
     for (const auto& c : cases) {
         showPage<QWidget>(c.page);
         QString group;
@@ -352,8 +361,10 @@ TEST_F(QuickCreateTest, AltCInAStockJournalLineRefillsItsDropDown) {
     auto* page = showPage<vouchers::StockJournalPage>(shell::StockJournalPage);
     ASSERT_TRUE(page);
     QPointer<QComboBox> lineCombo;
-    for (QComboBox* combo : page->stock_journal_production_table->findChildren<QComboBox*>(
-             QStringLiteral("stock_journal_inline_production_item")))
+    for (QComboBox* combo :
+         testing_support::widget<QTreeWidget>(page,
+                                              QStringLiteral("stock_journal_production_table"))
+             ->findChildren<QComboBox*>(QStringLiteral("stock_journal_inline_production_item")))
         if (combo->isVisible()) lineCombo = combo;
     ASSERT_TRUE(lineCombo);
     whenShown<GenericInventoryCreationDialog>([](GenericInventoryCreationDialog* d) {
@@ -374,7 +385,7 @@ TEST_F(QuickCreateTest, AltCInAFieldWithNothingToCreateDoesNothing) {
     auto* receipts = showPage<vouchers::CashVoucherPage>(shell::ReceiptsPage);
     ASSERT_TRUE(receipts);
     const std::size_t ledgersBefore = area->books().ledgers.size();
-    pressAltC(receipts->amount);
+    pressAltC(testing_support::widget<QLineEdit>(receipts, QStringLiteral("receipt_amount")));
     EXPECT_TRUE(prompts.boxes.empty());
     EXPECT_FALSE(QApplication::activeModalWidget());
     EXPECT_EQ(area->books().ledgers.size(), ledgersBefore);

@@ -28,6 +28,7 @@
 #include "sales/sales_page.h"
 #include "shell/dashboard_widget.h"
 #include "store/books_fixture.h"
+#include "support/page_widgets.h"
 #include "support/recording_prompts.h"
 #include "ui/dropdown_keys.h"
 #include "ui/file_opener.h"
@@ -312,14 +313,20 @@ TEST_F(RowActionsTest, ReceiptReopensFilledWithAutoOffAndIsRefusedWhenSavedUncha
     ASSERT_EQ(area->content_stack->currentIndex(), 3);
     auto* form = qobject_cast<vouchers::CashVoucherPage*>(area->content_stack->widget(3));
     ASSERT_TRUE(form);
-    EXPECT_FALSE(form->auto_voucher->isChecked());
-    EXPECT_EQ(form->voucher_no->text(), QStringLiteral("RCPT-007"));
-    EXPECT_FALSE(form->voucher_no->isReadOnly());
-    EXPECT_EQ(form->date->date(), QDate(2026, 5, 5));
-    EXPECT_EQ(form->party_combo->currentText(), QStringLiteral("Local Party"));
-    EXPECT_EQ(form->side_combo->currentText(), QStringLiteral("CASH"));
-    EXPECT_EQ(form->amount->text(), QStringLiteral("1500.0"));
-    EXPECT_EQ(form->narration->text(), QStringLiteral("Advance"));
+    using testing_support::widget;
+    EXPECT_FALSE(widget<QCheckBox>(form, QStringLiteral("receipt_auto_voucher"))->isChecked());
+    QLineEdit* number = widget<QLineEdit>(form, QStringLiteral("receipt_voucher_no"));
+    EXPECT_EQ(number->text(), QStringLiteral("RCPT-007"));
+    EXPECT_FALSE(number->isReadOnly());
+    EXPECT_EQ(widget<QDateEdit>(form, QStringLiteral("receipt_date"))->date(), QDate(2026, 5, 5));
+    EXPECT_EQ(widget<QComboBox>(form, QStringLiteral("receipt_from_combo"))->currentText(),
+              QStringLiteral("Local Party"));
+    EXPECT_EQ(widget<QComboBox>(form, QStringLiteral("receipt_to_combo"))->currentText(),
+              QStringLiteral("CASH"));
+    EXPECT_EQ(widget<QLineEdit>(form, QStringLiteral("receipt_amount"))->text(),
+              QStringLiteral("1500.0"));
+    EXPECT_EQ(widget<QLineEdit>(form, QStringLiteral("receipt_narration"))->text(),
+              QStringLiteral("Advance"));
 
     form->save();
     ASSERT_FALSE(prompts.boxes.empty());

@@ -7,6 +7,8 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDate>
+#include <QStackedWidget>
 #include <QTest>
 #include <functional>
 #include <memory>
@@ -14,6 +16,8 @@
 #include "common/timing.h"
 #include "shell/dashboard_widget.h"
 #include "store/books_fixture.h"
+#include "store/database.h"
+#include "support/builders.h"
 #include "support/recording_prompts.h"
 #include "ui/dropdown_keys.h"
 
@@ -74,6 +78,62 @@ protected:
     zubo::ScopedTiming scopedTiming{&timing};
     RecordingPrompts prompts;
     std::unique_ptr<DashboardWidget> area;
+};
+
+// The receipt, payment, journal and stock-journal page tests: the work area opened on books of
+// its own, to which a test adds its ledgers and stock items one at a time (each followed by the
+// global refresh, as a quick-create is), pages reached by their place in the page stack, and
+// what a save stored read back through a connection of its own.
+class VoucherEntryPageTest : public VoucherPageTest {
+protected:
+    void SetUp() override {
+        VoucherPageTest::SetUp();
+        openWorkArea([](zubo::Books&) {});
+        today = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
+    }
+
+    // The page at `index`, switched to and settled after its fade.
+    template <class Page>
+    Page* show(int index) {
+        area->switch_page(index);
+        settle(400);
+        return qobject_cast<Page*>(area->content_stack->widget(index));
+    }
+
+    void addLedger(const QString& name, const QString& group) {
+        area->books().ledgers.push_back(makeLedger(name, group));
+        area->books().save_ledgers_to_file();
+        area->global_refresh();
+    }
+    void addItem(const QString& name, const QString& qty, const QString& price) {
+        area->books().inventory_items.push_back(priced(makeItem(name, qty), price));
+        area->books().save_inventory_to_file();
+        area->global_refresh();
+    }
+    // The stored balance of a ledger as "1500.0 CR".
+    QString balance(const QString& name) {
+        auto db = rawKeyed();
+        zubo::Statement st = db->prepare(
+            QStringLiteral("SELECT closing_amount, closing_type FROM ledgers WHERE name = ?"));
+        st.bindText(1, name);
+        if (!st.step()) return QStringLiteral("missing");
+        return QString::number(st.real(0), 'f', 1) + QLatin1Char(' ') + st.text(1);
+    }
+    // Every row of a query, its columns joined by "|".
+    QStringList rows(const QString& sql) {
+        auto db = rawKeyed();
+        zubo::Statement st = db->prepare(sql);
+        QStringList out;
+        while (st.step()) {
+            QStringList cols;
+            for (int c = 0; c < st.columnCount(); ++c) cols << st.value(c).toString();
+            out << cols.join(QLatin1Char('|'));
+        }
+        return out;
+    }
+
+    // Today as the books store it.
+    QString today;
 };
 
 }  // namespace testing_support

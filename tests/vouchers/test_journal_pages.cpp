@@ -5,23 +5,27 @@
 #include <QCheckBox>
 #include <QDateEdit>
 #include <QLabel>
+#include <QLineEdit>
 #include <QTreeWidget>
 
 #include "common/numbers.h"
+#include "support/page_widgets.h"
+#include "support/qstring_printing.h"
+#include "support/voucher_page_fixture.h"
 #include "vouchers/journal_page.h"
 #include "vouchers/stock_journal_page.h"
-#include "vouchers/voucher_pages_fixture.h"
 
 namespace {
 
+using testing_support::VoucherEntryPageTest;
+using testing_support::widget;
 using vouchers::JournalPage;
 using vouchers::StockJournalPage;
-using zubo::testing::VoucherPagesTest;
 
-class JournalPagesTest : public VoucherPagesTest {
+class JournalPagesTest : public VoucherEntryPageTest {
 protected:
     void SetUp() override {
-        VoucherPagesTest::SetUp();
+        VoucherEntryPageTest::SetUp();
         addLedger(QStringLiteral("Freight Charges"), QStringLiteral("Indirect Expenses"));
         addLedger(QStringLiteral("Rent"), QStringLiteral("Indirect Expenses"));
         page = show<JournalPage>(11);
@@ -29,19 +33,41 @@ protected:
     }
     // One line through the entry row, by keys, from its Dr/Cr field.
     void enterLine(const QString& side, const QString& ledger, const QString& amount) {
-        ASSERT_EQ(focused(), page->journal_inline_side_combo.data());
+        ASSERT_EQ(focused(), sideField());
         if (!side.isEmpty()) type(side);
         key(Qt::Key_Return);
-        ASSERT_EQ(focused(), page->journal_inline_ledger_combo.data());
+        ASSERT_EQ(focused(), ledgerField());
         type(ledger);
         key(Qt::Key_Return);
-        QLineEdit* field = focused() == page->journal_inline_debit.data()
-                               ? page->journal_inline_debit.data()
-                               : page->journal_inline_credit.data();
+        QLineEdit* field = focused() == debitField() ? debitField() : creditField();
         ASSERT_EQ(focused(), field);
         if (!amount.isEmpty()) type(amount);
         key(Qt::Key_Return);
     }
+    // The page's widgets, by the names the page gives them.
+    QLineEdit* voucherNo() { return widget<QLineEdit>(page, QStringLiteral("journal_voucher_no")); }
+    QCheckBox* autoBox() { return widget<QCheckBox>(page, QStringLiteral("journal_auto_voucher")); }
+    QDateEdit* dateField() { return widget<QDateEdit>(page, QStringLiteral("journal_date")); }
+    QTreeWidget* grid() { return widget<QTreeWidget>(page, QStringLiteral("journal_items_table")); }
+    // The entry row's Dr/Cr, ledger and amount fields: the row drawn last.
+    QComboBox* sideField() {
+        return widget<QComboBox>(page, QStringLiteral("journal_inline_side_combo"));
+    }
+    QComboBox* ledgerField() {
+        return widget<QComboBox>(page, QStringLiteral("journal_inline_ledger_combo"));
+    }
+    QLineEdit* debitField() {
+        return widget<QLineEdit>(page, QStringLiteral("journal_inline_debit"));
+    }
+    QLineEdit* creditField() {
+        return widget<QLineEdit>(page, QStringLiteral("journal_inline_credit"));
+    }
+    QLabel* difference() {
+        return widget<QLabel>(page, QStringLiteral("journal_difference_label"));
+    }
+    QLineEdit* narration() { return widget<QLineEdit>(page, QStringLiteral("journal_narration")); }
+    QTreeWidget* savedList() { return widget<QTreeWidget>(page, QStringLiteral("journal_list")); }
+
     QString lines() const {
         QStringList out;
         for (const auto& l : page->journal_items)
@@ -52,25 +78,25 @@ protected:
 };
 
 TEST_F(JournalPagesTest, EntryRowProposesTheShortSideAndEndOfListSavesABalancedVoucher) {
-    EXPECT_EQ(focused(), page->journal_voucher_no.data());
-    EXPECT_EQ(page->journal_voucher_no->text(), QStringLiteral("JV-001"));
+    EXPECT_EQ(focused(), voucherNo());
+    EXPECT_EQ(voucherNo()->text(), QStringLiteral("JV-001"));
     key(Qt::Key_Return);
-    EXPECT_EQ(focused(), page->journal_date.data());
+    EXPECT_EQ(focused(), dateField());
     key(Qt::Key_Return);
-    EXPECT_EQ(page->journal_inline_side_combo->currentText(), QStringLiteral("Dr"));
+    EXPECT_EQ(sideField()->currentText(), QStringLiteral("Dr"));
 
     enterLine(QString(), QStringLiteral("Freight"), QStringLiteral("500"));
     EXPECT_EQ(lines(), QStringLiteral("Dr Freight Charges 500.00"));
     // With Dr 500 entered: "Cr" and the difference in the credit field, the debit field shut.
-    EXPECT_EQ(page->journal_inline_side_combo->currentText(), QStringLiteral("Cr"));
-    EXPECT_EQ(page->journal_inline_credit->text(), QStringLiteral("500.00"));
-    EXPECT_FALSE(page->journal_inline_debit->isEnabled());
-    EXPECT_EQ(page->journal_difference_label->text(), QStringLiteral("Difference: ₹500.00"));
+    EXPECT_EQ(sideField()->currentText(), QStringLiteral("Cr"));
+    EXPECT_EQ(creditField()->text(), QStringLiteral("500.00"));
+    EXPECT_FALSE(debitField()->isEnabled());
+    EXPECT_EQ(difference()->text(), QStringLiteral("Difference: ₹500.00"));
 
     // Cr 300 typed over the proposal: "Cr" again with the 200.00 still short.
     enterLine(QString(), QStringLiteral("cash"), QStringLiteral("300"));
-    EXPECT_EQ(page->journal_inline_side_combo->currentText(), QStringLiteral("Cr"));
-    EXPECT_EQ(page->journal_inline_credit->text(), QStringLiteral("200.00"));
+    EXPECT_EQ(sideField()->currentText(), QStringLiteral("Cr"));
+    EXPECT_EQ(creditField()->text(), QStringLiteral("200.00"));
 
     // End of List while unbalanced: the warning, and the focus back on the ledger field.
     key(Qt::Key_Return);
@@ -80,19 +106,18 @@ TEST_F(JournalPagesTest, EntryRowProposesTheShortSideAndEndOfListSavesABalancedV
     EXPECT_EQ(prompts.boxes[0].title, QStringLiteral("Unbalanced Voucher"));
     EXPECT_EQ(prompts.boxes[0].text,
               QStringLiteral("Total Debit and Total Credit must be equal before saving."));
-    EXPECT_EQ(focused(), page->journal_inline_ledger_combo.data());
+    EXPECT_EQ(focused(), ledgerField());
 
     // Back to the Dr/Cr field, a side typed in lower case, the prefilled 200.00 taken.
-    page->journal_inline_side_combo->setFocus();
-    page->journal_inline_side_combo->lineEdit()->selectAll();
+    sideField()->setFocus();
+    sideField()->lineEdit()->selectAll();
     settle(10);
     enterLine(QStringLiteral("cr"), QStringLiteral("Rent"), QString());
     EXPECT_EQ(lines(), QStringLiteral("Dr Freight Charges 500.00, Cr CASH 300.00, Cr Rent 200.00"));
-    EXPECT_EQ(page->journal_difference_label->text(),
-              QStringLiteral("Difference: ₹0.00 (Balanced)"));
-    EXPECT_EQ(page->journal_inline_side_combo->currentText(), QStringLiteral("Dr"));
+    EXPECT_EQ(difference()->text(), QStringLiteral("Difference: ₹0.00 (Balanced)"));
+    EXPECT_EQ(sideField()->currentText(), QStringLiteral("Dr"));
 
-    page->journal_narration->setText(QStringLiteral("Month end"));
+    narration()->setText(QStringLiteral("Month end"));
     key(Qt::Key_Return);  // Dr/Cr
     key(Qt::Key_Return);  // empty ledger field: End of List
     EXPECT_EQ(prompts.acceptAsked, 1);
@@ -111,15 +136,15 @@ TEST_F(JournalPagesTest, EntryRowProposesTheShortSideAndEndOfListSavesABalancedV
     EXPECT_EQ(balance(QStringLiteral("Rent")), QStringLiteral("200.0 CR"));
     // The form is cleared and the saved list shows the voucher once.
     EXPECT_TRUE(page->journal_items.empty());
-    EXPECT_EQ(page->journal_voucher_no->text(), QStringLiteral("JV-002"));
-    ASSERT_EQ(page->journal_list->topLevelItemCount(), 1);
-    EXPECT_EQ(page->journal_list->topLevelItem(0)->text(1), QStringLiteral("Freight Charges"));
-    EXPECT_EQ(page->journal_list->topLevelItem(0)->text(2), QStringLiteral("CASH, Rent"));
-    EXPECT_EQ(page->journal_list->topLevelItem(0)->text(3), QStringLiteral("500.00"));
+    EXPECT_EQ(voucherNo()->text(), QStringLiteral("JV-002"));
+    ASSERT_EQ(savedList()->topLevelItemCount(), 1);
+    EXPECT_EQ(savedList()->topLevelItem(0)->text(1), QStringLiteral("Freight Charges"));
+    EXPECT_EQ(savedList()->topLevelItem(0)->text(2), QStringLiteral("CASH, Rent"));
+    EXPECT_EQ(savedList()->topLevelItem(0)->text(3), QStringLiteral("500.00"));
 }
 
 TEST_F(JournalPagesTest, EndOfListOnAnEmptyVoucherAsksAndThenRefusesTheSave) {
-    page->journal_date->setFocus();
+    dateField()->setFocus();
     key(Qt::Key_Return);
     key(Qt::Key_Return);
     key(Qt::Key_Return);
@@ -129,14 +154,14 @@ TEST_F(JournalPagesTest, EndOfListOnAnEmptyVoucherAsksAndThenRefusesTheSave) {
 }
 
 TEST_F(JournalPagesTest, BackspaceOpensTheLinesAboveAndAnEditRowCommitsItsChanges) {
-    page->journal_date->setFocus();
+    dateField()->setFocus();
     key(Qt::Key_Return);
     enterLine(QString(), QStringLiteral("Freight"), QStringLiteral("250"));
     enterLine(QString(), QStringLiteral("cash"), QString());
     ASSERT_EQ(lines(), QStringLiteral("Dr Freight Charges 250.00, Cr CASH 250.00"));
 
     // From the entry row's Dr/Cr field (text selected) to the last line, then to the first.
-    ASSERT_EQ(focused(), page->journal_inline_side_combo.data());
+    ASSERT_EQ(focused(), sideField());
     key(Qt::Key_Backspace);
     EXPECT_EQ(page->editing_index, 1);
     QComboBox* side = qobject_cast<QComboBox*>(focused());
@@ -147,11 +172,11 @@ TEST_F(JournalPagesTest, BackspaceOpensTheLinesAboveAndAnEditRowCommitsItsChange
     // From the first line, Backspace goes to the date.
     key(Qt::Key_Backspace);
     EXPECT_EQ(page->editing_index, -1);
-    EXPECT_EQ(focused(), page->journal_date.data());
+    EXPECT_EQ(focused(), dateField());
 
     // Double-click opens a line; a new ledger and amount are committed by Enter.
-    QTreeWidgetItem* first = page->journal_items_table->topLevelItem(0);
-    emit page->journal_items_table->itemDoubleClicked(first, 1);
+    QTreeWidgetItem* first = grid()->topLevelItem(0);
+    emit grid()->itemDoubleClicked(first, 1);
     settle(10);
     ASSERT_EQ(page->editing_index, 0);
     key(Qt::Key_Return);  // Dr/Cr to the ledger field
@@ -171,7 +196,7 @@ TEST_F(JournalPagesTest, BackspaceOpensTheLinesAboveAndAnEditRowCommitsItsChange
     key(Qt::Key_Return);
     EXPECT_EQ(page->editing_index, -1);
     EXPECT_EQ(lines(), QStringLiteral("Dr Rent 250.00, Cr CASH 250.00"));
-    EXPECT_EQ(focused(), page->journal_items_table.data());
+    EXPECT_EQ(focused(), grid());
 }
 
 TEST_F(JournalPagesTest, AReopenedVoucherSavedUnchangedLeavesTheBooksAsTheyWere) {
@@ -187,9 +212,9 @@ TEST_F(JournalPagesTest, AReopenedVoucherSavedUnchangedLeavesTheBooksAsTheyWere)
     page->load_journal_for_edit(QStringLiteral("JV-001"));
     settle(400);
     EXPECT_EQ(area->content_stack->currentIndex(), 11);
-    EXPECT_FALSE(page->journal_auto_voucher->isChecked());
-    EXPECT_TRUE(page->journal_voucher_no->isReadOnly());
-    EXPECT_EQ(page->journal_voucher_no->text(), QStringLiteral("JV-001"));
+    EXPECT_FALSE(autoBox()->isChecked());
+    EXPECT_TRUE(voucherNo()->isReadOnly());
+    EXPECT_EQ(voucherNo()->text(), QStringLiteral("JV-001"));
     EXPECT_EQ(
         lines(),
         QStringLiteral(
@@ -207,55 +232,81 @@ TEST_F(JournalPagesTest, AReopenedVoucherSavedUnchangedLeavesTheBooksAsTheyWere)
     EXPECT_EQ(prompts.boxes.back().text, QStringLiteral("Journal Voucher JV-404 not found."));
 }
 
-class StockJournalPageTest : public VoucherPagesTest {
+class StockJournalPageTest : public VoucherEntryPageTest {
 protected:
     void SetUp() override {
-        VoucherPagesTest::SetUp();
+        VoucherEntryPageTest::SetUp();
         addItem(QStringLiteral("Steel Rod"), QStringLiteral("10"), QStringLiteral("450"));
         addItem(QStringLiteral("Steel Frame"), QStringLiteral("0"), QString());
         page = show<StockJournalPage>(12);
         ASSERT_TRUE(page);
     }
+    // The page's widgets, by the names the page gives them.
+    QLineEdit* voucherNo() {
+        return widget<QLineEdit>(page, QStringLiteral("stock_journal_voucher_no"));
+    }
+    QCheckBox* autoBox() {
+        return widget<QCheckBox>(page, QStringLiteral("stock_journal_auto_voucher"));
+    }
+    QDateEdit* dateField() { return widget<QDateEdit>(page, QStringLiteral("stock_journal_date")); }
+    QTreeWidget* consumptionGrid() {
+        return widget<QTreeWidget>(page, QStringLiteral("stock_journal_consumption_table"));
+    }
+    QLabel* consumptionTotal() {
+        return widget<QLabel>(page, QStringLiteral("stock_journal_total_cons_label"));
+    }
+    QLineEdit* narration() {
+        return widget<QLineEdit>(page, QStringLiteral("stock_journal_narration"));
+    }
+    // The entry row's fields of a grid: 0 consumption, 1 production.
+    static QString inlineName(int side, const char* field) {
+        return QStringLiteral("stock_journal_inline_") +
+               (side == 0 ? QStringLiteral("consumption_") : QStringLiteral("production_")) +
+               QLatin1String(field);
+    }
+    QComboBox* itemField(int side) { return widget<QComboBox>(page, inlineName(side, "item")); }
+    QLineEdit* qtyField(int side) { return widget<QLineEdit>(page, inlineName(side, "qty")); }
+    QLineEdit* rateField(int side) { return widget<QLineEdit>(page, inlineName(side, "rate")); }
+
     QPointer<StockJournalPage> page;
 };
 
 TEST_F(StockJournalPageTest, BothGridsByKeysFromTheDateToTheNarrationAndTheSaveMovesStockOnly) {
     // No field takes the focus on this page; Enter from the Auto box passes the number.
-    EXPECT_EQ(page->stock_journal_voucher_no->text(), QStringLiteral("SJ-001"));
-    page->stock_journal_auto_voucher->setFocus();
+    EXPECT_EQ(voucherNo()->text(), QStringLiteral("SJ-001"));
+    autoBox()->setFocus();
     key(Qt::Key_Return);
-    EXPECT_EQ(focused(), page->stock_journal_date.data());
+    EXPECT_EQ(focused(), dateField());
     key(Qt::Key_Return);
-    EXPECT_EQ(focused(), page->inline_item_combo[0].data());
+    EXPECT_EQ(focused(), itemField(0));
 
     type(QStringLiteral("Rod"));
     key(Qt::Key_Return);
-    EXPECT_EQ(page->inline_rate[0]->text(), QStringLiteral("450.00"));
-    EXPECT_EQ(focused(), page->inline_qty[0].data());
+    EXPECT_EQ(rateField(0)->text(), QStringLiteral("450.00"));
+    EXPECT_EQ(focused(), qtyField(0));
     type(QStringLiteral("2"));
     key(Qt::Key_Return);
-    EXPECT_EQ(focused(), page->inline_rate[0].data());
+    EXPECT_EQ(focused(), rateField(0));
     key(Qt::Key_Return);
     ASSERT_EQ(page->consumption_items.size(), 1u);
-    EXPECT_EQ(page->stock_journal_total_cons_label->text(),
-              QStringLiteral("Total Consumption: ₹900.00"));
-    EXPECT_EQ(focused(), page->inline_item_combo[0].data());
+    EXPECT_EQ(consumptionTotal()->text(), QStringLiteral("Total Consumption: ₹900.00"));
+    EXPECT_EQ(focused(), itemField(0));
 
     // End of List: consumption leads to production.
     key(Qt::Key_Return);
-    EXPECT_EQ(focused(), page->inline_item_combo[1].data());
+    EXPECT_EQ(focused(), itemField(1));
     type(QStringLiteral("Frame"));
     key(Qt::Key_Return);
-    EXPECT_EQ(page->inline_rate[1]->text(), QString());
+    EXPECT_EQ(rateField(1)->text(), QString());
     type(QStringLiteral("1"));
     key(Qt::Key_Return);
     type(QStringLiteral("1200"));
     key(Qt::Key_Return);
     ASSERT_EQ(page->production_items.size(), 1u);
-    EXPECT_EQ(focused(), page->inline_item_combo[1].data());
+    EXPECT_EQ(focused(), itemField(1));
     // And production to the narration.
     key(Qt::Key_Return);
-    EXPECT_EQ(focused(), page->stock_journal_narration.data());
+    EXPECT_EQ(focused(), narration());
     type(QStringLiteral("Welded"));
     key(Qt::Key_Return);
 
@@ -274,12 +325,12 @@ TEST_F(StockJournalPageTest, BothGridsByKeysFromTheDateToTheNarrationAndTheSaveM
               (QStringList{QStringLiteral("Steel Rod|8.00"), QStringLiteral("Steel Frame|1.00")}));
     EXPECT_EQ(balance(QStringLiteral("CASH")), QStringLiteral("0.0 DR"));
     EXPECT_TRUE(page->consumption_items.empty());
-    EXPECT_EQ(page->stock_journal_voucher_no->text(), QStringLiteral("SJ-002"));
+    EXPECT_EQ(voucherNo()->text(), QStringLiteral("SJ-002"));
     EXPECT_EQ(area->books().stock_journals.size(), 1u);
 }
 
 TEST_F(StockJournalPageTest, RefusalsKeepTheRowAndLeavingThePageKeepsTheLines) {
-    page->stock_journal_date->setFocus();
+    dateField()->setFocus();
     key(Qt::Key_Return);
     type(QStringLiteral("Rod"));
     key(Qt::Key_Return);
@@ -289,13 +340,13 @@ TEST_F(StockJournalPageTest, RefusalsKeepTheRowAndLeavingThePageKeepsTheLines) {
     ASSERT_EQ(prompts.boxes.size(), 1u);
     EXPECT_EQ(prompts.boxes[0].text,
               QStringLiteral("Please enter valid numeric quantity and rate."));
-    page->inline_qty[0]->setText(QStringLiteral("0"));
-    page->inline_rate[0]->setFocus();
+    qtyField(0)->setText(QStringLiteral("0"));
+    rateField(0)->setFocus();
     key(Qt::Key_Return);
     EXPECT_EQ(prompts.boxes.back().text,
               QStringLiteral("Quantity and Rate must be greater than zero."));
-    page->inline_qty[0]->setText(QStringLiteral("1.5"));
-    page->inline_rate[0]->setFocus();
+    qtyField(0)->setText(QStringLiteral("1.5"));
+    rateField(0)->setFocus();
     key(Qt::Key_Return);
     ASSERT_EQ(page->consumption_items.size(), 1u);
 
@@ -303,11 +354,9 @@ TEST_F(StockJournalPageTest, RefusalsKeepTheRowAndLeavingThePageKeepsTheLines) {
     settle(400);
     show<StockJournalPage>(12);
     ASSERT_EQ(page->consumption_items.size(), 1u);
-    EXPECT_EQ(page->stock_journal_consumption_table->topLevelItem(0)->text(1),
-              QStringLiteral("1.50"));
+    EXPECT_EQ(consumptionGrid()->topLevelItem(0)->text(1), QStringLiteral("1.50"));
     // The item field lists today's quantities.
-    EXPECT_TRUE(
-        page->inline_item_combo[0]->itemText(1).contains(QStringLiteral("| Stock: 10 PCS")));
+    EXPECT_TRUE(itemField(0)->itemText(1).contains(QStringLiteral("| Stock: 10 PCS")));
 }
 
 }  // namespace
