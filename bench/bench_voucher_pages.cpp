@@ -76,10 +76,15 @@ void BM_SaveSaleThroughPage(benchmark::State& state) {
     DashboardWidget& a = area(static_cast<int>(state.range(0)));
     auto* page = shown<sales::SalesVoucherWidget>(a, shell::SalesPage);
     const InventoryItemPtr item = a.books().inventory_items.at(3);
+    auto* customer = page->findChild<QComboBox*>(QStringLiteral("customer_combo"));
+    if (!customer) {
+        state.SkipWithError("no customer field on the sales page");
+        return;
+    }
     for (auto _ : state) {
         state.PauseTiming();
         page->sales_items = {make_sale_item_line(*item, 1.0, 120.0)};
-        page->customer_combo->setEditText(bench::party_name(5));
+        customer->setEditText(bench::party_name(5));
         const std::size_t before = a.books().sales.size();
         state.ResumeTiming();
         page->save_sales(false, true);

@@ -128,6 +128,11 @@ void NotePage::refresh_items_list() {
     ++redraw_;
     // The side lists of the rows' drop-downs are windows of their own: they close with the rows.
     for (QComboBox* combo : table->findChildren<QComboBox*>()) ui::_hide_popup_search_box(combo);
+    // The entry row's names pass to the new row now, while the old editors wait to be deleted.
+    for (QWidget* editor :
+         {static_cast<QWidget*>(inline_item_combo), static_cast<QWidget*>(inline_quantity),
+          static_cast<QWidget*>(inline_rate)})
+        if (editor) editor->setObjectName(QString());
     table->clear();
 
     for (int i = 0; i < static_cast<int>(note_items.size()); ++i) {

@@ -139,6 +139,7 @@ NotePage::NotePage(ui::WorkArea* parent_dashboard, zubo::NoteKind kind, QWidget*
                                 QStringLiteral("Date")});
     note_list->hide();
 
+    name_widgets();
     refresh_parties();
     refresh_items_list();
     refresh_note_list();
@@ -147,6 +148,14 @@ NotePage::NotePage(ui::WorkArea* parent_dashboard, zubo::NoteKind kind, QWidget*
 NotePage::~NotePage() = default;
 
 QString NotePage::stem() const { return text(textsOf(kind_).stem); }
+
+// The totals carry the kind's names too, like the fields the layout names as it builds them.
+void NotePage::name_widgets() {
+    taxable_label->setObjectName(stem() + QStringLiteral("_taxable_label"));
+    gst_label->setObjectName(stem() + QStringLiteral("_gst_label"));
+    round_off_label->setObjectName(stem() + QStringLiteral("_round_off_label"));
+    net_label->setObjectName(stem() + QStringLiteral("_net_label"));
+}
 
 QString NotePage::field_style() const {
     return QStringLiteral(

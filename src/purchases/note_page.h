@@ -48,31 +48,6 @@ public:
     // --- widgets other parts of the program reach ---
     QPointer<QDateEdit> note_date;
     QPointer<QLineEdit> note_no;
-    QPointer<QComboBox> party_combo;
-    QPointer<QDateEdit> original_invoice_date;
-    QPointer<QLineEdit> original_invoice_no;
-    QPointer<QButtonGroup> mode_group;
-    QPointer<QRadioButton> credit_radio;
-    QPointer<QRadioButton> cash_radio;
-    QPointer<QRadioButton> bank_radio;
-    QPointer<QTreeWidget> item_list;
-    // The editors of the grid's entry row; replaced by every redraw.
-    QPointer<QComboBox> inline_item_combo;
-    QPointer<QLineEdit> inline_quantity;
-    QPointer<QLineEdit> inline_rate;
-    QPointer<QCheckBox> round_off_checkbox;
-    QPointer<QLabel> taxable_label;
-    QPointer<QLabel> gst_label;
-    QPointer<QLabel> round_off_label;
-    QPointer<QLabel> net_label;
-    QPointer<QLineEdit> narration;
-    QPointer<QPushButton> save_button;
-    QPointer<QPushButton> save_print_button;
-    // The stored notes of the kind; kept up to date, never placed on screen (the reports show
-    // them).
-    QPointer<QTreeWidget> note_list;
-    // The Enter order (debit_note_page_widgets / credit_note_page_widgets).
-    QList<QWidget*> page_widgets;
 
     // --- the page ---
     QString generate_note_no() const;
@@ -99,11 +74,40 @@ public:
     std::function<void()> quick_create;
 
 private:
+    // The page's own widgets; tests find them by their object names.
+    QPointer<QComboBox> party_combo;
+    QPointer<QDateEdit> original_invoice_date;
+    QPointer<QLineEdit> original_invoice_no;
+    QPointer<QButtonGroup> mode_group;
+    QPointer<QRadioButton> credit_radio;
+    QPointer<QRadioButton> cash_radio;
+    QPointer<QRadioButton> bank_radio;
+    QPointer<QTreeWidget> item_list;
+    // The editors of the grid's entry row; replaced by every redraw.
+    QPointer<QComboBox> inline_item_combo;
+    QPointer<QLineEdit> inline_quantity;
+    QPointer<QLineEdit> inline_rate;
+    QPointer<QCheckBox> round_off_checkbox;
+    QPointer<QLabel> taxable_label;
+    QPointer<QLabel> gst_label;
+    QPointer<QLabel> round_off_label;
+    QPointer<QLabel> net_label;
+    QPointer<QLineEdit> narration;
+    QPointer<QPushButton> save_button;
+    QPointer<QPushButton> save_print_button;
+    // The stored notes of the kind; kept up to date, never placed on screen (the reports show
+    // them).
+    QPointer<QTreeWidget> note_list;
+    // The Enter order (debit_note_page_widgets / credit_note_page_widgets).
+    QList<QWidget*> page_widgets;
+
     QWidget* build_header_rows();
     QWidget* build_mode_panel();
     QWidget* build_item_table();
     QWidget* build_totals_row();
     QWidget* build_narration_and_buttons();
+    // Names the widgets the layout leaves unnamed, for the tests that find them.
+    void name_widgets();
     QString field_style() const;
     void register_navigation();
     void add_inline_entry_row();

@@ -55,32 +55,6 @@ public:
     // --- widgets other parts of the program reach ---
     QPointer<QDateEdit> purchase_date;
     QPointer<QLineEdit> purchase_invoice_number;
-    QPointer<QComboBox> purchase_supplier_combo;
-    QPointer<QButtonGroup> purchase_mode_group;
-    QPointer<QRadioButton> purchase_credit_radio;
-    QPointer<QRadioButton> purchase_cash_radio;
-    QPointer<QRadioButton> purchase_bank_radio;
-    QPointer<QButtonGroup> purchase_entry_mode_group;
-    QPointer<QRadioButton> purchase_item_wise_radio;
-    QPointer<QRadioButton> purchase_without_item_radio;
-    QPointer<QComboBox> purchase_ledger_combo;
-    QPointer<QLineEdit> purchase_ledger_amount;
-    QPointer<QComboBox> purchase_ledger_gst;
-    QPointer<QPushButton> add_purchase_ledger_button;
-    QPointer<QTreeWidget> purchase_item_list;
-    QPointer<QLabel> purchase_taxable_label;
-    QPointer<QLabel> purchase_gst_label;
-    QPointer<QLabel> purchase_round_off_label;
-    QPointer<QLabel> purchase_net_label;
-    QPointer<QCheckBox> purchase_round_off_checkbox;
-    QPointer<QLineEdit> purchase_narration;
-    QPointer<QPushButton> save_purchase_button;
-    QPointer<QPushButton> save_print_purchase_button;
-    QList<QWidget*> purchase_page_widgets;
-    // The entry row's editors; replaced by every redraw of the grid.
-    QPointer<QComboBox> purchase_inline_item_combo;
-    QPointer<QLineEdit> purchase_inline_quantity;
-    QPointer<QLineEdit> purchase_inline_rate;
 
     // --- pick lists ---
     void refresh_purchase_suppliers();
@@ -132,6 +106,34 @@ public:
         serial_prompt;
 
 private:
+    // The page's own widgets; tests find them by their object names.
+    QPointer<QComboBox> purchase_supplier_combo;
+    QPointer<QButtonGroup> purchase_mode_group;
+    QPointer<QRadioButton> purchase_credit_radio;
+    QPointer<QRadioButton> purchase_cash_radio;
+    QPointer<QRadioButton> purchase_bank_radio;
+    QPointer<QButtonGroup> purchase_entry_mode_group;
+    QPointer<QRadioButton> purchase_item_wise_radio;
+    QPointer<QRadioButton> purchase_without_item_radio;
+    QPointer<QComboBox> purchase_ledger_combo;
+    QPointer<QLineEdit> purchase_ledger_amount;
+    QPointer<QComboBox> purchase_ledger_gst;
+    QPointer<QPushButton> add_purchase_ledger_button;
+    QPointer<QTreeWidget> purchase_item_list;
+    QPointer<QLabel> purchase_taxable_label;
+    QPointer<QLabel> purchase_gst_label;
+    QPointer<QLabel> purchase_round_off_label;
+    QPointer<QLabel> purchase_net_label;
+    QPointer<QCheckBox> purchase_round_off_checkbox;
+    QPointer<QLineEdit> purchase_narration;
+    QPointer<QPushButton> save_purchase_button;
+    QPointer<QPushButton> save_print_purchase_button;
+    QList<QWidget*> purchase_page_widgets;
+    // The entry row's editors; replaced by every redraw of the grid.
+    QPointer<QComboBox> purchase_inline_item_combo;
+    QPointer<QLineEdit> purchase_inline_quantity;
+    QPointer<QLineEdit> purchase_inline_rate;
+
     QWidget* build_header_row();
     QWidget* build_mode_frames();
     QWidget* build_ledger_row();

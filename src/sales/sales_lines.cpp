@@ -154,6 +154,11 @@ void SalesVoucherWidget::update_table() {
     setProperty(kRedrawMark, redraw);
     // The side lists of the rows' drop-downs are windows of their own: they close with the rows.
     for (QComboBox* combo : table->findChildren<QComboBox*>()) ui::_hide_popup_search_box(combo);
+    // The entry row's names pass to the new row now, while the old editors wait to be deleted.
+    for (QWidget* editor :
+         {static_cast<QWidget*>(sale_inline_item_combo),
+          static_cast<QWidget*>(sale_inline_quantity), static_cast<QWidget*>(sale_inline_rate)})
+        if (editor) editor->setObjectName(QString());
     table->clear();
 
     for (int i = 0; i < static_cast<int>(sales_items.size()); ++i) {

@@ -60,38 +60,7 @@ public:
 
     // --- widgets other parts of the program reach ---
     QPointer<QDateEdit> sales_date;
-    QPointer<QCheckBox> invoice_auto_checkbox;
     QPointer<QLineEdit> invoice_no;
-    QPointer<QLabel> customer_label;
-    QPointer<QComboBox> customer_combo;
-    QPointer<QButtonGroup> mode_group;
-    QPointer<QRadioButton> radio_credit;
-    QPointer<QRadioButton> radio_cash;
-    QPointer<QRadioButton> radio_bank;
-    QPointer<QButtonGroup> sales_entry_mode_group;
-    QPointer<QRadioButton> sales_item_wise_radio;
-    QPointer<QRadioButton> sales_without_item_radio;
-    QPointer<QLabel> ledger_label;
-    QPointer<QComboBox> ledger_combo;
-    QPointer<QLineEdit> ledger_amount;
-    QPointer<QComboBox> ledger_gst;
-    QPointer<QPushButton> add_ledger_btn;
-    QPointer<QTreeWidget> items_table;
-    QPointer<QLabel> taxable_label;
-    QPointer<QLabel> gst_total_label;
-    QPointer<QCheckBox> round_off_checkbox;
-    QPointer<QLabel> round_off_label;
-    QPointer<QLabel> net_total_label;
-    QPointer<QLineEdit> sales_narration;
-    QPointer<QPushButton> save_btn;
-    QPointer<QPushButton> save_print_btn;
-    QList<QWidget*> sales_page_widgets;
-    QList<QWidget*> sales_item_entry_widgets;
-    QList<QWidget*> sales_ledger_entry_widgets;
-    // The editors of the grid's entry row; replaced by every redraw.
-    QPointer<QComboBox> sale_inline_item_combo;
-    QPointer<QLineEdit> sale_inline_quantity;
-    QPointer<QLineEdit> sale_inline_rate;
 
     // --- the page ---
     void refresh_dropdowns();
@@ -159,6 +128,39 @@ public:
         serial_selector;
 
 private:
+    // The page's own widgets; tests find them by their object names.
+    QPointer<QCheckBox> invoice_auto_checkbox;
+    QPointer<QLabel> customer_label;
+    QPointer<QComboBox> customer_combo;
+    QPointer<QButtonGroup> mode_group;
+    QPointer<QRadioButton> radio_credit;
+    QPointer<QRadioButton> radio_cash;
+    QPointer<QRadioButton> radio_bank;
+    QPointer<QButtonGroup> sales_entry_mode_group;
+    QPointer<QRadioButton> sales_item_wise_radio;
+    QPointer<QRadioButton> sales_without_item_radio;
+    QPointer<QLabel> ledger_label;
+    QPointer<QComboBox> ledger_combo;
+    QPointer<QLineEdit> ledger_amount;
+    QPointer<QComboBox> ledger_gst;
+    QPointer<QPushButton> add_ledger_btn;
+    QPointer<QTreeWidget> items_table;
+    QPointer<QLabel> taxable_label;
+    QPointer<QLabel> gst_total_label;
+    QPointer<QCheckBox> round_off_checkbox;
+    QPointer<QLabel> round_off_label;
+    QPointer<QLabel> net_total_label;
+    QPointer<QLineEdit> sales_narration;
+    QPointer<QPushButton> save_btn;
+    QPointer<QPushButton> save_print_btn;
+    QList<QWidget*> sales_page_widgets;
+    QList<QWidget*> sales_item_entry_widgets;
+    QList<QWidget*> sales_ledger_entry_widgets;
+    // The editors of the grid's entry row; replaced by every redraw.
+    QPointer<QComboBox> sale_inline_item_combo;
+    QPointer<QLineEdit> sale_inline_quantity;
+    QPointer<QLineEdit> sale_inline_rate;
+
     QWidget* build_header_row();
     QWidget* build_mode_frames();
     QWidget* build_ledger_row();

@@ -29,6 +29,7 @@
 #include "store/books_fixture.h"
 #include "store/database.h"
 #include "support/builders.h"
+#include "support/page_widgets.h"
 #include "support/recording_prompts.h"
 #include "support/voucher_page_fixture.h"
 #include "ui/dropdown_keys.h"
@@ -45,6 +46,7 @@ namespace {
 using testing_support::makeItem;
 using testing_support::makeLedger;
 using testing_support::priced;
+using testing_support::widget;
 
 using zubo::NoteKind;
 using zubo::textOf;
@@ -88,6 +90,39 @@ protected:
         openPage();
     }
 
+    // The page's widgets, found by the kind's object names ("debit_note_no", ...).
+    template <class T>
+    T* named(const char* tail) const {
+        return widget<T>(page, page->stem() + QLatin1Char('_') + QLatin1String(tail));
+    }
+    QDateEdit* note_date() const { return named<QDateEdit>("date"); }
+    QLineEdit* note_no() const { return named<QLineEdit>("no"); }
+    QDateEdit* original_invoice_date() const { return named<QDateEdit>("original_invoice_date"); }
+    QLineEdit* original_invoice_no() const { return named<QLineEdit>("original_invoice_no"); }
+    QRadioButton* credit_radio() const { return named<QRadioButton>("credit_radio"); }
+    QRadioButton* cash_radio() const { return named<QRadioButton>("cash_radio"); }
+    QRadioButton* bank_radio() const { return named<QRadioButton>("bank_radio"); }
+    QTreeWidget* item_list() const { return named<QTreeWidget>("item_list"); }
+    QComboBox* inline_item_combo() const { return named<QComboBox>("inline_item_combo"); }
+    QLineEdit* inline_quantity() const { return named<QLineEdit>("inline_quantity"); }
+    QLineEdit* inline_rate() const { return named<QLineEdit>("inline_rate"); }
+    QCheckBox* round_off_checkbox() const { return named<QCheckBox>("round_off_checkbox"); }
+    QLabel* taxable_label() const { return named<QLabel>("taxable_label"); }
+    QLabel* gst_label() const { return named<QLabel>("gst_label"); }
+    QLabel* round_off_label() const { return named<QLabel>("round_off_label"); }
+    QLabel* net_label() const { return named<QLabel>("net_label"); }
+    QLineEdit* narration() const { return named<QLineEdit>("narration"); }
+    QTreeWidget* note_list() const { return named<QTreeWidget>("list"); }
+    QComboBox* party_combo() const {
+        return widget<QComboBox>(page, GetParam().kind == NoteKind::Debit
+                                           ? QStringLiteral("debit_note_supplier_combo")
+                                           : QStringLiteral("credit_note_customer_combo"));
+    }
+    QPushButton* save_button() const {
+        return widget<QPushButton>(
+            page, QStringLiteral("save_") + page->stem() + QStringLiteral("_button"));
+    }
+
     // The page from its hover-menu entry, as the operator reaches it.
     void openPage() {
         QMenu* menu = GetParam().kind == NoteKind::Debit ? area->shell().purchase_hover_menu
@@ -105,22 +140,22 @@ protected:
         return QString::fromLatin1(GetParam().prefix) + QString::fromLatin1(tail);
     }
     void enterItemRow() {
-        ui::focus_combo_for_search(page->inline_item_combo);
+        ui::focus_combo_for_search(inline_item_combo());
         settle(100);
     }
     // One line through the entry row, by keys.
     void enterLine(const QString& search, const QString& qty, const QString& rate) {
         type(search);
         key(Qt::Key_Return);
-        ASSERT_EQ(focused(), page->inline_quantity.data()) << search.toStdString();
+        ASSERT_EQ(focused(), inline_quantity()) << search.toStdString();
         type(qty);
         key(Qt::Key_Return);
-        ASSERT_EQ(focused(), page->inline_rate.data());
+        ASSERT_EQ(focused(), inline_rate());
         type(rate);
         key(Qt::Key_Return);
     }
     void chooseParty() {
-        ui::focus_combo_for_search(page->party_combo);
+        ui::focus_combo_for_search(party_combo());
         settle(100);
         type(QString::fromLatin1(GetParam().search));
         key(Qt::Key_Return);
@@ -132,13 +167,13 @@ protected:
     }
     QStringList row(int i) const {
         QStringList cells;
-        QTreeWidgetItem* item = page->item_list->topLevelItem(i);
+        QTreeWidgetItem* item = item_list()->topLevelItem(i);
         for (int c = 0; c < 4; ++c) cells << item->text(c);
         return cells;
     }
     QStringList totals() const {
-        return {page->taxable_label->text(), page->gst_label->text(), page->round_off_label->text(),
-                page->net_label->text()};
+        return {taxable_label()->text(), gst_label()->text(), round_off_label()->text(),
+                net_label()->text()};
     }
     QString balance(const QString& name) {
         return zubo::format_ledger_balance(area->books().find_ledger_by_name(name));
@@ -178,15 +213,14 @@ INSTANTIATE_TEST_SUITE_P(Kinds, NotePagesTest, ::testing::Values(kDebit, kCredit
 TEST_P(NotePagesTest, TheKindsPagesCarryTheirOwnNamesTextsAndPartyLists) {
     const bool debit = GetParam().kind == NoteKind::Debit;
     const QString stem = debit ? QStringLiteral("debit_note") : QStringLiteral("credit_note");
-    EXPECT_EQ(page->note_no->objectName(), stem + QStringLiteral("_no"));
-    EXPECT_EQ(page->party_combo->objectName(), debit
-                                                   ? QStringLiteral("debit_note_supplier_combo")
-                                                   : QStringLiteral("credit_note_customer_combo"));
-    EXPECT_EQ(focused(), page->note_no.data());
-    EXPECT_EQ(page->note_no->text(), prefixed("001"));
-    EXPECT_FALSE(page->note_no->isReadOnly());
-    EXPECT_EQ(page->party_combo->currentText(), QString());
-    EXPECT_EQ(page->party_combo->lineEdit()->placeholderText(),
+    EXPECT_TRUE(widget<QLineEdit>(page, stem + QStringLiteral("_no")));
+    EXPECT_TRUE(widget<QComboBox>(page, debit ? QStringLiteral("debit_note_supplier_combo")
+                                              : QStringLiteral("credit_note_customer_combo")));
+    EXPECT_EQ(focused(), note_no());
+    EXPECT_EQ(note_no()->text(), prefixed("001"));
+    EXPECT_FALSE(note_no()->isReadOnly());
+    EXPECT_EQ(party_combo()->currentText(), QString());
+    EXPECT_EQ(party_combo()->lineEdit()->placeholderText(),
               debit ? QStringLiteral("Search supplier ledger")
                     : QStringLiteral("Search customer ledger"));
     bool captionFound = false;
@@ -196,7 +230,7 @@ TEST_P(NotePagesTest, TheKindsPagesCarryTheirOwnNamesTextsAndPartyLists) {
     EXPECT_TRUE(captionFound);
     // The debit note's parties are the suppliers and the customers; the credit note's customers.
     QStringList parties;
-    for (int i = 0; i < page->party_combo->count(); ++i) parties << page->party_combo->itemText(i);
+    for (int i = 0; i < party_combo()->count(); ++i) parties << party_combo()->itemText(i);
     if (debit)
         EXPECT_EQ(parties,
                   (QStringList{"Sharma Traders (Bal: 0.00 DR)", "Gupta Stores (Bal: 0.00 DR)"}));
@@ -204,16 +238,16 @@ TEST_P(NotePagesTest, TheKindsPagesCarryTheirOwnNamesTextsAndPartyLists) {
         EXPECT_EQ(parties, QStringList{"Gupta Stores (Bal: 0.00 DR)"});
     EXPECT_EQ(totals(), (QStringList{"Taxable Amount: Rs. 0.00", "GST Amount: Rs. 0.00",
                                      "Round Off: +₹0.00", "Net Total: Rs. 0.00"}));
-    EXPECT_EQ(page->item_list->topLevelItemCount(), 1);  // the entry row only
-    EXPECT_EQ(page->inline_item_combo->currentText(), QString());
-    EXPECT_FALSE(page->note_list->isVisible());
-    EXPECT_TRUE(page->credit_radio->isChecked());
-    EXPECT_FALSE(page->save_button->focusPolicy() & Qt::TabFocus);
+    EXPECT_EQ(item_list()->topLevelItemCount(), 1);  // the entry row only
+    EXPECT_EQ(inline_item_combo()->currentText(), QString());
+    EXPECT_FALSE(note_list()->isVisible());
+    EXPECT_TRUE(credit_radio()->isChecked());
+    EXPECT_FALSE(save_button()->focusPolicy() & Qt::TabFocus);
 
     // Alt+C is the page's own hook: nothing is created from inside a note unless it is wired.
     int altC = 0;
     page->quick_create = [&] { ++altC; };
-    page->party_combo->setFocus();
+    party_combo()->setFocus();
     settle();
     key(Qt::Key_C, Qt::AltModifier);
     EXPECT_EQ(altC, 1);
@@ -226,7 +260,7 @@ TEST_P(NotePagesTest, TheEntryRowEndsOnEndOfListAndRefusesIncompleteLinesSilentl
         enterItemRow();
         type(QString::fromLatin1(typed));
         key(Qt::Key_Return);
-        EXPECT_EQ(focused(), page->narration.data()) << typed;
+        EXPECT_EQ(focused(), narration()) << typed;
         page->refresh_items_list();
     }
     struct Refused {
@@ -244,16 +278,16 @@ TEST_P(NotePagesTest, TheEntryRowEndsOnEndOfListAndRefusesIncompleteLinesSilentl
     };
     for (const Refused& r : rows) {
         page->refresh_items_list();
-        page->inline_item_combo->setEditText(QString::fromLatin1(r.item));
-        page->inline_quantity->setText(QString::fromLatin1(r.qty));
-        page->inline_rate->setText(QString::fromLatin1(r.rate));
-        page->inline_rate->setFocus();
+        inline_item_combo()->setEditText(QString::fromLatin1(r.item));
+        inline_quantity()->setText(QString::fromLatin1(r.qty));
+        inline_rate()->setText(QString::fromLatin1(r.rate));
+        inline_rate()->setFocus();
         settle();
         key(Qt::Key_Return);
         EXPECT_TRUE(page->note_items.empty()) << r.what;
-        EXPECT_EQ(page->inline_item_combo->currentText(), QString::fromLatin1(r.item)) << r.what;
-        EXPECT_EQ(page->inline_quantity->text(), QString::fromLatin1(r.qty)) << r.what;
-        EXPECT_EQ(page->inline_rate->text(), QString::fromLatin1(r.rate)) << r.what;
+        EXPECT_EQ(inline_item_combo()->currentText(), QString::fromLatin1(r.item)) << r.what;
+        EXPECT_EQ(inline_quantity()->text(), QString::fromLatin1(r.qty)) << r.what;
+        EXPECT_EQ(inline_rate()->text(), QString::fromLatin1(r.rate)) << r.what;
     }
     EXPECT_TRUE(prompts.boxes.empty());
 }
@@ -263,9 +297,9 @@ TEST_P(NotePagesTest, LinesFollowOneAnotherFromTheKeyboardAndTheTotalsFollowEver
     enterLine(QStringLiteral("steel"), QStringLiteral("2"), QStringLiteral("100"));
     ASSERT_EQ(page->note_items.size(), 1u);
     // The new entry row waits with its list open for the next item.
-    EXPECT_EQ(focused(), page->inline_item_combo.data());
-    EXPECT_TRUE(ui::_combo_list_visible(page->inline_item_combo));
-    EXPECT_EQ(page->inline_quantity->text(), QString());
+    EXPECT_EQ(focused(), inline_item_combo());
+    EXPECT_TRUE(ui::_combo_list_visible(inline_item_combo()));
+    EXPECT_EQ(inline_quantity()->text(), QString());
     enterLine(QStringLiteral("copper"), QStringLiteral("1.005"), QStringLiteral("50"));
     ASSERT_EQ(page->note_items.size(), 2u);
     // Two decimals from the start, as the stored text will hold them.
@@ -280,16 +314,16 @@ TEST_P(NotePagesTest, LinesFollowOneAnotherFromTheKeyboardAndTheTotalsFollowEver
     page->refresh_items_list();
     EXPECT_EQ(totals(), (QStringList{"Taxable Amount: Rs. 250.50", "GST Amount: Rs. 42.06",
                                      "Round Off: +₹0.44", "Net Total: Rs. 293.00"}));
-    page->round_off_checkbox->click();
+    round_off_checkbox()->click();
     settle();
     EXPECT_EQ(totals().mid(2), (QStringList{"Round Off: +₹0.00", "Net Total: Rs. 292.56"}));
 
     // Its "Del" button takes a line; double-clicking the Action cell opens nothing.
     page->edit_item(0, 4);
     settle();
-    EXPECT_EQ(page->item_list->findChild<QComboBox*>(page->stem() + "_edit_item_combo"), nullptr);
-    auto* remove = qobject_cast<QPushButton*>(
-        page->item_list->itemWidget(page->item_list->topLevelItem(0), 4));
+    EXPECT_EQ(item_list()->findChild<QComboBox*>(page->stem() + "_edit_item_combo"), nullptr);
+    auto* remove =
+        qobject_cast<QPushButton*>(item_list()->itemWidget(item_list()->topLevelItem(0), 4));
     ASSERT_NE(remove, nullptr);
     EXPECT_EQ(remove->text(), QStringLiteral("Del"));
     remove->click();
@@ -323,7 +357,7 @@ TEST_P(NotePagesTest, AnEditedLineCommitsRefusesOrGoesOnlyOnEndOfList) {
               QStringLiteral("Invalid Input / Quantity and Rate must be valid numbers."));
 
     // An item text that names nothing.
-    auto* combo = page->item_list->findChild<QComboBox*>(page->stem() + "_edit_item_combo");
+    auto* combo = item_list()->findChild<QComboBox*>(page->stem() + "_edit_item_combo");
     ASSERT_NE(combo, nullptr);
     combo->setEditText(QStringLiteral("Brass Nut"));
     qty->setText(QStringLiteral("5"));
@@ -342,11 +376,11 @@ TEST_P(NotePagesTest, AnEditedLineCommitsRefusesOrGoesOnlyOnEndOfList) {
     EXPECT_EQ(page->note_items[0].qty, 5.0);
     EXPECT_EQ(page->note_items[0].rate, 12.35);
     EXPECT_EQ(page->note_items[0].gst_rate, 12.0);
-    EXPECT_EQ(focused(), page->item_list.data());
+    EXPECT_EQ(focused(), item_list());
 
     // Enter on the table opens the current line at its item. An emptied item text moves on to
     // the quantity and keeps the line; End of List removes it.
-    page->item_list->setCurrentItem(page->item_list->topLevelItem(0));
+    item_list()->setCurrentItem(item_list()->topLevelItem(0));
     key(Qt::Key_Return);
     combo = qobject_cast<QComboBox*>(focused());
     ASSERT_NE(combo, nullptr);
@@ -359,33 +393,33 @@ TEST_P(NotePagesTest, AnEditedLineCommitsRefusesOrGoesOnlyOnEndOfList) {
     combo->setCurrentIndex(0);  // "End of List"
     key(Qt::Key_Return);
     EXPECT_TRUE(page->note_items.empty());
-    EXPECT_EQ(focused(), page->item_list.data());
+    EXPECT_EQ(focused(), item_list());
     EXPECT_EQ(totals().last(), QStringLiteral("Net Total: Rs. 0.00"));
 }
 
 TEST_P(NotePagesTest, EnterWalksTheModesWithoutChangingThemAndTheModeDecidesWhatTheSaveNeeds) {
-    page->cash_radio->setChecked(true);
-    page->original_invoice_no->setFocus();
+    cash_radio()->setChecked(true);
+    original_invoice_no()->setFocus();
     settle();
     key(Qt::Key_Return);
-    EXPECT_EQ(focused(), page->credit_radio.data());
+    EXPECT_EQ(focused(), credit_radio());
     key(Qt::Key_Return);
-    EXPECT_EQ(focused(), page->cash_radio.data());
+    EXPECT_EQ(focused(), cash_radio());
     key(Qt::Key_Return);
-    EXPECT_EQ(focused(), page->bank_radio.data());
+    EXPECT_EQ(focused(), bank_radio());
     key(Qt::Key_Return);
-    EXPECT_EQ(focused(), page->inline_item_combo.data());
-    EXPECT_TRUE(page->cash_radio->isChecked());
+    EXPECT_EQ(focused(), inline_item_combo());
+    EXPECT_TRUE(cash_radio()->isChecked());
     // Backspace on the empty entry row goes back to the modes.
-    ui::_hide_popup_search_box(page->inline_item_combo);
+    ui::_hide_popup_search_box(inline_item_combo());
     settle();
     key(Qt::Key_Backspace);
-    EXPECT_EQ(focused(), page->bank_radio.data());
+    EXPECT_EQ(focused(), bank_radio());
 
     const QString debitWord =
         GetParam().kind == NoteKind::Debit ? QStringLiteral("debit") : QStringLiteral("credit");
     // No lines: the details check, before the accept dialog.
-    page->party_combo->setEditText(QStringLiteral("Walk-in"));
+    party_combo()->setEditText(QStringLiteral("Walk-in"));
     page->save();
     EXPECT_EQ(boxes(), QStringList{"Error / Please complete " + debitWord + " note details."});
     EXPECT_EQ(prompts.acceptAsked, 0);
@@ -393,7 +427,7 @@ TEST_P(NotePagesTest, EnterWalksTheModesWithoutChangingThemAndTheModeDecidesWhat
     // Credit with a party that names no ledger: refused after the acceptance.
     prompts.boxes.clear();
     addLine(0, 1, 100);
-    page->credit_radio->setChecked(true);
+    credit_radio()->setChecked(true);
     page->save();
     EXPECT_EQ(prompts.acceptAsked, 1);
     EXPECT_EQ(boxes(), QStringList{GetParam().kind == NoteKind::Debit
@@ -401,7 +435,7 @@ TEST_P(NotePagesTest, EnterWalksTheModesWithoutChangingThemAndTheModeDecidesWhat
                                        : "Error / Please select a valid customer."});
     // Bank without a bank ledger.
     prompts.boxes.clear();
-    page->bank_radio->setChecked(true);
+    bank_radio()->setChecked(true);
     page->save();
     EXPECT_EQ(boxes(),
               QStringList{"Missing Ledger / Please create a 'Bank Accounts' ledger first."});
@@ -409,7 +443,7 @@ TEST_P(NotePagesTest, EnterWalksTheModesWithoutChangingThemAndTheModeDecidesWhat
 
     // Cash: the typed text is the party, the cash ledger takes the net.
     prompts.boxes.clear();
-    page->cash_radio->setChecked(true);
+    cash_radio()->setChecked(true);
     page->save();
     EXPECT_EQ(storedNotes(), QStringList{prefixed("001") + "|Walk-in|Cash|118.00|Steel Rod x1.00 "
                                                            "@₹100.00 (GST 18.0%)"});
@@ -417,15 +451,15 @@ TEST_P(NotePagesTest, EnterWalksTheModesWithoutChangingThemAndTheModeDecidesWhat
                                                    ? QStringLiteral("118.00 DR")
                                                    : QStringLiteral("118.00 CR"));
     // The form is reset for the next note: mode back to Credit, the next number.
-    EXPECT_TRUE(page->credit_radio->isChecked());
-    EXPECT_EQ(page->note_no->text(), prefixed("002"));
+    EXPECT_TRUE(credit_radio()->isChecked());
+    EXPECT_EQ(note_no()->text(), prefixed("002"));
 }
 
 TEST_P(NotePagesTest, EnterOnTheNarrationAsksFirstThenSavesAndShowsSuccess) {
     chooseParty();
-    EXPECT_EQ(focused(), page->original_invoice_date.data());
+    EXPECT_EQ(focused(), original_invoice_date());
     addLine(0, 2, 250);
-    page->narration->setFocus();
+    narration()->setFocus();
     type(QStringLiteral("Damaged"));
 
     prompts.acceptAnswers = {false};
@@ -434,7 +468,7 @@ TEST_P(NotePagesTest, EnterOnTheNarrationAsksFirstThenSavesAndShowsSuccess) {
     EXPECT_TRUE(storedNotes().isEmpty());
     EXPECT_TRUE(prompts.boxes.empty());
     EXPECT_EQ(page->note_items.size(), 1u);
-    EXPECT_EQ(page->narration->text(), QStringLiteral("Damaged"));
+    EXPECT_EQ(narration()->text(), QStringLiteral("Damaged"));
 
     key(Qt::Key_Return);                // Yes
     EXPECT_EQ(prompts.acceptAsked, 2);  // asked once per save, not again by the save itself
@@ -444,31 +478,31 @@ TEST_P(NotePagesTest, EnterOnTheNarrationAsksFirstThenSavesAndShowsSuccess) {
                                          "|Credit|590.00|Steel Rod x2.00 @₹250.00 (GST 18.0%)"});
     // Cleared: no lines, no party, the next number; the stored note is in the page's list.
     EXPECT_TRUE(page->note_items.empty());
-    EXPECT_EQ(page->party_combo->currentText(), QString());
-    EXPECT_EQ(page->narration->text(), QString());
-    EXPECT_EQ(page->note_no->text(), prefixed("002"));
-    page->note_list->show();  // its rows are built when it shows
-    ASSERT_EQ(page->note_list->topLevelItemCount(), 1);
-    EXPECT_EQ(page->note_list->topLevelItem(0)->text(2), QStringLiteral("590.00"));
+    EXPECT_EQ(party_combo()->currentText(), QString());
+    EXPECT_EQ(narration()->text(), QString());
+    EXPECT_EQ(note_no()->text(), prefixed("002"));
+    note_list()->show();  // its rows are built when it shows
+    ASSERT_EQ(note_list()->topLevelItemCount(), 1);
+    EXPECT_EQ(note_list()->topLevelItem(0)->text(2), QStringLiteral("590.00"));
 }
 
 TEST_P(NotePagesTest, APartyTypedChosenOrReopenedSurvivesEveryRefill) {
     // Typed, not chosen: a global refresh keeps the text as it is.
-    page->party_combo->setFocus();
-    page->party_combo->setEditText(QStringLiteral("Shar"));
+    party_combo()->setFocus();
+    party_combo()->setEditText(QStringLiteral("Shar"));
     area->global_refresh();
     settle();
-    EXPECT_EQ(page->party_combo->currentText(), QStringLiteral("Shar"));
+    EXPECT_EQ(party_combo()->currentText(), QStringLiteral("Shar"));
 
     // Chosen, then the balance moves: the same ledger under its new balance.
-    page->party_combo->setEditText(QString());
+    party_combo()->setEditText(QString());
     chooseParty();
-    EXPECT_TRUE(page->party_combo->currentText().startsWith(QString::fromLatin1(GetParam().party)));
+    EXPECT_TRUE(party_combo()->currentText().startsWith(QString::fromLatin1(GetParam().party)));
     area->books().find_ledger_by_name(QString::fromLatin1(GetParam().party))->closing_amount = 25.0;
     area->books().save_ledgers_to_file();
     area->global_refresh();
     settle();
-    EXPECT_EQ(page->party_combo->currentText(),
+    EXPECT_EQ(party_combo()->currentText(),
               QString::fromLatin1(GetParam().party) + QStringLiteral(" (Bal: 25.00 DR)"));
     area->books().find_ledger_by_name(QString::fromLatin1(GetParam().party))->closing_amount = 0.0;
     area->books().save_ledgers_to_file();
@@ -476,11 +510,11 @@ TEST_P(NotePagesTest, APartyTypedChosenOrReopenedSurvivesEveryRefill) {
 
     // Saved, left, reopened from elsewhere: every field back, the party kept through the
     // switch's refill and through a global refresh.
-    page->note_date->setDate(QDate(2026, 5, 3));
-    page->original_invoice_no->setText(QStringLiteral("B/77"));
-    page->original_invoice_date->setDate(QDate(2026, 4, 30));
+    note_date()->setDate(QDate(2026, 5, 3));
+    original_invoice_no()->setText(QStringLiteral("B/77"));
+    original_invoice_date()->setDate(QDate(2026, 4, 30));
     addLine(0, 1, 500);
-    page->narration->setText(QStringLiteral("Return"));
+    narration()->setText(QStringLiteral("Return"));
     page->save();
     ASSERT_EQ(storedNotes().size(), 1);
     const QStringList after = ledgerBalances();
@@ -505,19 +539,19 @@ TEST_P(NotePagesTest, APartyTypedChosenOrReopenedSurvivesEveryRefill) {
     reopen(prefixed("001"));
     settle(400);
     EXPECT_EQ(area->content_stack->currentWidget(), page.data());
-    EXPECT_EQ(page->note_no->text(), prefixed("001"));
-    EXPECT_EQ(page->note_date->date(), QDate(2026, 5, 3));
-    EXPECT_EQ(page->party_combo->currentText(), QString::fromLatin1(GetParam().party));
-    EXPECT_EQ(page->original_invoice_no->text(), QStringLiteral("B/77"));
-    EXPECT_EQ(page->original_invoice_date->date(), QDate(2026, 4, 30));
-    EXPECT_EQ(page->narration->text(), QStringLiteral("Return"));
-    EXPECT_TRUE(page->credit_radio->isChecked());
+    EXPECT_EQ(note_no()->text(), prefixed("001"));
+    EXPECT_EQ(note_date()->date(), QDate(2026, 5, 3));
+    EXPECT_EQ(party_combo()->currentText(), QString::fromLatin1(GetParam().party));
+    EXPECT_EQ(original_invoice_no()->text(), QStringLiteral("B/77"));
+    EXPECT_EQ(original_invoice_date()->date(), QDate(2026, 4, 30));
+    EXPECT_EQ(narration()->text(), QStringLiteral("Return"));
+    EXPECT_TRUE(credit_radio()->isChecked());
     ASSERT_EQ(page->note_items.size(), 1u);
     EXPECT_EQ(page->note_items[0].qty, 1.0);
     EXPECT_EQ(totals().last(), QStringLiteral("Net Total: Rs. 590.00"));
     area->global_refresh();
     settle();
-    EXPECT_EQ(page->party_combo->currentText(), QString::fromLatin1(GetParam().party));
+    EXPECT_EQ(party_combo()->currentText(), QString::fromLatin1(GetParam().party));
 
     // Saved again unchanged under its number: the books are as they were after the first save.
     page->save();
@@ -527,12 +561,12 @@ TEST_P(NotePagesTest, APartyTypedChosenOrReopenedSurvivesEveryRefill) {
 
     // Leaving drops a half-entered note: back to an empty form with the next number.
     addLine(1, 1, 10);
-    page->party_combo->setEditText(QStringLiteral("Half"));
+    party_combo()->setEditText(QStringLiteral("Half"));
     area->switch_page(shell::HomePage);
     settle(400);
     EXPECT_TRUE(page->note_items.empty());
-    EXPECT_EQ(page->party_combo->currentText(), QString());
-    EXPECT_EQ(page->note_no->text(), prefixed("002"));
+    EXPECT_EQ(party_combo()->currentText(), QString());
+    EXPECT_EQ(note_no()->text(), prefixed("002"));
 }
 
 // The road of the issue by keys only: the page from its hover menu, the note typed through, SAVE
@@ -544,20 +578,20 @@ TEST_P(NotePagesTest, TheKeyboardRoadStoresTheNoteAndItsPostings) {
         EXPECT_EQ(kind, GetParam().kind);
         printed.push_back(debit ? textOf(saved.debit->note_no) : textOf(saved.credit->note_no));
     };
-    ASSERT_EQ(focused(), page->note_no.data());
-    EXPECT_EQ(page->note_no->text(), prefixed("001"));
+    ASSERT_EQ(focused(), note_no());
+    EXPECT_EQ(note_no()->text(), prefixed("001"));
     key(Qt::Key_Return);
-    EXPECT_EQ(focused(), page->party_combo.data());
+    EXPECT_EQ(focused(), party_combo());
     type(QString::fromLatin1(GetParam().search));
     key(Qt::Key_Return);
-    EXPECT_EQ(focused(), page->original_invoice_date.data());
+    EXPECT_EQ(focused(), original_invoice_date());
     key(Qt::Key_Return);
-    EXPECT_EQ(focused(), page->original_invoice_no.data());
+    EXPECT_EQ(focused(), original_invoice_no());
     type(QStringLiteral("B/101"));
     key(Qt::Key_Return);
     for (int i = 0; i < 3; ++i) key(Qt::Key_Return);  // over Credit, Cash and Bank
-    EXPECT_TRUE(page->credit_radio->isChecked());
-    EXPECT_EQ(focused(), page->inline_item_combo.data());
+    EXPECT_TRUE(credit_radio()->isChecked());
+    EXPECT_EQ(focused(), inline_item_combo());
     type(QStringLiteral("Steel"));
     key(Qt::Key_Return);
     type(QStringLiteral("1"));
@@ -565,7 +599,7 @@ TEST_P(NotePagesTest, TheKeyboardRoadStoresTheNoteAndItsPostings) {
     type(QStringLiteral("500"));
     key(Qt::Key_Return);
     key(Qt::Key_Return);  // the empty row: End of List
-    EXPECT_EQ(focused(), page->narration.data());
+    EXPECT_EQ(focused(), narration());
     type(QStringLiteral("Return"));
     key(Qt::Key_T, Qt::AltModifier);  // SAVE & PRINT's mnemonic
     // A mnemonic presses its button with Qt's own short animation, in real time.
@@ -617,7 +651,7 @@ TEST_P(NotePagesTest, TheKeyboardRoadStoresTheNoteAndItsPostings) {
         EXPECT_EQ(stock("Steel Rod"), QStringLiteral("11.00"));
     }
     // Ready for the next note.
-    EXPECT_EQ(page->note_no->text(), prefixed("002"));
+    EXPECT_EQ(note_no()->text(), prefixed("002"));
 }
 
 }  // namespace

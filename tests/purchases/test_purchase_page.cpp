@@ -27,6 +27,7 @@
 #include "store/books_fixture.h"
 #include "store/database.h"
 #include "support/builders.h"
+#include "support/page_widgets.h"
 #include "support/recording_prompts.h"
 #include "support/voucher_page_fixture.h"
 #include "ui/dropdown_keys.h"
@@ -46,6 +47,7 @@ namespace {
 using testing_support::makeItem;
 using testing_support::makeLedger;
 using testing_support::priced;
+using testing_support::widget;
 
 using zubo::textOf;
 
@@ -76,6 +78,65 @@ protected:
         ASSERT_EQ(area->content_stack->currentWidget(), page.data());
     }
 
+    // The page's widgets, found by their object names.
+    QLineEdit* purchase_invoice_number() const {
+        return widget<QLineEdit>(page, QStringLiteral("purchase_invoice_number"));
+    }
+    QComboBox* purchase_supplier_combo() const {
+        return widget<QComboBox>(page, QStringLiteral("purchase_supplier_combo"));
+    }
+    QRadioButton* purchase_cash_radio() const {
+        return widget<QRadioButton>(page, QStringLiteral("purchase_cash_radio"));
+    }
+    QRadioButton* purchase_item_wise_radio() const {
+        return widget<QRadioButton>(page, QStringLiteral("purchase_item_wise_radio"));
+    }
+    QRadioButton* purchase_without_item_radio() const {
+        return widget<QRadioButton>(page, QStringLiteral("purchase_without_item_radio"));
+    }
+    QComboBox* purchase_ledger_combo() const {
+        return widget<QComboBox>(page, QStringLiteral("purchase_ledger_combo"));
+    }
+    QLineEdit* purchase_ledger_amount() const {
+        return widget<QLineEdit>(page, QStringLiteral("purchase_ledger_amount"));
+    }
+    QComboBox* purchase_ledger_gst() const {
+        return widget<QComboBox>(page, QStringLiteral("purchase_ledger_gst"));
+    }
+    QPushButton* add_purchase_ledger_button() const {
+        return widget<QPushButton>(page, QStringLiteral("add_purchase_ledger_button"));
+    }
+    QTreeWidget* purchase_item_list() const {
+        return widget<QTreeWidget>(page, QStringLiteral("purchase_item_list"));
+    }
+    QLabel* purchase_taxable_label() const {
+        return widget<QLabel>(page, QStringLiteral("purchase_taxable_label"));
+    }
+    QLabel* purchase_gst_label() const {
+        return widget<QLabel>(page, QStringLiteral("purchase_gst_label"));
+    }
+    QLabel* purchase_round_off_label() const {
+        return widget<QLabel>(page, QStringLiteral("purchase_round_off_label"));
+    }
+    QLabel* purchase_net_label() const {
+        return widget<QLabel>(page, QStringLiteral("purchase_net_label"));
+    }
+    QCheckBox* purchase_round_off_checkbox() const {
+        return widget<QCheckBox>(page, QStringLiteral("purchase_round_off_checkbox"));
+    }
+    QLineEdit* purchase_narration() const {
+        return widget<QLineEdit>(page, QStringLiteral("purchase_narration"));
+    }
+    QComboBox* purchase_inline_item_combo() const {
+        return widget<QComboBox>(page, QStringLiteral("purchase_inline_item_combo"));
+    }
+    QLineEdit* purchase_inline_quantity() const {
+        return widget<QLineEdit>(page, QStringLiteral("purchase_inline_quantity"));
+    }
+    QLineEdit* purchase_inline_rate() const {
+        return widget<QLineEdit>(page, QStringLiteral("purchase_inline_rate"));
+    }
+
     // Keys with modifiers through the focused widget, where the application's shortcut map
     // sees them as it does a keyboard's (the window path of the test keys skips it).
     template <class K>
@@ -90,36 +151,36 @@ protected:
     }
     // The entry row, as Enter from the supplier reaches it: open for a fresh search.
     void enterItemRow() {
-        ui::focus_combo_for_search(page->purchase_inline_item_combo);
+        ui::focus_combo_for_search(purchase_inline_item_combo());
         settle(100);
     }
     void enterLine(const QString& search, const QString& qty, const QString& rate) {
         type(search);
         key(Qt::Key_Return);
-        ASSERT_EQ(focused(), page->purchase_inline_quantity.data()) << search.toStdString();
+        ASSERT_EQ(focused(), purchase_inline_quantity()) << search.toStdString();
         type(qty);
         key(Qt::Key_Return);
-        ASSERT_EQ(focused(), page->purchase_inline_rate.data());
+        ASSERT_EQ(focused(), purchase_inline_rate());
         type(rate);
         key(Qt::Key_Return);
     }
     void chooseSupplier(const QString& search) {
-        page->purchase_supplier_combo->setFocus();
-        ui::focus_combo_for_search(page->purchase_supplier_combo);
+        purchase_supplier_combo()->setFocus();
+        ui::focus_combo_for_search(purchase_supplier_combo());
         settle(100);
         type(search);
         key(Qt::Key_Return);
     }
     QStringList row(int i) const {
         QStringList cells;
-        QTreeWidgetItem* item = page->purchase_item_list->topLevelItem(i);
+        QTreeWidgetItem* item = purchase_item_list()->topLevelItem(i);
         for (int c = 0; c < 4; ++c) cells << item->text(c);
         return cells;
     }
-    int gridRows() const { return page->purchase_item_list->topLevelItemCount(); }
+    int gridRows() const { return purchase_item_list()->topLevelItemCount(); }
     QStringList totals() const {
-        return {page->purchase_taxable_label->text(), page->purchase_gst_label->text(),
-                page->purchase_round_off_label->text(), page->purchase_net_label->text()};
+        return {purchase_taxable_label()->text(), purchase_gst_label()->text(),
+                purchase_round_off_label()->text(), purchase_net_label()->text()};
     }
     int storedBills() {
         zubo::Statement q =
@@ -132,25 +193,25 @@ protected:
 };
 
 TEST_F(PurchasePageTest, EndOfListOnTheEntryRowOrAnEmptyLedgerFieldGoesToTheNarration) {
-    EXPECT_EQ(focused(), page->purchase_invoice_number.data());
+    EXPECT_EQ(focused(), purchase_invoice_number());
     EXPECT_EQ(gridRows(), 1);  // the entry row alone
     enterItemRow();
-    EXPECT_EQ(page->purchase_inline_item_combo->currentText(), QStringLiteral("End of List"));
+    EXPECT_EQ(purchase_inline_item_combo()->currentText(), QStringLiteral("End of List"));
     key(Qt::Key_Return);
-    EXPECT_EQ(focused(), page->purchase_narration.data());
+    EXPECT_EQ(focused(), purchase_narration());
     EXPECT_TRUE(page->purchase_items.empty());
 
     // The rate field of an entry row left on "End of List" goes there too.
-    page->purchase_inline_rate->setFocus();
+    purchase_inline_rate()->setFocus();
     key(Qt::Key_Return);
-    EXPECT_EQ(focused(), page->purchase_narration.data()) << focusName();
+    EXPECT_EQ(focused(), purchase_narration()) << focusName();
 
-    page->purchase_without_item_radio->click();
+    purchase_without_item_radio()->click();
     settle();
-    EXPECT_EQ(focused(), page->purchase_ledger_combo.data());
+    EXPECT_EQ(focused(), purchase_ledger_combo());
     key(Qt::Key_Return);
-    EXPECT_EQ(focused(), page->purchase_narration.data())
-        << focusName() << " " << page->purchase_ledger_combo->currentText().toStdString();
+    EXPECT_EQ(focused(), purchase_narration())
+        << focusName() << " " << purchase_ledger_combo()->currentText().toStdString();
     EXPECT_TRUE(page->purchase_items.empty());
     EXPECT_TRUE(prompts.boxes.empty());
 }
@@ -159,8 +220,8 @@ TEST_F(PurchasePageTest, EnterChainAddsALineWithoutARatePrefillAndTheTotalsFollo
     enterItemRow();
     type(QStringLiteral("Steel"));
     key(Qt::Key_Return);
-    ASSERT_EQ(focused(), page->purchase_inline_quantity.data());
-    EXPECT_EQ(page->purchase_inline_rate->text(), QString());  // no rate from the stock item
+    ASSERT_EQ(focused(), purchase_inline_quantity());
+    EXPECT_EQ(purchase_inline_rate()->text(), QString());  // no rate from the stock item
     type(QStringLiteral("2"));
     key(Qt::Key_Return);
     type(QStringLiteral("500"));
@@ -173,23 +234,23 @@ TEST_F(PurchasePageTest, EnterChainAddsALineWithoutARatePrefillAndTheTotalsFollo
                                      "Round Off: +₹0.00", "Net Total: ₹1180.00"}));
     // A new entry row, open for the next line.
     EXPECT_EQ(gridRows(), 2);
-    EXPECT_EQ(focused(), page->purchase_inline_item_combo.data());
+    EXPECT_EQ(focused(), purchase_inline_item_combo());
 
     // Refused lines add nothing and say nothing; the fields keep what was typed.
     for (const char* qty : {"", "abc", "-2", "inf"}) {
         ui::select_inventory_item_in_combo(
-            area->books(), page->purchase_inline_item_combo,
+            area->books(), purchase_inline_item_combo(),
             ui::_find_inventory_item_by_name(area->books(), QStringLiteral("Copper Wire")));
-        page->purchase_inline_quantity->setText(QString::fromLatin1(qty));
-        page->purchase_inline_rate->setText(QStringLiteral("10"));
-        page->purchase_inline_rate->setFocus();
+        purchase_inline_quantity()->setText(QString::fromLatin1(qty));
+        purchase_inline_rate()->setText(QStringLiteral("10"));
+        purchase_inline_rate()->setFocus();
         key(Qt::Key_Return);
-        EXPECT_EQ(page->purchase_inline_quantity->text(), QString::fromLatin1(qty));
+        EXPECT_EQ(purchase_inline_quantity()->text(), QString::fromLatin1(qty));
     }
     EXPECT_EQ(page->purchase_items.size(), 1u);
     EXPECT_TRUE(prompts.boxes.empty());
 
-    page->purchase_round_off_checkbox->setChecked(false);
+    purchase_round_off_checkbox()->setChecked(false);
     EXPECT_EQ(totals()[3], QStringLiteral("Net Total: ₹1180.00"));
 }
 
@@ -228,8 +289,8 @@ TEST_F(PurchasePageTest, AnEditedLineCommitsOrRefusesAndEndOfListDeletesIt) {
     // "End of List" chosen in an edited line deletes it.
     page->edit_purchase_item(1, 0);
     settle();
-    ASSERT_EQ(focused(), qobject_cast<QWidget*>(page->purchase_item_list->itemWidget(
-                             page->purchase_item_list->topLevelItem(1), 0)));
+    ASSERT_EQ(focused(), qobject_cast<QWidget*>(purchase_item_list()->itemWidget(
+                             purchase_item_list()->topLevelItem(1), 0)));
     type(QStringLiteral("End of"));
     key(Qt::Key_Return);
     settle();
@@ -240,19 +301,18 @@ TEST_F(PurchasePageTest, AnEditedLineCommitsOrRefusesAndEndOfListDeletesIt) {
 
 TEST_F(PurchasePageTest, BackspaceOpensTheLastLineAndFromTheFirstLineGoesToTheSupplier) {
     chooseSupplier(QStringLiteral("Shar"));
-    ASSERT_EQ(focused(), page->purchase_inline_item_combo.data());
+    ASSERT_EQ(focused(), purchase_inline_item_combo());
     enterLine(QStringLiteral("Steel"), QStringLiteral("2"), QStringLiteral("500"));
     enterLine(QStringLiteral("Copper"), QStringLiteral("3"), QStringLiteral("100"));
-    ASSERT_EQ(focused(), page->purchase_inline_item_combo.data());
+    ASSERT_EQ(focused(), purchase_inline_item_combo());
     // The new row's list is open for the next search; closed, Backspace walks back.
     key(Qt::Key_Backspace);  // clears "End of List" for a fresh search
     ASSERT_NE(QApplication::activePopupWidget(), nullptr);
-    ui::_hide_popup_search_box(page->purchase_inline_item_combo);
+    ui::_hide_popup_search_box(purchase_inline_item_combo());
     settle();
 
     auto editorOf = [this](int line) {
-        return page->purchase_item_list->itemWidget(page->purchase_item_list->topLevelItem(line),
-                                                    0);
+        return purchase_item_list()->itemWidget(purchase_item_list()->topLevelItem(line), 0);
     };
     key(Qt::Key_Backspace);  // the entry row's empty search: the last line opens
     ASSERT_NE(editorOf(1), nullptr);
@@ -262,8 +322,8 @@ TEST_F(PurchasePageTest, BackspaceOpensTheLastLineAndFromTheFirstLineGoesToTheSu
     EXPECT_EQ(focused(), editorOf(0));
     EXPECT_EQ(editorOf(1), nullptr);  // the other editor closed, uncommitted
     key(Qt::Key_Backspace);           // the first line: the supplier, its text selected
-    EXPECT_EQ(focused(), page->purchase_supplier_combo.data()) << focusName();
-    EXPECT_TRUE(page->purchase_supplier_combo->lineEdit()->hasSelectedText());
+    EXPECT_EQ(focused(), purchase_supplier_combo()) << focusName();
+    EXPECT_TRUE(purchase_supplier_combo()->lineEdit()->hasSelectedText());
     EXPECT_EQ(page->purchase_items.size(), 2u);
 
     // Without lines the entry row goes straight to the supplier.
@@ -271,10 +331,10 @@ TEST_F(PurchasePageTest, BackspaceOpensTheLastLineAndFromTheFirstLineGoesToTheSu
     settle();
     enterItemRow();
     key(Qt::Key_Backspace);
-    ui::_hide_popup_search_box(page->purchase_inline_item_combo);
+    ui::_hide_popup_search_box(purchase_inline_item_combo());
     settle();
     key(Qt::Key_Backspace);
-    EXPECT_EQ(focused(), page->purchase_supplier_combo.data()) << focusName();
+    EXPECT_EQ(focused(), purchase_supplier_combo()) << focusName();
 }
 
 TEST_F(PurchasePageTest, SwitchingModesKeepsBothKindsOfLinesAndTheTotals) {
@@ -282,18 +342,18 @@ TEST_F(PurchasePageTest, SwitchingModesKeepsBothKindsOfLinesAndTheTotals) {
     enterLine(QStringLiteral("Steel"), QStringLiteral("2"), QStringLiteral("500"));
     const QStringList itemTotals = totals();
 
-    page->purchase_without_item_radio->click();
+    purchase_without_item_radio()->click();
     settle();
     EXPECT_EQ(page->purchase_items.size(), 1u);
     EXPECT_EQ(totals(), itemTotals);
     EXPECT_EQ(gridRows(), 1);  // no entry row
-    EXPECT_FALSE(page->purchase_item_list->isEnabled());
-    EXPECT_TRUE(page->purchase_ledger_combo->isEnabled());
+    EXPECT_FALSE(purchase_item_list()->isEnabled());
+    EXPECT_TRUE(purchase_ledger_combo()->isEnabled());
 
-    EXPECT_EQ(focused(), page->purchase_ledger_combo.data());
+    EXPECT_EQ(focused(), purchase_ledger_combo());
     type(QStringLiteral("Freight"));
     key(Qt::Key_Return);
-    ASSERT_EQ(focused(), page->purchase_ledger_amount.data());
+    ASSERT_EQ(focused(), purchase_ledger_amount());
     type(QStringLiteral("500"));
     key(Qt::Key_Return);
     type(QStringLiteral("5%"));
@@ -303,19 +363,19 @@ TEST_F(PurchasePageTest, SwitchingModesKeepsBothKindsOfLinesAndTheTotals) {
     EXPECT_EQ(totals(), (QStringList{"Taxable Amount: ₹1500.00", "GST Amount: ₹205.00",
                                      "Round Off: +₹0.00", "Net Total: ₹1705.00"}));
     // Only the amount is cleared for the next ledger line.
-    EXPECT_EQ(page->purchase_ledger_amount->text(), QString());
+    EXPECT_EQ(purchase_ledger_amount()->text(), QString());
     EXPECT_TRUE(
-        page->purchase_ledger_combo->currentText().startsWith(QStringLiteral("Freight Charges")));
-    EXPECT_EQ(page->purchase_ledger_gst->currentText(), QStringLiteral("5%"));
+        purchase_ledger_combo()->currentText().startsWith(QStringLiteral("Freight Charges")));
+    EXPECT_EQ(purchase_ledger_gst()->currentText(), QStringLiteral("5%"));
 
     // Refusals at ADD LEDGER, one box each.
     for (const char* amount : {"", "-5", "abc"}) {
-        page->purchase_ledger_amount->setText(QString::fromLatin1(amount));
-        page->add_purchase_ledger_button->click();
+        purchase_ledger_amount()->setText(QString::fromLatin1(amount));
+        add_purchase_ledger_button()->click();
     }
-    page->purchase_ledger_amount->setText(QStringLiteral("5"));
-    page->purchase_ledger_gst->setEditText(QStringLiteral("-5%"));
-    page->add_purchase_ledger_button->click();
+    purchase_ledger_amount()->setText(QStringLiteral("5"));
+    purchase_ledger_gst()->setEditText(QStringLiteral("-5%"));
+    add_purchase_ledger_button()->click();
     EXPECT_EQ(prompts.boxes.size(), 4u);
     for (const auto& b : prompts.boxes)
         EXPECT_EQ(b.title + " / " + b.text,
@@ -324,13 +384,13 @@ TEST_F(PurchasePageTest, SwitchingModesKeepsBothKindsOfLinesAndTheTotals) {
     EXPECT_EQ(page->purchase_items.size(), 2u);
 
     // Back to Item Wise: the ledger row is emptied, both lines stay and the item line edits.
-    page->purchase_item_wise_radio->click();
+    purchase_item_wise_radio()->click();
     settle();
     EXPECT_EQ(page->purchase_items.size(), 2u);
     EXPECT_EQ(totals()[3], QStringLiteral("Net Total: ₹1705.00"));
     EXPECT_EQ(gridRows(), 3);
-    EXPECT_EQ(page->purchase_ledger_combo->currentText(), QString());
-    EXPECT_EQ(page->purchase_ledger_gst->currentText(), QStringLiteral("0%"));
+    EXPECT_EQ(purchase_ledger_combo()->currentText(), QString());
+    EXPECT_EQ(purchase_ledger_gst()->currentText(), QStringLiteral("0%"));
     prompts.boxes.clear();
     page->edit_purchase_item(1, 0);
     EXPECT_EQ(
@@ -342,21 +402,21 @@ TEST_F(PurchasePageTest, SwitchingModesKeepsBothKindsOfLinesAndTheTotals) {
 }
 
 TEST_F(PurchasePageTest, TheRatesEnterAddsTheLedgerLineAndGoesOnToTheNarration) {
-    page->purchase_without_item_radio->click();
+    purchase_without_item_radio()->click();
     settle();
-    ASSERT_EQ(focused(), page->purchase_ledger_combo.data());
+    ASSERT_EQ(focused(), purchase_ledger_combo());
     type(QStringLiteral("Freight"));
     key(Qt::Key_Return);
     type(QStringLiteral("500"));
     key(Qt::Key_Return);
-    ASSERT_TRUE(ui::combo_has_focus(page->purchase_ledger_gst)) << focusName();
+    ASSERT_TRUE(ui::combo_has_focus(purchase_ledger_gst())) << focusName();
     type(QStringLiteral("5%"));
     key(Qt::Key_Return);
     ASSERT_EQ(page->purchase_items.size(), 1u);
-    EXPECT_EQ(focused(), page->purchase_narration.data()) << focusName();
+    EXPECT_EQ(focused(), purchase_narration()) << focusName();
     EXPECT_TRUE(
-        page->purchase_ledger_combo->currentText().startsWith(QStringLiteral("Freight Charges")));
-    EXPECT_EQ(page->purchase_ledger_gst->currentText(), QStringLiteral("5%"));
+        purchase_ledger_combo()->currentText().startsWith(QStringLiteral("Freight Charges")));
+    EXPECT_EQ(purchase_ledger_gst()->currentText(), QStringLiteral("5%"));
 
     // The next Enter is the narration's: the acceptance, not a second ledger line.
     prompts.acceptAnswers = {false};
@@ -366,35 +426,35 @@ TEST_F(PurchasePageTest, TheRatesEnterAddsTheLedgerLineAndGoesOnToTheNarration) 
     EXPECT_TRUE(prompts.boxes.empty()) << boxes().join(QStringLiteral("; ")).toStdString();
 
     // A refused line keeps the focus in the ledger row.
-    page->purchase_ledger_gst->setFocus();
-    ui::focus_combo_for_search(page->purchase_ledger_gst);
+    purchase_ledger_gst()->setFocus();
+    ui::focus_combo_for_search(purchase_ledger_gst());
     settle();
     key(Qt::Key_Return);
     EXPECT_EQ(
         boxes(),
         QStringList{"Invalid Ledger Entry / Please select a ledger and enter a valid amount."});
-    EXPECT_NE(focused(), page->purchase_narration.data());
+    EXPECT_NE(focused(), purchase_narration());
 }
 
 TEST_F(PurchasePageTest, ATypedCapitalSGoesIntoTheFieldAndDoesNotSave) {
-    page->purchase_invoice_number->setText(QStringLiteral("B/7"));
+    purchase_invoice_number()->setText(QStringLiteral("B/7"));
     chooseSupplier(QStringLiteral("Shar"));
     enterLine(QStringLiteral("Steel"), QStringLiteral("1"), QStringLiteral("10"));
-    page->purchase_narration->setFocus();
+    purchase_narration()->setFocus();
     settle();
     // As the keyboard delivers it: the key S with Shift and the text "S", then without Shift.
     keyToFocus('S', Qt::ShiftModifier);
     keyToFocus('S');
     QTest::qWait(200);  // long enough for a shortcut's animated click
     settle();
-    EXPECT_EQ(page->purchase_narration->text(), QStringLiteral("SS"));
+    EXPECT_EQ(purchase_narration()->text(), QStringLiteral("SS"));
     EXPECT_EQ(prompts.acceptAsked, 0);
     EXPECT_EQ(storedBills(), 0);
     EXPECT_EQ(page->purchase_items.size(), 1u);
 }
 
 TEST_F(PurchasePageTest, LeavingThePageDropsTheLinesWithoutAsking) {
-    page->purchase_invoice_number->setText(QStringLiteral("B/8"));
+    purchase_invoice_number()->setText(QStringLiteral("B/8"));
     enterItemRow();
     enterLine(QStringLiteral("Steel"), QStringLiteral("2"), QStringLiteral("500"));
     ASSERT_EQ(page->purchase_items.size(), 1u);
@@ -405,9 +465,9 @@ TEST_F(PurchasePageTest, LeavingThePageDropsTheLinesWithoutAsking) {
     ASSERT_EQ(area->content_stack->currentWidget(), page.data());
     EXPECT_TRUE(page->purchase_items.empty());
     EXPECT_EQ(gridRows(), 1);
-    EXPECT_EQ(page->purchase_invoice_number->text(), QString());
+    EXPECT_EQ(purchase_invoice_number()->text(), QString());
     EXPECT_EQ(totals()[3], QStringLiteral("Net Total: ₹0.00"));
-    EXPECT_EQ(focused(), page->purchase_invoice_number.data())
+    EXPECT_EQ(focused(), purchase_invoice_number())
         << (focused() ? focused()->objectName().toStdString() : std::string("none"));
     EXPECT_TRUE(prompts.boxes.empty());
     EXPECT_EQ(prompts.questions.size(), 0);
@@ -438,16 +498,16 @@ TEST_F(PurchasePageTest, AltCInEachFieldOpensItsQuickCreateAndFillsThatField) {
         area->global_refresh();
         return QStringLiteral("Brass Sheet");
     };
-    page->purchase_narration->setFocus();
+    purchase_narration()->setFocus();
     key(Qt::Key_C, Qt::AltModifier);
     EXPECT_TRUE(opened.isEmpty());
 
-    page->purchase_supplier_combo->setFocus();
+    purchase_supplier_combo()->setFocus();
     settle();
     key(Qt::Key_C, Qt::AltModifier);
     EXPECT_EQ(opened, QStringList{"supplier"});
-    EXPECT_EQ(page->purchase_supplier_combo->currentText(), QStringLiteral("Gupta Metals"));
-    EXPECT_GE(page->purchase_supplier_combo->findText(
+    EXPECT_EQ(purchase_supplier_combo()->currentText(), QStringLiteral("Gupta Metals"));
+    EXPECT_GE(purchase_supplier_combo()->findText(
                   QStringLiteral("Gupta Metals (Sundry Creditors) (Bal: 0.00 CR)")),
               0);
 
@@ -455,25 +515,25 @@ TEST_F(PurchasePageTest, AltCInEachFieldOpensItsQuickCreateAndFillsThatField) {
     key(Qt::Key_C, Qt::AltModifier);
     EXPECT_EQ(opened.last(), QStringLiteral("item"));
     EXPECT_TRUE(
-        page->purchase_inline_item_combo->currentText().startsWith(QStringLiteral("Brass Sheet")));
-    EXPECT_EQ(focused(), page->purchase_inline_item_combo.data());
+        purchase_inline_item_combo()->currentText().startsWith(QStringLiteral("Brass Sheet")));
+    EXPECT_EQ(focused(), purchase_inline_item_combo());
 
-    page->purchase_without_item_radio->click();
+    purchase_without_item_radio()->click();
     settle();
-    page->purchase_ledger_amount->setFocus();
+    purchase_ledger_amount()->setFocus();
     key(Qt::Key_C, Qt::AltModifier);
     EXPECT_EQ(opened.last(), QStringLiteral("ledger"));
-    EXPECT_EQ(page->purchase_ledger_combo->currentText(),
+    EXPECT_EQ(purchase_ledger_combo()->currentText(),
               QStringLiteral("Packing Material (Purchase Accounts)"));
-    EXPECT_EQ(focused(), page->purchase_ledger_combo.data());
+    EXPECT_EQ(focused(), purchase_ledger_combo());
     EXPECT_EQ(opened.size(), 3);
 }
 
 TEST_F(PurchasePageTest, AReopenedBillRefillsThePageAndSavingItAgainReplacesIt) {
-    page->purchase_invoice_number->setText(QStringLiteral("B/9"));
+    purchase_invoice_number()->setText(QStringLiteral("B/9"));
     chooseSupplier(QStringLiteral("Shar"));
     enterLine(QStringLiteral("Steel"), QStringLiteral("2"), QStringLiteral("500"));
-    page->purchase_narration->setText(QStringLiteral("first"));
+    purchase_narration()->setText(QStringLiteral("first"));
     page->save_purchase(false, false);
     ASSERT_EQ(boxes(), QStringList{"Success / Purchase Voucher saved successfully!"});
     EXPECT_TRUE(page->purchase_items.empty());
@@ -483,10 +543,10 @@ TEST_F(PurchasePageTest, AReopenedBillRefillsThePageAndSavingItAgainReplacesIt) 
     page->load_purchase_for_edit(QStringLiteral("B/9"));
     settle(400);
     ASSERT_EQ(area->content_stack->currentWidget(), page.data());
-    EXPECT_EQ(page->purchase_invoice_number->text(), QStringLiteral("B/9"));
-    EXPECT_TRUE(page->purchase_supplier_combo->currentText().startsWith(
-        QStringLiteral("Sharma Traders (")));
-    EXPECT_EQ(page->purchase_narration->text(), QStringLiteral("first"));
+    EXPECT_EQ(purchase_invoice_number()->text(), QStringLiteral("B/9"));
+    EXPECT_TRUE(
+        purchase_supplier_combo()->currentText().startsWith(QStringLiteral("Sharma Traders (")));
+    EXPECT_EQ(purchase_narration()->text(), QStringLiteral("first"));
     ASSERT_EQ(page->purchase_items.size(), 1u);
     EXPECT_EQ(row(0)[3], QStringLiteral("₹1000.00"));
 
@@ -510,10 +570,10 @@ TEST_F(PurchasePageTest, AReopenedCashBillKeepsItsTypedSupplierWhenEnterPassesTh
             QStringLiteral("SELECT supplier FROM purchases WHERE invoice_no = 'B/12'"));
         return q.step() ? q.text(0) : QStringLiteral("<none>");
     };
-    page->purchase_invoice_number->setText(QStringLiteral("B/12"));
-    page->purchase_cash_radio->setChecked(true);
+    purchase_invoice_number()->setText(QStringLiteral("B/12"));
+    purchase_cash_radio()->setChecked(true);
     chooseSupplier(QStringLiteral("Walk-in Supplier"));
-    EXPECT_EQ(page->purchase_supplier_combo->currentText(), QStringLiteral("Walk-in Supplier"));
+    EXPECT_EQ(purchase_supplier_combo()->currentText(), QStringLiteral("Walk-in Supplier"));
     enterLine(QStringLiteral("Steel"), QStringLiteral("1"), QStringLiteral("100"));
     page->save_purchase(false, false);
     ASSERT_EQ(boxes(), QStringList{"Success / Purchase Voucher saved successfully!"});
@@ -524,15 +584,15 @@ TEST_F(PurchasePageTest, AReopenedCashBillKeepsItsTypedSupplierWhenEnterPassesTh
     page->load_purchase_for_edit(QStringLiteral("B/12"));
     settle(400);
     settle(400);  // past the page change's quiet time for lists
-    ASSERT_EQ(page->purchase_supplier_combo->currentText(), QStringLiteral("Walk-in Supplier"));
+    ASSERT_EQ(purchase_supplier_combo()->currentText(), QStringLiteral("Walk-in Supplier"));
     // Enter from the bill number through the supplier to the entry row, as the operator walks.
-    page->purchase_invoice_number->setFocus();
+    purchase_invoice_number()->setFocus();
     key(Qt::Key_Return);
-    ASSERT_EQ(focused(), page->purchase_supplier_combo.data()) << focusName();
-    ASSERT_TRUE(ui::tally_dropdown_list_open(page->purchase_supplier_combo));
+    ASSERT_EQ(focused(), purchase_supplier_combo()) << focusName();
+    ASSERT_TRUE(ui::tally_dropdown_list_open(purchase_supplier_combo()));
     key(Qt::Key_Return);
-    EXPECT_EQ(focused(), page->purchase_inline_item_combo.data()) << focusName();
-    EXPECT_EQ(page->purchase_supplier_combo->currentText(), QStringLiteral("Walk-in Supplier"));
+    EXPECT_EQ(focused(), purchase_inline_item_combo()) << focusName();
+    EXPECT_EQ(purchase_supplier_combo()->currentText(), QStringLiteral("Walk-in Supplier"));
     page->save_purchase(false, false);
     EXPECT_EQ(storedBills(), 1);
     EXPECT_EQ(storedSupplier(), QStringLiteral("Walk-in Supplier"));
@@ -547,14 +607,14 @@ TEST_F(PurchasePageTest, TheKeyboardRoadOfOneBillWritesExactlyTheseRows) {
     settle(400);
     key(Qt::Key_U, Qt::ControlModifier);
     settle(400);
-    ASSERT_EQ(focused(), page->purchase_invoice_number.data())
+    ASSERT_EQ(focused(), purchase_invoice_number())
         << (focused() ? focused()->objectName().toStdString() : std::string("none"));
     type(QStringLiteral("B/101"));
     key(Qt::Key_Return);
-    ASSERT_EQ(focused(), page->purchase_supplier_combo.data());
+    ASSERT_EQ(focused(), purchase_supplier_combo());
     type(QStringLiteral("Shar"));
     key(Qt::Key_Return);
-    ASSERT_EQ(focused(), page->purchase_inline_item_combo.data());
+    ASSERT_EQ(focused(), purchase_inline_item_combo());
     type(QStringLiteral("Steel"));
     key(Qt::Key_Return);
     type(QStringLiteral("2"));
@@ -562,12 +622,12 @@ TEST_F(PurchasePageTest, TheKeyboardRoadOfOneBillWritesExactlyTheseRows) {
     type(QStringLiteral("500"));
     key(Qt::Key_Return);
     key(Qt::Key_Return);  // the empty entry row: to the narration
-    ASSERT_EQ(focused(), page->purchase_narration.data());
+    ASSERT_EQ(focused(), purchase_narration());
     key(Qt::Key_Backspace);
-    ASSERT_EQ(focused(), page->purchase_without_item_radio.data());
+    ASSERT_EQ(focused(), purchase_without_item_radio());
     key(Qt::Key_Space);
-    ASSERT_TRUE(page->purchase_without_item_radio->isChecked());
-    ASSERT_EQ(focused(), page->purchase_ledger_combo.data());
+    ASSERT_TRUE(purchase_without_item_radio()->isChecked());
+    ASSERT_EQ(focused(), purchase_ledger_combo());
     type(QStringLiteral("Freight"));
     key(Qt::Key_Return);
     type(QStringLiteral("500"));
@@ -615,8 +675,8 @@ TEST_F(PurchasePageTest, TheKeyboardRoadOfOneBillWritesExactlyTheseRows) {
 
     // The page is ready for the next bill.
     EXPECT_TRUE(page->purchase_items.empty());
-    EXPECT_EQ(page->purchase_invoice_number->text(), QString());
-    EXPECT_TRUE(page->purchase_item_wise_radio->isChecked());
+    EXPECT_EQ(purchase_invoice_number()->text(), QString());
+    EXPECT_TRUE(purchase_item_wise_radio()->isChecked());
 }
 
 }  // namespace

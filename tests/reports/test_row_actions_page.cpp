@@ -55,6 +55,11 @@ struct RecordingOpener : ui::FileOpener {
     QStringList opened;
 };
 
+// The sales page's date field, which a reprint lends and takes back.
+QDateEdit* saleDate(const QObject* page) {
+    return widget<QDateEdit>(page, QStringLiteral("sales_date"));
+}
+
 // What the sales page's writer was lent, per call.
 struct WriterCall {
     QStringList rows;  // "name qty rate gst hsn unit serials"
@@ -100,7 +105,7 @@ protected:
                                  .arg(r.rate)
                                  .arg(r.gst_rate)
                                  .arg(r.hsn, r.unit, r.serials.value_or(QStringList()).join(','));
-            call.date = p.sales_date->date();
+            call.date = saleDate(&p)->date();
             call.customer = customer ? zubo::textOf(customer->name) : QStringLiteral("(none)");
             call.net = net;
             call.open_file = open_file;
@@ -244,7 +249,7 @@ TEST_F(RowActionsTest, RouterSendsEveryAliasToItsKindsPrintAndEdit) {
 
 TEST_F(RowActionsTest, ReprintLendsTheStoredRowsAndDateAndAlwaysTakesThePagesBack) {
     sales->sales_items = {zubo::SaleLineRecord::item("Ink", "3215", 1, "Btl", 40, 5)};
-    sales->sales_date->setDate(QDate(2026, 5, 19));
+    saleDate(sales)->setDate(QDate(2026, 5, 19));
 
     page->print_sales_invoice_by_no(QStringLiteral("INV-001"));
     ASSERT_EQ(calls.size(), 1u);
@@ -257,7 +262,7 @@ TEST_F(RowActionsTest, ReprintLendsTheStoredRowsAndDateAndAlwaysTakesThePagesBac
     EXPECT_TRUE(prompts.boxes.empty()) << lastBox().toStdString();
     ASSERT_EQ(sales->sales_items.size(), 1u);
     EXPECT_EQ(sales->sales_items[0].name, QStringLiteral("Ink"));
-    EXPECT_EQ(sales->sales_date->date(), QDate(2026, 5, 19));
+    EXPECT_EQ(saleDate(sales)->date(), QDate(2026, 5, 19));
 
     failWriter = true;
     page->print_sales_invoice_by_no(QStringLiteral("INV-000"));
@@ -267,7 +272,7 @@ TEST_F(RowActionsTest, ReprintLendsTheStoredRowsAndDateAndAlwaysTakesThePagesBac
     EXPECT_TRUE(logged(QStringLiteral("disk full")));
     ASSERT_EQ(sales->sales_items.size(), 1u);
     EXPECT_EQ(sales->sales_items[0].name, QStringLiteral("Ink"));
-    EXPECT_EQ(sales->sales_date->date(), QDate(2026, 5, 19));
+    EXPECT_EQ(saleDate(sales)->date(), QDate(2026, 5, 19));
 
     // A sale imported from Tally has no item line: the writer is not called.
     prompts.boxes.clear();

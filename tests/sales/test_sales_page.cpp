@@ -34,6 +34,7 @@
 #include "store/database.h"
 #include "support/builders.h"
 #include "support/fake_http_client.h"
+#include "support/page_widgets.h"
 #include "support/pdf_tools.h"
 #include "support/recording_prompts.h"
 #include "support/voucher_page_fixture.h"
@@ -54,6 +55,7 @@ namespace {
 using testing_support::makeItem;
 using testing_support::makeLedger;
 using testing_support::priced;
+using testing_support::widget;
 
 using zubo::textOf;
 
@@ -82,41 +84,108 @@ protected:
         ASSERT_EQ(area->content_stack->currentWidget(), page.data());
     }
 
+    // The page's widgets, found by their object names.
+    QDateEdit* sales_date() const { return widget<QDateEdit>(page, QStringLiteral("sales_date")); }
+    QCheckBox* invoice_auto_checkbox() const {
+        return widget<QCheckBox>(page, QStringLiteral("invoice_auto_checkbox"));
+    }
+    QLineEdit* invoice_no() const { return widget<QLineEdit>(page, QStringLiteral("invoice_no")); }
+    QLabel* customer_label() const {
+        return widget<QLabel>(page, QStringLiteral("customer_label"));
+    }
+    QComboBox* customer_combo() const {
+        return widget<QComboBox>(page, QStringLiteral("customer_combo"));
+    }
+    QRadioButton* radio_credit() const {
+        return widget<QRadioButton>(page, QStringLiteral("radio_credit"));
+    }
+    QRadioButton* radio_cash() const {
+        return widget<QRadioButton>(page, QStringLiteral("radio_cash"));
+    }
+    QRadioButton* radio_bank() const {
+        return widget<QRadioButton>(page, QStringLiteral("radio_bank"));
+    }
+    QRadioButton* sales_item_wise_radio() const {
+        return widget<QRadioButton>(page, QStringLiteral("sales_item_wise_radio"));
+    }
+    QRadioButton* sales_without_item_radio() const {
+        return widget<QRadioButton>(page, QStringLiteral("sales_without_item_radio"));
+    }
+    QLabel* ledger_label() const { return widget<QLabel>(page, QStringLiteral("ledger_label")); }
+    QComboBox* ledger_combo() const {
+        return widget<QComboBox>(page, QStringLiteral("ledger_combo"));
+    }
+    QLineEdit* ledger_amount() const {
+        return widget<QLineEdit>(page, QStringLiteral("ledger_amount"));
+    }
+    QComboBox* ledger_gst() const { return widget<QComboBox>(page, QStringLiteral("ledger_gst")); }
+    QPushButton* add_ledger_btn() const {
+        return widget<QPushButton>(page, QStringLiteral("add_ledger_btn"));
+    }
+    QTreeWidget* items_table() const {
+        return widget<QTreeWidget>(page, QStringLiteral("items_table"));
+    }
+    QLabel* taxable_label() const { return widget<QLabel>(page, QStringLiteral("taxable_label")); }
+    QLabel* gst_total_label() const {
+        return widget<QLabel>(page, QStringLiteral("gst_total_label"));
+    }
+    QCheckBox* round_off_checkbox() const {
+        return widget<QCheckBox>(page, QStringLiteral("round_off_checkbox"));
+    }
+    QLabel* round_off_label() const {
+        return widget<QLabel>(page, QStringLiteral("round_off_label"));
+    }
+    QLabel* net_total_label() const {
+        return widget<QLabel>(page, QStringLiteral("net_total_label"));
+    }
+    QLineEdit* sales_narration() const {
+        return widget<QLineEdit>(page, QStringLiteral("sales_narration"));
+    }
+    QComboBox* sale_inline_item_combo() const {
+        return widget<QComboBox>(page, QStringLiteral("sale_inline_item_combo"));
+    }
+    QLineEdit* sale_inline_quantity() const {
+        return widget<QLineEdit>(page, QStringLiteral("sale_inline_quantity"));
+    }
+    QLineEdit* sale_inline_rate() const {
+        return widget<QLineEdit>(page, QStringLiteral("sale_inline_rate"));
+    }
+
     // The entry row is entered as Enter from the customer leaves it: for a fresh search.
     void enterItemRow() {
-        ui::focus_combo_for_search(page->sale_inline_item_combo);
+        ui::focus_combo_for_search(sale_inline_item_combo());
         settle(100);
     }
     // One line through the entry row, by keys.
     void enterLine(const QString& search, const QString& qty, const QString& rate = QString()) {
         type(search);
         key(Qt::Key_Return);
-        ASSERT_EQ(focused(), page->sale_inline_quantity.data()) << search.toStdString();
+        ASSERT_EQ(focused(), sale_inline_quantity()) << search.toStdString();
         type(qty);
         key(Qt::Key_Return);
-        ASSERT_EQ(focused(), page->sale_inline_rate.data());
+        ASSERT_EQ(focused(), sale_inline_rate());
         if (!rate.isEmpty()) {
-            page->sale_inline_rate->selectAll();
+            sale_inline_rate()->selectAll();
             type(rate);
         }
         key(Qt::Key_Return);
     }
     void chooseCustomer(const QString& search) {
-        page->customer_combo->setFocus();
-        ui::focus_combo_for_search(page->customer_combo);
+        customer_combo()->setFocus();
+        ui::focus_combo_for_search(customer_combo());
         settle(100);
         type(search);
         key(Qt::Key_Return);
     }
     QStringList row(int i) const {
         QStringList cells;
-        QTreeWidgetItem* item = page->items_table->topLevelItem(i);
+        QTreeWidgetItem* item = items_table()->topLevelItem(i);
         for (int c = 0; c < 7; ++c) cells << item->text(c);
         return cells;
     }
     QStringList totals() const {
-        return {page->taxable_label->text(), page->gst_total_label->text(),
-                page->round_off_label->text(), page->net_total_label->text()};
+        return {taxable_label()->text(), gst_total_label()->text(), round_off_label()->text(),
+                net_total_label()->text()};
     }
     QString balance(const char* name) {
         return zubo::format_ledger_balance(
@@ -136,49 +205,49 @@ protected:
 };
 
 TEST_F(SalesPageTest, AFreshInvoiceStartsOnEndOfListAndEnterOnItLeavesForTheNarration) {
-    EXPECT_EQ(focused(), page->invoice_no.data());
-    EXPECT_EQ(page->invoice_no->text(), QStringLiteral("INV-001"));
-    EXPECT_TRUE(page->invoice_no->isReadOnly());
-    EXPECT_EQ(page->customer_combo->currentText(), QString());
-    EXPECT_EQ(page->items_table->topLevelItemCount(), 1);
-    EXPECT_EQ(page->sale_inline_item_combo->currentText(), QStringLiteral("End of List"));
+    EXPECT_EQ(focused(), invoice_no());
+    EXPECT_EQ(invoice_no()->text(), QStringLiteral("INV-001"));
+    EXPECT_TRUE(invoice_no()->isReadOnly());
+    EXPECT_EQ(customer_combo()->currentText(), QString());
+    EXPECT_EQ(items_table()->topLevelItemCount(), 1);
+    EXPECT_EQ(sale_inline_item_combo()->currentText(), QStringLiteral("End of List"));
     EXPECT_EQ(totals(), (QStringList{"Taxable: ₹0.00", "GST: ₹0.00", "Round Off: +₹0.00",
                                      "Net Total: ₹0.00"}));
 
     // Auto on: Enter skips the read-only number; the customer leads straight to the entry row.
     key(Qt::Key_Return);
-    EXPECT_EQ(focused(), page->customer_combo.data());
+    EXPECT_EQ(focused(), customer_combo());
     type(QStringLiteral("rame"));
     key(Qt::Key_Return);
     EXPECT_TRUE(
-        page->customer_combo->currentText().startsWith(QStringLiteral("Ramesh (Bal: 1500.00 DR)")));
-    EXPECT_TRUE(page->customer_label->text().contains(QStringLiteral("[ Cur Bal: 1500.00 DR ]")));
-    EXPECT_TRUE(page->customer_label->text().contains(QStringLiteral("#ea580c")));
-    EXPECT_EQ(focused(), page->sale_inline_item_combo.data());
+        customer_combo()->currentText().startsWith(QStringLiteral("Ramesh (Bal: 1500.00 DR)")));
+    EXPECT_TRUE(customer_label()->text().contains(QStringLiteral("[ Cur Bal: 1500.00 DR ]")));
+    EXPECT_TRUE(customer_label()->text().contains(QStringLiteral("#ea580c")));
+    EXPECT_EQ(focused(), sale_inline_item_combo());
     key(Qt::Key_Return);
-    EXPECT_EQ(focused(), page->sales_narration.data());
+    EXPECT_EQ(focused(), sales_narration());
     EXPECT_TRUE(page->sales_items.empty());
 
     // A text that names no ledger shows the plain caption; Backspace on the emptied customer
     // goes back to Auto, past the read-only number.
-    page->customer_combo->setEditText(QStringLiteral("Nobody"));
-    EXPECT_EQ(page->customer_label->text(), QStringLiteral("Select Customer (Sundry Debtors)"));
-    page->customer_combo->clearEditText();
-    page->customer_combo->setFocus();
+    customer_combo()->setEditText(QStringLiteral("Nobody"));
+    EXPECT_EQ(customer_label()->text(), QStringLiteral("Select Customer (Sundry Debtors)"));
+    customer_combo()->clearEditText();
+    customer_combo()->setFocus();
     settle();
     key(Qt::Key_Backspace);
-    EXPECT_EQ(focused(), page->invoice_auto_checkbox.data());
+    EXPECT_EQ(focused(), invoice_auto_checkbox());
 }
 
 TEST_F(SalesPageTest, EnterChainAddsALineAndTheTotalsFollowEveryChange) {
     enterItemRow();
     type(QStringLiteral("pen"));
     key(Qt::Key_Return);
-    EXPECT_EQ(focused(), page->sale_inline_quantity.data());
-    EXPECT_EQ(page->sale_inline_rate->text(), QStringLiteral("10.00"));  // the purchase price
+    EXPECT_EQ(focused(), sale_inline_quantity());
+    EXPECT_EQ(sale_inline_rate()->text(), QStringLiteral("10.00"));  // the purchase price
     type(QStringLiteral("3"));
     key(Qt::Key_Return);
-    EXPECT_EQ(focused(), page->sale_inline_rate.data());
+    EXPECT_EQ(focused(), sale_inline_rate());
     key(Qt::Key_Return);
     ASSERT_EQ(page->sales_items.size(), 1u);
     EXPECT_EQ(row(0).mid(1), (QStringList{"3.00", "PCS", "10.00", "18.0%", "5.40", "35.40"}));
@@ -186,10 +255,10 @@ TEST_F(SalesPageTest, EnterChainAddsALineAndTheTotalsFollowEveryChange) {
     EXPECT_EQ(totals(), (QStringList{"Taxable: ₹30.00", "GST: ₹5.40", "Round Off: -₹0.40",
                                      "Net Total: ₹35.00"}));
     // The next entry row waits for the next item.
-    EXPECT_EQ(focused(), page->sale_inline_item_combo.data());
-    EXPECT_EQ(page->sale_inline_item_combo->currentText(), QStringLiteral("End of List"));
+    EXPECT_EQ(focused(), sale_inline_item_combo());
+    EXPECT_EQ(sale_inline_item_combo()->currentText(), QStringLiteral("End of List"));
 
-    page->round_off_checkbox->click();
+    round_off_checkbox()->click();
     settle();
     EXPECT_EQ(totals(), (QStringList{"Taxable: ₹30.00", "GST: ₹5.40", "Round Off: +₹0.00",
                                      "Net Total: ₹35.40"}));
@@ -201,7 +270,7 @@ TEST_F(SalesPageTest, EnterChainAddsALineAndTheTotalsFollowEveryChange) {
                                      "Net Total: ₹140.42"}));
 
     // The delete button of the first line; then the only line; zero totals again.
-    QWidget* cell = page->items_table->itemWidget(page->items_table->topLevelItem(0), 7);
+    QWidget* cell = items_table()->itemWidget(items_table()->topLevelItem(0), 7);
     auto* remove = cell ? cell->findChild<QPushButton*>() : nullptr;
     ASSERT_NE(remove, nullptr);
     remove->click();
@@ -223,7 +292,7 @@ TEST_F(SalesPageTest, TheEntryRowRefusesEmptyUnreadableAndSignedNumbersSilently)
         key(Qt::Key_Return);
         key(Qt::Key_Return);
         EXPECT_TRUE(page->sales_items.empty()) << qty;
-        EXPECT_EQ(focused(), page->sale_inline_rate.data()) << qty;
+        EXPECT_EQ(focused(), sale_inline_rate()) << qty;
     }
     EXPECT_TRUE(prompts.boxes.empty());
     // A text that names no item takes no entry, not even the "End of List" it replaced: the
@@ -232,15 +301,15 @@ TEST_F(SalesPageTest, TheEntryRowRefusesEmptyUnreadableAndSignedNumbersSilently)
     enterItemRow();
     type(QStringLiteral("zzz"));
     key(Qt::Key_Return);
-    EXPECT_EQ(page->sale_inline_item_combo->currentText(), QStringLiteral("zzz"));
-    EXPECT_EQ(page->sale_inline_item_combo->currentIndex(), -1);
-    EXPECT_EQ(focused(), page->sale_inline_quantity.data());
+    EXPECT_EQ(sale_inline_item_combo()->currentText(), QStringLiteral("zzz"));
+    EXPECT_EQ(sale_inline_item_combo()->currentIndex(), -1);
+    EXPECT_EQ(focused(), sale_inline_quantity());
     type(QStringLiteral("1"));
     key(Qt::Key_Return);
     type(QStringLiteral("5"));
     key(Qt::Key_Return);
     EXPECT_TRUE(page->sales_items.empty());
-    EXPECT_EQ(focused(), page->sale_inline_rate.data());
+    EXPECT_EQ(focused(), sale_inline_rate());
     EXPECT_TRUE(prompts.boxes.empty());
 }
 
@@ -251,12 +320,12 @@ TEST_F(SalesPageTest, BackspaceWalksBackThroughTheLinesToTheCustomer) {
     page->update_table();
     enterItemRow();
     key(Qt::Key_Backspace);  // clears "End of List" for a fresh search
-    EXPECT_EQ(page->sale_inline_item_combo->currentText(), QString());
+    EXPECT_EQ(sale_inline_item_combo()->currentText(), QString());
     // While its list is open the keys are the drop-down's (Esc would also leave the page);
     // once it is closed, Backspace at the start of the empty row walks back.
-    EXPECT_EQ(focused(), page->sale_inline_item_combo.data());
+    EXPECT_EQ(focused(), sale_inline_item_combo());
     ASSERT_NE(QApplication::activePopupWidget(), nullptr);
-    ui::_hide_popup_search_box(page->sale_inline_item_combo);
+    ui::_hide_popup_search_box(sale_inline_item_combo());
     settle();
     for (int expected = 2; expected >= 0; --expected) {
         key(Qt::Key_Backspace);
@@ -266,7 +335,7 @@ TEST_F(SalesPageTest, BackspaceWalksBackThroughTheLinesToTheCustomer) {
         EXPECT_TRUE(combo->currentText().startsWith(QStringLiteral("Pen")));
     }
     key(Qt::Key_Backspace);
-    EXPECT_EQ(focused(), page->customer_combo.data());
+    EXPECT_EQ(focused(), customer_combo());
     EXPECT_EQ(page->sales_items.size(), 3u);
 }
 
@@ -293,10 +362,10 @@ TEST_F(SalesPageTest, EditingALineCommitsOrRefusesAndEndOfListDeletesIt) {
     key(Qt::Key_Return);
     EXPECT_EQ(page->sales_items[0].qty, 5.0);
     EXPECT_EQ(page->sales_items[0].rate, 12.35);  // two decimals, as the stored text holds it
-    EXPECT_EQ(focused(), page->items_table.data());
+    EXPECT_EQ(focused(), items_table());
 
     // Enter on the grid opens the current line at its item; End of List there deletes the line.
-    page->items_table->setCurrentItem(page->items_table->topLevelItem(0));
+    items_table()->setCurrentItem(items_table()->topLevelItem(0));
     key(Qt::Key_Return);
     auto* combo = qobject_cast<QComboBox*>(focused());
     ASSERT_NE(combo, nullptr);
@@ -310,7 +379,7 @@ TEST_F(SalesPageTest, EditingALineCommitsOrRefusesAndEndOfListDeletesIt) {
 TEST_F(SalesPageTest, EscWithADropDownListOpenClosesTheListAndStaysOnThePage) {
     enterItemRow();
     type(QStringLiteral("pe"));
-    ASSERT_TRUE(ui::tally_dropdown_list_open(page->sale_inline_item_combo));
+    ASSERT_TRUE(ui::tally_dropdown_list_open(sale_inline_item_combo()));
     // As a keyboard delivers it: to the open list, through the application's shortcuts.
     auto escape = [this] {
         QWidget* to = QApplication::activePopupWidget();
@@ -318,10 +387,10 @@ TEST_F(SalesPageTest, EscWithADropDownListOpenClosesTheListAndStaysOnThePage) {
         settle(400);
     };
     escape();
-    EXPECT_FALSE(ui::tally_dropdown_list_open(page->sale_inline_item_combo));
+    EXPECT_FALSE(ui::tally_dropdown_list_open(sale_inline_item_combo()));
     EXPECT_EQ(area->content_stack->currentWidget(), page.data());
-    EXPECT_EQ(focused(), page->sale_inline_item_combo.data());
-    EXPECT_EQ(page->sale_inline_item_combo->currentText(), QStringLiteral("pe"));
+    EXPECT_EQ(focused(), sale_inline_item_combo());
+    EXPECT_EQ(sale_inline_item_combo()->currentText(), QStringLiteral("pe"));
     // With no list open Esc is the shell's again: back to the home page.
     escape();
     EXPECT_EQ(area->content_stack->currentIndex(), shell::HomePage);
@@ -332,7 +401,7 @@ TEST_F(SalesPageTest, NoKeyInTheGridReachesALinesDeleteButton) {
         page->sales_items.push_back(
             zubo::make_sale_item_line(*area->books().inventory_items[0], i + 1, 10));
     page->update_table();
-    page->sale_inline_rate->setFocus();
+    sale_inline_rate()->setFocus();
     settle();
     // Tab and Shift+Tab around the whole page, Space wherever they land.
     for (const Qt::KeyboardModifiers mods : {Qt::NoModifier, Qt::ShiftModifier}) {
@@ -349,10 +418,10 @@ TEST_F(SalesPageTest, NoKeyInTheGridReachesALinesDeleteButton) {
             settle();
         }
     }
-    page->items_table->setFocus();
-    page->items_table->setCurrentItem(page->items_table->topLevelItem(0));
+    items_table()->setFocus();
+    items_table()->setCurrentItem(items_table()->topLevelItem(0));
     for (const Qt::Key k : {Qt::Key_Space, Qt::Key_Delete, Qt::Key_Backspace})
-        QTest::keyClick(page->items_table, k);
+        QTest::keyClick(items_table(), k);
     settle();
     EXPECT_EQ(page->sales_items.size(), 2u);
     EXPECT_TRUE(prompts.boxes.empty());
@@ -363,7 +432,7 @@ TEST_F(SalesPageTest, GridRowsAreTallEnoughForTheEditorsOfALine) {
         page->sales_items.push_back(
             zubo::make_sale_item_line(*area->books().inventory_items[0], i + 1, 10));
     page->update_table();
-    QTreeWidget* table = page->items_table;
+    QTreeWidget* table = items_table();
     for (int i = 0; i < 3; ++i)
         EXPECT_EQ(table->visualItemRect(table->topLevelItem(i)).height(), ui::scaled(46)) << i;
     EXPECT_EQ(table->visualItemRect(table->topLevelItem(3)).height(), ui::scaled(54))
@@ -392,59 +461,59 @@ TEST_F(SalesPageTest, EnterTakesTheItemOrLedgerNamedAndNeverTheFirstOneListed) {
     enterItemRow();
     type(QStringLiteral("Pen"));
     key(Qt::Key_Return);
-    ASSERT_EQ(focused(), page->sale_inline_quantity.data());
-    EXPECT_TRUE(page->sale_inline_item_combo->currentText().startsWith(QStringLiteral("Pen ")))
-        << page->sale_inline_item_combo->currentText().toStdString();
+    ASSERT_EQ(focused(), sale_inline_quantity());
+    EXPECT_TRUE(sale_inline_item_combo()->currentText().startsWith(QStringLiteral("Pen ")))
+        << sale_inline_item_combo()->currentText().toStdString();
 
     // A ledger that does not exist stays as typed: the ADD LEDGER check refuses it.
-    page->sales_without_item_radio->click();
+    sales_without_item_radio()->click();
     settle();
-    ASSERT_EQ(focused(), page->ledger_combo.data());
+    ASSERT_EQ(focused(), ledger_combo());
     type(QStringLiteral("Nobody Here"));
     key(Qt::Key_Return);
-    EXPECT_EQ(page->ledger_combo->currentText(), QStringLiteral("Nobody Here"));
-    EXPECT_EQ(page->ledger_combo->currentIndex(), -1);
-    page->ledger_amount->setText(QStringLiteral("100"));
-    page->add_ledger_btn->click();
+    EXPECT_EQ(ledger_combo()->currentText(), QStringLiteral("Nobody Here"));
+    EXPECT_EQ(ledger_combo()->currentIndex(), -1);
+    ledger_amount()->setText(QStringLiteral("100"));
+    add_ledger_btn()->click();
     EXPECT_TRUE(page->sales_items.empty());
     EXPECT_EQ(boxes(),
               QStringList{"Invalid Ledger Entry / Please select a valid sales/income ledger."});
 }
 
 TEST_F(SalesPageTest, LedgerLinesComeFromTheWithoutItemRow) {
-    page->sales_without_item_radio->click();
+    sales_without_item_radio()->click();
     settle();
-    EXPECT_TRUE(page->ledger_combo->isEnabled());
-    EXPECT_FALSE(page->items_table->isEnabled());
-    EXPECT_EQ(focused(), page->ledger_combo.data());
+    EXPECT_TRUE(ledger_combo()->isEnabled());
+    EXPECT_FALSE(items_table()->isEnabled());
+    EXPECT_EQ(focused(), ledger_combo());
     type(QStringLiteral("frei"));
     key(Qt::Key_Return);
-    EXPECT_TRUE(page->ledger_label->text().contains(QStringLiteral("(Cur Bal: 0.00 CR)")));
-    EXPECT_EQ(focused(), page->ledger_amount.data());
+    EXPECT_TRUE(ledger_label()->text().contains(QStringLiteral("(Cur Bal: 0.00 CR)")));
+    EXPECT_EQ(focused(), ledger_amount());
     type(QStringLiteral("100"));
     key(Qt::Key_Return);
-    EXPECT_EQ(focused(), page->ledger_gst.data());
+    EXPECT_EQ(focused(), ledger_gst());
     type(QStringLiteral("18"));
     key(Qt::Key_Return);
-    EXPECT_EQ(page->ledger_gst->currentText(), QStringLiteral("18%"));
-    EXPECT_EQ(focused(), page->sales_narration.data());  // only ADD LEDGER adds
+    EXPECT_EQ(ledger_gst()->currentText(), QStringLiteral("18%"));
+    EXPECT_EQ(focused(), sales_narration());  // only ADD LEDGER adds
     EXPECT_TRUE(page->sales_items.empty());
-    page->add_ledger_btn->click();
+    add_ledger_btn()->click();
     ASSERT_EQ(page->sales_items.size(), 1u);
     EXPECT_EQ(row(0),
               (QStringList{"Ledger: Freight", "-", "", "100.00", "18.0%", "18.00", "118.00"}));
-    EXPECT_EQ(page->ledger_amount->text(), QString());
-    EXPECT_TRUE(page->ledger_combo->currentText().startsWith(QStringLiteral("Freight")));
+    EXPECT_EQ(ledger_amount()->text(), QString());
+    EXPECT_TRUE(ledger_combo()->currentText().startsWith(QStringLiteral("Freight")));
 
     for (const char* amount : {"-5", "abc", "inf"}) {
-        page->ledger_amount->setText(QString::fromLatin1(amount));
-        page->add_ledger_btn->click();
+        ledger_amount()->setText(QString::fromLatin1(amount));
+        add_ledger_btn()->click();
     }
-    page->ledger_amount->setText(QStringLiteral("5"));
-    page->ledger_gst->setEditText(QStringLiteral("-18%"));
-    page->add_ledger_btn->click();
-    page->ledger_combo->setEditText(QStringLiteral("Nowhere"));
-    page->add_ledger_btn->click();
+    ledger_amount()->setText(QStringLiteral("5"));
+    ledger_gst()->setEditText(QStringLiteral("-18%"));
+    add_ledger_btn()->click();
+    ledger_combo()->setEditText(QStringLiteral("Nowhere"));
+    add_ledger_btn()->click();
     EXPECT_EQ(boxes(),
               (QStringList{"Invalid Ledger Entry / Please enter a valid amount.",
                            "Invalid Ledger Entry / Please enter a valid amount.",
@@ -454,10 +523,10 @@ TEST_F(SalesPageTest, LedgerLinesComeFromTheWithoutItemRow) {
     EXPECT_EQ(page->sales_items.size(), 1u);
 
     // Back to Item Wise: the ledger row is emptied, the ledger line stays and cannot be edited.
-    page->sales_item_wise_radio->click();
+    sales_item_wise_radio()->click();
     settle();
-    EXPECT_EQ(page->ledger_combo->currentText(), QString());
-    EXPECT_EQ(page->ledger_gst->currentText(), QStringLiteral("0%"));
+    EXPECT_EQ(ledger_combo()->currentText(), QString());
+    EXPECT_EQ(ledger_gst()->currentText(), QStringLiteral("0%"));
     EXPECT_EQ(page->sales_items.size(), 1u);
     prompts.boxes.clear();
     page->edit_sale_item(0, 0);
@@ -471,7 +540,7 @@ TEST_F(SalesPageTest, EnterOnTheNarrationAsksTheAcceptDialogThenSavesAndResetsFo
     enterLine(QStringLiteral("pen"), QStringLiteral("10"), QStringLiteral("100"));
     enterLine(QStringLiteral("note"), QStringLiteral("2"));
     key(Qt::Key_Return);  // End of List
-    ASSERT_EQ(focused(), page->sales_narration.data());
+    ASSERT_EQ(focused(), sales_narration());
     type(QStringLiteral("first"));
 
     prompts.acceptAnswers = {false};
@@ -490,10 +559,10 @@ TEST_F(SalesPageTest, EnterOnTheNarrationAsksTheAcceptDialogThenSavesAndResetsFo
     EXPECT_EQ(balance("CGST OUTPUT"), QStringLiteral("98.10 CR"));
     // Ready for the next invoice: customer, mode and date stay.
     EXPECT_TRUE(page->sales_items.empty());
-    EXPECT_EQ(page->invoice_no->text(), QStringLiteral("INV-002"));
-    EXPECT_EQ(page->sales_narration->text(), QString());
-    EXPECT_TRUE(page->customer_combo->currentText().startsWith(QStringLiteral("Ramesh")));
-    EXPECT_TRUE(page->radio_credit->isChecked());
+    EXPECT_EQ(invoice_no()->text(), QStringLiteral("INV-002"));
+    EXPECT_EQ(sales_narration()->text(), QString());
+    EXPECT_TRUE(customer_combo()->currentText().startsWith(QStringLiteral("Ramesh")));
+    EXPECT_TRUE(radio_credit()->isChecked());
 }
 
 TEST_F(SalesPageTest, AfterEachSaveTheCustomerFieldAndCaptionShowTheBalanceTheSaveLeft) {
@@ -502,7 +571,7 @@ TEST_F(SalesPageTest, AfterEachSaveTheCustomerFieldAndCaptionShowTheBalanceTheSa
         enterItemRow();
         enterLine(QStringLiteral("pen"), qty, QStringLiteral("100"));
         key(Qt::Key_Return);  // End of List
-        ASSERT_EQ(focused(), page->sales_narration.data());
+        ASSERT_EQ(focused(), sales_narration());
         prompts.acceptAnswers = {true};
         key(Qt::Key_Return);
     };
@@ -516,12 +585,12 @@ TEST_F(SalesPageTest, AfterEachSaveTheCustomerFieldAndCaptionShowTheBalanceTheSa
     for (const Case& c : cases) {
         save(c.qty);
         ASSERT_EQ(balance("Ramesh"), QString::fromUtf8(c.balance)) << c.what;
-        EXPECT_EQ(page->customer_combo->currentText(),
+        EXPECT_EQ(customer_combo()->currentText(),
                   QStringLiteral("Ramesh (Bal: %1)").arg(QString::fromUtf8(c.balance)))
             << c.what;
-        EXPECT_TRUE(page->customer_label->text().contains(
+        EXPECT_TRUE(customer_label()->text().contains(
             QStringLiteral("[ Cur Bal: %1 ]").arg(QString::fromUtf8(c.balance))))
-            << c.what << ": " << page->customer_label->text().toStdString();
+            << c.what << ": " << customer_label()->text().toStdString();
     }
 
     // Reopened and saved again with fewer pens: the caption follows the replacement.
@@ -531,12 +600,12 @@ TEST_F(SalesPageTest, AfterEachSaveTheCustomerFieldAndCaptionShowTheBalanceTheSa
     settle(400);
     page->sales_items[0] = zubo::make_sale_item_line(*area->books().inventory_items[0], 4, 100);
     page->update_table();
-    page->sales_narration->setFocus();
+    sales_narration()->setFocus();
     prompts.acceptAnswers = {true};
     key(Qt::Key_Return);
     ASSERT_EQ(balance("Ramesh"), QStringLiteral("2208.00 DR"));
-    EXPECT_EQ(page->customer_combo->currentText(), QStringLiteral("Ramesh (Bal: 2208.00 DR)"));
-    EXPECT_TRUE(page->customer_label->text().contains(QStringLiteral("[ Cur Bal: 2208.00 DR ]")));
+    EXPECT_EQ(customer_combo()->currentText(), QStringLiteral("Ramesh (Bal: 2208.00 DR)"));
+    EXPECT_TRUE(customer_label()->text().contains(QStringLiteral("[ Cur Bal: 2208.00 DR ]")));
 }
 
 // SAVE & PRINT writes the tax invoice of the saved lines into Documents; when no viewer takes
@@ -583,7 +652,7 @@ TEST_F(SalesPageTest, TheModeDecidesWhatTheSaveNeedsAndWhoIsDebited) {
     EXPECT_EQ(prompts.acceptAsked, 0);
 
     prompts.boxes.clear();
-    page->radio_cash->setChecked(true);
+    radio_cash()->setChecked(true);
     page->save_sales();
     EXPECT_EQ(storedSales(),
               QStringList{"INV-001|CASH SALE|118.00|Pen x1.00 @₹100.00 (GST 18.0%)"});
@@ -591,7 +660,7 @@ TEST_F(SalesPageTest, TheModeDecidesWhatTheSaveNeedsAndWhoIsDebited) {
 
     // Bank without a bank ledger: refused after the acceptance, nothing changed.
     prompts.boxes.clear();
-    page->radio_bank->setChecked(true);
+    radio_bank()->setChecked(true);
     page->sales_items.push_back(
         zubo::make_sale_item_line(*area->books().inventory_items[0], 1, 100));
     page->save_sales();
@@ -601,7 +670,7 @@ TEST_F(SalesPageTest, TheModeDecidesWhatTheSaveNeedsAndWhoIsDebited) {
 
     // A tracked item needs a whole quantity, then its serials.
     prompts.boxes.clear();
-    page->radio_cash->setChecked(true);
+    radio_cash()->setChecked(true);
     page->sales_items = {zubo::make_sale_item_line(*area->books().inventory_items[2], 1.5, 9000)};
     page->save_sales();
     EXPECT_EQ(boxes(), QStringList{"Serial Tracking / Quantity for Phone must be a whole number."});
@@ -640,16 +709,16 @@ TEST_F(SalesPageTest, AFailedWriteShowsDatabaseErrorAndKeepsTheForm) {
 
 TEST_F(SalesPageTest, ReopeningRefillsEveryFieldAndSavingReplacesTheInvoice) {
     chooseCustomer(QStringLiteral("rame"));
-    page->sales_date->setDate(QDate(2026, 5, 3));
+    sales_date()->setDate(QDate(2026, 5, 3));
     page->sales_items.push_back(
         zubo::make_sale_item_line(*area->books().inventory_items[0], 10, 100));
     page->sales_items.push_back(zubo::make_sale_ledger_line(QStringLiteral("Freight"), 50, 18));
-    page->sales_narration->setText(QStringLiteral("first"));
+    sales_narration()->setText(QStringLiteral("first"));
     page->save_sales();
     ASSERT_EQ(storedSales().size(), 1);
     area->switch_page(shell::HomePage);
     settle(400);
-    EXPECT_EQ(page->customer_combo->currentText(), QString());  // left: the form is reset
+    EXPECT_EQ(customer_combo()->currentText(), QString());  // left: the form is reset
 
     page->load_for_edit(QStringLiteral("INV-404"));
     EXPECT_EQ(boxes().last(), QStringLiteral("Not Found / Sales voucher INV-404 not found."));
@@ -657,13 +726,13 @@ TEST_F(SalesPageTest, ReopeningRefillsEveryFieldAndSavingReplacesTheInvoice) {
     page->load_for_edit(QStringLiteral("INV-001"));
     settle(400);
     EXPECT_EQ(area->content_stack->currentWidget(), page.data());
-    EXPECT_FALSE(page->invoice_auto_checkbox->isChecked());
-    EXPECT_FALSE(page->invoice_no->isReadOnly());
-    EXPECT_EQ(page->invoice_no->text(), QStringLiteral("INV-001"));
-    EXPECT_EQ(page->sales_date->date(), QDate(2026, 5, 3));
-    EXPECT_EQ(page->sales_narration->text(), QStringLiteral("first"));
-    EXPECT_TRUE(page->customer_combo->currentText().startsWith(QStringLiteral("Ramesh (Bal:")));
-    EXPECT_TRUE(page->radio_credit->isChecked());
+    EXPECT_FALSE(invoice_auto_checkbox()->isChecked());
+    EXPECT_FALSE(invoice_no()->isReadOnly());
+    EXPECT_EQ(invoice_no()->text(), QStringLiteral("INV-001"));
+    EXPECT_EQ(sales_date()->date(), QDate(2026, 5, 3));
+    EXPECT_EQ(sales_narration()->text(), QStringLiteral("first"));
+    EXPECT_TRUE(customer_combo()->currentText().startsWith(QStringLiteral("Ramesh (Bal:")));
+    EXPECT_TRUE(radio_credit()->isChecked());
     ASSERT_EQ(page->sales_items.size(), 2u);
     EXPECT_EQ(page->sales_items[1].name, QStringLiteral("Freight"));
 
@@ -675,7 +744,7 @@ TEST_F(SalesPageTest, ReopeningRefillsEveryFieldAndSavingReplacesTheInvoice) {
     EXPECT_EQ(balance("Ramesh"), QStringLiteral("2031.00 DR"));
     EXPECT_EQ(balance("Freight"), QStringLiteral("50.00 CR"));
     EXPECT_EQ(textOf(area->books().inventory_items[0]->opening_qty), QStringLiteral("46.00"));
-    EXPECT_EQ(page->invoice_no->text(), QString());  // Auto off: emptied for the next
+    EXPECT_EQ(invoice_no()->text(), QString());  // Auto off: emptied for the next
 }
 
 TEST_F(SalesPageTest, AltCOpensTheQuickCreateOfTheFocusedFieldOnly) {
@@ -698,26 +767,26 @@ TEST_F(SalesPageTest, AltCOpensTheQuickCreateOfTheFocusedFieldOnly) {
         area->global_refresh();
         return QStringLiteral("Stapler");
     };
-    page->sales_narration->setFocus();
+    sales_narration()->setFocus();
     key(Qt::Key_C, Qt::AltModifier);
     EXPECT_TRUE(opened.isEmpty());
 
-    page->customer_combo->setFocus();
+    customer_combo()->setFocus();
     settle();
     key(Qt::Key_C, Qt::AltModifier);
     EXPECT_EQ(opened, QStringList{"customer"});
-    EXPECT_EQ(page->customer_combo->currentText(), QStringLiteral("New Buyer"));
-    EXPECT_GE(page->customer_combo->findText(QStringLiteral("New Buyer (Bal: 0.00 DR)")), 0);
+    EXPECT_EQ(customer_combo()->currentText(), QStringLiteral("New Buyer"));
+    EXPECT_GE(customer_combo()->findText(QStringLiteral("New Buyer (Bal: 0.00 DR)")), 0);
 
     enterItemRow();
     key(Qt::Key_C, Qt::AltModifier);
     EXPECT_EQ(opened.last(), QStringLiteral("item"));
-    EXPECT_TRUE(page->sale_inline_item_combo->currentText().startsWith(QStringLiteral("Stapler")));
-    EXPECT_EQ(page->sale_inline_rate->text(), QStringLiteral("75.00"));
+    EXPECT_TRUE(sale_inline_item_combo()->currentText().startsWith(QStringLiteral("Stapler")));
+    EXPECT_EQ(sale_inline_rate()->text(), QStringLiteral("75.00"));
 
-    page->sales_without_item_radio->click();
+    sales_without_item_radio()->click();
     settle();
-    page->ledger_amount->setFocus();
+    ledger_amount()->setFocus();
     key(Qt::Key_C, Qt::AltModifier);
     EXPECT_EQ(opened.last(), QStringLiteral("ledger"));
 }
@@ -775,7 +844,7 @@ TEST_F(SalesRoadTest, SignInEnterATwoLineInvoiceWithTheKeyboardAndFindItInTheBoo
     settle(400);
     sales::SalesVoucherWidget* page = area->sales_page;
     ASSERT_EQ(area->content_stack->currentWidget(), page);
-    ASSERT_EQ(QApplication::focusWidget(), page->invoice_no.data());
+    ASSERT_EQ(QApplication::focusWidget(), widget<QLineEdit>(page, QStringLiteral("invoice_no")));
 
     key(Qt::Key_Return);  // to the customer
     type(QStringLiteral("rame"));
