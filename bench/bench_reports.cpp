@@ -203,6 +203,14 @@ void BM_GstReportYear(benchmark::State& state) {
 struct Page {
     std::unique_ptr<DashboardWidget> area;
     ::reports::ReportsWidget* page = nullptr;
+
+    // The page's widgets, by the names it gives them.
+    QTreeView* table() const {
+        return page->findChild<QTreeView*>(QStringLiteral("reports_table"));
+    }
+    QComboBox* selector(const char* name) const {
+        return page->findChild<QComboBox*>(QLatin1String(name));
+    }
 };
 
 Page& shownPage(int size) {
@@ -226,7 +234,7 @@ void BM_PagePresetOnGstReport(benchmark::State& state) {
     p.page->set_report_type(QStringLiteral("GST Report"));
     // Today is in January 2026, so This Financial Year is the bench year.
     for (auto _ : state) p.page->_apply_date_preset(QStringLiteral("this_fy"));
-    state.SetLabel(std::to_string(p.page->table->model()->rowCount()) + " rows");
+    state.SetLabel(std::to_string(p.table()->model()->rowCount()) + " rows");
 }
 
 void BM_PageDrilledMonthRows(benchmark::State& state) {
@@ -235,7 +243,7 @@ void BM_PageDrilledMonthRows(benchmark::State& state) {
     p.page->_drill_report_type = QStringLiteral("Sales Report");
     p.page->_drill_month = QStringLiteral("2025-05");
     for (auto _ : state) p.page->refresh_report();
-    state.SetLabel(std::to_string(p.page->table->model()->rowCount()) + " rows");
+    state.SetLabel(std::to_string(p.table()->model()->rowCount()) + " rows");
     p.page->_drill_month.reset();
 }
 
@@ -259,8 +267,8 @@ void BM_PageReportKey(benchmark::State& state) {
         p.page->set_report_type(report);
         QApplication::processEvents();
     }
-    state.SetLabel(report.toStdString() + ", " +
-                   std::to_string(p.page->table->model()->rowCount()) + " rows");
+    state.SetLabel(report.toStdString() + ", " + std::to_string(p.table()->model()->rowCount()) +
+                   " rows");
 }
 
 // Its floor: the same report's rows built in core over the page's period and selectors.
@@ -268,8 +276,8 @@ void BM_ReportRowsOnly(benchmark::State& state) {
     Page& p = shownPage(static_cast<int>(state.range(0)));
     const QString report = QLatin1String(kCatalogue[state.range(1)]);
     R::ReportRequest request{report, p.page->period(), std::nullopt,
-                             p.page->ledger_selector->currentText(),
-                             p.page->item_selector->currentText()};
+                             p.selector("ledger_selector")->currentText(),
+                             p.selector("item_selector")->currentText()};
     std::size_t rows = 0;
     for (auto _ : state) rows = R::build_report(p.area->books(), request).rows.size();
     state.SetLabel(report.toStdString() + ", " + std::to_string(rows) + " rows");

@@ -111,7 +111,6 @@ public:
     // Opens a stored voucher on its own page for editing, without a question.
     void edit_transaction(const QString& row_type, const QString& ref_no);
     RowActionTargets row_actions;
-    QPointer<RowActionDelegate> row_action_delegate;
 
     // --- exports of the shown table ---
     // The table's shown rows to a CSV file named in a save dialog.
@@ -135,6 +134,40 @@ public:
     QString current_report() const;
     // True while a rebuild waits for the page to show.
     bool rebuild_pending() const { return stale_; }
+
+    // --- state ---
+    std::optional<QString> _drill_report_type;
+    std::optional<QString> _drill_month;
+    std::optional<QString> _escape_report_return;
+    std::optional<std::pair<QStringList, QStringList>> _dropdown_signature;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    // Names the widgets that the layout code leaves unnamed, so tests can find them by the
+    // member's own name.
+    void name_widgets();
+
+    QWidget* build_filter_card();
+    QWidget* build_table_card();
+    QWidget* build_summary_bar();
+    QWidget* build_kpi_card(const QString& title, const QString& colour, QPointer<QLabel>& value);
+    void render_table(zubo::reports::ReportTable built);
+    // Puts the filters' choice of rows into the model, keeping the current and selected rows
+    // that stay shown.
+    void show_visible_rows();
+    void set_period(const zubo::reports::Period& period);
+    void schedule_filters();
+    void move_from(QWidget* field, bool forward);
+    void fill_selector(QComboBox* combo, const QStringList& names);
+    // The row actions' wiring: the delegate, the batch button and the default targets.
+    void setup_row_actions();
+    // Puts the delegate on the shown report's Actions column (none without one).
+    void install_row_action_delegate();
+    // A receipt (page 3) or payment (page 4) reopened by filling its page.
+    void fill_cash_voucher_for_edit(bool receipt, const QString& voucher_no);
 
     // --- widgets ---
     QPointer<QComboBox> report_type;
@@ -165,36 +198,8 @@ public:
     QPointer<QPushButton> print_btn;
     QPointer<QPushButton> export_csv_btn;
 
-    // --- state ---
-    std::optional<QString> _drill_report_type;
-    std::optional<QString> _drill_month;
-    std::optional<QString> _escape_report_return;
-    std::optional<std::pair<QStringList, QStringList>> _dropdown_signature;
+    QPointer<RowActionDelegate> row_action_delegate;
     QList<QWidget*> _focus_order;
-
-protected:
-    void showEvent(QShowEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
-private:
-    QWidget* build_filter_card();
-    QWidget* build_table_card();
-    QWidget* build_summary_bar();
-    QWidget* build_kpi_card(const QString& title, const QString& colour, QPointer<QLabel>& value);
-    void render_table(zubo::reports::ReportTable built);
-    // Puts the filters' choice of rows into the model, keeping the current and selected rows
-    // that stay shown.
-    void show_visible_rows();
-    void set_period(const zubo::reports::Period& period);
-    void schedule_filters();
-    void move_from(QWidget* field, bool forward);
-    void fill_selector(QComboBox* combo, const QStringList& names);
-    // The row actions' wiring: the delegate, the batch button and the default targets.
-    void setup_row_actions();
-    // Puts the delegate on the shown report's Actions column (none without one).
-    void install_row_action_delegate();
-    // A receipt (page 3) or payment (page 4) reopened by filling its page.
-    void fill_cash_voucher_for_edit(bool receipt, const QString& voucher_no);
 
     zubo::reports::Period period_;
     std::vector<bool> visible_;  // empty: every row shown
