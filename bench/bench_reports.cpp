@@ -16,6 +16,7 @@
 #include <map>
 #include <memory>
 
+#include "bench_company.h"
 #include "common/timing.h"
 #include "reports/reports_widget.h"
 #include "reports/voucher_reports.h"
@@ -35,12 +36,6 @@ struct Company {
     std::unique_ptr<Books> books;
 };
 
-void pointEnvironmentAt(const QString& root) {
-    qputenv("LOCALAPPDATA", root.toUtf8());
-    qputenv("COMPUTERNAME", "BENCH-PC");
-    qputenv("USERNAME", "bench");
-}
-
 QString dateOf(int i) {
     const QDate d = QDate(2025, 4, 1).addDays(i % 365);
     return d.toString(QStringLiteral("yyyy-MM-dd"));
@@ -50,16 +45,14 @@ Company& company(int size) {
     static std::map<int, Company> companies;
     auto it = companies.find(size);
     if (it != companies.end()) {
-        pointEnvironmentAt(it->second.dir->path());
+        bench::point_environment_at(it->second.dir->path());
         return it->second;
     }
     Company c;
     c.dir = std::make_unique<QTemporaryDir>();
-    pointEnvironmentAt(c.dir->path());
-    c.books = std::make_unique<Books>(QVariantMap{{"gstin", "08AAAAA0000A1Z5"}});
+    bench::point_environment_at(c.dir->path());
+    c.books = bench::open_books(QVariantMap{{"gstin", "08AAAAA0000A1Z5"}});
     Books& b = *c.books;
-    b.init_database();
-    b.loadAll();
     for (int i = 0; i < 500; ++i) {
         auto l = std::make_shared<LedgerRecord>();
         l->name = QStringLiteral("Customer %1").arg(i);

@@ -21,6 +21,7 @@
 #include <map>
 #include <memory>
 
+#include "bench_company.h"
 #include "common/timing.h"
 #include "reports/reports_widget.h"
 #include "reports/voucher_reports.h"
@@ -52,19 +53,16 @@ Page& companyPage(std::map<int, Page>& pages, int size,
                   const std::function<void(::reports::ReportsWidget&)>& open) {
     auto it = pages.find(size);
     if (it != pages.end()) {
-        qputenv("LOCALAPPDATA", it->second.dir->path().toUtf8());
+        bench::point_environment_at(it->second.dir->path());
         return it->second;
     }
     Page p;
     p.dir = std::make_unique<QTemporaryDir>();
-    qputenv("LOCALAPPDATA", p.dir->path().toUtf8());
-    qputenv("COMPUTERNAME", "BENCH-PC");
-    qputenv("USERNAME", "bench");
+    bench::point_environment_at(p.dir->path());
     {
-        Books b(QVariantMap{{"gstin", "08AAAAA0000A1Z5"}});
-        b.init_database();
-        b.loadAll();
-        Database& db = b.conn();
+        const std::unique_ptr<Books> b =
+            bench::open_books(QVariantMap{{"gstin", "08AAAAA0000A1Z5"}});
+        Database& db = b->conn();
         TransactionGuard tx(db);
         Statement sale =
             db.prepare(QStringLiteral("INSERT INTO sales (invoice_no, customer, date, "
