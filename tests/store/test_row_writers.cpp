@@ -70,122 +70,126 @@ QString itemsText(const Op& op, bool purchase) {
                           .arg(name, fixed(op.qty), fixed(op.amount / op.qty));
 }
 
-// What each kind's saver posts; the reversal undoes exactly this.
-void post(Books& b, const Op& op) {
+// What sets one trade voucher kind apart when it posts: its record's own field names, and whether
+// it is a sale's or a purchase's, a return or not. A sale or a debit note sends goods out and
+// takes the net as a debit; the trade ledger (SALES or PURCHASE) takes the taxable amount
+// across.
+template <class R>
+struct TradeKind {
+    TradeKind(std::vector<std::shared_ptr<R>> Books::*list_, QVariant R::*number_,
+              QVariant R::*party_, QVariant R::*mode_, QVariant R::*net_, bool sales_side_,
+              bool is_return_)
+        : list(list_),
+          number(number_),
+          party(party_),
+          mode(mode_),
+          net(net_),
+          sales_side(sales_side_),
+          is_return(is_return_) {}
+
+    std::vector<std::shared_ptr<R>> Books::*list;
+    QVariant R::*number;
+    QVariant R::*party;
+    QVariant R::*mode;
+    QVariant R::*net;
+    bool sales_side;
+    bool is_return;
+
+    bool party_debit() const { return sales_side != is_return; }
+};
+
+using Sale = SaleRecord;
+using Purchase = PurchaseRecord;
+using Debit = DebitNoteRecord;
+using Credit = CreditNoteRecord;
+const TradeKind<Sale> kSale(&Books::sales, &Sale::invoice_no, &Sale::customer, &Sale::payment_mode,
+                            &Sale::total_amount, true, false);
+const TradeKind<Purchase> kPurchase(&Books::purchases, &Purchase::invoice_no, &Purchase::supplier,
+                                    &Purchase::payment_mode, &Purchase::net_amount, false, false);
+const TradeKind<Debit> kDebitNote(&Books::debit_notes, &Debit::note_no, &Debit::supplier,
+                                  &Debit::mode, &Debit::net_amount, false, true);
+const TradeKind<Credit> kCreditNote(&Books::credit_notes, &Credit::note_no, &Credit::customer,
+                                    &Credit::mode, &Credit::net_amount, true, true);
+
+// A receipt or payment: the party on one side, its own cash or bank ledger on the other.
+template <class R>
+struct CashKind {
+    std::vector<std::shared_ptr<R>> Books::*list;
+    QVariant R::*party;
+    QVariant R::*counter;
+    const char* counter_ledger;
+    bool counter_debit;  // a receipt: the money comes in
+};
+
+const CashKind<ReceiptRecord> kReceipt{&Books::receipts, &ReceiptRecord::received_from,
+                                       &ReceiptRecord::deposit_to, "Counter A", true};
+const CashKind<PaymentRecord> kPayment{&Books::payments, &PaymentRecord::pay_to,
+                                       &PaymentRecord::payment_from, "HDFC Bank", false};
+
+QString dateOf(const Op& op) {
+    return QStringLiteral("2026-05-%1").arg(1 + op.party, 2, 10, QLatin1Char('0'));
+}
+
+template <class R>
+void postTrade(Books& b, const Op& op, const TradeKind<R>& kind) {
     const QString party = QString::fromLatin1(kParties[op.party]);
     const QString mode = QString::fromLatin1(kModes[op.mode]);
-    const QString date = QStringLiteral("2026-05-%1").arg(1 + op.party, 2, 10, QLatin1Char('0'));
     const double gst = round2(op.amount * 0.18);
     const RoundOff r = calculate_round_off(op.amount + gst);
-    const QString item = QString::fromLatin1(kItems[op.item]);
+    auto rec = std::make_shared<R>();
+    (*rec).*kind.number = op.number;
+    (*rec).*kind.party = party;
+    (*rec).*kind.mode = mode;
+    rec->date = dateOf(op);
+    rec->taxable_amount = op.amount;
+    rec->gst_amount = gst;
+    rec->round_off = r.round_off;
+    (*rec).*kind.net = r.net;
+    rec->items = itemsText(op, !kind.sales_side && !kind.is_return);
+    const LedgerPtr side = sideLedger(b, mode, party);
+    if (mode != QLatin1String("Credit") && side) rec->settlement_ledger = side->name;
+    const QString trade = kind.sales_side ? QStringLiteral("SALES") : QStringLiteral("PURCHASE");
+    adjust_ledger_balance(side, r.net, kind.party_debit());
+    adjust_ledger_balance(b.find_ledger_by_name(trade), op.amount, !kind.party_debit());
+    b.post_gst_ledgers(party, gst, kind.sales_side, kind.is_return);
     StockMoves stock(b.inventory_items);
+    stock.move(QString::fromLatin1(kItems[op.item]), kind.party_debit() ? -op.qty : op.qty);
+    (b.*kind.list).push_back(rec);
+}
+
+template <class R>
+void postCash(Books& b, const Op& op, const CashKind<R>& kind) {
+    const QString party = QString::fromLatin1(kParties[op.party]);
+    auto v = std::make_shared<R>();
+    v->voucher_no = op.number;
+    (*v).*kind.party = party;
+    v->amount = op.amount;
+    (*v).*kind.counter = QString::fromLatin1(kind.counter_ledger);
+    v->date = dateOf(op);
+    // The debit first, as the savers post.
+    const LedgerPtr counter = b.find_ledger_by_name(QLatin1String(kind.counter_ledger));
+    const LedgerPtr other = b.find_ledger_by_name(party);
+    adjust_ledger_balance(kind.counter_debit ? counter : other, op.amount, true);
+    adjust_ledger_balance(kind.counter_debit ? other : counter, op.amount, false);
+    (b.*kind.list).push_back(v);
+}
+
+// What each kind's saver posts; the reversal undoes exactly this.
+void post(Books& b, const Op& op) {
+    const QString date = dateOf(op);
     switch (op.kind) {
-        case VoucherKind::Sales: {
-            auto s = std::make_shared<SaleRecord>();
-            s->invoice_no = op.number;
-            s->customer = party;
-            s->taxable_amount = op.amount;
-            s->gst_amount = gst;
-            s->round_off = r.round_off;
-            s->total_amount = r.net;
-            s->date = date;
-            s->items = itemsText(op, false);
-            s->payment_mode = mode;
-            const LedgerPtr side = sideLedger(b, mode, party);
-            if (mode != QLatin1String("Credit") && side) s->settlement_ledger = side->name;
-            adjust_ledger_balance(side, r.net, true);
-            adjust_ledger_balance(b.find_ledger_by_name(QStringLiteral("SALES")), op.amount, false);
-            b.post_gst_ledgers(party, gst, true, false);
-            stock.move(item, -op.qty);
-            b.sales.push_back(s);
-            break;
-        }
-        case VoucherKind::Purchase: {
-            auto p = std::make_shared<PurchaseRecord>();
-            p->invoice_no = op.number;
-            p->supplier = party;
-            p->payment_mode = mode;
-            p->date = date;
-            p->taxable_amount = op.amount;
-            p->gst_amount = gst;
-            p->round_off = r.round_off;
-            p->net_amount = r.net;
-            p->items = itemsText(op, true);
-            const LedgerPtr side = sideLedger(b, mode, party);
-            if (mode != QLatin1String("Credit") && side) p->settlement_ledger = side->name;
-            adjust_ledger_balance(side, r.net, false);
-            adjust_ledger_balance(b.find_ledger_by_name(QStringLiteral("PURCHASE")), op.amount,
-                                  true);
-            b.post_gst_ledgers(party, gst, false, false);
-            stock.move(item, op.qty);
-            b.purchases.push_back(p);
-            break;
-        }
-        case VoucherKind::DebitNote: {
-            auto n = std::make_shared<DebitNoteRecord>();
-            n->note_no = op.number;
-            n->supplier = party;
-            n->mode = mode;
-            n->date = date;
-            n->taxable_amount = op.amount;
-            n->gst_amount = gst;
-            n->round_off = r.round_off;
-            n->net_amount = r.net;
-            n->items = itemsText(op, false);
-            const LedgerPtr side = sideLedger(b, mode, party);
-            if (mode != QLatin1String("Credit") && side) n->settlement_ledger = side->name;
-            adjust_ledger_balance(side, r.net, true);
-            adjust_ledger_balance(b.find_ledger_by_name(QStringLiteral("PURCHASE")), op.amount,
-                                  false);
-            b.post_gst_ledgers(party, gst, false, true);
-            stock.move(item, -op.qty);
-            b.debit_notes.push_back(n);
-            break;
-        }
-        case VoucherKind::CreditNote: {
-            auto n = std::make_shared<CreditNoteRecord>();
-            n->note_no = op.number;
-            n->customer = party;
-            n->mode = mode;
-            n->date = date;
-            n->taxable_amount = op.amount;
-            n->gst_amount = gst;
-            n->round_off = r.round_off;
-            n->net_amount = r.net;
-            n->items = itemsText(op, false);
-            const LedgerPtr side = sideLedger(b, mode, party);
-            if (mode != QLatin1String("Credit") && side) n->settlement_ledger = side->name;
-            adjust_ledger_balance(side, r.net, false);
-            adjust_ledger_balance(b.find_ledger_by_name(QStringLiteral("SALES")), op.amount, true);
-            b.post_gst_ledgers(party, gst, true, true);
-            stock.move(item, op.qty);
-            b.credit_notes.push_back(n);
-            break;
-        }
-        case VoucherKind::Receipt: {
-            auto v = std::make_shared<ReceiptRecord>();
-            v->voucher_no = op.number;
-            v->received_from = party;
-            v->amount = op.amount;
-            v->deposit_to = QStringLiteral("Counter A");
-            v->date = date;
-            adjust_ledger_balance(b.find_ledger_by_name(v->deposit_to), op.amount, true);
-            adjust_ledger_balance(b.find_ledger_by_name(party), op.amount, false);
-            b.receipts.push_back(v);
-            break;
-        }
-        case VoucherKind::Payment: {
-            auto v = std::make_shared<PaymentRecord>();
-            v->voucher_no = op.number;
-            v->pay_to = party;
-            v->amount = op.amount;
-            v->payment_from = QStringLiteral("HDFC Bank");
-            v->date = date;
-            adjust_ledger_balance(b.find_ledger_by_name(party), op.amount, true);
-            adjust_ledger_balance(b.find_ledger_by_name(v->payment_from), op.amount, false);
-            b.payments.push_back(v);
-            break;
-        }
+        case VoucherKind::Sales:
+            return postTrade(b, op, kSale);
+        case VoucherKind::Purchase:
+            return postTrade(b, op, kPurchase);
+        case VoucherKind::DebitNote:
+            return postTrade(b, op, kDebitNote);
+        case VoucherKind::CreditNote:
+            return postTrade(b, op, kCreditNote);
+        case VoucherKind::Receipt:
+            return postCash(b, op, kReceipt);
+        case VoucherKind::Payment:
+            return postCash(b, op, kPayment);
         case VoucherKind::Journal:
             for (int i = 0; i < op.rows; ++i) {
                 auto j = std::make_shared<JournalEntryRecord>();
@@ -203,6 +207,8 @@ void post(Books& b, const Op& op) {
             }
             break;
         case VoucherKind::StockJournal: {
+            const QString item = QString::fromLatin1(kItems[op.item]);
+            StockMoves stock(b.inventory_items);
             auto j = std::make_shared<StockJournalRecord>();
             j->voucher_no = op.number;
             j->date = date;
