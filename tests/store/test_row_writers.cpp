@@ -70,126 +70,91 @@ QString itemsText(const Op& op, bool purchase) {
                           .arg(name, fixed(op.qty), fixed(op.amount / op.qty));
 }
 
-// What sets one trade voucher kind apart when it posts: its record's own field names, and whether
-// it is a sale's or a purchase's, a return or not. A sale or a debit note sends goods out and
-// takes the net as a debit; the trade ledger (SALES or PURCHASE) takes the taxable amount
-// across.
-template <class R>
-struct TradeKind {
-    TradeKind(std::vector<std::shared_ptr<R>> Books::*list_, QVariant R::*number_,
-              QVariant R::*party_, QVariant R::*mode_, QVariant R::*net_, bool sales_side_,
-              bool is_return_)
-        : list(list_),
-          number(number_),
-          party(party_),
-          mode(mode_),
-          net(net_),
-          sales_side(sales_side_),
-          is_return(is_return_) {}
-
-    std::vector<std::shared_ptr<R>> Books::*list;
-    QVariant R::*number;
-    QVariant R::*party;
-    QVariant R::*mode;
-    QVariant R::*net;
-    bool sales_side;
-    bool is_return;
-
-    bool party_debit() const { return sales_side != is_return; }
-};
-
-using Sale = SaleRecord;
-using Purchase = PurchaseRecord;
-using Debit = DebitNoteRecord;
-using Credit = CreditNoteRecord;
-const TradeKind<Sale> kSale(&Books::sales, &Sale::invoice_no, &Sale::customer, &Sale::payment_mode,
-                            &Sale::total_amount, true, false);
-const TradeKind<Purchase> kPurchase(&Books::purchases, &Purchase::invoice_no, &Purchase::supplier,
-                                    &Purchase::payment_mode, &Purchase::net_amount, false, false);
-const TradeKind<Debit> kDebitNote(&Books::debit_notes, &Debit::note_no, &Debit::supplier,
-                                  &Debit::mode, &Debit::net_amount, false, true);
-const TradeKind<Credit> kCreditNote(&Books::credit_notes, &Credit::note_no, &Credit::customer,
-                                    &Credit::mode, &Credit::net_amount, true, true);
-
-// A receipt or payment: the party on one side, its own cash or bank ledger on the other.
-template <class R>
-struct CashKind {
-    std::vector<std::shared_ptr<R>> Books::*list;
-    QVariant R::*party;
-    QVariant R::*counter;
-    const char* counter_ledger;
-    bool counter_debit;  // a receipt: the money comes in
-};
-
-const CashKind<ReceiptRecord> kReceipt{&Books::receipts, &ReceiptRecord::received_from,
-                                       &ReceiptRecord::deposit_to, "Counter A", true};
-const CashKind<PaymentRecord> kPayment{&Books::payments, &PaymentRecord::pay_to,
-                                       &PaymentRecord::payment_from, "HDFC Bank", false};
-
 QString dateOf(const Op& op) {
     return QStringLiteral("2026-05-%1").arg(1 + op.party, 2, 10, QLatin1Char('0'));
 }
 
+// A sale, purchase or note: the record's own field names differ, and whether it stands on the
+// sales or the purchase side, a return or not. A sale or a debit note sends the goods out and
+// takes the net as a debit; the trade ledger (SALES or PURCHASE) takes the taxable amount across.
 template <class R>
-void postTrade(Books& b, const Op& op, const TradeKind<R>& kind) {
+void postTrade(Books& b, const Op& op, std::vector<std::shared_ptr<R>> Books::*list,
+               QVariant R::*number, QVariant R::*partyField, QVariant R::*modeField,
+               QVariant R::*net, bool sales_side, bool is_return) {
+    const bool party_debit = sales_side != is_return;
     const QString party = QString::fromLatin1(kParties[op.party]);
     const QString mode = QString::fromLatin1(kModes[op.mode]);
     const double gst = round2(op.amount * 0.18);
     const RoundOff r = calculate_round_off(op.amount + gst);
     auto rec = std::make_shared<R>();
-    (*rec).*kind.number = op.number;
-    (*rec).*kind.party = party;
-    (*rec).*kind.mode = mode;
+    (*rec).*number = op.number;
+    (*rec).*partyField = party;
+    (*rec).*modeField = mode;
     rec->date = dateOf(op);
     rec->taxable_amount = op.amount;
     rec->gst_amount = gst;
     rec->round_off = r.round_off;
-    (*rec).*kind.net = r.net;
-    rec->items = itemsText(op, !kind.sales_side && !kind.is_return);
+    (*rec).*net = r.net;
+    rec->items = itemsText(op, !sales_side && !is_return);
     const LedgerPtr side = sideLedger(b, mode, party);
     if (mode != QLatin1String("Credit") && side) rec->settlement_ledger = side->name;
-    const QString trade = kind.sales_side ? QStringLiteral("SALES") : QStringLiteral("PURCHASE");
-    adjust_ledger_balance(side, r.net, kind.party_debit());
-    adjust_ledger_balance(b.find_ledger_by_name(trade), op.amount, !kind.party_debit());
-    b.post_gst_ledgers(party, gst, kind.sales_side, kind.is_return);
+    const QString trade = sales_side ? QStringLiteral("SALES") : QStringLiteral("PURCHASE");
+    adjust_ledger_balance(side, r.net, party_debit);
+    adjust_ledger_balance(b.find_ledger_by_name(trade), op.amount, !party_debit);
+    b.post_gst_ledgers(party, gst, sales_side, is_return);
     StockMoves stock(b.inventory_items);
-    stock.move(QString::fromLatin1(kItems[op.item]), kind.party_debit() ? -op.qty : op.qty);
-    (b.*kind.list).push_back(rec);
+    stock.move(QString::fromLatin1(kItems[op.item]), party_debit ? -op.qty : op.qty);
+    (b.*list).push_back(rec);
 }
 
+// A receipt or payment: the party on one side, the voucher's own cash or bank ledger on the other
+// (a receipt's takes the money in).
 template <class R>
-void postCash(Books& b, const Op& op, const CashKind<R>& kind) {
+void postCash(Books& b, const Op& op, std::vector<std::shared_ptr<R>> Books::*list,
+              QVariant R::*partyField, QVariant R::*counterField, const char* counter_ledger,
+              bool counter_debit) {
     const QString party = QString::fromLatin1(kParties[op.party]);
     auto v = std::make_shared<R>();
     v->voucher_no = op.number;
-    (*v).*kind.party = party;
+    (*v).*partyField = party;
     v->amount = op.amount;
-    (*v).*kind.counter = QString::fromLatin1(kind.counter_ledger);
+    (*v).*counterField = QString::fromLatin1(counter_ledger);
     v->date = dateOf(op);
     // The debit first, as the savers post.
-    const LedgerPtr counter = b.find_ledger_by_name(QLatin1String(kind.counter_ledger));
+    const LedgerPtr counter = b.find_ledger_by_name(QLatin1String(counter_ledger));
     const LedgerPtr other = b.find_ledger_by_name(party);
-    adjust_ledger_balance(kind.counter_debit ? counter : other, op.amount, true);
-    adjust_ledger_balance(kind.counter_debit ? other : counter, op.amount, false);
-    (b.*kind.list).push_back(v);
+    adjust_ledger_balance(counter_debit ? counter : other, op.amount, true);
+    adjust_ledger_balance(counter_debit ? other : counter, op.amount, false);
+    (b.*list).push_back(v);
 }
 
 // What each kind's saver posts; the reversal undoes exactly this.
 void post(Books& b, const Op& op) {
     const QString date = dateOf(op);
     switch (op.kind) {
+        // Each row: the list, the number, party, mode and net fields, the sales side, a return.
         case VoucherKind::Sales:
-            return postTrade(b, op, kSale);
+            return postTrade(b, op, &Books::sales, &SaleRecord::invoice_no, &SaleRecord::customer,
+                             &SaleRecord::payment_mode, &SaleRecord::total_amount, true, false);
         case VoucherKind::Purchase:
-            return postTrade(b, op, kPurchase);
+            return postTrade(b, op, &Books::purchases, &PurchaseRecord::invoice_no,
+                             &PurchaseRecord::supplier, &PurchaseRecord::payment_mode,
+                             &PurchaseRecord::net_amount, false, false);
         case VoucherKind::DebitNote:
-            return postTrade(b, op, kDebitNote);
+            return postTrade(b, op, &Books::debit_notes, &DebitNoteRecord::note_no,
+                             &DebitNoteRecord::supplier, &DebitNoteRecord::mode,
+                             &DebitNoteRecord::net_amount, false, true);
         case VoucherKind::CreditNote:
-            return postTrade(b, op, kCreditNote);
+            return postTrade(b, op, &Books::credit_notes, &CreditNoteRecord::note_no,
+                             &CreditNoteRecord::customer, &CreditNoteRecord::mode,
+                             &CreditNoteRecord::net_amount, true, true);
+        // Each row: the list, the party and ledger fields, the ledger, whether it is debited.
         case VoucherKind::Receipt:
-            return postCash(b, op, kReceipt);
+            return postCash(b, op, &Books::receipts, &ReceiptRecord::received_from,
+                            &ReceiptRecord::deposit_to, "Counter A", true);
         case VoucherKind::Payment:
-            return postCash(b, op, kPayment);
+            return postCash(b, op, &Books::payments, &PaymentRecord::pay_to,
+                            &PaymentRecord::payment_from, "HDFC Bank", false);
         case VoucherKind::Journal:
             for (int i = 0; i < op.rows; ++i) {
                 auto j = std::make_shared<JournalEntryRecord>();
