@@ -146,29 +146,6 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    // Names the widgets that the layout code leaves unnamed, so tests can find them by the
-    // member's own name.
-    void name_widgets();
-
-    QWidget* build_filter_card();
-    QWidget* build_table_card();
-    QWidget* build_summary_bar();
-    QWidget* build_kpi_card(const QString& title, const QString& colour, QPointer<QLabel>& value);
-    void render_table(zubo::reports::ReportTable built);
-    // Puts the filters' choice of rows into the model, keeping the current and selected rows
-    // that stay shown.
-    void show_visible_rows();
-    void set_period(const zubo::reports::Period& period);
-    void schedule_filters();
-    void move_from(QWidget* field, bool forward);
-    void fill_selector(QComboBox* combo, const QStringList& names);
-    // The row actions' wiring: the delegate, the batch button and the default targets.
-    void setup_row_actions();
-    // Puts the delegate on the shown report's Actions column (none without one).
-    void install_row_action_delegate();
-    // A receipt (page 3) or payment (page 4) reopened by filling its page.
-    void fill_cash_voucher_for_edit(bool receipt, const QString& voucher_no);
-
     // --- widgets ---
     QPointer<QComboBox> report_type;
     QPointer<QDateEdit> from_date;
@@ -200,6 +177,29 @@ private:
 
     QPointer<RowActionDelegate> row_action_delegate;
     QList<QWidget*> _focus_order;
+
+    // Names the widgets that the layout code leaves unnamed, so tests can find them by the
+    // member's own name.
+    void name_widgets();
+
+    QWidget* build_filter_card();
+    QWidget* build_table_card();
+    QWidget* build_summary_bar();
+    QWidget* build_kpi_card(const QString& title, const QString& colour, QPointer<QLabel>& value);
+    void render_table(zubo::reports::ReportTable built);
+    // Puts the filters' choice of rows into the model, keeping the current and selected rows
+    // that stay shown.
+    void show_visible_rows();
+    void set_period(const zubo::reports::Period& period);
+    void schedule_filters();
+    void move_from(QWidget* field, bool forward);
+    void fill_selector(QComboBox* combo, const QStringList& names);
+    // The row actions' wiring: the delegate, the batch button and the default targets.
+    void setup_row_actions();
+    // Puts the delegate on the shown report's Actions column (none without one).
+    void install_row_action_delegate();
+    // A receipt (page 3) or payment (page 4) reopened by filling its page.
+    void fill_cash_voucher_for_edit(bool receipt, const QString& voucher_no);
 
     zubo::reports::Period period_;
     std::vector<bool> visible_;  // empty: every row shown
