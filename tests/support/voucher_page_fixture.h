@@ -7,9 +7,7 @@
 
 #include <QApplication>
 #include <QComboBox>
-#include <QSize>
 #include <QTest>
-#include <QVariantMap>
 #include <functional>
 #include <memory>
 
