@@ -16,6 +16,7 @@
 #include <map>
 #include <memory>
 
+#include "bench_company.h"
 #include "reports/voucher_reports.h"
 #include "store/books.h"
 #include "store/database.h"
@@ -59,18 +60,14 @@ Books& company(int size) {
     static std::map<int, Company> companies;
     auto it = companies.find(size);
     if (it != companies.end()) {
-        qputenv("LOCALAPPDATA", it->second.dir->path().toUtf8());
+        bench::point_environment_at(it->second.dir->path());
         return *it->second.books;
     }
     Company c;
     c.dir = std::make_unique<QTemporaryDir>();
-    qputenv("LOCALAPPDATA", c.dir->path().toUtf8());
-    qputenv("COMPUTERNAME", "BENCH-PC");
-    qputenv("USERNAME", "bench");
-    c.books = std::make_unique<Books>(QVariantMap{{"gstin", "08AAAAA0000A1Z5"}});
+    bench::point_environment_at(c.dir->path());
+    c.books = bench::open_books(QVariantMap{{"gstin", "08AAAAA0000A1Z5"}});
     Books& b = *c.books;
-    b.init_database();
-    b.loadAll();
     for (int i = 0; i < 500; ++i) {
         auto l = std::make_shared<LedgerRecord>();
         l->name = QStringLiteral("Customer %1").arg(i);

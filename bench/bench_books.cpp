@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_company.h"
 #include "store/books.h"
 
 using namespace zubo;
@@ -30,12 +31,6 @@ struct Company {
     QString dbPath;
     QByteArray key;
 };
-
-void pointEnvironmentAt(const QString& root) {
-    qputenv("LOCALAPPDATA", root.toUtf8());
-    qputenv("COMPUTERNAME", "BENCH-PC");
-    qputenv("USERNAME", "bench");
-}
 
 SalePtr makeSale(int i) {
     auto s = std::make_shared<SaleRecord>();
@@ -62,10 +57,9 @@ Company& company(int size) {
     if (it != companies.end()) return it->second;
     Company c;
     c.dir = std::make_unique<QTemporaryDir>();
-    pointEnvironmentAt(c.dir->path());
-    Books books({});
-    books.init_database();
-    books.loadAll();
+    bench::point_environment_at(c.dir->path());
+    const std::unique_ptr<Books> opened = bench::open_books();
+    Books& books = *opened;
     for (int i = 0; i < 500; ++i) {
         auto l = std::make_shared<LedgerRecord>();
         l->name = QStringLiteral("Customer %1").arg(i);
@@ -124,7 +118,7 @@ sqlite3* rawOpen(const Company& c) {
 
 void BM_OpenAndLoad(benchmark::State& state) {
     Company& c = company(static_cast<int>(state.range(0)));
-    pointEnvironmentAt(c.dir->path());
+    bench::point_environment_at(c.dir->path());
     for (auto _ : state) {
         Books books({});
         books.init_database();
@@ -162,11 +156,9 @@ void BM_OpenAndLoad_Floor(benchmark::State& state) {
 
 void BM_SaveSales(benchmark::State& state) {
     Company& c = company(static_cast<int>(state.range(0)));
-    pointEnvironmentAt(c.dir->path());
-    Books books({});
-    books.init_database();
-    books.loadAll();
-    for (auto _ : state) books.save_sales_to_file();
+    bench::point_environment_at(c.dir->path());
+    const std::unique_ptr<Books> books = bench::open_books();
+    for (auto _ : state) books->save_sales_to_file();
 }
 
 // The same rows, already in plain strings and doubles, through one prepared insert in one
@@ -248,10 +240,8 @@ void postSale(Books& books, const SalePtr& sale) {
 
 std::unique_ptr<Books> openCompany(int size, int64_t mode) {
     Company& c = company(size);
-    pointEnvironmentAt(c.dir->path());
-    auto books = std::make_unique<Books>(QVariantMap{});
-    books->init_database();
-    books->loadAll();
+    bench::point_environment_at(c.dir->path());
+    auto books = bench::open_books();
     books->write_mode = mode == 0 ? Books::WriteMode::Rows : Books::WriteMode::WholeTables;
     return books;
 }

@@ -23,12 +23,6 @@ QString number(const char* prefix, int i) {
     return QLatin1String(prefix) + QStringLiteral("%1").arg(i + 1, 3, 10, QLatin1Char('0'));
 }
 
-void pointEnvironmentAt(const QString& root) {
-    qputenv("LOCALAPPDATA", root.toUtf8());
-    qputenv("COMPUTERNAME", "BENCH-PC");
-    qputenv("USERNAME", "bench");
-}
-
 void write(Books& b, int size) {
     const int items = std::max(20, size / 50);
     const int ledgers = std::max(50, size / 40);
@@ -141,6 +135,19 @@ void write(Books& b, int size) {
 
 }  // namespace
 
+void point_environment_at(const QString& root) {
+    qputenv("LOCALAPPDATA", root.toUtf8());
+    qputenv("COMPUTERNAME", "BENCH-PC");
+    qputenv("USERNAME", "bench");
+}
+
+std::unique_ptr<Books> open_books(const QVariantMap& session) {
+    auto books = std::make_unique<Books>(session);
+    books->init_database();
+    books->loadAll();
+    return books;
+}
+
 QString party_name(int i) { return QStringLiteral("Customer %1").arg(i); }
 QString item_name(int i) { return QStringLiteral("Item %1").arg(i, 4, 10, QLatin1Char('0')); }
 
@@ -148,17 +155,12 @@ void use_company(int size) {
     static std::map<int, std::unique_ptr<QTemporaryDir>> folders;
     auto it = folders.find(size);
     if (it != folders.end()) {
-        pointEnvironmentAt(it->second->path());
+        point_environment_at(it->second->path());
         return;
     }
     auto dir = std::make_unique<QTemporaryDir>();
-    pointEnvironmentAt(dir->path());
-    {
-        Books books({});
-        books.init_database();
-        books.loadAll();
-        write(books, size);
-    }
+    point_environment_at(dir->path());
+    write(*open_books(), size);
     folders.emplace(size, std::move(dir));
 }
 

@@ -2,12 +2,27 @@
 // many purchases, a quarter as many receipts, payments and journal vouchers, a note of each kind
 // for every tenth sale, and masters in proportion (a stock item per 50 sales, a ledger per 40).
 // Each size is written once into a folder of its own; pointing the environment at it makes the
-// next work area open those books.
+// next work area open those books. Every benchmark sets its environment and opens its books
+// through the two calls at the top.
 #pragma once
 
 #include <QString>
+#include <QVariantMap>
+#include <memory>
+
+namespace zubo {
+class Books;
+}  // namespace zubo
 
 namespace bench {
+
+// Points LOCALAPPDATA at `root`, and COMPUTERNAME and USERNAME at the benchmarks' own machine
+// and user, so the next books opened are the ones kept under `root`.
+void point_environment_at(const QString& root);
+
+// The books of `session` where the environment points: the database made or brought up to date
+// and every list loaded.
+std::unique_ptr<zubo::Books> open_books(const QVariantMap& session = {});
 
 // Writes the books of `size` (once per size) and points LOCALAPPDATA, COMPUTERNAME and USERNAME
 // at their folder.

@@ -8,6 +8,7 @@
 #include <map>
 #include <memory>
 
+#include "bench_company.h"
 #include "reports/home_figures.h"
 #include "store/books.h"
 
@@ -32,13 +33,9 @@ Books& company(int sales) {
     if (it != companies.end()) return *it->second.books;
     Company c;
     c.dir = std::make_unique<QTemporaryDir>();
-    qputenv("LOCALAPPDATA", c.dir->path().toUtf8());
-    qputenv("COMPUTERNAME", "BENCH-PC");
-    qputenv("USERNAME", "bench");
-    c.books = std::make_unique<Books>(QVariantMap{});
+    bench::point_environment_at(c.dir->path());
+    c.books = bench::open_books();
     Books& b = *c.books;
-    b.init_database();
-    b.loadAll();
     for (int i = 0; i < 200; ++i) {
         auto l = std::make_shared<LedgerRecord>();
         l->name = QStringLiteral("Party %1").arg(i);

@@ -11,6 +11,7 @@
 #include <map>
 #include <memory>
 
+#include "bench_company.h"
 #include "sales/sales_saving.h"
 #include "store/books.h"
 
@@ -27,12 +28,8 @@ struct Fixture {
 };
 
 std::unique_ptr<Books> openBooks(QTemporaryDir& dir) {
-    qputenv("LOCALAPPDATA", dir.path().toUtf8());
-    qputenv("COMPUTERNAME", "BENCH-PC");
-    qputenv("USERNAME", "bench");
-    auto books = std::make_unique<Books>(QVariantMap{{"firm_name", "Bench Traders"}});
-    books->init_database();
-    return books;
+    bench::point_environment_at(dir.path());
+    return bench::open_books(QVariantMap{{"firm_name", "Bench Traders"}});
 }
 
 // Books with `count` sales in memory (the number path reads the list only).

@@ -16,6 +16,7 @@
 #include <map>
 #include <memory>
 
+#include "bench_company.h"
 #include "common/timing.h"
 #include "reports/reports_widget.h"
 #include "reports/voucher_reports.h"
@@ -35,12 +36,6 @@ struct Company {
     std::unique_ptr<Books> books;
 };
 
-void pointEnvironmentAt(const QString& root) {
-    qputenv("LOCALAPPDATA", root.toUtf8());
-    qputenv("COMPUTERNAME", "BENCH-PC");
-    qputenv("USERNAME", "bench");
-}
-
 QString dateOf(int i) {
     const QDate d = QDate(2025, 4, 1).addDays(i % 365);
     return d.toString(QStringLiteral("yyyy-MM-dd"));
@@ -50,16 +45,14 @@ Company& company(int size) {
     static std::map<int, Company> companies;
     auto it = companies.find(size);
     if (it != companies.end()) {
-        pointEnvironmentAt(it->second.dir->path());
+        bench::point_environment_at(it->second.dir->path());
         return it->second;
     }
     Company c;
     c.dir = std::make_unique<QTemporaryDir>();
-    pointEnvironmentAt(c.dir->path());
-    c.books = std::make_unique<Books>(QVariantMap{{"gstin", "08AAAAA0000A1Z5"}});
+    bench::point_environment_at(c.dir->path());
+    c.books = bench::open_books(QVariantMap{{"gstin", "08AAAAA0000A1Z5"}});
     Books& b = *c.books;
-    b.init_database();
-    b.loadAll();
     for (int i = 0; i < 500; ++i) {
         auto l = std::make_shared<LedgerRecord>();
         l->name = QStringLiteral("Customer %1").arg(i);
@@ -203,6 +196,14 @@ void BM_GstReportYear(benchmark::State& state) {
 struct Page {
     std::unique_ptr<DashboardWidget> area;
     ::reports::ReportsWidget* page = nullptr;
+
+    // The page's widgets, by the names it gives them.
+    QTreeView* table() const {
+        return page->findChild<QTreeView*>(QStringLiteral("reports_table"));
+    }
+    QComboBox* selector(const char* name) const {
+        return page->findChild<QComboBox*>(QLatin1String(name));
+    }
 };
 
 Page& shownPage(int size) {
@@ -226,7 +227,7 @@ void BM_PagePresetOnGstReport(benchmark::State& state) {
     p.page->set_report_type(QStringLiteral("GST Report"));
     // Today is in January 2026, so This Financial Year is the bench year.
     for (auto _ : state) p.page->_apply_date_preset(QStringLiteral("this_fy"));
-    state.SetLabel(std::to_string(p.page->table->model()->rowCount()) + " rows");
+    state.SetLabel(std::to_string(p.table()->model()->rowCount()) + " rows");
 }
 
 void BM_PageDrilledMonthRows(benchmark::State& state) {
@@ -235,7 +236,7 @@ void BM_PageDrilledMonthRows(benchmark::State& state) {
     p.page->_drill_report_type = QStringLiteral("Sales Report");
     p.page->_drill_month = QStringLiteral("2025-05");
     for (auto _ : state) p.page->refresh_report();
-    state.SetLabel(std::to_string(p.page->table->model()->rowCount()) + " rows");
+    state.SetLabel(std::to_string(p.table()->model()->rowCount()) + " rows");
     p.page->_drill_month.reset();
 }
 
@@ -259,8 +260,8 @@ void BM_PageReportKey(benchmark::State& state) {
         p.page->set_report_type(report);
         QApplication::processEvents();
     }
-    state.SetLabel(report.toStdString() + ", " +
-                   std::to_string(p.page->table->model()->rowCount()) + " rows");
+    state.SetLabel(report.toStdString() + ", " + std::to_string(p.table()->model()->rowCount()) +
+                   " rows");
 }
 
 // Its floor: the same report's rows built in core over the page's period and selectors.
@@ -268,8 +269,8 @@ void BM_ReportRowsOnly(benchmark::State& state) {
     Page& p = shownPage(static_cast<int>(state.range(0)));
     const QString report = QLatin1String(kCatalogue[state.range(1)]);
     R::ReportRequest request{report, p.page->period(), std::nullopt,
-                             p.page->ledger_selector->currentText(),
-                             p.page->item_selector->currentText()};
+                             p.selector("ledger_selector")->currentText(),
+                             p.selector("item_selector")->currentText()};
     std::size_t rows = 0;
     for (auto _ : state) rows = R::build_report(p.area->books(), request).rows.size();
     state.SetLabel(report.toStdString() + ", " + std::to_string(rows) + " rows");

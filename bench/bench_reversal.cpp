@@ -9,6 +9,7 @@
 #include <map>
 #include <memory>
 
+#include "bench_company.h"
 #include "store/books.h"
 
 using namespace zubo;
@@ -21,12 +22,6 @@ struct Company {
     std::unique_ptr<QTemporaryDir> dir;
     std::unique_ptr<Books> books;
 };
-
-void pointEnvironmentAt(const QString& root) {
-    qputenv("LOCALAPPDATA", root.toUtf8());
-    qputenv("COMPUTERNAME", "BENCH-PC");
-    qputenv("USERNAME", "bench");
-}
 
 SalePtr makeSale(const QString& number, int i) {
     auto s = std::make_shared<SaleRecord>();
@@ -50,11 +45,9 @@ Company& company(int size) {
     if (it != companies.end()) return it->second;
     Company c;
     c.dir = std::make_unique<QTemporaryDir>();
-    pointEnvironmentAt(c.dir->path());
-    c.books = std::make_unique<Books>(QVariantMap{});
+    bench::point_environment_at(c.dir->path());
+    c.books = bench::open_books();
     Books& books = *c.books;
-    books.init_database();
-    books.loadAll();
     for (int i = 0; i < 300; ++i) {
         auto l = std::make_shared<LedgerRecord>();
         l->name = QStringLiteral("Customer %1").arg(i);

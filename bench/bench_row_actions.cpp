@@ -21,6 +21,7 @@
 #include <map>
 #include <memory>
 
+#include "bench_company.h"
 #include "common/timing.h"
 #include "reports/reports_widget.h"
 #include "reports/voucher_reports.h"
@@ -38,6 +39,11 @@ struct Page {
     std::unique_ptr<QTemporaryDir> dir;
     std::unique_ptr<DashboardWidget> area;
     ::reports::ReportsWidget* page = nullptr;
+
+    // The page's table, by the name the page gives it.
+    QTreeView* table() const {
+        return page->findChild<QTreeView*>(QStringLiteral("reports_table"));
+    }
 };
 
 // A company per size, kept between runs: `insert` writes its sales inside one transaction, then
@@ -47,19 +53,16 @@ Page& companyPage(std::map<int, Page>& pages, int size,
                   const std::function<void(::reports::ReportsWidget&)>& open) {
     auto it = pages.find(size);
     if (it != pages.end()) {
-        qputenv("LOCALAPPDATA", it->second.dir->path().toUtf8());
+        bench::point_environment_at(it->second.dir->path());
         return it->second;
     }
     Page p;
     p.dir = std::make_unique<QTemporaryDir>();
-    qputenv("LOCALAPPDATA", p.dir->path().toUtf8());
-    qputenv("COMPUTERNAME", "BENCH-PC");
-    qputenv("USERNAME", "bench");
+    bench::point_environment_at(p.dir->path());
     {
-        Books b(QVariantMap{{"gstin", "08AAAAA0000A1Z5"}});
-        b.init_database();
-        b.loadAll();
-        Database& db = b.conn();
+        const std::unique_ptr<Books> b =
+            bench::open_books(QVariantMap{{"gstin", "08AAAAA0000A1Z5"}});
+        Database& db = b->conn();
         TransactionGuard tx(db);
         Statement sale =
             db.prepare(QStringLiteral("INSERT INTO sales (invoice_no, customer, date, "
@@ -120,8 +123,8 @@ Page& cashLedgerPage(int size) {
         [](::reports::ReportsWidget& page) {
             page.refresh_dropdowns();
             page.set_report_type(QStringLiteral("Ledger Report"));
-            page.ledger_selector->setCurrentIndex(
-                page.ledger_selector->findText(QStringLiteral("CASH")));
+            auto* ledgers = page.findChild<QComboBox*>(QStringLiteral("ledger_selector"));
+            ledgers->setCurrentIndex(ledgers->findText(QStringLiteral("CASH")));
             page._apply_date_preset(QStringLiteral("this_fy"));
         });
 }
@@ -133,11 +136,11 @@ void BM_LedgerPeriodSwitch(benchmark::State& state) {
     int yearRows = 0;
     for (auto _ : state) {
         p.page->_apply_date_preset(QStringLiteral("this_fy"));
-        yearRows = p.page->table->model()->rowCount();
+        yearRows = p.table()->model()->rowCount();
         p.page->_apply_date_preset(QStringLiteral("this_month"));
     }
     state.SetLabel(std::to_string(yearRows) + " rows for the year, " +
-                   std::to_string(p.page->table->model()->rowCount()) + " for the month");
+                   std::to_string(p.table()->model()->rowCount()) + " for the month");
 }
 
 // The floor of the period switch: the same two reports' rows built in core, nothing shown.
@@ -169,7 +172,7 @@ void BM_RowsAndButtonsRebuild(benchmark::State& state) {
         p.page->refresh_report();
         QApplication::processEvents();
     }
-    state.SetLabel(std::to_string(p.page->table->model()->rowCount()) + " rows");
+    state.SetLabel(std::to_string(p.table()->model()->rowCount()) + " rows");
 }
 
 // Its floor: the drilled month's rows built in core.
@@ -186,7 +189,7 @@ void BM_RowsOnly(benchmark::State& state) {
 // included), whatever the number of rows with buttons.
 void BM_ButtonsDelegate(benchmark::State& state) {
     Page& p = drilledPage(static_cast<int>(state.range(0)));
-    QTreeView* table = p.page->table;
+    QTreeView* table = p.table();
     const int n = table->model()->rowCount();
     for (auto _ : state) {
         QPixmap shot = table->viewport()->grab();
@@ -199,7 +202,7 @@ void BM_ButtonsDelegate(benchmark::State& state) {
 // once per size; the widgets are taken out again after the timing.
 void BM_ButtonsAsWidgets(benchmark::State& state) {
     Page& p = drilledPage(static_cast<int>(state.range(0)));
-    QTreeView* table = p.page->table;
+    QTreeView* table = p.table();
     QAbstractItemModel* model = table->model();
     const int n = model->rowCount();
     const int actions = model->columnCount() - 1;

@@ -12,6 +12,7 @@
 #include <map>
 #include <memory>
 
+#include "bench_company.h"
 #include "interchange/tally_export.h"
 #include "store/books.h"
 
@@ -148,9 +149,7 @@ Fixture& fixture(int count) {
     if (it != fixtures.end()) return it->second;
     Fixture f;
     f.dir = std::make_unique<QTemporaryDir>();
-    qputenv("LOCALAPPDATA", f.dir->path().toUtf8());
-    qputenv("COMPUTERNAME", "BENCH-PC");
-    qputenv("USERNAME", "bench");
+    bench::point_environment_at(f.dir->path());
     f.books = std::make_unique<Books>(
         QVariantMap{{"firm_name", "Bench Traders"}, {"gstin", "08AAACB1234K1Z5"}});
     fill(*f.books, count);

@@ -12,6 +12,7 @@
 #include <map>
 #include <memory>
 
+#include "bench_company.h"
 #include "interchange/tally_export.h"
 #include "interchange/tally_import.h"
 #include "interchange/xml_reading.h"
@@ -51,9 +52,7 @@ Fixture& fixture(int count) {
     if (it != fixtures.end()) return it->second;
     Fixture f;
     f.dir = std::make_unique<QTemporaryDir>();
-    qputenv("LOCALAPPDATA", f.dir->path().toUtf8());
-    qputenv("COMPUTERNAME", "BENCH-PC");
-    qputenv("USERNAME", "bench");
+    bench::point_environment_at(f.dir->path());
 
     // The file, from books in memory.
     Books source(kSession);
@@ -109,14 +108,12 @@ Fixture& fixture(int count) {
 
     // The books the import goes into.
     {
-        Books target(kSession);
-        target.init_database();
-        target.loadAll();
-        for (const LedgerPtr& l : parties()) target.ledgers.push_back(l);
-        target.save_ledgers_to_file();
+        const std::unique_ptr<Books> target = bench::open_books(kSession);
+        for (const LedgerPtr& l : parties()) target->ledgers.push_back(l);
+        target->save_ledgers_to_file();
         f.templateDb = f.dir->filePath(QStringLiteral("template.db"));
-        target.close();
-        QFile::copy(target.db_path, f.templateDb);
+        target->close();
+        QFile::copy(target->db_path, f.templateDb);
     }
     return fixtures.emplace(count, std::move(f)).first->second;
 }

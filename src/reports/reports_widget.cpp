@@ -22,6 +22,7 @@
 
 #include "reports/report_catalogue.h"
 #include "reports/report_filters.h"
+#include "reports/row_action_delegate.h"
 #include "reports/voucher_reports.h"
 #include "ui/dropdown_keys.h"
 #include "ui/form_navigation.h"
@@ -143,10 +144,29 @@ ReportsWidget::ReportsWidget(ui::WorkArea& area, QWidget* parent)
 
     refresh_dropdowns();
     _update_period_display();
+    name_widgets();
 }
 
 ReportsWidget::~ReportsWidget() {
     if (filter_timer_) timing().cancel(filter_timer_);
+}
+
+void ReportsWidget::name_widgets() {
+    const std::pair<QObject*, const char*> unnamed[] = {
+        {from_date, "from_date"},
+        {to_date, "to_date"},
+        {from_label, "from_label"},
+        {to_label, "to_label"},
+        {table_title, "table_title"},
+        {table_badge, "table_badge"},
+        {kpi_count_val, "kpi_count_val"},
+        {kpi_inflow_val, "kpi_inflow_val"},
+        {kpi_outflow_val, "kpi_outflow_val"},
+        {kpi_net_val, "kpi_net_val"},
+        {table_model, "table_model"},
+        {row_action_delegate, "row_action_delegate"},
+    };
+    for (const auto& [object, name] : unnamed) object->setObjectName(QLatin1String(name));
 }
 
 QString ReportsWidget::get_field_style() {

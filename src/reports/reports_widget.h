@@ -111,7 +111,6 @@ public:
     // Opens a stored voucher on its own page for editing, without a question.
     void edit_transaction(const QString& row_type, const QString& ref_no);
     RowActionTargets row_actions;
-    QPointer<RowActionDelegate> row_action_delegate;
 
     // --- exports of the shown table ---
     // The table's shown rows to a CSV file named in a save dialog.
@@ -136,6 +135,17 @@ public:
     // True while a rebuild waits for the page to show.
     bool rebuild_pending() const { return stale_; }
 
+    // --- state ---
+    std::optional<QString> _drill_report_type;
+    std::optional<QString> _drill_month;
+    std::optional<QString> _escape_report_return;
+    std::optional<std::pair<QStringList, QStringList>> _dropdown_signature;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
     // --- widgets ---
     QPointer<QComboBox> report_type;
     QPointer<QDateEdit> from_date;
@@ -165,18 +175,13 @@ public:
     QPointer<QPushButton> print_btn;
     QPointer<QPushButton> export_csv_btn;
 
-    // --- state ---
-    std::optional<QString> _drill_report_type;
-    std::optional<QString> _drill_month;
-    std::optional<QString> _escape_report_return;
-    std::optional<std::pair<QStringList, QStringList>> _dropdown_signature;
+    QPointer<RowActionDelegate> row_action_delegate;
     QList<QWidget*> _focus_order;
 
-protected:
-    void showEvent(QShowEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
+    // Names the widgets that the layout code leaves unnamed, so tests can find them by the
+    // member's own name.
+    void name_widgets();
 
-private:
     QWidget* build_filter_card();
     QWidget* build_table_card();
     QWidget* build_summary_bar();

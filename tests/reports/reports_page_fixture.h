@@ -1,44 +1,40 @@
 // A live work area on the reports page for the page tests: virtual time with today 20 May 2026,
 // recorded boxes, the area shown and active, Ctrl+R pressed. Each test seeds the books first.
+// The page's widgets are found by their object names.
 #pragma once
 
 #include <gtest/gtest.h>
 
-#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
 #include <QPointer>
+#include <QPushButton>
 #include <QStackedWidget>
-#include <QTest>
 #include <QTreeView>
 #include <QVariantMap>
 #include <functional>
-#include <memory>
 
-#include "common/timing.h"
 #include "reports/reports_widget.h"
+#include "reports/row_action_delegate.h"
 #include "shell/dashboard_widget.h"
 #include "store/books_fixture.h"
-#include "support/recording_prompts.h"
+#include "support/page_widgets.h"
+#include "support/voucher_page_fixture.h"
 #include "support/voucher_rows.h"
-#include "ui/dropdown_keys.h"
 
 namespace report_testing {
 
 using namespace testing_support;
 
-class ReportsPageFixture : public zubo::testing::BooksTest {
+class ReportsPageFixture : public testing_support::VoucherPageTest {
 protected:
     // Makes the work area with the session record, lets `seed` fill its books, shows it and
     // opens the reports page. Call it from SetUp through ASSERT_NO_FATAL_FAILURE.
     void openReportsPage(const QVariantMap& session,
                          const std::function<void(DashboardWidget&)>& seed) {
         timing.setToday(QDate(2026, 5, 20));
-        ui::install_global_tally_dropdown_behavior();
-        area = std::make_unique<DashboardWidget>(session, [] {});
-        if (seed) seed(*area);
-        area->resize(1300, 900);
-        area->show();
-        QApplication::setActiveWindow(area.get());
-        ASSERT_TRUE(QTest::qWaitForWindowActive(area.get()));
+        ASSERT_NO_FATAL_FAILURE(showWorkArea(session, seed, QSize(1300, 900)));
         settle(400);
         key(Qt::Key_R, Qt::ControlModifier);
         page = qobject_cast<reports::ReportsWidget*>(area->reports_page.data());
@@ -60,35 +56,37 @@ protected:
         loadVouchers(area.books());
     }
 
-    void TearDown() override {
-        if (QWidget* popup = QApplication::activePopupWidget()) popup->hide();
-        area.reset();
-        BooksTest::TearDown();
+    // The page's widgets, by the names it gives them.
+    QTreeView* table() const { return widget<QTreeView>(page, "reports_table"); }
+    QLineEdit* period_display() const { return widget<QLineEdit>(page, "ReportsPeriodDisplay"); }
+    QComboBox* ledger_selector() const { return widget<QComboBox>(page, "ledger_selector"); }
+    QPushButton* generate_btn() const { return widget<QPushButton>(page, "generate_btn"); }
+    QLabel* table_title() const { return widget<QLabel>(page, "table_title"); }
+    QLabel* table_badge() const { return widget<QLabel>(page, "table_badge"); }
+    QLineEdit* search_bar() const { return widget<QLineEdit>(page, "search_bar"); }
+    QLineEdit* min_amount_input() const { return widget<QLineEdit>(page, "min_amount_input"); }
+    QLineEdit* max_amount_input() const { return widget<QLineEdit>(page, "max_amount_input"); }
+    QLabel* kpi_count_val() const { return widget<QLabel>(page, "kpi_count_val"); }
+    QLabel* kpi_inflow_val() const { return widget<QLabel>(page, "kpi_inflow_val"); }
+    QLabel* total_label() const { return widget<QLabel>(page, "total_label"); }
+    QLabel* selected_sum_label() const { return widget<QLabel>(page, "selected_sum_label"); }
+    QPushButton* print_all_btn() const { return widget<QPushButton>(page, "print_all_btn"); }
+    QPushButton* print_btn() const { return widget<QPushButton>(page, "print_btn"); }
+    QPushButton* export_csv_btn() const { return widget<QPushButton>(page, "export_csv_btn"); }
+    reports::RowActionDelegate* row_action_delegate() const {
+        return widget<reports::RowActionDelegate>(page, "row_action_delegate");
     }
 
     // The table as shown: the model's rows are the rows the filters leave.
-    int rows() const { return page->table->model()->rowCount(); }
+    int rows() const { return table()->model()->rowCount(); }
     QModelIndex rowIndex(int row, int column = 0) const {
-        return page->table->model()->index(row, column);
+        return table()->model()->index(row, column);
     }
     QString cell(int row, int column) const { return rowIndex(row, column).data().toString(); }
     QString header(int column) const {
-        return page->table->model()->headerData(column, Qt::Horizontal).toString();
+        return table()->model()->headerData(column, Qt::Horizontal).toString();
     }
 
-    void settle(int ms) {
-        timing.advance(ms);
-        QApplication::processEvents();
-    }
-    void key(Qt::Key k, Qt::KeyboardModifiers mods = Qt::NoModifier) {
-        QTest::keyClick(area->windowHandle(), k, mods);
-        settle(400);
-    }
-
-    zubo::VirtualTiming timing;
-    zubo::ScopedTiming scopedTiming{&timing};
-    testing_support::RecordingPrompts prompts;
-    std::unique_ptr<DashboardWidget> area;
     QPointer<reports::ReportsWidget> page;
 };
 

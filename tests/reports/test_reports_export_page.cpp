@@ -81,7 +81,7 @@ protected:
 TEST_F(ReportsExportTest, AltEWritesTheShownRowsToTheChosenFile) {
     QTemporaryDir dir;
     const QString path = dir.filePath("may.csv");
-    page->search_bar->setFocus();
+    search_bar()->setFocus();
     for (const QChar c : QStringLiteral("INV-002"))
         QTest::keyClick(area->windowHandle(), c.toLatin1());
     settle(200);
@@ -131,7 +131,7 @@ TEST_F(ReportsExportTest, AltFWritesTheStatementIntoDocumentsAndOpensIt) {
 
     // A viewer that does not open it: the file stays, the box says so.
     viewer.opens = false;
-    page->print_btn->click();
+    print_btn()->click();
     EXPECT_EQ(boxes(), QStringList{"Export Error|Could not create PDF: no application could open " +
                                    expected});
     EXPECT_TRUE(QFile::exists(expected));

@@ -47,10 +47,6 @@ protected:
             QVariantMap{{"email", "op@firm.in"}, {"gstin", "08AAAAA0000A1Z5"}}, seedThreeSales));
     }
 
-    void type(const QString& text) {
-        for (const QChar c : text) QTest::keyClick(area->windowHandle(), c.toLatin1());
-        settle(100);
-    }
     QStringList column(int c) const {
         QStringList texts;
         for (int i = 0; i < rows(); ++i) texts << cell(i, c);
@@ -72,7 +68,7 @@ protected:
         ASSERT_EQ(area->content_stack->currentIndex(), 0);
     }
     QString currentText() const {
-        return page->table->currentIndex().siblingAtColumn(0).data().toString();
+        return table()->currentIndex().siblingAtColumn(0).data().toString();
     }
     QString lastBox() const {
         return prompts.boxes.empty() ? QString()
@@ -82,15 +78,15 @@ protected:
 
 TEST_F(ReportsPageTest, MonthsDrillIntoAMonthAndEscLeadsBackThenLeaves) {
     key(Qt::Key_1, Qt::AltModifier);
-    EXPECT_EQ(page->table_title->text(), QStringLiteral("Sales Report"));
+    EXPECT_EQ(table_title()->text(), QStringLiteral("Sales Report"));
     EXPECT_EQ(column(0), (QStringList{"April 2026", "May 2026"}));
-    EXPECT_EQ(page->total_label->text(), QStringLiteral("Total Sales by Month: Rs. 2006.00"));
-    EXPECT_EQ(page->table_badge->text(), QStringLiteral("2 rows loaded"));
-    EXPECT_EQ(page->kpi_count_val->text(), QStringLiteral("2"));
-    EXPECT_EQ(page->kpi_inflow_val->text(), QStringLiteral("Rs. 2,006.00"));
-    EXPECT_EQ(QApplication::focusWidget(), page->table.data());
+    EXPECT_EQ(total_label()->text(), QStringLiteral("Total Sales by Month: Rs. 2006.00"));
+    EXPECT_EQ(table_badge()->text(), QStringLiteral("2 rows loaded"));
+    EXPECT_EQ(kpi_count_val()->text(), QStringLiteral("2"));
+    EXPECT_EQ(kpi_inflow_val()->text(), QStringLiteral("Rs. 2,006.00"));
+    EXPECT_EQ(QApplication::focusWidget(), table());
     EXPECT_EQ(currentText(), QStringLiteral("April 2026"));
-    EXPECT_FALSE(page->print_all_btn->isVisible());
+    EXPECT_FALSE(print_all_btn()->isVisible());
 
     key(Qt::Key_Down);
     key(Qt::Key_Return);
@@ -101,16 +97,15 @@ TEST_F(ReportsPageTest, MonthsDrillIntoAMonthAndEscLeadsBackThenLeaves) {
     EXPECT_EQ(cell(2, 4) + " " + cell(2, 5) + " " + cell(2, 6),
               QString::fromUtf8("₹0.00 ₹0.00 ₹90.00"));
     EXPECT_EQ(header(0), QStringLiteral("Invoice"));
-    EXPECT_EQ(page->table_badge->text(), QStringLiteral("3 rows loaded"));
-    EXPECT_TRUE(page->print_all_btn->isVisible());
-    EXPECT_EQ(page->print_all_btn->text(), QStringLiteral("Print All Invoices"));
-    EXPECT_TRUE(page->print_all_btn->isEnabled());
+    EXPECT_EQ(table_badge()->text(), QStringLiteral("3 rows loaded"));
+    EXPECT_TRUE(print_all_btn()->isVisible());
+    EXPECT_EQ(print_all_btn()->text(), QStringLiteral("Print All Invoices"));
+    EXPECT_TRUE(print_all_btn()->isEnabled());
 
     key(Qt::Key_Down);
     key(Qt::Key_Down, Qt::ShiftModifier);
-    EXPECT_TRUE(page->selected_sum_label->isVisible());
-    EXPECT_EQ(page->selected_sum_label->text(),
-              QStringLiteral("Selected: 2 rows | Sum: Rs. 1,770.00"));
+    EXPECT_TRUE(selected_sum_label()->isVisible());
+    EXPECT_EQ(selected_sum_label()->text(), QStringLiteral("Selected: 2 rows | Sum: Rs. 1,770.00"));
     // Enter on a voucher row opens it for editing with its payload's values.
     EXPECT_EQ(page->_report_row_payload(rowIndex(2)).value("ref_no"), QVariant("INV-002"));
     QStringList edited;
@@ -121,7 +116,7 @@ TEST_F(ReportsPageTest, MonthsDrillIntoAMonthAndEscLeadsBackThenLeaves) {
 
     key(Qt::Key_Escape);
     EXPECT_EQ(column(0), (QStringList{"April 2026", "May 2026"}));
-    EXPECT_FALSE(page->print_all_btn->isVisible());
+    EXPECT_FALSE(print_all_btn()->isVisible());
     key(Qt::Key_Escape);
     EXPECT_EQ(area->content_stack->currentIndex(), 0);
 }
@@ -129,21 +124,21 @@ TEST_F(ReportsPageTest, MonthsDrillIntoAMonthAndEscLeadsBackThenLeaves) {
 TEST_F(ReportsPageTest, QuickSearchHidesTheOtherRowsAndTheCardsFollow) {
     page->_activate_report_row(rowIndex(1));  // May 2026
     ASSERT_EQ(rows(), 3);
-    EXPECT_EQ(page->kpi_inflow_val->text(), QStringLiteral("Rs. 1,770.00"));
-    page->search_bar->setFocus();
+    EXPECT_EQ(kpi_inflow_val()->text(), QStringLiteral("Rs. 1,770.00"));
+    search_bar()->setFocus();
     type(QStringLiteral("INV-002"));
     EXPECT_EQ(column(0), QStringList{"INV-002"});
-    EXPECT_EQ(page->kpi_count_val->text(), QStringLiteral("3"));
-    EXPECT_EQ(page->kpi_inflow_val->text(), QStringLiteral("Rs. 590.00"));
+    EXPECT_EQ(kpi_count_val()->text(), QStringLiteral("3"));
+    EXPECT_EQ(kpi_inflow_val()->text(), QStringLiteral("Rs. 590.00"));
 
     // Bounds: the back row has no amount and goes too.
-    page->search_bar->clear();
-    page->min_amount_input->setFocus();
+    search_bar()->clear();
+    min_amount_input()->setFocus();
     type(QStringLiteral("600"));
     EXPECT_EQ(column(0), QStringList{"INV-001"});
     // Any rebuild clears the fields and shows every row again.
     page->refresh_report();
-    EXPECT_TRUE(page->min_amount_input->text().isEmpty());
+    EXPECT_TRUE(min_amount_input()->text().isEmpty());
     EXPECT_EQ(column(0).size(), 3);
 }
 
@@ -151,27 +146,26 @@ TEST_F(ReportsPageTest, GstReportTakesATypedPeriodAndRefusesAnotherForm) {
     // From another page the report key focuses the period field (the page's first field).
     leaveForHome();
     key(Qt::Key_0, Qt::AltModifier);
-    EXPECT_EQ(QApplication::focusWidget(), page->period_display.data());
-    EXPECT_EQ(page->period_display->text(), QStringLiteral("20-04-2026 - 20-05-2026"));
-    EXPECT_EQ(page->period_display->selectedText(), page->period_display->text());
+    EXPECT_EQ(QApplication::focusWidget(), period_display());
+    EXPECT_EQ(period_display()->text(), QStringLiteral("20-04-2026 - 20-05-2026"));
+    EXPECT_EQ(period_display()->selectedText(), period_display()->text());
 
     type(QStringLiteral("1-4-2026 - 31-3-2027"));
     key(Qt::Key_Return);
     EXPECT_TRUE(prompts.boxes.empty()) << lastBox().toStdString();
-    EXPECT_EQ(page->period_display->text(), QStringLiteral("01-04-2026 - 31-03-2027"));
+    EXPECT_EQ(period_display()->text(), QStringLiteral("01-04-2026 - 31-03-2027"));
     EXPECT_EQ(column(0), (QStringList{"2026-04", "", "", "", "2026-05", "", "", ""}));
     EXPECT_EQ(column(1).mid(0, 3), (QStringList{"Outward Supplies (Sales)",
                                                 "Inward Supplies (Purchases)", "Net GST Payable"}));
-    EXPECT_FALSE(page->table->currentIndex().isValid());
-    EXPECT_TRUE(
-        page->total_label->text().startsWith(QStringLiteral("Total Outward GST: Rs. 306.00")));
+    EXPECT_FALSE(table()->currentIndex().isValid());
+    EXPECT_TRUE(total_label()->text().startsWith(QStringLiteral("Total Outward GST: Rs. 306.00")));
 
-    page->period_display->selectAll();
+    period_display()->selectAll();
     type(QStringLiteral("01-04-2026 31-03-2027"));
     key(Qt::Key_Return);
     EXPECT_EQ(lastBox(), QStringLiteral("Invalid Period|Use format: dd-mm-yyyy - dd-mm-yyyy"));
-    EXPECT_EQ(page->period_display->text(), QStringLiteral("01-04-2026 - 31-03-2027"));
-    EXPECT_EQ(page->period_display->selectedText(), page->period_display->text());
+    EXPECT_EQ(period_display()->text(), QStringLiteral("01-04-2026 - 31-03-2027"));
+    EXPECT_EQ(period_display()->selectedText(), period_display()->text());
 
     // F2: the period menu; "This Month" narrows the report to May.
     whenMenuShows([](QMenu* menu) {
@@ -187,7 +181,7 @@ TEST_F(ReportsPageTest, GstReportTakesATypedPeriodAndRefusesAnotherForm) {
         QTest::keyClick(menu, Qt::Key_Return);
     });
     key(Qt::Key_F2);
-    EXPECT_EQ(page->period_display->text(), QStringLiteral("01-05-2026 - 31-05-2026"));
+    EXPECT_EQ(period_display()->text(), QStringLiteral("01-05-2026 - 31-05-2026"));
     EXPECT_EQ(column(0).first(), QStringLiteral("2026-05"));
     EXPECT_EQ(rows(), 4);
 }
@@ -201,57 +195,57 @@ TEST_F(ReportsPageTest, CtrlDAsksForACustomPeriod) {
               QStringLiteral(
                   "Custom Period|Enter period as:\n  dd/mm/yyyy - dd/mm/yyyy\n\nExamples:\n"
                   "  01/04/2026 - 30/04/2026\n  01/05/2026-31/05/2026|20/04/2026 - 20/05/2026"));
-    EXPECT_EQ(page->period_display->text(), QStringLiteral("01-05-2026 - 31-05-2026"));
+    EXPECT_EQ(period_display()->text(), QStringLiteral("01-05-2026 - 31-05-2026"));
 
     prompts.textAnswers.push_back(QStringLiteral("01-05-2026 - 31-05-2026"));
     key(Qt::Key_D, Qt::ControlModifier);
     EXPECT_EQ(lastBox(),
               QStringLiteral("Invalid Period|Please enter in format: dd/mm/yyyy - dd/mm/yyyy"));
-    EXPECT_EQ(page->period_display->text(), QStringLiteral("01-05-2026 - 31-05-2026"));
+    EXPECT_EQ(period_display()->text(), QStringLiteral("01-05-2026 - 31-05-2026"));
     // Cancelled: nothing changes, nothing is said.
     const std::size_t boxes = prompts.boxes.size();
     key(Qt::Key_D, Qt::ControlModifier);
     EXPECT_EQ(prompts.boxes.size(), boxes);
-    EXPECT_EQ(page->period_display->text(), QStringLiteral("01-05-2026 - 31-05-2026"));
+    EXPECT_EQ(period_display()->text(), QStringLiteral("01-05-2026 - 31-05-2026"));
 }
 
 TEST_F(ReportsPageTest, EnterOnGenerateMovesOnAndItsLettersApplyPresets) {
     key(Qt::Key_0, Qt::AltModifier);
-    page->generate_btn->setFocus();
+    generate_btn()->setFocus();
     key(Qt::Key_Return);
-    EXPECT_EQ(QApplication::focusWidget(), page->period_display.data());
-    EXPECT_EQ(page->period_display->selectedText(), page->period_display->text());
+    EXPECT_EQ(QApplication::focusWidget(), period_display());
+    EXPECT_EQ(period_display()->selectedText(), period_display()->text());
     // Backspace on the fully selected period field goes back round to Generate.
     key(Qt::Key_Backspace);
-    EXPECT_EQ(QApplication::focusWidget(), page->generate_btn.data());
+    EXPECT_EQ(QApplication::focusWidget(), generate_btn());
 
     key(Qt::Key_F);
-    EXPECT_EQ(page->period_display->text(), QStringLiteral("01-04-2026 - 31-03-2027"));
+    EXPECT_EQ(period_display()->text(), QStringLiteral("01-04-2026 - 31-03-2027"));
     key(Qt::Key_P);
-    EXPECT_EQ(page->period_display->text(), QStringLiteral("01-04-2025 - 31-03-2026"));
+    EXPECT_EQ(period_display()->text(), QStringLiteral("01-04-2025 - 31-03-2026"));
 
     // In a month list Generate stands alone: Enter does nothing, and a preset changes only the
     // (hidden) period.
     key(Qt::Key_1, Qt::AltModifier);
-    EXPECT_FALSE(page->period_display->isVisible());
-    page->generate_btn->setFocus();
+    EXPECT_FALSE(period_display()->isVisible());
+    generate_btn()->setFocus();
     key(Qt::Key_Return);
-    EXPECT_EQ(QApplication::focusWidget(), page->generate_btn.data());
+    EXPECT_EQ(QApplication::focusWidget(), generate_btn());
     key(Qt::Key_L);
     EXPECT_EQ(page->period(), (zubo::reports::Period{QDate(2026, 4, 1), QDate(2026, 4, 30)}));
     EXPECT_EQ(column(0), (QStringList{"April 2026", "May 2026"}));
     key(Qt::Key_0, Qt::AltModifier);
-    EXPECT_EQ(page->period_display->text(), QStringLiteral("01-04-2026 - 30-04-2026"));
+    EXPECT_EQ(period_display()->text(), QStringLiteral("01-04-2026 - 30-04-2026"));
 }
 
 TEST_F(ReportsPageTest, ChoosingTheShownReportAgainRebuildsNothing) {
     page->_activate_report_row(rowIndex(0));
     ASSERT_EQ(page->_drill_month, QStringLiteral("2026-04"));
-    page->search_bar->setText(QStringLiteral("typed"));
+    search_bar()->setText(QStringLiteral("typed"));
     page->set_report_type(QStringLiteral("sales report"));
     key(Qt::Key_1, Qt::AltModifier);
     EXPECT_EQ(page->_drill_month, QStringLiteral("2026-04"));
-    EXPECT_EQ(page->search_bar->text(), QStringLiteral("typed"));
+    EXPECT_EQ(search_bar()->text(), QStringLiteral("typed"));
     page->set_report_type(QStringLiteral("Day Book"));
     EXPECT_EQ(page->current_report(), QStringLiteral("Sales Report"));
 
@@ -265,18 +259,18 @@ TEST_F(ReportsPageTest, ChoosingTheShownReportAgainRebuildsNothing) {
 }
 
 TEST_F(ReportsPageTest, SelectorsRefillOnlyWhenNamesChange) {
-    const int ledgers = page->ledger_selector->count();
+    const int ledgers = ledger_selector()->count();
     EXPECT_EQ(ledgers, static_cast<int>(area->books().ledgers.size()));
-    page->search_bar->setText(QStringLiteral("typed"));
+    search_bar()->setText(QStringLiteral("typed"));
     area->books().ledgers.front()->closing_amount = 999.0;  // a balance is no name
     page->refresh_dropdowns();
-    EXPECT_EQ(page->search_bar->text(), QStringLiteral("typed"));
+    EXPECT_EQ(search_bar()->text(), QStringLiteral("typed"));
 
     area->books().ledgers.back()->name = QStringLiteral("Mehta & Sons");
     page->refresh_dropdowns();
-    EXPECT_GE(page->ledger_selector->findText(QStringLiteral("Mehta & Sons")), 0);
-    EXPECT_LT(page->ledger_selector->findText(QStringLiteral("Mehta Traders")), 0);
-    EXPECT_TRUE(page->search_bar->text().isEmpty());  // rebuilt
+    EXPECT_GE(ledger_selector()->findText(QStringLiteral("Mehta & Sons")), 0);
+    EXPECT_LT(ledger_selector()->findText(QStringLiteral("Mehta Traders")), 0);
+    EXPECT_TRUE(search_bar()->text().isEmpty());  // rebuilt
 }
 
 TEST_F(ReportsPageTest, ARebuildWhileHiddenWaitsForTheNextShowing) {
@@ -298,19 +292,19 @@ TEST_F(ReportsPageTest, AReceivablePartyOpensItsLedgerReportAndEscReturns) {
         l->closing_amount = 590.0;
     }
     key(Qt::Key_7, Qt::AltModifier);
-    EXPECT_EQ(page->table_title->text(), QStringLiteral("Receivables"));
+    EXPECT_EQ(table_title()->text(), QStringLiteral("Receivables"));
     EXPECT_EQ(column(0), (QStringList{"Mehta Traders"}));
     EXPECT_EQ(currentText(), QStringLiteral("Mehta Traders"));
 
     key(Qt::Key_Return);
-    EXPECT_EQ(page->table_title->text(), QStringLiteral("Ledger Report"));
-    EXPECT_TRUE(page->ledger_selector->isVisible());
-    EXPECT_EQ(page->ledger_selector->currentText(), QStringLiteral("Mehta Traders"));
+    EXPECT_EQ(table_title()->text(), QStringLiteral("Ledger Report"));
+    EXPECT_TRUE(ledger_selector()->isVisible());
+    EXPECT_EQ(ledger_selector()->currentText(), QStringLiteral("Mehta Traders"));
     EXPECT_EQ(column(2), (QStringList{"", "INV-002"}));
-    EXPECT_EQ(page->total_label->text(), QStringLiteral("Closing Balance: DR Rs. 590.00"));
+    EXPECT_EQ(total_label()->text(), QStringLiteral("Closing Balance: DR Rs. 590.00"));
 
     key(Qt::Key_Escape);
-    EXPECT_EQ(page->table_title->text(), QStringLiteral("Receivables"));
+    EXPECT_EQ(table_title()->text(), QStringLiteral("Receivables"));
 }
 
 TEST_F(ReportsPageTest, EveryWayInFocusesAsTheShownReportWants) {
@@ -342,7 +336,7 @@ TEST_F(ReportsPageTest, EveryWayInFocusesAsTheShownReportWants) {
             const std::string label = std::string(way.way) + " then " + entry.report;
             // Left with the focus in the quick search, the field the page would give back.
             key(Qt::Key_2, Qt::AltModifier);
-            page->search_bar->setFocus();
+            search_bar()->setFocus();
             key(way.key, way.mods);
             ASSERT_NE(area->content_stack->currentIndex(), 7) << label;
             key(entry.key, entry.mods);
@@ -360,11 +354,11 @@ TEST_F(ReportsPageTest, EveryWayInFocusesAsTheShownReportWants) {
             EXPECT_EQ(currentText(), QLatin1String(entry.current)) << label;
 
             // What is typed next goes where the focus shows, not into the fields left behind.
-            const QString period = page->period_display->text();
+            const QString period = period_display()->text();
             type(QStringLiteral("7"));
-            EXPECT_TRUE(page->search_bar->text().isEmpty()) << label;
+            EXPECT_TRUE(search_bar()->text().isEmpty()) << label;
             if (QLatin1String(entry.focus) != QLatin1String("ReportsPeriodDisplay")) {
-                EXPECT_EQ(page->period_display->text(), period) << label;
+                EXPECT_EQ(period_display()->text(), period) << label;
             }
         }
     }
@@ -372,13 +366,13 @@ TEST_F(ReportsPageTest, EveryWayInFocusesAsTheShownReportWants) {
 
 TEST_F(ReportsPageTest, GenerateHasF5AndLeavesAltGToTheSidebar) {
     key(Qt::Key_0, Qt::AltModifier);
-    EXPECT_EQ(page->generate_btn->text(), QStringLiteral("Generate"));
-    page->search_bar->setFocus();
+    EXPECT_EQ(generate_btn()->text(), QStringLiteral("Generate"));
+    search_bar()->setFocus();
     type(QStringLiteral("Outward"));
-    ASSERT_EQ(page->search_bar->text(), QStringLiteral("Outward"));
+    ASSERT_EQ(search_bar()->text(), QStringLiteral("Outward"));
     key(Qt::Key_F5);
-    EXPECT_TRUE(page->search_bar->text().isEmpty());  // rebuilt
-    page->generate_btn->setFocus();
+    EXPECT_TRUE(search_bar()->text().isEmpty());  // rebuilt
+    generate_btn()->setFocus();
     key(Qt::Key_G, Qt::AltModifier);
     EXPECT_EQ(area->content_stack->currentIndex(), 0);
 }

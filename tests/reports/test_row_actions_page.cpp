@@ -236,14 +236,14 @@ TEST_F(RowActionsTest, RouterSendsEveryAliasToItsKindsPrintAndEdit) {
         deletes << type + ":" + no;
         return answer;
     };
-    page->search_bar->setText(QStringLiteral("kept"));
+    search_bar()->setText(QStringLiteral("kept"));
     page->handle_action(QStringLiteral("delete"), QStringLiteral("DN-4"),
                         QStringLiteral("Debit Notes"));
-    EXPECT_EQ(page->search_bar->text(), QStringLiteral("kept"));
+    EXPECT_EQ(search_bar()->text(), QStringLiteral("kept"));
     answer = true;
     page->handle_action(QStringLiteral("delete"), QStringLiteral("JV-1"),
                         QStringLiteral("Journal Report"));
-    EXPECT_TRUE(page->search_bar->text().isEmpty());
+    EXPECT_TRUE(search_bar()->text().isEmpty());
     EXPECT_EQ(deletes, (QStringList{"Debit Notes:DN-4", "Journal Report:JV-1"}));
 }
 
@@ -289,9 +289,9 @@ TEST_F(RowActionsTest, ReprintLendsTheStoredRowsAndDateAndAlwaysTakesThePagesBac
 
 TEST_F(RowActionsTest, BatchPrintCoversThePagesPeriodAndCountsAFailure) {
     drill(QStringLiteral("Sales Report"), QStringLiteral("April 2026"));
-    ASSERT_TRUE(page->print_all_btn->isVisible());
-    ASSERT_TRUE(page->print_all_btn->isEnabled());
-    page->print_all_btn->click();
+    ASSERT_TRUE(print_all_btn()->isVisible());
+    ASSERT_TRUE(print_all_btn()->isEnabled());
+    print_all_btn()->click();
     // The period is 20-04-2026 to 20-05-2026, not the drilled April: INV-000 (15 April) is
     // left out, INV-002 (imported from Tally) fails.
     ASSERT_EQ(calls.size(), 1u);
@@ -343,20 +343,20 @@ TEST_F(RowActionsTest, ClickOnARowsDeleteButtonDeletesTheRowUnderIt) {
     drill(QStringLiteral("Sales Report"), QStringLiteral("May 2026"));
     const int item = row(QStringLiteral("INV-001"));
     ASSERT_GE(item, 0);
-    auto* delegate = page->row_action_delegate.data();
+    auto* delegate = row_action_delegate();
     ASSERT_TRUE(delegate);
-    const int actions = page->table->model()->columnCount() - 1;
+    const int actions = table()->model()->columnCount() - 1;
     ASSERT_EQ(header(actions), QStringLiteral("Actions"));
     const QModelIndex cell = rowIndex(item, actions);
-    page->table->scrollTo(cell);
+    table()->scrollTo(cell);
     const QRect del = delegate->buttonRect(cell, reports::RowActionDelegate::Button::Delete);
     const QRect print = delegate->buttonRect(cell, reports::RowActionDelegate::Button::Print);
-    QWidget* viewport = page->table->viewport();
+    QWidget* viewport = table()->viewport();
     ASSERT_TRUE(viewport->rect().contains(del.center()));
     ASSERT_TRUE(viewport->rect().contains(print.center()));
     // The back row has none.
     EXPECT_TRUE(delegate
-                    ->buttonRect(page->table->model()->index(0, actions),
+                    ->buttonRect(table()->model()->index(0, actions),
                                  reports::RowActionDelegate::Button::Delete)
                     .isEmpty());
 
@@ -387,7 +387,7 @@ TEST_F(RowActionsTest, DeleteAndCtrlPActOnTheCurrentRowAsItsButtonsDo) {
           QStringLiteral("May 2026"));  // back row, INV-001, INV-002
     QStringList printed;
     page->row_actions.print_sale = [&printed](const QString& n) { printed << n; };
-    page->table->setFocus();
+    table()->setFocus();
     settle(0);
     const struct {
         const char* what;
@@ -420,24 +420,22 @@ TEST_F(RowActionsTest, DeleteAndCtrlPActOnTheCurrentRowAsItsButtonsDo) {
 
 TEST_F(RowActionsTest, TabRunsFromTheBoundsThroughTheTableToTheSummaryButtons) {
     drill(QStringLiteral("Sales Report"), QStringLiteral("May 2026"));
-    ASSERT_TRUE(page->print_all_btn->isVisible());
-    page->max_amount_input->setFocus();
+    ASSERT_TRUE(print_all_btn()->isVisible());
+    max_amount_input()->setFocus();
     settle(0);
-    const QList<QWidget*> forward = {page->table, page->print_all_btn, page->print_btn,
-                                     page->export_csv_btn};
+    const QList<QWidget*> forward = {table(), print_all_btn(), print_btn(), export_csv_btn()};
     for (QWidget* expected : forward) {
         key(Qt::Key_Tab);
         EXPECT_EQ(QApplication::focusWidget(), expected) << expected->objectName().toStdString();
     }
-    const QList<QWidget*> back = {page->print_btn, page->print_all_btn, page->table,
-                                  page->max_amount_input};
+    const QList<QWidget*> back = {print_btn(), print_all_btn(), table(), max_amount_input()};
     for (QWidget* expected : back) {
         key(Qt::Key_Backtab, Qt::ShiftModifier);
         EXPECT_EQ(QApplication::focusWidget(), expected) << expected->objectName().toStdString();
     }
     // Reached by Tab, the table stands on a row whose keys work.
     key(Qt::Key_Tab);
-    ASSERT_EQ(QApplication::focusWidget(), page->table.data());
+    ASSERT_EQ(QApplication::focusWidget(), table());
     key(Qt::Key_Down);
     QStringList printed;
     page->row_actions.print_sale = [&printed](const QString& n) { printed << n; };

@@ -70,122 +70,91 @@ QString itemsText(const Op& op, bool purchase) {
                           .arg(name, fixed(op.qty), fixed(op.amount / op.qty));
 }
 
-// What each kind's saver posts; the reversal undoes exactly this.
-void post(Books& b, const Op& op) {
+QString dateOf(const Op& op) {
+    return QStringLiteral("2026-05-%1").arg(1 + op.party, 2, 10, QLatin1Char('0'));
+}
+
+// A sale, purchase or note: the record's own field names differ, and whether it stands on the
+// sales or the purchase side, a return or not. A sale or a debit note sends the goods out and
+// takes the net as a debit; the trade ledger (SALES or PURCHASE) takes the taxable amount across.
+template <class R>
+void postTrade(Books& b, const Op& op, std::vector<std::shared_ptr<R>> Books::*list,
+               QVariant R::*number, QVariant R::*partyField, QVariant R::*modeField,
+               QVariant R::*net, bool sales_side, bool is_return) {
+    const bool party_debit = sales_side != is_return;
     const QString party = QString::fromLatin1(kParties[op.party]);
     const QString mode = QString::fromLatin1(kModes[op.mode]);
-    const QString date = QStringLiteral("2026-05-%1").arg(1 + op.party, 2, 10, QLatin1Char('0'));
     const double gst = round2(op.amount * 0.18);
     const RoundOff r = calculate_round_off(op.amount + gst);
-    const QString item = QString::fromLatin1(kItems[op.item]);
+    auto rec = std::make_shared<R>();
+    (*rec).*number = op.number;
+    (*rec).*partyField = party;
+    (*rec).*modeField = mode;
+    rec->date = dateOf(op);
+    rec->taxable_amount = op.amount;
+    rec->gst_amount = gst;
+    rec->round_off = r.round_off;
+    (*rec).*net = r.net;
+    rec->items = itemsText(op, !sales_side && !is_return);
+    const LedgerPtr side = sideLedger(b, mode, party);
+    if (mode != QLatin1String("Credit") && side) rec->settlement_ledger = side->name;
+    const QString trade = sales_side ? QStringLiteral("SALES") : QStringLiteral("PURCHASE");
+    adjust_ledger_balance(side, r.net, party_debit);
+    adjust_ledger_balance(b.find_ledger_by_name(trade), op.amount, !party_debit);
+    b.post_gst_ledgers(party, gst, sales_side, is_return);
     StockMoves stock(b.inventory_items);
+    stock.move(QString::fromLatin1(kItems[op.item]), party_debit ? -op.qty : op.qty);
+    (b.*list).push_back(rec);
+}
+
+// A receipt or payment: the party on one side, the voucher's own cash or bank ledger on the other
+// (a receipt's takes the money in).
+template <class R>
+void postCash(Books& b, const Op& op, std::vector<std::shared_ptr<R>> Books::*list,
+              QVariant R::*partyField, QVariant R::*counterField, const char* counter_ledger,
+              bool counter_debit) {
+    const QString party = QString::fromLatin1(kParties[op.party]);
+    auto v = std::make_shared<R>();
+    v->voucher_no = op.number;
+    (*v).*partyField = party;
+    v->amount = op.amount;
+    (*v).*counterField = QString::fromLatin1(counter_ledger);
+    v->date = dateOf(op);
+    // The debit first, as the savers post.
+    const LedgerPtr counter = b.find_ledger_by_name(QLatin1String(counter_ledger));
+    const LedgerPtr other = b.find_ledger_by_name(party);
+    adjust_ledger_balance(counter_debit ? counter : other, op.amount, true);
+    adjust_ledger_balance(counter_debit ? other : counter, op.amount, false);
+    (b.*list).push_back(v);
+}
+
+// What each kind's saver posts; the reversal undoes exactly this.
+void post(Books& b, const Op& op) {
+    const QString date = dateOf(op);
     switch (op.kind) {
-        case VoucherKind::Sales: {
-            auto s = std::make_shared<SaleRecord>();
-            s->invoice_no = op.number;
-            s->customer = party;
-            s->taxable_amount = op.amount;
-            s->gst_amount = gst;
-            s->round_off = r.round_off;
-            s->total_amount = r.net;
-            s->date = date;
-            s->items = itemsText(op, false);
-            s->payment_mode = mode;
-            const LedgerPtr side = sideLedger(b, mode, party);
-            if (mode != QLatin1String("Credit") && side) s->settlement_ledger = side->name;
-            adjust_ledger_balance(side, r.net, true);
-            adjust_ledger_balance(b.find_ledger_by_name(QStringLiteral("SALES")), op.amount, false);
-            b.post_gst_ledgers(party, gst, true, false);
-            stock.move(item, -op.qty);
-            b.sales.push_back(s);
-            break;
-        }
-        case VoucherKind::Purchase: {
-            auto p = std::make_shared<PurchaseRecord>();
-            p->invoice_no = op.number;
-            p->supplier = party;
-            p->payment_mode = mode;
-            p->date = date;
-            p->taxable_amount = op.amount;
-            p->gst_amount = gst;
-            p->round_off = r.round_off;
-            p->net_amount = r.net;
-            p->items = itemsText(op, true);
-            const LedgerPtr side = sideLedger(b, mode, party);
-            if (mode != QLatin1String("Credit") && side) p->settlement_ledger = side->name;
-            adjust_ledger_balance(side, r.net, false);
-            adjust_ledger_balance(b.find_ledger_by_name(QStringLiteral("PURCHASE")), op.amount,
-                                  true);
-            b.post_gst_ledgers(party, gst, false, false);
-            stock.move(item, op.qty);
-            b.purchases.push_back(p);
-            break;
-        }
-        case VoucherKind::DebitNote: {
-            auto n = std::make_shared<DebitNoteRecord>();
-            n->note_no = op.number;
-            n->supplier = party;
-            n->mode = mode;
-            n->date = date;
-            n->taxable_amount = op.amount;
-            n->gst_amount = gst;
-            n->round_off = r.round_off;
-            n->net_amount = r.net;
-            n->items = itemsText(op, false);
-            const LedgerPtr side = sideLedger(b, mode, party);
-            if (mode != QLatin1String("Credit") && side) n->settlement_ledger = side->name;
-            adjust_ledger_balance(side, r.net, true);
-            adjust_ledger_balance(b.find_ledger_by_name(QStringLiteral("PURCHASE")), op.amount,
-                                  false);
-            b.post_gst_ledgers(party, gst, false, true);
-            stock.move(item, -op.qty);
-            b.debit_notes.push_back(n);
-            break;
-        }
-        case VoucherKind::CreditNote: {
-            auto n = std::make_shared<CreditNoteRecord>();
-            n->note_no = op.number;
-            n->customer = party;
-            n->mode = mode;
-            n->date = date;
-            n->taxable_amount = op.amount;
-            n->gst_amount = gst;
-            n->round_off = r.round_off;
-            n->net_amount = r.net;
-            n->items = itemsText(op, false);
-            const LedgerPtr side = sideLedger(b, mode, party);
-            if (mode != QLatin1String("Credit") && side) n->settlement_ledger = side->name;
-            adjust_ledger_balance(side, r.net, false);
-            adjust_ledger_balance(b.find_ledger_by_name(QStringLiteral("SALES")), op.amount, true);
-            b.post_gst_ledgers(party, gst, true, true);
-            stock.move(item, op.qty);
-            b.credit_notes.push_back(n);
-            break;
-        }
-        case VoucherKind::Receipt: {
-            auto v = std::make_shared<ReceiptRecord>();
-            v->voucher_no = op.number;
-            v->received_from = party;
-            v->amount = op.amount;
-            v->deposit_to = QStringLiteral("Counter A");
-            v->date = date;
-            adjust_ledger_balance(b.find_ledger_by_name(v->deposit_to), op.amount, true);
-            adjust_ledger_balance(b.find_ledger_by_name(party), op.amount, false);
-            b.receipts.push_back(v);
-            break;
-        }
-        case VoucherKind::Payment: {
-            auto v = std::make_shared<PaymentRecord>();
-            v->voucher_no = op.number;
-            v->pay_to = party;
-            v->amount = op.amount;
-            v->payment_from = QStringLiteral("HDFC Bank");
-            v->date = date;
-            adjust_ledger_balance(b.find_ledger_by_name(party), op.amount, true);
-            adjust_ledger_balance(b.find_ledger_by_name(v->payment_from), op.amount, false);
-            b.payments.push_back(v);
-            break;
-        }
+        // Each row: the list, the number, party, mode and net fields, the sales side, a return.
+        case VoucherKind::Sales:
+            return postTrade(b, op, &Books::sales, &SaleRecord::invoice_no, &SaleRecord::customer,
+                             &SaleRecord::payment_mode, &SaleRecord::total_amount, true, false);
+        case VoucherKind::Purchase:
+            return postTrade(b, op, &Books::purchases, &PurchaseRecord::invoice_no,
+                             &PurchaseRecord::supplier, &PurchaseRecord::payment_mode,
+                             &PurchaseRecord::net_amount, false, false);
+        case VoucherKind::DebitNote:
+            return postTrade(b, op, &Books::debit_notes, &DebitNoteRecord::note_no,
+                             &DebitNoteRecord::supplier, &DebitNoteRecord::mode,
+                             &DebitNoteRecord::net_amount, false, true);
+        case VoucherKind::CreditNote:
+            return postTrade(b, op, &Books::credit_notes, &CreditNoteRecord::note_no,
+                             &CreditNoteRecord::customer, &CreditNoteRecord::mode,
+                             &CreditNoteRecord::net_amount, true, true);
+        // Each row: the list, the party and ledger fields, the ledger, whether it is debited.
+        case VoucherKind::Receipt:
+            return postCash(b, op, &Books::receipts, &ReceiptRecord::received_from,
+                            &ReceiptRecord::deposit_to, "Counter A", true);
+        case VoucherKind::Payment:
+            return postCash(b, op, &Books::payments, &PaymentRecord::pay_to,
+                            &PaymentRecord::payment_from, "HDFC Bank", false);
         case VoucherKind::Journal:
             for (int i = 0; i < op.rows; ++i) {
                 auto j = std::make_shared<JournalEntryRecord>();
@@ -203,6 +172,8 @@ void post(Books& b, const Op& op) {
             }
             break;
         case VoucherKind::StockJournal: {
+            const QString item = QString::fromLatin1(kItems[op.item]);
+            StockMoves stock(b.inventory_items);
             auto j = std::make_shared<StockJournalRecord>();
             j->voucher_no = op.number;
             j->date = date;

@@ -28,12 +28,22 @@ protected:
     // Makes the work area, lets `seed` fill its books, refreshes and shows it. Called from the
     // test's SetUp.
     void openWorkArea(const std::function<void(zubo::Books&)>& seed) {
+        showWorkArea(
+            QVariantMap{{"email", "op@firm.in"}, {"gstin", "08AAAAA0000A1Z5"}},
+            [&seed](DashboardWidget& made) {
+                seed(made.books());
+                made.global_refresh();
+            },
+            QSize(1400, 950));
+    }
+    // The same with a session record of the test's own and a seed that takes the whole area
+    // (and refreshes it if it wants), shown at `size`.
+    void showWorkArea(const QVariantMap& session, const std::function<void(DashboardWidget&)>& seed,
+                      const QSize& size) {
         ui::install_global_tally_dropdown_behavior();
-        area = std::make_unique<DashboardWidget>(
-            QVariantMap{{"email", "op@firm.in"}, {"gstin", "08AAAAA0000A1Z5"}}, [] {});
-        seed(area->books());
-        area->global_refresh();
-        area->resize(1400, 950);
+        area = std::make_unique<DashboardWidget>(session, [] {});
+        if (seed) seed(*area);
+        area->resize(size);
         area->show();
         QApplication::setActiveWindow(area.get());
         ASSERT_TRUE(QTest::qWaitForWindowActive(area.get()));
