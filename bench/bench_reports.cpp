@@ -206,11 +206,13 @@ struct Page {
     }
 };
 
+// Kept across runs of a size; emptied before the application goes, as widgets must be.
+std::map<int, Page> shown_pages;
+
 Page& shownPage(int size) {
-    static std::map<int, Page> pages;
     company(size);
-    auto it = pages.find(size);
-    if (it != pages.end()) return it->second;
+    auto it = shown_pages.find(size);
+    if (it != shown_pages.end()) return it->second;
     Page p;
     p.area = std::make_unique<DashboardWidget>(
         QVariantMap{{"email", "bench@firm.in"}, {"gstin", "08AAAAA0000A1Z5"}}, [] {});
@@ -219,7 +221,7 @@ Page& shownPage(int size) {
     p.area->show();
     p.area->content_stack->setCurrentIndex(7);
     QApplication::processEvents();
-    return pages.emplace(size, std::move(p)).first->second;
+    return shown_pages.emplace(size, std::move(p)).first->second;
 }
 
 void BM_PagePresetOnGstReport(benchmark::State& state) {
@@ -313,5 +315,6 @@ int main(int argc, char** argv) {
     Timing::set(&timing);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
+    shown_pages.clear();
     return 0;
 }

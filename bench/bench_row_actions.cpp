@@ -94,11 +94,14 @@ void bindSale(Statement& sale, int i, const QDate& date, const char* mode) {
                   taxable * 1.18, QString::fromLatin1(mode)});
 }
 
+// The pages, kept across runs of a size; emptied before the application goes, as widgets must be.
+std::map<int, Page> drilled_pages;
+std::map<int, Page> cash_ledger_pages;
+
 // A company whose every sale falls in May 2025, the Sales Report drilled into that month.
 Page& drilledPage(int size) {
-    static std::map<int, Page> pages;
     return companyPage(
-        pages, size,
+        drilled_pages, size,
         [](Statement& sale, int i) { bindSale(sale, i, QDate(2025, 5, 1 + i % 31), "Credit"); },
         [](::reports::ReportsWidget& page) {
             page.set_report_type(QStringLiteral("Sales Report"));
@@ -111,12 +114,11 @@ Page& drilledPage(int size) {
 // A company whose sales are cash sales spread over this financial year up to today, the Ledger
 // Report of CASH on the page.
 Page& cashLedgerPage(int size) {
-    static std::map<int, Page> pages;
     const QDate today = Timing::instance().today();
     const QDate fyStart(today.month() >= 4 ? today.year() : today.year() - 1, 4, 1);
     const qint64 days = fyStart.daysTo(today) + 1;
     return companyPage(
-        pages, size,
+        cash_ledger_pages, size,
         [&](Statement& sale, int i) {
             bindSale(sale, i, fyStart.addDays(static_cast<qint64>(i) * days / size), "Cash");
         },
@@ -258,5 +260,7 @@ int main(int argc, char** argv) {
     Timing::set(&timing);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
+    drilled_pages.clear();
+    cash_ledger_pages.clear();
     return 0;
 }
