@@ -24,14 +24,9 @@
 #include "store/books_fixture.h"
 #include "store/database.h"
 #include "support/page_widgets.h"
+#include "support/qstring_printing.h"
 #include "support/voucher_page_fixture.h"
 #include "ui/serial_dialogs.h"
-
-QT_BEGIN_NAMESPACE
-inline void PrintTo(const QString& text, std::ostream* os) {
-    *os << '"' << text.toStdString() << '"';
-}
-QT_END_NAMESPACE
 
 namespace {
 

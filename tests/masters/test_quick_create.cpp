@@ -27,18 +27,13 @@
 #include "store/books_fixture.h"
 #include "store/database.h"
 #include "support/page_widgets.h"
+#include "support/qstring_printing.h"
 #include "support/voucher_page_fixture.h"
 #include "ui/form_navigation.h"
 #include "ui/line_entry_kit.h"
 #include "ui/serial_dialogs.h"
 #include "vouchers/cash_voucher_page.h"
 #include "vouchers/stock_journal_page.h"
-
-QT_BEGIN_NAMESPACE
-inline void PrintTo(const QString& text, std::ostream* os) {
-    *os << '"' << text.toStdString() << '"';
-}
-QT_END_NAMESPACE
 
 namespace {
 

@@ -7,12 +7,7 @@
 #include <ostream>
 
 #include "masters/stock_item_rules.h"
-
-QT_BEGIN_NAMESPACE
-inline void PrintTo(const QString& text, std::ostream* os) {
-    *os << '"' << text.toStdString() << '"';
-}
-QT_END_NAMESPACE
+#include "support/qstring_printing.h"
 
 namespace {
 

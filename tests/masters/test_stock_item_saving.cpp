@@ -10,12 +10,7 @@
 #include "store/books.h"
 #include "store/books_fixture.h"
 #include "store/database.h"
-
-QT_BEGIN_NAMESPACE
-inline void PrintTo(const QString& text, std::ostream* os) {
-    *os << '"' << text.toStdString() << '"';
-}
-QT_END_NAMESPACE
+#include "support/qstring_printing.h"
 
 namespace {
 

@@ -28,6 +28,7 @@
 #include "store/database.h"
 #include "support/builders.h"
 #include "support/page_widgets.h"
+#include "support/qstring_printing.h"
 #include "support/recording_prompts.h"
 #include "support/voucher_page_fixture.h"
 #include "ui/dropdown_keys.h"
@@ -35,12 +36,6 @@
 #include "ui/line_entry_kit.h"
 #include "ui/line_grid.h"
 #include "ui/tally_dropdown.h"
-
-QT_BEGIN_NAMESPACE
-inline void PrintTo(const QString& text, std::ostream* os) {
-    *os << '"' << text.toStdString() << '"';
-}
-QT_END_NAMESPACE
 
 namespace {
 

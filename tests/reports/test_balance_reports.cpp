@@ -15,13 +15,8 @@
 #include "reports/voucher_reports.h"
 #include "store/books_fixture.h"
 #include "store/voucher_entries.h"
+#include "support/qstring_printing.h"
 #include "support/voucher_rows.h"
-
-QT_BEGIN_NAMESPACE
-inline void PrintTo(const QString& text, std::ostream* os) {
-    *os << '"' << text.toStdString() << '"';
-}
-QT_END_NAMESPACE
 
 namespace {
 

@@ -21,15 +21,10 @@
 #include "shell/dashboard_widget.h"
 #include "store/books_fixture.h"
 #include "support/pdf_tools.h"
+#include "support/qstring_printing.h"
 #include "support/recording_prompts.h"
 #include "ui/dropdown_keys.h"
 #include "ui/file_opener.h"
-
-QT_BEGIN_NAMESPACE
-inline void PrintTo(const QString& text, std::ostream* os) {
-    *os << '"' << text.toStdString() << '"';
-}
-QT_END_NAMESPACE
 
 namespace {
 

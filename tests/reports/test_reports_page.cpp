@@ -25,14 +25,9 @@
 #include "shell/dashboard_widget.h"
 #include "shell/main_shell.h"
 #include "store/books_fixture.h"
+#include "support/qstring_printing.h"
 #include "support/recording_prompts.h"
 #include "ui/dropdown_keys.h"
-
-QT_BEGIN_NAMESPACE
-inline void PrintTo(const QString& text, std::ostream* os) {
-    *os << '"' << text.toStdString() << '"';
-}
-QT_END_NAMESPACE
 
 namespace {
 

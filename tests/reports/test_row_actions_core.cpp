@@ -7,13 +7,8 @@
 
 #include "reports/row_actions.h"
 #include "store/books_fixture.h"
+#include "support/qstring_printing.h"
 #include "support/voucher_rows.h"
-
-QT_BEGIN_NAMESPACE
-inline void PrintTo(const QString& text, std::ostream* os) {
-    *os << '"' << text.toStdString() << '"';
-}
-QT_END_NAMESPACE
 
 namespace {
 

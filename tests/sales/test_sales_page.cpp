@@ -36,6 +36,7 @@
 #include "support/fake_http_client.h"
 #include "support/page_widgets.h"
 #include "support/pdf_tools.h"
+#include "support/qstring_printing.h"
 #include "support/recording_prompts.h"
 #include "support/voucher_page_fixture.h"
 #include "ui/dropdown_keys.h"
@@ -43,12 +44,6 @@
 #include "ui/file_opener.h"
 #include "ui/scaling.h"
 #include "ui/tally_dropdown.h"
-
-QT_BEGIN_NAMESPACE
-inline void PrintTo(const QString& text, std::ostream* os) {
-    *os << '"' << text.toStdString() << '"';
-}
-QT_END_NAMESPACE
 
 namespace {
 

@@ -11,12 +11,7 @@
 #include "sales/sales_saving.h"
 #include "store/books_fixture.h"
 #include "support/builders.h"
-
-QT_BEGIN_NAMESPACE
-inline void PrintTo(const QString& text, std::ostream* os) {
-    *os << '"' << text.toStdString() << '"';
-}
-QT_END_NAMESPACE
+#include "support/qstring_printing.h"
 
 using namespace zubo;
 using zubo::testing::BooksTest;

@@ -22,6 +22,7 @@
 #include <ostream>
 
 #include "common/timing.h"
+#include "support/qstring_printing.h"
 #include "ui/dropdown_keys.h"
 #include "ui/dropdown_search_proxy.h"
 #include "ui/dropdown_state.h"
@@ -29,12 +30,6 @@
 #include "ui/tally_dropdown.h"
 
 // Readable failure messages for Qt texts.
-QT_BEGIN_NAMESPACE
-inline void PrintTo(const QString& text, std::ostream* os) {
-    *os << '"' << text.toStdString() << '"';
-}
-QT_END_NAMESPACE
-
 namespace {
 
 const QString kCash = QStringLiteral("CASH (Cash-in-Hand) (Bal: 0.00 DR)");

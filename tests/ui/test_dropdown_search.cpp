@@ -7,17 +7,12 @@
 #include <QStandardItemModel>
 #include <ostream>
 
+#include "support/qstring_printing.h"
 #include "ui/dropdown_delegate.h"
 #include "ui/dropdown_search_proxy.h"
 #include "ui/dropdown_state.h"
 
 // Readable failure messages for Qt texts.
-QT_BEGIN_NAMESPACE
-inline void PrintTo(const QString& text, std::ostream* os) {
-    *os << '"' << text.toStdString() << '"';
-}
-QT_END_NAMESPACE
-
 namespace {
 
 using ui::SmoothComboSearchProxy;
