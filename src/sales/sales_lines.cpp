@@ -24,6 +24,7 @@
 #include "ui/prompts.h"
 #include "ui/scaling.h"
 #include "ui/tally_dropdown.h"
+#include "ui/voucher_page_frame.h"
 #include "ui/work_area.h"
 
 namespace sales {
@@ -42,38 +43,26 @@ void focusSelected(QLineEdit* editor) { ui::focus_selected(editor); }
 
 QWidget* SalesVoucherWidget::build_items_table() {
     items_table = new QTreeWidget(this);
-    items_table->setObjectName(QStringLiteral("items_table"));
-    ui::configure_item_table(items_table, 150);
+    ui::LineGridSpec spec;
+    spec.name = QStringLiteral("items_table");
+    spec.headers =
+        QStringList{QStringLiteral("Item"),  QStringLiteral("Qty"),   QStringLiteral("Unit"),
+                    QStringLiteral("Rate"),  QStringLiteral("GST %"), QStringLiteral("GST Amt"),
+                    QStringLiteral("Total"), QStringLiteral("Action")};
+    spec.widths = {100, 70, 110, 75, 105, 115, 70};
+    spec.tooltip = QStringLiteral("Double-click an item to edit it");
+    spec.sheet = QStringLiteral(
+        "QTreeWidget { background: #fcfdff; border: none; border-radius: 18px; outline: 0; "
+        "alternate-background-color: #f8fafc; }"
+        "QTreeWidget::item { padding: 10px; font-weight: 600; color: #0f172a; }"
+        "QTreeWidget::item:selected { background: #FACC15; color: #0F172A; font-weight: 700; }"
+        "QHeaderView::section { background: #f8fafc; color: #475569; padding: 12px; "
+        "font-size: 9pt; font-weight: 800; border: none; }");
+    ui::configure_line_grid(items_table, spec, this,
+                            [this](int row, int column) { edit_sale_item(row, column); });
     // Line rows and the taller entry row each keep their own height.
     items_table->setUniformRowHeights(false);
     items_table->setMinimumHeight(ui::scaled(150));
-    items_table->setColumnCount(8);
-    items_table->setHeaderLabels({QStringLiteral("Item"), QStringLiteral("Qty"),
-                                  QStringLiteral("Unit"), QStringLiteral("Rate"),
-                                  QStringLiteral("GST %"), QStringLiteral("GST Amt"),
-                                  QStringLiteral("Total"), QStringLiteral("Action")});
-    QHeaderView* header = items_table->header();
-    header->setStretchLastSection(false);
-    header->setSectionResizeMode(0, QHeaderView::Stretch);
-    const int widths[] = {100, 70, 110, 75, 105, 115, 70};
-    for (int c = 1; c <= 7; ++c) {
-        header->setSectionResizeMode(c, QHeaderView::Fixed);
-        items_table->setColumnWidth(c, ui::scaled(widths[c - 1]));
-    }
-    items_table->setToolTip(QStringLiteral("Double-click an item to edit it"));
-    ui::custom_setStyleSheet(
-        items_table,
-        QStringLiteral(
-            "QTreeWidget { background: #fcfdff; border: none; border-radius: 18px; outline: 0; "
-            "alternate-background-color: #f8fafc; }"
-            "QTreeWidget::item { padding: 10px; font-weight: 600; color: #0f172a; }"
-            "QTreeWidget::item:selected { background: #FACC15; color: #0F172A; font-weight: 700; }"
-            "QHeaderView::section { background: #f8fafc; color: #475569; padding: 12px; "
-            "font-size: 9pt; font-weight: 800; border: none; }"));
-    connect(items_table, &QTreeWidget::itemDoubleClicked, this,
-            [this](QTreeWidgetItem* item, int column) { edit_sale_item(item, column); });
-    new ui::TallyTableEnterFilter(
-        items_table, [this](int row, int column) { edit_sale_item(row, column); }, this);
     return items_table;
 }
 
