@@ -143,11 +143,22 @@ void SalesVoucherWidget::update_table() {
     setProperty(kRedrawMark, redraw);
     // The side lists of the rows' drop-downs are windows of their own: they close with the rows.
     for (QComboBox* combo : table->findChildren<QComboBox*>()) ui::_hide_popup_search_box(combo);
-    table->clear();
+    // The entry row stays from one drawing to the next: its item drop-down holds every stock
+    // label, and building it again after each line and each save was most of the wait. Only the
+    // lines are drawn again; refresh_dropdowns refills the drop-down when its labels change.
+    QTreeWidgetItem* entry = nullptr;
+    if (sale_inline_item_combo && sale_inline_quantity && sale_inline_rate) {
+        for (int i = 0; i < table->topLevelItemCount() && !entry; ++i)
+            if (table->itemWidget(table->topLevelItem(i), 0) == sale_inline_item_combo.data())
+                entry = table->topLevelItem(i);
+    }
+    for (int i = table->topLevelItemCount() - 1; i >= 0; --i)
+        if (table->topLevelItem(i) != entry) delete table->takeTopLevelItem(i);
 
     for (int i = 0; i < static_cast<int>(sales_items.size()); ++i) {
         const zubo::SaleLineRecord& line = sales_items[i];
-        auto* row = new QTreeWidgetItem(table);
+        auto* row = new QTreeWidgetItem;
+        table->insertTopLevelItem(i, row);
         if (line.isLedger()) {
             row->setText(0, QStringLiteral("Ledger: ") + line.name);
             row->setText(1, QStringLiteral("-"));
@@ -167,7 +178,10 @@ void SalesVoucherWidget::update_table() {
         connect(remove, &QPushButton::clicked, this, [this, i] { delete_sale_item(i); });
         table->setItemWidget(row, 7, ui::line_button_cell(remove));
     }
-    add_sale_inline_entry_row();
+    if (entry)
+        reset_sale_inline_entry_row();
+    else
+        add_sale_inline_entry_row();
 
     const bool rounding = round_off_checkbox && round_off_checkbox->isChecked();
     const zubo::SaleTotals totals = zubo::sale_totals(sales_items, rounding);
@@ -237,6 +251,12 @@ void SalesVoucherWidget::add_sale_inline_entry_row() {
         });
     });
     _install_inline_backspace_navigation({combo, qty, rate});
+}
+
+void SalesVoucherWidget::reset_sale_inline_entry_row() {
+    ui::reset_inline_entry_combo(sale_inline_item_combo);
+    if (sale_inline_quantity) sale_inline_quantity->clear();
+    if (sale_inline_rate) sale_inline_rate->clear();
 }
 
 void SalesVoucherWidget::_install_inline_backspace_navigation(const QList<QWidget*>& widgets) {
