@@ -16,10 +16,12 @@
 #include "ui/dropdown_state.h"
 #include "ui/form_navigation.h"
 #include "ui/line_entry_kit.h"
+#include "ui/line_grid.h"
 #include "ui/page_helpers.h"
 #include "ui/prompts.h"
 #include "ui/scaling.h"
 #include "ui/tally_dropdown.h"
+#include "ui/voucher_page_frame.h"
 #include "ui/work_area.h"
 
 namespace purchases {
@@ -28,36 +30,10 @@ namespace {
 
 constexpr int kActionColumn = 4;
 
-// Enter on one of the grid's number editors: the editor's own action, and the key goes no
-// further (the grid would take it for "open the current line").
-class EnterKeyAction : public QObject {
-public:
-    EnterKeyAction(QWidget* editor, std::function<void()> action)
-        : QObject(editor), action_(std::move(action)) {
-        editor->installEventFilter(this);
-    }
-    bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() != QEvent::KeyPress) return false;
-        const int key = static_cast<QKeyEvent*>(event)->key();
-        if (key != Qt::Key_Return && key != Qt::Key_Enter) return false;
-        if (action_) action_();
-        return true;
-    }
+using ui::EnterKeyAction;
 
-private:
-    std::function<void()> action_;
-};
-
-zubo::InventoryItemPtr itemOf(const QVariant& data) {
-    return data.canConvert<zubo::InventoryItemPtr>() ? data.value<zubo::InventoryItemPtr>()
-                                                     : nullptr;
-}
-
-void focusSelected(QLineEdit* editor) {
-    if (!editor) return;
-    editor->setFocus(Qt::OtherFocusReason);
-    editor->selectAll();
-}
+zubo::InventoryItemPtr itemOf(const QVariant& data) { return ui::inventory_item_of(data); }
+void focusSelected(QLineEdit* editor) { ui::focus_selected(editor); }
 
 QLineEdit* numberEditor(const QString& placeholder, int min_width) {
     auto* editor = new QLineEdit;
@@ -81,29 +57,17 @@ QWidget* NotePage::build_item_table() {
     v->addWidget(new QLabel(QStringLiteral("Items"), box));
 
     item_list = new QTreeWidget(box);
-    item_list->setObjectName(stem() + QStringLiteral("_item_list"));
-    ui::configure_item_table(item_list, 150);
-    item_list->setColumnCount(5);
-    item_list->setHeaderLabels({QStringLiteral("Item"), QStringLiteral("Qty"),
-                                QStringLiteral("Rate"), QStringLiteral("Total"),
-                                QStringLiteral("Action")});
-    QHeaderView* header = item_list->header();
-    header->setStretchLastSection(false);
-    header->setMinimumSectionSize(ui::scaled(60));
-    header->setSectionResizeMode(0, QHeaderView::Stretch);
-    item_list->setColumnWidth(0, ui::scaled(520));
-    const int widths[] = {120, 130, 150, 80};
-    for (int c = 1; c <= 4; ++c) {
-        header->setSectionResizeMode(c, QHeaderView::Fixed);
-        item_list->setColumnWidth(c, ui::scaled(widths[c - 1]));
-    }
-    item_list->setToolTip(QStringLiteral("Double-click a line to edit it"));
-    connect(item_list, &QTreeWidget::itemDoubleClicked, this,
-            [this](QTreeWidgetItem* item, int column) {
-                if (item_list) edit_item(item_list->indexOfTopLevelItem(item), column);
-            });
-    new ui::TallyTableEnterFilter(
-        item_list, [this](int row, int column) { edit_item(row, column); }, this);
+    ui::LineGridSpec spec;
+    spec.name = stem() + QStringLiteral("_item_list");
+    spec.headers =
+        QStringList{QStringLiteral("Item"), QStringLiteral("Qty"), QStringLiteral("Rate"),
+                    QStringLiteral("Total"), QStringLiteral("Action")};
+    spec.first_width = 520;
+    spec.widths = {120, 130, 150, 80};
+    spec.min_section = 60;
+    spec.tooltip = QStringLiteral("Double-click a line to edit it");
+    ui::configure_line_grid(item_list, spec, this,
+                            [this](int row, int column) { edit_item(row, column); });
     v->addWidget(item_list, 1);
     return box;
 }

@@ -33,6 +33,7 @@
 #include "ui/prompts.h"
 #include "ui/scaling.h"
 #include "ui/tally_dropdown.h"
+#include "ui/voucher_page_frame.h"
 #include "ui/work_area.h"
 
 namespace purchases {
@@ -78,27 +79,6 @@ zubo::LedgerPtr ledgerOf(const QVariant& data) {
     return data.canConvert<zubo::LedgerPtr>() ? data.value<zubo::LedgerPtr>() : nullptr;
 }
 
-QWidget* labelled(const QString& caption, QWidget* field, QWidget* parent) {
-    auto* box = new QWidget(parent);
-    auto* v = new QVBoxLayout(box);
-    ui::setContentsMargins(v, 0, 0, 0, 0);
-    v->setSpacing(ui::scaled(6));
-    v->addWidget(new QLabel(caption, box));
-    v->addWidget(field);
-    return box;
-}
-
-QDateEdit* todayField(QWidget* parent, const QString& name, const QString& sheet) {
-    auto* edit = new QDateEdit(QDate::currentDate(), parent);
-    edit->setObjectName(name);
-    edit->setCalendarPopup(true);
-    ui::configure_date_edit(edit);
-    edit->setMinimumWidth(ui::scaled(150));
-    edit->setMaximumWidth(ui::scaled(150));
-    ui::custom_setStyleSheet(edit, sheet);
-    return edit;
-}
-
 }  // namespace
 
 NotePage::NotePage(ui::WorkArea* parent_dashboard, zubo::NoteKind kind, QWidget* parent)
@@ -106,29 +86,13 @@ NotePage::NotePage(ui::WorkArea* parent_dashboard, zubo::NoteKind kind, QWidget*
     const PageTexts& t = textsOf(kind_);
     setObjectName(stem() + QStringLiteral("_page"));
 
-    auto* layout = new QVBoxLayout(this);
-    ui::setContentsMargins(layout, 24, 24, 24, 24);
-    layout->setSpacing(ui::scaled(20));
-    ui::custom_setStyleSheet(
-        this, QStringLiteral("QLabel { font-family: 'Segoe UI'; font-size: 10pt; font-weight: 600; "
-                             "color: #334155; background: transparent; border: none; }"));
-    layout->addWidget(dashboard->create_section_title(text(t.title), text(t.subtitle)));
-
-    auto* card = new QFrame(this);
-    card->setObjectName(stem() + QStringLiteral("_card"));
-    ui::custom_setStyleSheet(card, QStringLiteral("QFrame#%1 { background: white; border-radius: "
-                                                  "22px; border: none; }")
-                                       .arg(card->objectName()));
-    card->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
-    auto* inner = new QVBoxLayout(card);
-    ui::setContentsMargins(inner, 18, 16, 18, 18);
-    inner->setSpacing(ui::scaled(10));
+    QVBoxLayout* inner = ui::build_voucher_page_frame(
+        this, dashboard, text(t.title), text(t.subtitle), stem() + QStringLiteral("_card"));
     inner->addWidget(build_header_rows());
     inner->addWidget(build_mode_panel());
     inner->addWidget(build_item_table(), 1);
     inner->addWidget(build_totals_row());
     inner->addWidget(build_narration_and_buttons());
-    layout->addWidget(card, 1);
 
     note_list = new QTreeWidget(this);
     note_list->setObjectName(stem() + QStringLiteral("_list"));
@@ -157,15 +121,7 @@ void NotePage::name_widgets() {
     net_label->setObjectName(stem() + QStringLiteral("_net_label"));
 }
 
-QString NotePage::field_style() const {
-    return QStringLiteral(
-        "QLineEdit, QComboBox, QDateEdit { background: white; border: 1px solid #7a99b8; "
-        "border-radius: 4px; padding: 10px 12px; font-family: 'Segoe UI'; font-size: 10.5pt; "
-        "font-weight: 600; color: #111827; }"
-        "QLineEdit:focus, QComboBox:focus, QDateEdit:focus { border: 2px solid #f5a623; }"
-        "QComboBox::drop-down, QDateEdit::drop-down { border: none; width: 26px; }"
-        "QComboBox::down-arrow, QDateEdit::down-arrow { image: none; }");
-}
+QString NotePage::field_style() const { return ui::voucher_field_style(); }
 
 QWidget* NotePage::build_header_rows() {
     const PageTexts& t = textsOf(kind_);
@@ -177,7 +133,7 @@ QWidget* NotePage::build_header_rows() {
 
     auto* header = new QHBoxLayout;
     header->setSpacing(ui::scaled(15));
-    note_date = todayField(box, stem() + QStringLiteral("_date"), sheet);
+    note_date = ui::make_voucher_date_field(box, stem() + QStringLiteral("_date"), sheet, 150);
     note_no = new QLineEdit(box);
     note_no->setObjectName(stem() + QStringLiteral("_no"));
     note_no->setMinimumWidth(ui::scaled(180));
@@ -191,15 +147,15 @@ QWidget* NotePage::build_header_rows() {
     ui::set_combo_search_prompt(party_combo, text(t.party_prompt));
     ui::configure_party_combo(party_combo);
     ui::custom_setStyleSheet(party_combo, sheet);
-    header->addWidget(labelled(QStringLiteral("Date"), note_date, box), 0);
-    header->addWidget(labelled(text(t.number_label), note_no, box), 0);
-    header->addWidget(labelled(text(t.party_label), party_combo, box), 6);
+    header->addWidget(ui::labelled_field(QStringLiteral("Date"), note_date, box), 0);
+    header->addWidget(ui::labelled_field(text(t.number_label), note_no, box), 0);
+    header->addWidget(ui::labelled_field(text(t.party_label), party_combo, box), 6);
     v->addLayout(header);
 
     auto* invoice = new QHBoxLayout;
     invoice->setSpacing(ui::scaled(15));
-    original_invoice_date =
-        todayField(box, stem() + QStringLiteral("_original_invoice_date"), sheet);
+    original_invoice_date = ui::make_voucher_date_field(
+        box, stem() + QStringLiteral("_original_invoice_date"), sheet, 150);
     original_invoice_no = new QLineEdit(box);
     original_invoice_no->setObjectName(stem() + QStringLiteral("_original_invoice_no"));
     original_invoice_no->setPlaceholderText(QStringLiteral("Against Invoice No"));
@@ -209,8 +165,9 @@ QWidget* NotePage::build_header_rows() {
     auto* filler = new QWidget(box);
     filler->setMinimumHeight(ui::scaled(40));
     invoice->addWidget(
-        labelled(QStringLiteral("Original Invoice Date"), original_invoice_date, box));
-    invoice->addWidget(labelled(QStringLiteral("Original Invoice No"), original_invoice_no, box));
+        ui::labelled_field(QStringLiteral("Original Invoice Date"), original_invoice_date, box));
+    invoice->addWidget(
+        ui::labelled_field(QStringLiteral("Original Invoice No"), original_invoice_no, box));
     invoice->addWidget(filler, 6);
     v->addLayout(invoice);
     return box;
@@ -220,102 +177,63 @@ QWidget* NotePage::build_mode_panel() {
     auto* box = new QWidget(this);
     auto* v = new QVBoxLayout(box);
     ui::setContentsMargins(v, 0, 0, 0, 0);
-    v->addWidget(new QLabel(QStringLiteral("Adjustment Mode"), box));
-    auto* panel = new QFrame(box);
-    panel->setObjectName(stem() + QStringLiteral("_mode_panel"));
-    ui::custom_setStyleSheet(
-        panel, QStringLiteral("QFrame#%1 { background: #fef3c7; border-radius: 18px; }")
-                   .arg(panel->objectName()));
-    auto* h = new QHBoxLayout(panel);
+    const QString panelName = stem() + QStringLiteral("_mode_panel");
+    QFrame* panel = nullptr;
+    QHBoxLayout* h = ui::add_option_frame(
+        v, QStringLiteral("Adjustment Mode"), panelName,
+        QStringLiteral("QFrame#%1 { background: #fef3c7; border-radius: 18px; }").arg(panelName),
+        &panel);
     ui::setContentsMargins(h, 15, 15, 15, 15);
     h->setSpacing(ui::scaled(15));
-    mode_group = new QButtonGroup(this);
-    mode_group->setExclusive(true);
-    credit_radio = new QRadioButton(QStringLiteral("Credit"), panel);
-    cash_radio = new QRadioButton(QStringLiteral("Cash"), panel);
-    bank_radio = new QRadioButton(QStringLiteral("Bank"), panel);
-    credit_radio->setObjectName(stem() + QStringLiteral("_credit_radio"));
-    cash_radio->setObjectName(stem() + QStringLiteral("_cash_radio"));
-    bank_radio->setObjectName(stem() + QStringLiteral("_bank_radio"));
-    for (QRadioButton* r : {credit_radio.data(), cash_radio.data(), bank_radio.data()}) {
-        mode_group->addButton(r);
-        h->addWidget(r);
-    }
-    h->addStretch(1);
-    credit_radio->setChecked(true);
-    v->addWidget(panel);
+    const ui::PaymentModeRadios modes = ui::add_payment_mode_radios(
+        panel, h, this,
+        {stem() + QStringLiteral("_credit_radio"), stem() + QStringLiteral("_cash_radio"),
+         stem() + QStringLiteral("_bank_radio")});
+    mode_group = modes.group;
+    credit_radio = modes.credit;
+    cash_radio = modes.cash;
+    bank_radio = modes.bank;
     return box;
 }
 
 QWidget* NotePage::build_totals_row() {
-    auto* row = new QWidget(this);
-    auto* h = new QHBoxLayout(row);
-    ui::setContentsMargins(h, 0, 0, 0, 0);
-    h->setSpacing(ui::scaled(16));
-    taxable_label = new QLabel(QStringLiteral("Taxable Amount: Rs. 0.00"), row);
-    gst_label = new QLabel(QStringLiteral("GST Amount: Rs. 0.00"), row);
-    round_off_label = new QLabel(zubo::format_round_off_text(0.0), row);
-    round_off_checkbox = new QCheckBox(QStringLiteral("Auto Round Off"), row);
-    round_off_checkbox->setObjectName(stem() + QStringLiteral("_round_off_checkbox"));
-    round_off_checkbox->setChecked(true);
-    net_label = new QLabel(QStringLiteral("Net Total: Rs. 0.00"), row);
-    ui::custom_setStyleSheet(
-        net_label,
-        QStringLiteral("QLabel { font-size: 13.5pt; font-weight: bold; color: #16a34a; }"));
-    h->addWidget(taxable_label);
-    h->addWidget(gst_label);
-    h->addWidget(round_off_label);
-    h->addWidget(round_off_checkbox);
-    h->addStretch(1);
-    h->addWidget(net_label);
+    ui::TotalsStripSpec spec;
+    spec.taxable_text = QStringLiteral("Taxable Amount: Rs. 0.00");
+    spec.gst_text = QStringLiteral("GST Amount: Rs. 0.00");
+    spec.net_text = QStringLiteral("Net Total: Rs. 0.00");
+    spec.checkbox_name = stem() + QStringLiteral("_round_off_checkbox");
+    spec.net_sheet =
+        QStringLiteral("QLabel { font-size: 13.5pt; font-weight: bold; color: #16a34a; }");
+    spec.spacing = 16;
+    const ui::TotalsStrip strip = ui::build_totals_strip(this, spec);
+    taxable_label = strip.taxable;
+    gst_label = strip.gst;
+    round_off_label = strip.round_off;
+    round_off_checkbox = strip.round_off_checkbox;
+    net_label = strip.net;
     connect(round_off_checkbox, &QCheckBox::toggled, this, [this](bool) { update_totals(); });
-    return row;
+    return strip.row;
 }
 
 QWidget* NotePage::build_narration_and_buttons() {
-    auto* box = new QWidget(this);
-    auto* v = new QVBoxLayout(box);
-    ui::setContentsMargins(v, 0, 0, 0, 0);
-    auto* row = new QHBoxLayout;
-    auto* caption = new QLabel(QStringLiteral("Narration:"), box);
-    ui::custom_setStyleSheet(caption,
-                             QStringLiteral("QLabel { font-weight: bold; color: #374151; }"));
-    narration = new QLineEdit(box);
-    narration->setObjectName(stem() + QStringLiteral("_narration"));
-    narration->setPlaceholderText(QStringLiteral("Enter Narration"));
-    ui::custom_setStyleSheet(narration, field_style());
-    row->addWidget(caption);
-    row->addWidget(narration, 1);
-    v->addLayout(row);
-
-    auto* buttons = new QHBoxLayout;
-    save_button = new QPushButton(QStringLiteral("SA&VE"), box);
-    save_print_button = new QPushButton(QStringLiteral("SAVE && PRIN&T"), box);
-    save_button->setObjectName(QStringLiteral("save_") + stem() + QStringLiteral("_button"));
-    save_print_button->setObjectName(QStringLiteral("save_print_") + stem() +
-                                     QStringLiteral("_button"));
-    ui::custom_setStyleSheet(
-        save_button,
-        QStringLiteral("QPushButton { background: #0d3d59; color: white; border: none; "
-                       "border-radius: 4px; font: bold 10pt 'Segoe UI'; padding: 12px "
-                       "16px; } QPushButton:hover { background: #092c42; }"));
-    ui::custom_setStyleSheet(
-        save_print_button,
-        QStringLiteral("QPushButton { background: #f5a623; color: #0d324d; border: none; "
-                       "border-radius: 4px; font: bold 10pt 'Segoe UI'; padding: 12px 16px; } "
-                       "QPushButton:hover { background: #e0961b; }"));
+    ui::NarrationRowSpec spec;
+    spec.narration_name = stem() + QStringLiteral("_narration");
+    spec.caption_sheet = QStringLiteral("QLabel { font-weight: bold; color: #374151; }");
+    spec.field_sheet = field_style();
+    spec.save_text = QStringLiteral("SA&VE");
+    spec.save_print_text = QStringLiteral("SAVE && PRIN&T");
+    spec.save_name = QStringLiteral("save_") + stem() + QStringLiteral("_button");
+    spec.save_print_name = QStringLiteral("save_print_") + stem() + QStringLiteral("_button");
     // Pressed by the mouse or their mnemonics, Alt+V and Alt+T (Alt+S and Alt+P are the
     // sidebar's on every page); Enter never lands on them.
-    for (QPushButton* b : {save_button.data(), save_print_button.data()}) {
-        b->setFocusPolicy(Qt::NoFocus);
-        b->setCursor(Qt::PointingHandCursor);
-        buttons->addWidget(b);
-    }
-    buttons->addStretch(1);
-    v->addLayout(buttons);
+    spec.buttons_on_the_keys = false;
+    const ui::NarrationRow row = ui::build_narration_and_buttons(this, spec);
+    narration = row.narration;
+    save_button = row.save;
+    save_print_button = row.save_print;
     connect(save_button, &QPushButton::clicked, this, [this] { save(false, true); });
     connect(save_print_button, &QPushButton::clicked, this, [this] { save(true, true); });
-    return box;
+    return row.box;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -325,15 +243,8 @@ void NotePage::register_navigation() {
     page_widgets = {note_date,           note_no,      party_combo, original_invoice_date,
                     original_invoice_no, credit_radio, cash_radio,  bank_radio,
                     inline_item_combo,   narration,    save_button, save_print_button};
-    QHash<QWidget*, ui::EnterAction> actions;
-    // The acceptance comes first here; the save's checks follow it.
-    actions.insert(narration, [this] {
-        ui::show_tally_accept_dialog(this, [this] {
-            save(false, false);
-            return true;
-        });
-    });
-    dashboard->_setup_enter_key_navigation_for_page(page_widgets, actions);
+    ui::register_voucher_navigation(dashboard, this, page_widgets, narration,
+                                    [this] { save(false, false); });
 
     // Registering binds every drop-down to the next field; these two go elsewhere.
     QPointer<NotePage> self(this);

@@ -22,6 +22,7 @@
 #include "ui/prompts.h"
 #include "ui/scaling.h"
 #include "ui/tally_dropdown.h"
+#include "ui/voucher_page_frame.h"
 #include "ui/work_area.h"
 
 namespace purchases {
@@ -63,33 +64,22 @@ QComboBox* makeItemCombo(zubo::Books& books, const QString& current_name) {
 
 QWidget* PurchaseVoucherWidget::build_items_table() {
     purchase_item_list = new QTreeWidget(this);
-    purchase_item_list->setObjectName(QStringLiteral("purchase_item_list"));
-    ui::configure_item_table(purchase_item_list, 150);
-    purchase_item_list->setColumnCount(5);
-    purchase_item_list->setHeaderLabels({QStringLiteral("Item"), QStringLiteral("Qty"),
-                                         QStringLiteral("Rate"), QStringLiteral("Total"),
-                                         QStringLiteral("Action")});
-    QHeaderView* header = purchase_item_list->header();
-    header->setStretchLastSection(false);
-    header->setSectionResizeMode(0, QHeaderView::Stretch);
-    purchase_item_list->setColumnWidth(0, ui::scaled(520));
-    const int widths[] = {120, 130, 150, 80};
-    for (int c = 1; c <= kActionColumn; ++c) {
-        header->setSectionResizeMode(c, QHeaderView::Fixed);
-        purchase_item_list->setColumnWidth(c, ui::scaled(widths[c - 1]));
-    }
-    ui::custom_setStyleSheet(
-        purchase_item_list,
-        QStringLiteral("QTreeWidget { background: #fcfdff; border: none; outline: 0; "
-                       "alternate-background-color: #f8fafc; }"
-                       "QTreeWidget::item { padding: 8px; font-weight: 600; color: #0f172a; }"
-                       "QTreeWidget::item:selected { background: #FACC15; color: #0F172A; }"
-                       "QHeaderView::section { background: #f8fafc; color: #475569; padding: 10px; "
-                       "font-size: 9pt; font-weight: 800; border: none; }"));
-    connect(purchase_item_list, &QTreeWidget::itemDoubleClicked, this,
-            [this](QTreeWidgetItem* item, int column) { edit_purchase_item(item, column); });
-    new ui::TallyTableEnterFilter(
-        purchase_item_list, [this](int row, int column) { edit_purchase_item(row, column); }, this);
+    ui::LineGridSpec spec;
+    spec.name = QStringLiteral("purchase_item_list");
+    spec.headers =
+        QStringList{QStringLiteral("Item"), QStringLiteral("Qty"), QStringLiteral("Rate"),
+                    QStringLiteral("Total"), QStringLiteral("Action")};
+    spec.first_width = 520;
+    spec.widths = {120, 130, 150, 80};
+    spec.sheet = QStringLiteral(
+        "QTreeWidget { background: #fcfdff; border: none; outline: 0; "
+        "alternate-background-color: #f8fafc; }"
+        "QTreeWidget::item { padding: 8px; font-weight: 600; color: #0f172a; }"
+        "QTreeWidget::item:selected { background: #FACC15; color: #0F172A; }"
+        "QHeaderView::section { background: #f8fafc; color: #475569; padding: 10px; "
+        "font-size: 9pt; font-weight: 800; border: none; }");
+    ui::configure_line_grid(purchase_item_list, spec, this,
+                            [this](int row, int column) { edit_purchase_item(row, column); });
     return purchase_item_list;
 }
 

@@ -32,14 +32,13 @@
 #include "ui/scaling.h"
 #include "ui/serial_dialogs.h"
 #include "ui/tally_dropdown.h"
+#include "ui/voucher_page_frame.h"
 #include "ui/work_area.h"
 
 namespace purchases {
 
 namespace {
 
-const QStringList kGstRates = {QStringLiteral("0%"), QStringLiteral("5%"), QStringLiteral("12%"),
-                               QStringLiteral("18%"), QStringLiteral("28%")};
 const QStringList kLedgerLineGroups = {
     QStringLiteral("Fixed Assets"),          QStringLiteral("Stock-in-Hand"),
     QStringLiteral("Direct Expenses"),       QStringLiteral("Service Accounts"),
@@ -48,32 +47,6 @@ const QStringList kLedgerLineGroups = {
 const QString kSupplierCacheKey = QStringLiteral("purchase_supplier_combo");
 const QString kLedgerCacheKey = QStringLiteral("purchase_ledger_combo");
 const QString kItemCacheKey = QStringLiteral("purchase_inline_item_combo");
-
-const QString kFieldStyle = QStringLiteral(
-    "QLineEdit, QComboBox, QDateEdit { background: white; border: 1px solid #7a99b8; "
-    "border-radius: 4px; padding: 8px 10px; font-family: 'Segoe UI'; font-size: 9pt; "
-    "font-weight: 600; color: #111827; }"
-    "QLineEdit:focus, QComboBox:focus, QDateEdit:focus { border: 1px solid #f5a623; }"
-    "QComboBox::drop-down, QDateEdit::drop-down { border: none; width: 26px; }"
-    "QComboBox::down-arrow, QDateEdit::down-arrow { image: none; }");
-const QString kButtonSheet = QStringLiteral(
-    "QPushButton { background: #0d3d59; color: white; border: none; border-radius: 4px; "
-    "font: bold 10pt 'Segoe UI'; padding: %1; } QPushButton:hover { background: #092c42; }");
-const QString kPrintButtonSheet = QStringLiteral(
-    "QPushButton { background: #f5a623; color: #0d324d; border: none; border-radius: 4px; "
-    "font: bold 10pt 'Segoe UI'; padding: 12px 16px; } QPushButton:hover { background: #e0961b; }");
-
-QLabel* caption(const QString& text, QWidget* parent) { return new QLabel(text, parent); }
-
-QComboBox* searchCombo(const QString& name, const QString& prompt, QWidget* parent) {
-    auto* combo = new QComboBox(parent);
-    combo->setObjectName(name);
-    combo->setEditable(true);
-    combo->setInsertPolicy(QComboBox::NoInsert);
-    ui::set_combo_search_prompt(combo, prompt);
-    ui::custom_setStyleSheet(combo, kFieldStyle);
-    return combo;
-}
 
 void emptyCombo(QComboBox* combo) {
     if (!combo) return;
@@ -102,31 +75,14 @@ PurchaseVoucherWidget::PurchaseVoucherWidget(ui::WorkArea* parent_dashboard, QWi
                                          allowed);
     };
 
-    auto* layout = new QVBoxLayout(this);
-    ui::setContentsMargins(layout, 24, 24, 24, 24);
-    layout->setSpacing(ui::scaled(20));
-    ui::custom_setStyleSheet(
-        this,
+    QVBoxLayout* inner = ui::build_voucher_page_frame(
+        this, dashboard, QStringLiteral("Purchase Voucher"),
         QStringLiteral(
-            "QLabel { font-family: 'Segoe UI'; font-size: 10pt; font-weight: 600; color: #334155; "
-            "background: transparent; border: none; }"));
-    layout->addWidget(dashboard->create_section_title(
-        QStringLiteral("Purchase Voucher"),
-        QStringLiteral(
-            "Create purchase bills, select supplier, payment mode, and track item totals")));
-
-    auto* card = new QFrame(this);
-    card->setObjectName(QStringLiteral("purchaseCard"));
-    ui::custom_setStyleSheet(
-        card, QStringLiteral(
-                  "QFrame#purchaseCard { background: white; border-radius: 22px; border: none; }"));
-    card->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
-    auto* inner = new QVBoxLayout(card);
-    ui::setContentsMargins(inner, 18, 16, 18, 18);
-    inner->setSpacing(ui::scaled(10));
+            "Create purchase bills, select supplier, payment mode, and track item totals"),
+        QStringLiteral("purchaseCard"));
     inner->addWidget(build_header_row());
     inner->addWidget(build_mode_frames());
-    auto* heading = new QLabel(QStringLiteral("Purchased Items"), card);
+    auto* heading = new QLabel(QStringLiteral("Purchased Items"), inner->parentWidget());
     ui::custom_setStyleSheet(
         heading, QStringLiteral("QLabel { font-size: 11pt; font-weight: 800; color: #0f172a; }"));
     inner->addWidget(heading);
@@ -134,7 +90,6 @@ PurchaseVoucherWidget::PurchaseVoucherWidget(ui::WorkArea* parent_dashboard, QWi
     inner->addWidget(build_items_table(), 1);
     inner->addWidget(build_totals_row());
     inner->addWidget(build_narration_and_buttons());
-    layout->addWidget(card, 1);
 
     setup_navigation();
     refresh_purchase_suppliers();
@@ -150,34 +105,29 @@ QWidget* PurchaseVoucherWidget::build_header_row() {
     auto* h = new QHBoxLayout(row);
     ui::setContentsMargins(h, 0, 0, 0, 0);
     h->setSpacing(ui::scaled(15));
+    const QString fieldStyle = ui::compact_voucher_field_style();
 
-    auto* dateColumn = new QVBoxLayout;
-    dateColumn->addWidget(caption(QStringLiteral("Purchase Date"), row));
-    purchase_date = new QDateEdit(QDate::currentDate(), row);
-    purchase_date->setObjectName(QStringLiteral("purchase_date"));
-    purchase_date->setCalendarPopup(true);
-    ui::configure_date_edit(purchase_date);
+    QVBoxLayout* dateColumn = ui::caption_column(QStringLiteral("Purchase Date"), row);
     // 150 pixels, allowed to 180 so the whole date shows inside the field's padding and button.
-    purchase_date->setMinimumWidth(ui::scaled(150));
-    purchase_date->setMaximumWidth(ui::scaled(180));
-    ui::custom_setStyleSheet(purchase_date, kFieldStyle);
+    purchase_date =
+        ui::make_voucher_date_field(row, QStringLiteral("purchase_date"), fieldStyle, 180);
     dateColumn->addWidget(purchase_date);
     h->addLayout(dateColumn);
 
-    auto* numberColumn = new QVBoxLayout;
-    numberColumn->addWidget(caption(QStringLiteral("Bill / Invoice No"), row));
+    QVBoxLayout* numberColumn = ui::caption_column(QStringLiteral("Bill / Invoice No"), row);
     purchase_invoice_number = new QLineEdit(row);
     purchase_invoice_number->setObjectName(QStringLiteral("purchase_invoice_number"));
     purchase_invoice_number->setPlaceholderText(QStringLiteral("Invoice No"));
     ui::setFixedWidth(purchase_invoice_number, 180);
-    ui::custom_setStyleSheet(purchase_invoice_number, kFieldStyle);
+    ui::custom_setStyleSheet(purchase_invoice_number, fieldStyle);
     numberColumn->addWidget(purchase_invoice_number);
     h->addLayout(numberColumn);
 
-    auto* supplierColumn = new QVBoxLayout;
-    supplierColumn->addWidget(caption(QStringLiteral("Select Supplier (Sundry Creditors)"), row));
-    purchase_supplier_combo = searchCombo(QStringLiteral("purchase_supplier_combo"),
-                                          QStringLiteral("Search supplier ledger"), row);
+    QVBoxLayout* supplierColumn =
+        ui::caption_column(QStringLiteral("Select Supplier (Sundry Creditors)"), row);
+    purchase_supplier_combo =
+        ui::make_search_combo(row, QStringLiteral("purchase_supplier_combo"),
+                              QStringLiteral("Search supplier ledger"), fieldStyle);
     ui::configure_party_combo(purchase_supplier_combo, 360);
     supplierColumn->addWidget(purchase_supplier_combo);
     h->addLayout(supplierColumn, 1);
@@ -196,50 +146,35 @@ QWidget* PurchaseVoucherWidget::build_mode_frames() {
     ui::setContentsMargins(v, 0, 0, 0, 0);
     v->setSpacing(ui::scaled(6));
 
-    v->addWidget(caption(QStringLiteral("Payment Mode"), box));
-    auto* modeFrame = new QFrame(box);
-    modeFrame->setObjectName(QStringLiteral("purchaseModeFrame"));
-    ui::custom_setStyleSheet(modeFrame,
+    QFrame* modeFrame = nullptr;
+    QHBoxLayout* modes =
+        ui::add_option_frame(v, QStringLiteral("Payment Mode"), QStringLiteral("purchaseModeFrame"),
                              QStringLiteral("QFrame#purchaseModeFrame { background: #fef3c7; "
                                             "border-radius: 14px; padding: 8px; }"
-                                            "QRadioButton { font-size: 10pt; }"));
-    auto* modes = new QHBoxLayout(modeFrame);
-    purchase_mode_group = new QButtonGroup(this);
-    purchase_credit_radio = new QRadioButton(QStringLiteral("Credit"), modeFrame);
-    purchase_cash_radio = new QRadioButton(QStringLiteral("Cash"), modeFrame);
-    purchase_bank_radio = new QRadioButton(QStringLiteral("Bank"), modeFrame);
-    purchase_credit_radio->setObjectName(QStringLiteral("purchase_credit_radio"));
-    purchase_cash_radio->setObjectName(QStringLiteral("purchase_cash_radio"));
-    purchase_bank_radio->setObjectName(QStringLiteral("purchase_bank_radio"));
-    for (QRadioButton* b :
-         {purchase_credit_radio.data(), purchase_cash_radio.data(), purchase_bank_radio.data()}) {
-        purchase_mode_group->addButton(b);
-        modes->addWidget(b);
-    }
-    modes->addStretch(1);
-    purchase_credit_radio->setChecked(true);
-    v->addWidget(modeFrame);
+                                            "QRadioButton { font-size: 10pt; }"),
+                             &modeFrame);
+    const ui::PaymentModeRadios mode = ui::add_payment_mode_radios(
+        modeFrame, modes, this,
+        {QStringLiteral("purchase_credit_radio"), QStringLiteral("purchase_cash_radio"),
+         QStringLiteral("purchase_bank_radio")});
+    purchase_mode_group = mode.group;
+    purchase_credit_radio = mode.credit;
+    purchase_cash_radio = mode.cash;
+    purchase_bank_radio = mode.bank;
 
-    v->addWidget(caption(QStringLiteral("Entry Type"), box));
-    auto* typeFrame = new QFrame(box);
-    typeFrame->setObjectName(QStringLiteral("purchaseEntryTypeFrame"));
-    ui::custom_setStyleSheet(typeFrame,
-                             QStringLiteral("QFrame#purchaseEntryTypeFrame { background: #eef6ff; "
-                                            "border-radius: 14px; padding: 8px; }"
-                                            "QRadioButton { font-size: 10pt; font-weight: 700; }"));
-    auto* types = new QHBoxLayout(typeFrame);
-    purchase_entry_mode_group = new QButtonGroup(this);
-    purchase_item_wise_radio = new QRadioButton(QStringLiteral("Item Wise"), typeFrame);
-    purchase_without_item_radio = new QRadioButton(QStringLiteral("Without Item"), typeFrame);
-    purchase_item_wise_radio->setObjectName(QStringLiteral("purchase_item_wise_radio"));
-    purchase_without_item_radio->setObjectName(QStringLiteral("purchase_without_item_radio"));
-    purchase_entry_mode_group->addButton(purchase_item_wise_radio);
-    purchase_entry_mode_group->addButton(purchase_without_item_radio);
-    types->addWidget(purchase_item_wise_radio);
-    types->addWidget(purchase_without_item_radio);
-    types->addStretch(1);
-    purchase_item_wise_radio->setChecked(true);
-    v->addWidget(typeFrame);
+    QFrame* typeFrame = nullptr;
+    QHBoxLayout* types = ui::add_option_frame(
+        v, QStringLiteral("Entry Type"), QStringLiteral("purchaseEntryTypeFrame"),
+        QStringLiteral("QFrame#purchaseEntryTypeFrame { background: #eef6ff; "
+                       "border-radius: 14px; padding: 8px; }"
+                       "QRadioButton { font-size: 10pt; font-weight: 700; }"),
+        &typeFrame);
+    const ui::EntryTypeRadios type = ui::add_entry_type_radios(
+        typeFrame, types, this, QStringLiteral("purchase_item_wise_radio"),
+        QStringLiteral("purchase_without_item_radio"));
+    purchase_entry_mode_group = type.group;
+    purchase_item_wise_radio = type.item_wise;
+    purchase_without_item_radio = type.without_item;
     // One run per switch: the button turned on reports it.
     for (QRadioButton* b : {purchase_item_wise_radio.data(), purchase_without_item_radio.data()}) {
         connect(b, &QRadioButton::toggled, this, [this](bool on) {
@@ -253,13 +188,14 @@ QWidget* PurchaseVoucherWidget::build_ledger_row() {
     auto* box = new QWidget(this);
     auto* v = new QVBoxLayout(box);
     ui::setContentsMargins(v, 0, 0, 0, 0);
-    v->addWidget(caption(QStringLiteral("Without Item / Ledger Entry"), box));
+    v->addWidget(new QLabel(QStringLiteral("Without Item / Ledger Entry"), box));
     auto* row = new QHBoxLayout;
     row->setSpacing(ui::scaled(8));
+    const QString fieldStyle = ui::compact_voucher_field_style();
 
-    purchase_ledger_combo =
-        searchCombo(QStringLiteral("purchase_ledger_combo"),
-                    QStringLiteral("Purchase / Expense / Fixed Asset ledger"), box);
+    purchase_ledger_combo = ui::make_search_combo(
+        box, QStringLiteral("purchase_ledger_combo"),
+        QStringLiteral("Purchase / Expense / Fixed Asset ledger"), fieldStyle);
     purchase_ledger_combo->setMinimumWidth(ui::scaled(560));
     // Enter on the empty field ends the ledger lines (to the narration).
     purchase_ledger_combo->setProperty(ui::kEnterOnEmptyKeepsEmpty, true);
@@ -269,25 +205,15 @@ QWidget* PurchaseVoucherWidget::build_ledger_row() {
     purchase_ledger_amount->setObjectName(QStringLiteral("purchase_ledger_amount"));
     purchase_ledger_amount->setPlaceholderText(QStringLiteral("Amount"));
     ui::setFixedWidth(purchase_ledger_amount, 130);
-    ui::custom_setStyleSheet(purchase_ledger_amount, kFieldStyle);
+    ui::custom_setStyleSheet(purchase_ledger_amount, fieldStyle);
     row->addWidget(purchase_ledger_amount);
 
-    purchase_ledger_gst = new QComboBox(box);
-    purchase_ledger_gst->setObjectName(QStringLiteral("purchase_ledger_gst"));
-    purchase_ledger_gst->setEditable(true);
-    purchase_ledger_gst->setInsertPolicy(QComboBox::NoInsert);
-    purchase_ledger_gst->addItems(kGstRates);
-    // 110 pixels, allowed to 130 so "28%" shows beside the clear button.
-    purchase_ledger_gst->setMinimumWidth(ui::scaled(120));
-    purchase_ledger_gst->setMaximumWidth(ui::scaled(130));
-    ui::custom_setStyleSheet(purchase_ledger_gst, kFieldStyle);
+    purchase_ledger_gst =
+        ui::make_gst_rate_combo(box, QStringLiteral("purchase_ledger_gst"), fieldStyle);
     row->addWidget(purchase_ledger_gst);
 
-    add_purchase_ledger_button = new QPushButton(QStringLiteral("ADD &LEDGER"), box);
-    add_purchase_ledger_button->setObjectName(QStringLiteral("add_purchase_ledger_button"));
-    add_purchase_ledger_button->setCursor(Qt::PointingHandCursor);
-    ui::custom_setStyleSheet(add_purchase_ledger_button,
-                             kButtonSheet.arg(QStringLiteral("10px 16px")));
+    add_purchase_ledger_button =
+        ui::make_add_ledger_button(box, QStringLiteral("add_purchase_ledger_button"));
     connect(add_purchase_ledger_button, &QPushButton::clicked, this,
             [this] { add_purchase_ledger_entry(); });
     row->addWidget(add_purchase_ledger_button);
@@ -297,72 +223,45 @@ QWidget* PurchaseVoucherWidget::build_ledger_row() {
 }
 
 QWidget* PurchaseVoucherWidget::build_totals_row() {
-    auto* row = new QWidget(this);
-    auto* h = new QHBoxLayout(row);
-    ui::setContentsMargins(h, 0, 0, 0, 0);
-    const QString small = QStringLiteral("QLabel { font-size: 10pt; color: #64748b; }");
-    purchase_taxable_label = new QLabel(QStringLiteral("Taxable Amount: ₹0.00"), row);
-    purchase_gst_label = new QLabel(QStringLiteral("GST Amount: ₹0.00"), row);
-    purchase_round_off_label = new QLabel(QStringLiteral("Round Off: +₹0.00"), row);
-    purchase_taxable_label->setObjectName(QStringLiteral("purchase_taxable_label"));
-    purchase_gst_label->setObjectName(QStringLiteral("purchase_gst_label"));
-    purchase_round_off_label->setObjectName(QStringLiteral("purchase_round_off_label"));
-    for (QLabel* l : {purchase_taxable_label.data(), purchase_gst_label.data(),
-                      purchase_round_off_label.data()})
-        ui::custom_setStyleSheet(l, small);
-    purchase_round_off_checkbox = new QCheckBox(QStringLiteral("Auto Round Off"), row);
-    purchase_round_off_checkbox->setObjectName(QStringLiteral("purchase_round_off_checkbox"));
-    purchase_round_off_checkbox->setChecked(true);
+    ui::TotalsStripSpec spec;
+    spec.taxable_text = QStringLiteral("Taxable Amount: ₹0.00");
+    spec.gst_text = QStringLiteral("GST Amount: ₹0.00");
+    spec.net_text = QStringLiteral("Net Total: ₹0.00");
+    spec.taxable_name = QStringLiteral("purchase_taxable_label");
+    spec.gst_name = QStringLiteral("purchase_gst_label");
+    spec.round_off_name = QStringLiteral("purchase_round_off_label");
+    spec.checkbox_name = QStringLiteral("purchase_round_off_checkbox");
+    spec.net_name = QStringLiteral("purchase_net_label");
+    spec.small_sheet = QStringLiteral("QLabel { font-size: 10pt; color: #64748b; }");
+    spec.net_sheet =
+        QStringLiteral("QLabel { font-size: 10.5pt; font-weight: bold; color: #dc2626; }");
+    const ui::TotalsStrip strip = ui::build_totals_strip(this, spec);
+    purchase_taxable_label = strip.taxable;
+    purchase_gst_label = strip.gst;
+    purchase_round_off_label = strip.round_off;
+    purchase_round_off_checkbox = strip.round_off_checkbox;
+    purchase_net_label = strip.net;
     connect(purchase_round_off_checkbox, &QCheckBox::toggled, this,
             [this](bool) { update_purchase_totals(); });
-    purchase_net_label = new QLabel(QStringLiteral("Net Total: ₹0.00"), row);
-    purchase_net_label->setObjectName(QStringLiteral("purchase_net_label"));
-    ui::custom_setStyleSheet(
-        purchase_net_label,
-        QStringLiteral("QLabel { font-size: 10.5pt; font-weight: bold; color: #dc2626; }"));
-    h->addWidget(purchase_taxable_label);
-    h->addWidget(purchase_gst_label);
-    h->addWidget(purchase_round_off_label);
-    h->addWidget(purchase_round_off_checkbox);
-    h->addStretch(1);
-    h->addWidget(purchase_net_label);
-    return row;
+    return strip.row;
 }
 
 QWidget* PurchaseVoucherWidget::build_narration_and_buttons() {
-    auto* box = new QWidget(this);
-    auto* v = new QVBoxLayout(box);
-    ui::setContentsMargins(v, 0, 0, 0, 0);
-    auto* narrationRow = new QHBoxLayout;
-    narrationRow->addWidget(caption(QStringLiteral("Narration:"), box));
-    purchase_narration = new QLineEdit(box);
-    purchase_narration->setObjectName(QStringLiteral("purchase_narration"));
-    purchase_narration->setPlaceholderText(QStringLiteral("Enter Narration"));
-    ui::custom_setStyleSheet(purchase_narration, kFieldStyle);
-    narrationRow->addWidget(purchase_narration, 1);
-    v->addLayout(narrationRow);
-
-    auto* buttons = new QHBoxLayout;
-    save_purchase_button = new QPushButton(QStringLiteral("SAVE (Shift+S)"), box);
-    save_print_purchase_button = new QPushButton(QStringLiteral("SAVE && PRINT (Ctrl+P)"), box);
-    save_purchase_button->setObjectName(QStringLiteral("save_purchase_button"));
-    save_print_purchase_button->setObjectName(QStringLiteral("save_print_purchase_button"));
-    ui::custom_setStyleSheet(save_purchase_button, kButtonSheet.arg(QStringLiteral("12px 16px")));
-    ui::custom_setStyleSheet(save_print_purchase_button, kPrintButtonSheet);
-    for (QPushButton* b : {save_purchase_button.data(), save_print_purchase_button.data()}) {
-        b->setFocusPolicy(Qt::StrongFocus);
-        b->setCursor(Qt::PointingHandCursor);
-        buttons->addWidget(b);
-    }
-    // The captions mark no mnemonic: Alt+S and Alt+P are the sidebar's on every page.
-    save_purchase_button->setShortcut(QKeySequence(QStringLiteral("Shift+S")));
-    save_print_purchase_button->setShortcut(QKeySequence(QStringLiteral("Ctrl+P")));
-    buttons->addStretch(1);
-    v->addLayout(buttons);
+    ui::NarrationRowSpec spec;
+    spec.narration_name = QStringLiteral("purchase_narration");
+    spec.field_sheet = ui::compact_voucher_field_style();
+    spec.save_text = QStringLiteral("SAVE (Shift+S)");
+    spec.save_print_text = QStringLiteral("SAVE && PRINT (Ctrl+P)");
+    spec.save_name = QStringLiteral("save_purchase_button");
+    spec.save_print_name = QStringLiteral("save_print_purchase_button");
+    const ui::NarrationRow row = ui::build_narration_and_buttons(this, spec);
+    purchase_narration = row.narration;
+    save_purchase_button = row.save;
+    save_print_purchase_button = row.save_print;
     connect(save_purchase_button, &QPushButton::clicked, this, [this] { save_purchase(false); });
     connect(save_print_purchase_button, &QPushButton::clicked, this,
             [this] { save_purchase(true); });
-    return box;
+    return row.box;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -384,15 +283,8 @@ void PurchaseVoucherWidget::setup_navigation() {
                              purchase_narration,
                              save_purchase_button,
                              save_print_purchase_button};
-    QHash<QWidget*, ui::EnterAction> actions;
-    // The acceptance comes first here; the save's checks follow it.
-    actions.insert(purchase_narration, [this] {
-        ui::show_tally_accept_dialog(this, [this] {
-            save_purchase(false, false);
-            return true;
-        });
-    });
-    dashboard->_setup_enter_key_navigation_for_page(purchase_page_widgets, actions);
+    ui::register_voucher_navigation(dashboard, this, purchase_page_widgets, purchase_narration,
+                                    [this] { save_purchase(false, false); });
 
     QPointer<PurchaseVoucherWidget> self(this);
     // The ledger field goes on to the amount, or to the narration on "End of List".

@@ -24,6 +24,7 @@
 #include "ui/prompts.h"
 #include "ui/scaling.h"
 #include "ui/tally_dropdown.h"
+#include "ui/voucher_page_frame.h"
 #include "ui/work_area.h"
 
 namespace sales {
@@ -42,38 +43,26 @@ void focusSelected(QLineEdit* editor) { ui::focus_selected(editor); }
 
 QWidget* SalesVoucherWidget::build_items_table() {
     items_table = new QTreeWidget(this);
-    items_table->setObjectName(QStringLiteral("items_table"));
-    ui::configure_item_table(items_table, 150);
+    ui::LineGridSpec spec;
+    spec.name = QStringLiteral("items_table");
+    spec.headers =
+        QStringList{QStringLiteral("Item"),  QStringLiteral("Qty"),   QStringLiteral("Unit"),
+                    QStringLiteral("Rate"),  QStringLiteral("GST %"), QStringLiteral("GST Amt"),
+                    QStringLiteral("Total"), QStringLiteral("Action")};
+    spec.widths = {100, 70, 110, 75, 105, 115, 70};
+    spec.tooltip = QStringLiteral("Double-click an item to edit it");
+    spec.sheet = QStringLiteral(
+        "QTreeWidget { background: #fcfdff; border: none; border-radius: 18px; outline: 0; "
+        "alternate-background-color: #f8fafc; }"
+        "QTreeWidget::item { padding: 10px; font-weight: 600; color: #0f172a; }"
+        "QTreeWidget::item:selected { background: #FACC15; color: #0F172A; font-weight: 700; }"
+        "QHeaderView::section { background: #f8fafc; color: #475569; padding: 12px; "
+        "font-size: 9pt; font-weight: 800; border: none; }");
+    ui::configure_line_grid(items_table, spec, this,
+                            [this](int row, int column) { edit_sale_item(row, column); });
     // Line rows and the taller entry row each keep their own height.
     items_table->setUniformRowHeights(false);
     items_table->setMinimumHeight(ui::scaled(150));
-    items_table->setColumnCount(8);
-    items_table->setHeaderLabels({QStringLiteral("Item"), QStringLiteral("Qty"),
-                                  QStringLiteral("Unit"), QStringLiteral("Rate"),
-                                  QStringLiteral("GST %"), QStringLiteral("GST Amt"),
-                                  QStringLiteral("Total"), QStringLiteral("Action")});
-    QHeaderView* header = items_table->header();
-    header->setStretchLastSection(false);
-    header->setSectionResizeMode(0, QHeaderView::Stretch);
-    const int widths[] = {100, 70, 110, 75, 105, 115, 70};
-    for (int c = 1; c <= 7; ++c) {
-        header->setSectionResizeMode(c, QHeaderView::Fixed);
-        items_table->setColumnWidth(c, ui::scaled(widths[c - 1]));
-    }
-    items_table->setToolTip(QStringLiteral("Double-click an item to edit it"));
-    ui::custom_setStyleSheet(
-        items_table,
-        QStringLiteral(
-            "QTreeWidget { background: #fcfdff; border: none; border-radius: 18px; outline: 0; "
-            "alternate-background-color: #f8fafc; }"
-            "QTreeWidget::item { padding: 10px; font-weight: 600; color: #0f172a; }"
-            "QTreeWidget::item:selected { background: #FACC15; color: #0F172A; font-weight: 700; }"
-            "QHeaderView::section { background: #f8fafc; color: #475569; padding: 12px; "
-            "font-size: 9pt; font-weight: 800; border: none; }"));
-    connect(items_table, &QTreeWidget::itemDoubleClicked, this,
-            [this](QTreeWidgetItem* item, int column) { edit_sale_item(item, column); });
-    new ui::TallyTableEnterFilter(
-        items_table, [this](int row, int column) { edit_sale_item(row, column); }, this);
     return items_table;
 }
 
@@ -154,16 +143,22 @@ void SalesVoucherWidget::update_table() {
     setProperty(kRedrawMark, redraw);
     // The side lists of the rows' drop-downs are windows of their own: they close with the rows.
     for (QComboBox* combo : table->findChildren<QComboBox*>()) ui::_hide_popup_search_box(combo);
-    // The entry row's names pass to the new row now, while the old editors wait to be deleted.
-    for (QWidget* editor :
-         {static_cast<QWidget*>(sale_inline_item_combo),
-          static_cast<QWidget*>(sale_inline_quantity), static_cast<QWidget*>(sale_inline_rate)})
-        if (editor) editor->setObjectName(QString());
-    table->clear();
+    // The entry row stays from one drawing to the next: its item drop-down holds every stock
+    // label, and building it again after each line and each save was most of the wait. Only the
+    // lines are drawn again; refresh_dropdowns refills the drop-down when its labels change.
+    QTreeWidgetItem* entry = nullptr;
+    if (sale_inline_item_combo && sale_inline_quantity && sale_inline_rate) {
+        for (int i = 0; i < table->topLevelItemCount() && !entry; ++i)
+            if (table->itemWidget(table->topLevelItem(i), 0) == sale_inline_item_combo.data())
+                entry = table->topLevelItem(i);
+    }
+    for (int i = table->topLevelItemCount() - 1; i >= 0; --i)
+        if (table->topLevelItem(i) != entry) delete table->takeTopLevelItem(i);
 
     for (int i = 0; i < static_cast<int>(sales_items.size()); ++i) {
         const zubo::SaleLineRecord& line = sales_items[i];
-        auto* row = new QTreeWidgetItem(table);
+        auto* row = new QTreeWidgetItem;
+        table->insertTopLevelItem(i, row);
         if (line.isLedger()) {
             row->setText(0, QStringLiteral("Ledger: ") + line.name);
             row->setText(1, QStringLiteral("-"));
@@ -183,7 +178,10 @@ void SalesVoucherWidget::update_table() {
         connect(remove, &QPushButton::clicked, this, [this, i] { delete_sale_item(i); });
         table->setItemWidget(row, 7, ui::line_button_cell(remove));
     }
-    add_sale_inline_entry_row();
+    if (entry)
+        reset_sale_inline_entry_row();
+    else
+        add_sale_inline_entry_row();
 
     const bool rounding = round_off_checkbox && round_off_checkbox->isChecked();
     const zubo::SaleTotals totals = zubo::sale_totals(sales_items, rounding);
@@ -253,6 +251,12 @@ void SalesVoucherWidget::add_sale_inline_entry_row() {
         });
     });
     _install_inline_backspace_navigation({combo, qty, rate});
+}
+
+void SalesVoucherWidget::reset_sale_inline_entry_row() {
+    ui::reset_inline_entry_combo(sale_inline_item_combo);
+    if (sale_inline_quantity) sale_inline_quantity->clear();
+    if (sale_inline_rate) sale_inline_rate->clear();
 }
 
 void SalesVoucherWidget::_install_inline_backspace_navigation(const QList<QWidget*>& widgets) {

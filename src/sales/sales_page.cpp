@@ -36,6 +36,7 @@
 #include "ui/serial_dialogs.h"
 #include "ui/shown_choice.h"
 #include "ui/tally_dropdown.h"
+#include "ui/voucher_page_frame.h"
 #include "ui/work_area.h"
 
 namespace sales {
@@ -46,18 +47,10 @@ const zubo::Logger kLog("zubo.sales");
 
 const QString kCustomerCaption = QStringLiteral("Select Customer (Sundry Debtors)");
 const QString kLedgerCaption = QStringLiteral("Without Item / Ledger Entry");
-const QStringList kGstRates = {QStringLiteral("0%"), QStringLiteral("5%"), QStringLiteral("12%"),
-                               QStringLiteral("18%"), QStringLiteral("28%")};
 const QStringList kSalesSideGroups = {
     QStringLiteral("Direct Income"), QStringLiteral("Sales Accounts"),
     QStringLiteral("Indirect Income"), QStringLiteral("Service Accounts"),
     QStringLiteral("Miscellaneous Income")};
-const QString kButtonSheet = QStringLiteral(
-    "QPushButton { background: #0d3d59; color: white; border: none; border-radius: 4px; "
-    "font: bold 10pt 'Segoe UI'; padding: %1; } QPushButton:hover { background: #092c42; }");
-const QString kPrintButtonSheet = QStringLiteral(
-    "QPushButton { background: #f5a623; color: #0d324d; border: none; border-radius: 4px; "
-    "font: bold 10pt 'Segoe UI'; padding: 12px 16px; } QPushButton:hover { background: #e0961b; }");
 
 QLabel* caption(const QString& text, QWidget* parent) { return new QLabel(text, parent); }
 
@@ -86,34 +79,16 @@ SalesVoucherWidget::SalesVoucherWidget(ui::WorkArea* parent_dashboard, QWidget* 
                                                 number);
     };
 
-    auto* layout = new QVBoxLayout(this);
-    ui::setContentsMargins(layout, 24, 24, 24, 24);
-    layout->setSpacing(ui::scaled(20));
-    ui::custom_setStyleSheet(
-        this,
-        QStringLiteral(
-            "QLabel { font-family: 'Segoe UI'; font-size: 10pt; font-weight: 600; color: #334155; "
-            "background: transparent; border: none; }"));
-    layout->addWidget(dashboard->create_section_title(
-        QStringLiteral("Sales Voucher"),
-        QStringLiteral("Create sales invoices, select customers, and manage stock outgoing")));
-
-    auto* card = new QFrame(this);
-    card->setObjectName(QStringLiteral("salesCard"));
-    ui::custom_setStyleSheet(
-        card, QStringLiteral(
-                  "QFrame#salesCard { background: white; border-radius: 22px; border: none; }"));
-    card->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
-    auto* inner = new QVBoxLayout(card);
-    ui::setContentsMargins(inner, 18, 16, 18, 18);
-    inner->setSpacing(ui::scaled(10));
+    QVBoxLayout* inner = ui::build_voucher_page_frame(
+        this, dashboard, QStringLiteral("Sales Voucher"),
+        QStringLiteral("Create sales invoices, select customers, and manage stock outgoing"),
+        QStringLiteral("salesCard"));
     inner->addWidget(build_header_row());
     inner->addWidget(build_mode_frames());
     inner->addWidget(build_ledger_row());
     inner->addWidget(build_items_table(), 1);
     inner->addWidget(build_totals_row());
     inner->addWidget(build_narration_and_buttons());
-    layout->addWidget(card, 1);
 
     sales_item_entry_widgets = {items_table};
     sales_ledger_entry_widgets = {ledger_combo, ledger_amount, ledger_gst, add_ledger_btn};
@@ -128,15 +103,7 @@ SalesVoucherWidget::SalesVoucherWidget(ui::WorkArea* parent_dashboard, QWidget* 
 
 SalesVoucherWidget::~SalesVoucherWidget() = default;
 
-QString SalesVoucherWidget::get_field_style() const {
-    return QStringLiteral(
-        "QLineEdit, QComboBox, QDateEdit { background: white; border: 1px solid #7a99b8; "
-        "border-radius: 4px; padding: 10px 12px; font-family: 'Segoe UI'; font-size: 10.5pt; "
-        "font-weight: 600; color: #111827; }"
-        "QLineEdit:focus, QComboBox:focus, QDateEdit:focus { border: 2px solid #f5a623; }"
-        "QComboBox::drop-down, QDateEdit::drop-down { border: none; width: 26px; }"
-        "QComboBox::down-arrow, QDateEdit::down-arrow { image: none; }");
-}
+QString SalesVoucherWidget::get_field_style() const { return ui::voucher_field_style(); }
 
 QWidget* SalesVoucherWidget::build_header_row() {
     auto* row = new QWidget(this);
@@ -145,16 +112,9 @@ QWidget* SalesVoucherWidget::build_header_row() {
     h->setSpacing(ui::scaled(15));
     const QString fieldStyle = get_field_style();
 
-    auto* dateColumn = new QVBoxLayout;
-    dateColumn->addWidget(caption(QStringLiteral("Sales Date"), row));
-    sales_date = new QDateEdit(QDate::currentDate(), row);
-    sales_date->setObjectName(QStringLiteral("sales_date"));
-    sales_date->setCalendarPopup(true);
-    ui::configure_date_edit(sales_date);
+    QVBoxLayout* dateColumn = ui::caption_column(QStringLiteral("Sales Date"), row);
     // Wide enough for the whole date inside the field's padding, within 110 to 180.
-    sales_date->setMinimumWidth(ui::scaled(150));
-    sales_date->setMaximumWidth(ui::scaled(180));
-    ui::custom_setStyleSheet(sales_date, fieldStyle);
+    sales_date = ui::make_voucher_date_field(row, QStringLiteral("sales_date"), fieldStyle, 180);
     dateColumn->addWidget(sales_date);
     h->addLayout(dateColumn);
 
@@ -186,15 +146,11 @@ QWidget* SalesVoucherWidget::build_header_row() {
     customerColumn->addWidget(customer_label);
     auto* customerRow = new QHBoxLayout;
     customerRow->setSpacing(ui::scaled(8));
-    customer_combo = new QComboBox(row);
-    customer_combo->setObjectName(QStringLiteral("customer_combo"));
-    customer_combo->setEditable(true);
-    customer_combo->setInsertPolicy(QComboBox::NoInsert);
-    ui::set_combo_search_prompt(customer_combo, QStringLiteral("Search customer ledger"));
+    customer_combo = ui::make_search_combo(row, QStringLiteral("customer_combo"),
+                                           QStringLiteral("Search customer ledger"), fieldStyle);
     ui::configure_party_combo(customer_combo, 360);
     // The minimum width is unscaled here; the presentation rule sets the real widths.
     customer_combo->setMinimumWidth(360);
-    ui::custom_setStyleSheet(customer_combo, fieldStyle);
     customerRow->addWidget(customer_combo, 1);
     customerColumn->addLayout(customerRow);
     h->addLayout(customerColumn, 6);
@@ -214,51 +170,35 @@ QWidget* SalesVoucherWidget::build_mode_frames() {
     ui::setContentsMargins(v, 0, 0, 0, 0);
     v->setSpacing(ui::scaled(6));
 
-    v->addWidget(caption(QStringLiteral("Payment Mode"), box));
-    auto* modeFrame = new QFrame(box);
-    modeFrame->setObjectName(QStringLiteral("paymentModeFrame"));
-    ui::custom_setStyleSheet(
-        modeFrame,
+    QFrame* modeFrame = nullptr;
+    QHBoxLayout* modes = ui::add_option_frame(
+        v, QStringLiteral("Payment Mode"), QStringLiteral("paymentModeFrame"),
         QStringLiteral(
             "QFrame#paymentModeFrame { background: #fef3c7; border-radius: 18px; padding: 12px; }"
-            "QRadioButton { font-size: 10pt; }"));
-    auto* modes = new QHBoxLayout(modeFrame);
-    mode_group = new QButtonGroup(this);
-    radio_credit = new QRadioButton(QStringLiteral("Credit"), modeFrame);
-    radio_cash = new QRadioButton(QStringLiteral("Cash"), modeFrame);
-    radio_bank = new QRadioButton(QStringLiteral("Bank"), modeFrame);
-    radio_credit->setObjectName(QStringLiteral("radio_credit"));
-    radio_cash->setObjectName(QStringLiteral("radio_cash"));
-    radio_bank->setObjectName(QStringLiteral("radio_bank"));
-    for (QRadioButton* b : {radio_credit.data(), radio_cash.data(), radio_bank.data()}) {
-        mode_group->addButton(b);
-        modes->addWidget(b);
-    }
-    modes->addStretch(1);
-    radio_credit->setChecked(true);
-    v->addWidget(modeFrame);
+            "QRadioButton { font-size: 10pt; }"),
+        &modeFrame);
+    const ui::PaymentModeRadios mode =
+        ui::add_payment_mode_radios(modeFrame, modes, this,
+                                    {QStringLiteral("radio_credit"), QStringLiteral("radio_cash"),
+                                     QStringLiteral("radio_bank")});
+    mode_group = mode.group;
+    radio_credit = mode.credit;
+    radio_cash = mode.cash;
+    radio_bank = mode.bank;
 
-    v->addWidget(caption(QStringLiteral("Entry Type"), box));
-    auto* typeFrame = new QFrame(box);
-    typeFrame->setObjectName(QStringLiteral("entryTypeFrame"));
-    ui::custom_setStyleSheet(
-        typeFrame,
+    QFrame* typeFrame = nullptr;
+    QHBoxLayout* types = ui::add_option_frame(
+        v, QStringLiteral("Entry Type"), QStringLiteral("entryTypeFrame"),
         QStringLiteral(
             "QFrame#entryTypeFrame { background: #eef6ff; border-radius: 14px; padding: 10px; }"
-            "QRadioButton { font-size: 10pt; font-weight: 700; color: #111827; }"));
-    auto* types = new QHBoxLayout(typeFrame);
-    sales_entry_mode_group = new QButtonGroup(this);
-    sales_item_wise_radio = new QRadioButton(QStringLiteral("Item Wise"), typeFrame);
-    sales_without_item_radio = new QRadioButton(QStringLiteral("Without Item"), typeFrame);
-    sales_item_wise_radio->setObjectName(QStringLiteral("sales_item_wise_radio"));
-    sales_without_item_radio->setObjectName(QStringLiteral("sales_without_item_radio"));
-    sales_entry_mode_group->addButton(sales_item_wise_radio);
-    sales_entry_mode_group->addButton(sales_without_item_radio);
-    types->addWidget(sales_item_wise_radio);
-    types->addWidget(sales_without_item_radio);
-    types->addStretch(1);
-    sales_item_wise_radio->setChecked(true);
-    v->addWidget(typeFrame);
+            "QRadioButton { font-size: 10pt; font-weight: 700; color: #111827; }"),
+        &typeFrame);
+    const ui::EntryTypeRadios type =
+        ui::add_entry_type_radios(typeFrame, types, this, QStringLiteral("sales_item_wise_radio"),
+                                  QStringLiteral("sales_without_item_radio"));
+    sales_entry_mode_group = type.group;
+    sales_item_wise_radio = type.item_wise;
+    sales_without_item_radio = type.without_item;
     for (QRadioButton* b : {sales_item_wise_radio.data(), sales_without_item_radio.data()}) {
         connect(b, &QRadioButton::toggled, this, [this](bool) { update_sales_entry_mode(); });
     }
@@ -279,13 +219,9 @@ QWidget* SalesVoucherWidget::build_ledger_row() {
     row->setSpacing(ui::scaled(8));
     const QString fieldStyle = get_field_style();
 
-    ledger_combo = new QComboBox(box);
-    ledger_combo->setObjectName(QStringLiteral("ledger_combo"));
-    ledger_combo->setEditable(true);
-    ledger_combo->setInsertPolicy(QComboBox::NoInsert);
-    ui::set_combo_search_prompt(ledger_combo, QStringLiteral("Sales / income ledger"));
+    ledger_combo = ui::make_search_combo(box, QStringLiteral("ledger_combo"),
+                                         QStringLiteral("Sales / income ledger"), fieldStyle);
     ledger_combo->setMinimumWidth(ui::scaled(360));
-    ui::custom_setStyleSheet(ledger_combo, fieldStyle);
     row->addWidget(ledger_combo, 1);
 
     ledger_amount = new QLineEdit(box);
@@ -296,21 +232,10 @@ QWidget* SalesVoucherWidget::build_ledger_row() {
     ui::custom_setStyleSheet(ledger_amount, fieldStyle);
     row->addWidget(ledger_amount);
 
-    ledger_gst = new QComboBox(box);
-    ledger_gst->setObjectName(QStringLiteral("ledger_gst"));
-    ledger_gst->setEditable(true);
-    ledger_gst->setInsertPolicy(QComboBox::NoInsert);
-    ledger_gst->addItems(kGstRates);
-    // Room for "28%" beside the field's padding and clear button, within 70 to 130.
-    ledger_gst->setMinimumWidth(ui::scaled(120));
-    ledger_gst->setMaximumWidth(ui::scaled(130));
-    ui::custom_setStyleSheet(ledger_gst, fieldStyle);
+    ledger_gst = ui::make_gst_rate_combo(box, QStringLiteral("ledger_gst"), fieldStyle);
     row->addWidget(ledger_gst);
 
-    add_ledger_btn = new QPushButton(QStringLiteral("ADD &LEDGER"), box);
-    add_ledger_btn->setObjectName(QStringLiteral("add_ledger_btn"));
-    add_ledger_btn->setCursor(Qt::PointingHandCursor);
-    ui::custom_setStyleSheet(add_ledger_btn, kButtonSheet.arg(QStringLiteral("10px 16px")));
+    add_ledger_btn = ui::make_add_ledger_button(box, QStringLiteral("add_ledger_btn"));
     connect(add_ledger_btn, &QPushButton::clicked, this, [this] { add_sale_ledger_entry(); });
     row->addWidget(add_ledger_btn);
     v->addLayout(row);
@@ -321,76 +246,46 @@ QWidget* SalesVoucherWidget::build_ledger_row() {
 }
 
 QWidget* SalesVoucherWidget::build_totals_row() {
-    auto* row = new QWidget(this);
-    auto* h = new QHBoxLayout(row);
-    ui::setContentsMargins(h, 0, 0, 0, 0);
-    const QString small = QStringLiteral("QLabel { font-size: 10pt; color: #64748b; }");
-    taxable_label = new QLabel(QStringLiteral("Taxable: ₹0.00"), row);
-    gst_total_label = new QLabel(QStringLiteral("GST: ₹0.00"), row);
-    round_off_label = new QLabel(QStringLiteral("Round Off: +₹0.00"), row);
-    taxable_label->setObjectName(QStringLiteral("taxable_label"));
-    gst_total_label->setObjectName(QStringLiteral("gst_total_label"));
-    round_off_label->setObjectName(QStringLiteral("round_off_label"));
-    for (QLabel* l : {taxable_label.data(), gst_total_label.data(), round_off_label.data()}) {
-        ui::custom_setStyleSheet(l, small);
-    }
-    round_off_checkbox = new QCheckBox(QStringLiteral("Auto Round Off"), row);
-    round_off_checkbox->setObjectName(QStringLiteral("round_off_checkbox"));
-    round_off_checkbox->setChecked(true);
-    ui::custom_setStyleSheet(round_off_checkbox,
-                             QStringLiteral("QCheckBox { font-size: 10pt; color: #334155; }"));
+    ui::TotalsStripSpec spec;
+    spec.taxable_text = QStringLiteral("Taxable: ₹0.00");
+    spec.gst_text = QStringLiteral("GST: ₹0.00");
+    spec.net_text = QStringLiteral("Net Total: ₹0.00");
+    spec.taxable_name = QStringLiteral("taxable_label");
+    spec.gst_name = QStringLiteral("gst_total_label");
+    spec.round_off_name = QStringLiteral("round_off_label");
+    spec.checkbox_name = QStringLiteral("round_off_checkbox");
+    spec.net_name = QStringLiteral("net_total_label");
+    spec.small_sheet = QStringLiteral("QLabel { font-size: 10pt; color: #64748b; }");
+    spec.checkbox_sheet = QStringLiteral("QCheckBox { font-size: 10pt; color: #334155; }");
+    spec.net_sheet =
+        QStringLiteral("QLabel { font-size: 13.5pt; font-weight: bold; color: #16a34a; }");
+    const ui::TotalsStrip strip = ui::build_totals_strip(this, spec);
+    taxable_label = strip.taxable;
+    gst_total_label = strip.gst;
+    round_off_label = strip.round_off;
+    round_off_checkbox = strip.round_off_checkbox;
+    net_total_label = strip.net;
     connect(round_off_checkbox, &QCheckBox::toggled, this, [this](bool) { update_table(); });
-    net_total_label = new QLabel(QStringLiteral("Net Total: ₹0.00"), row);
-    net_total_label->setObjectName(QStringLiteral("net_total_label"));
-    ui::custom_setStyleSheet(
-        net_total_label,
-        QStringLiteral("QLabel { font-size: 13.5pt; font-weight: bold; color: #16a34a; }"));
-    h->addWidget(taxable_label);
-    h->addWidget(gst_total_label);
-    h->addWidget(round_off_label);
-    h->addWidget(round_off_checkbox);
-    h->addStretch(1);
-    h->addWidget(net_total_label);
-    return row;
+    return strip.row;
 }
 
 QWidget* SalesVoucherWidget::build_narration_and_buttons() {
-    auto* box = new QWidget(this);
-    auto* v = new QVBoxLayout(box);
-    ui::setContentsMargins(v, 0, 0, 0, 0);
-    auto* narrationRow = new QHBoxLayout;
-    auto* narrationCaption = new QLabel(QStringLiteral("Narration:"), box);
-    ui::custom_setStyleSheet(
-        narrationCaption,
-        QStringLiteral("QLabel { font-size: 10pt; font-weight: bold; color: #334155; }"));
-    narrationRow->addWidget(narrationCaption);
-    sales_narration = new QLineEdit(box);
-    sales_narration->setObjectName(QStringLiteral("sales_narration"));
-    sales_narration->setPlaceholderText(QStringLiteral("Enter Narration"));
-    ui::custom_setStyleSheet(sales_narration, get_field_style());
-    narrationRow->addWidget(sales_narration, 1);
-    v->addLayout(narrationRow);
-
-    auto* buttons = new QHBoxLayout;
-    save_btn = new QPushButton(QStringLiteral("SAVE (Shift+S)"), box);
-    save_print_btn = new QPushButton(QStringLiteral("SAVE && PRINT (Ctrl+P)"), box);
-    save_btn->setObjectName(QStringLiteral("save_btn"));
-    save_print_btn->setObjectName(QStringLiteral("save_print_btn"));
-    ui::custom_setStyleSheet(save_btn, kButtonSheet.arg(QStringLiteral("12px 16px")));
-    ui::custom_setStyleSheet(save_print_btn, kPrintButtonSheet);
-    for (QPushButton* b : {save_btn.data(), save_print_btn.data()}) {
-        b->setFocusPolicy(Qt::StrongFocus);
-        b->setCursor(Qt::PointingHandCursor);
-        buttons->addWidget(b);
-    }
-    // The captions mark no mnemonic: Alt+S and Alt+P are the sidebar's on every page.
-    save_btn->setShortcut(QKeySequence(QStringLiteral("Shift+S")));
-    save_print_btn->setShortcut(QKeySequence(QStringLiteral("Ctrl+P")));
-    buttons->addStretch(1);
-    v->addLayout(buttons);
+    ui::NarrationRowSpec spec;
+    spec.narration_name = QStringLiteral("sales_narration");
+    spec.caption_sheet =
+        QStringLiteral("QLabel { font-size: 10pt; font-weight: bold; color: #334155; }");
+    spec.field_sheet = get_field_style();
+    spec.save_text = QStringLiteral("SAVE (Shift+S)");
+    spec.save_print_text = QStringLiteral("SAVE && PRINT (Ctrl+P)");
+    spec.save_name = QStringLiteral("save_btn");
+    spec.save_print_name = QStringLiteral("save_print_btn");
+    const ui::NarrationRow row = ui::build_narration_and_buttons(this, spec);
+    sales_narration = row.narration;
+    save_btn = row.save;
+    save_print_btn = row.save_print;
     connect(save_btn, &QPushButton::clicked, this, [this] { save_sales(false); });
     connect(save_print_btn, &QPushButton::clicked, this, [this] { save_sales(true); });
-    return box;
+    return row.box;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -409,15 +304,8 @@ void SalesVoucherWidget::setup_navigation() {
                           sales_narration,
                           save_btn,
                           save_print_btn};
-    QHash<QWidget*, ui::EnterAction> actions;
-    // The acceptance comes first here; the save's checks follow it.
-    actions.insert(sales_narration, [this] {
-        ui::show_tally_accept_dialog(this, [this] {
-            save_sales(false, false);
-            return true;
-        });
-    });
-    dashboard->_setup_enter_key_navigation_for_page(sales_page_widgets, actions);
+    ui::register_voucher_navigation(dashboard, this, sales_page_widgets, sales_narration,
+                                    [this] { save_sales(false, false); });
 
     QPointer<SalesVoucherWidget> self(this);
     ui::bind_combo_auto_advance(customer_combo, {}, [self]() -> ui::EntryTarget {

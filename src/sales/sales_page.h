@@ -156,7 +156,7 @@ private:
     QList<QWidget*> sales_page_widgets;
     QList<QWidget*> sales_item_entry_widgets;
     QList<QWidget*> sales_ledger_entry_widgets;
-    // The editors of the grid's entry row; replaced by every redraw.
+    // The editors of the grid's entry row; kept from one redraw to the next.
     QPointer<QComboBox> sale_inline_item_combo;
     QPointer<QLineEdit> sale_inline_quantity;
     QPointer<QLineEdit> sale_inline_rate;
@@ -172,6 +172,8 @@ private:
     void update_customer_caption(const QString& text);
     void update_ledger_caption(const QString& text);
     void empty_ledger_row();
+    // The kept entry row as a new one starts: "End of List", no quantity, no rate.
+    void reset_sale_inline_entry_row();
     void commit_inline_edit(int index, QPointer<QComboBox> combo, QPointer<QLineEdit> qty,
                             QPointer<QLineEdit> rate);
     void deferred(std::function<void()> fn, int ms = 0);

@@ -3,8 +3,11 @@
 #include <QComboBox>
 #include <QCompleter>
 
+#include "common/timing.h"
 #include "store/books.h"
 #include "ui/combo_entries.h"
+#include "ui/dropdown_search_proxy.h"
+#include "ui/dropdown_state.h"
 #include "ui/line_grid.h"
 #include "ui/scaling.h"
 
@@ -85,6 +88,30 @@ QComboBox* _make_inline_inventory_combo(zubo::Books& books, const QVariant& curr
         combo->setEditText(raw);
     }
     return combo;
+}
+
+void reset_inline_entry_combo(QComboBox* combo) {
+    if (!combo) return;
+    _hide_popup_search_box(combo);
+    if (TallyComboState* st = tally_state(combo, false)) {
+        if (st->_tally_search_timer) zubo::Timing::instance().cancel(st->_tally_search_timer);
+        st->_tally_search_timer = 0;
+        st->_tally_skip_popup_until = 0;
+        st->_tally_clear_on_next_search_key = false;
+        st->_tally_suppress_search = false;
+        st->_tally_pending_search_text.clear();
+        st->_tally_enter_pending = false;
+        st->highlight_moved = false;
+        if (st->_tally_filter_proxy) st->_tally_filter_proxy->set_search_text(QString());
+    }
+    int sentinel = -1;
+    for (int i = 0; i < combo->count() && sentinel < 0; ++i)
+        if (_is_end_of_list_entry(combo->itemData(i))) sentinel = i;
+    combo->setCurrentIndex(sentinel);
+    if (sentinel >= 0)
+        combo->setEditText(combo->itemText(sentinel));
+    else
+        combo->clearEditText();
 }
 
 zubo::InventoryItemPtr _find_inventory_item_by_name(const zubo::Books& books,

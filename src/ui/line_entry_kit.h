@@ -32,6 +32,10 @@ bool _is_end_of_list_combo(const QComboBox* combo, bool is_edit = false);
 QComboBox* _make_inline_inventory_combo(zubo::Books& books, const QVariant& current_name,
                                         bool include_end_of_list = false);
 
+// Puts a kept entry row's item drop-down back as a new one would start: on "End of List", its
+// list closed, and no search, choice or key half-way through. Its entries stay as they are.
+void reset_inline_entry_combo(QComboBox* combo);
+
 // The stock item named by a pick-list label or a name, ignoring case and surrounding blanks.
 zubo::InventoryItemPtr _find_inventory_item_by_name(const zubo::Books& books,
                                                     const QVariant& item_name);

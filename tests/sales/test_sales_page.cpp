@@ -42,6 +42,7 @@
 #include "ui/dropdown_keys.h"
 #include "ui/dropdown_state.h"
 #include "ui/file_opener.h"
+#include "ui/line_entry_kit.h"
 #include "ui/scaling.h"
 #include "ui/tally_dropdown.h"
 
@@ -275,6 +276,46 @@ TEST_F(SalesPageTest, EnterChainAddsALineAndTheTotalsFollowEveryChange) {
     page->delete_sale_item(0);
     EXPECT_EQ(totals(), (QStringList{"Taxable: ₹0.00", "GST: ₹0.00", "Round Off: +₹0.00",
                                      "Net Total: ₹0.00"}));
+}
+
+TEST_F(SalesPageTest, TheEntryRowKeepsItsDropDownAcrossRedrawsAndRefillsItWhenTheStockMoves) {
+    const QPointer<QComboBox> combo = sale_inline_item_combo();
+    ASSERT_TRUE(combo);
+    EXPECT_EQ(combo->count(), 4);  // End of List and the three items
+    chooseCustomer(QStringLiteral("rame"));
+    enterLine(QStringLiteral("pen"), QStringLiteral("10"), QStringLiteral("100"));
+    ASSERT_EQ(page->sales_items.size(), 1u);
+
+    // The line goes in above the same entry row, which starts again as a new one would.
+    EXPECT_EQ(sale_inline_item_combo(), combo.data());
+    ASSERT_EQ(items_table()->topLevelItemCount(), 2);
+    EXPECT_EQ(items_table()->itemWidget(items_table()->topLevelItem(1), 0), combo.data());
+    EXPECT_EQ(combo->currentText(), QStringLiteral("End of List"));
+    EXPECT_EQ(sale_inline_quantity()->text(), QString());
+    EXPECT_EQ(sale_inline_rate()->text(), QString());
+    EXPECT_EQ(focused(), combo.data());
+
+    // A search left half-way is dropped by the next redraw, its list closed.
+    type(QStringLiteral("zzz"));
+    round_off_checkbox()->click();
+    settle();
+    EXPECT_EQ(combo->currentText(), QStringLiteral("End of List"));
+    EXPECT_FALSE(ui::tally_dropdown_list_open(combo));
+
+    // After the save the same drop-down lists the stock the sale left.
+    const auto label = [this] {
+        return area->books().inventory_item_display_label(
+            ui::_find_inventory_item_by_name(area->books(), QStringLiteral("Pen")));
+    };
+    const QString before = label();
+    page->save_sales(false, false);
+    settle();
+    ASSERT_EQ(storedSales().size(), 1);
+    EXPECT_EQ(sale_inline_item_combo(), combo.data());
+    EXPECT_NE(label(), before);
+    EXPECT_GE(combo->findText(label()), 0);
+    EXPECT_LT(combo->findText(before), 0);
+    EXPECT_EQ(combo->currentText(), QStringLiteral("End of List"));
 }
 
 TEST_F(SalesPageTest, TheEntryRowRefusesEmptyUnreadableAndSignedNumbersSilently) {

@@ -39,6 +39,33 @@ TEST_F(LineEntryKitTest, ANewRowStartsOnEndOfList) {
     EXPECT_TRUE(row->itemText(1).contains(QStringLiteral(" | Stock: ")));
 }
 
+TEST_F(LineEntryKitTest, AKeptRowIsResetToEndOfListWithItsEntriesKept) {
+    zubo::Books& books = booksWithItems();
+    std::unique_ptr<QComboBox> row(ui::_make_inline_inventory_combo(books, QVariant(), true));
+    const QString pen = row->itemText(1);
+    const struct {
+        const char* left;
+        int index;     // the entry chosen before the reset, -1 for none
+        QString text;  // what the field shows then
+    } cases[] = {{"an item chosen", 1, pen},
+                 {"a search typed", -1, QStringLiteral("zzz")},
+                 {"already on End of List", 0, QStringLiteral("End of List")}};
+    for (const auto& c : cases) {
+        row->setCurrentIndex(c.index);
+        row->setEditText(c.text);
+        ui::reset_inline_entry_combo(row.get());
+        EXPECT_EQ(row->currentIndex(), 0) << c.left;
+        EXPECT_EQ(row->currentText(), QStringLiteral("End of List")) << c.left;
+        EXPECT_EQ(row->count(), 4) << c.left;
+        EXPECT_EQ(row->itemText(1), pen) << c.left;
+    }
+    // Without the sentinel the field is emptied and nothing is chosen.
+    std::unique_ptr<QComboBox> plain(ui::_make_inline_inventory_combo(books, QVariant(), false));
+    ui::reset_inline_entry_combo(plain.get());
+    EXPECT_EQ(plain->currentIndex(), -1);
+    EXPECT_EQ(plain->currentText(), QString());
+}
+
 TEST_F(LineEntryKitTest, AnEditRowCountsOnlyTheSentinelOrItsText) {
     zubo::Books& books = booksWithItems();
     std::unique_ptr<QComboBox> row(
