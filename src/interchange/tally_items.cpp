@@ -25,6 +25,7 @@ const QRegularExpression& ledgerLine() {
 }
 
 bool readLedgerLine(const QString& line, ParsedLine* out) {
+    if (!line.startsWith(QLatin1String("Ledger:"))) return false;  // spares item lines the pattern
     const QRegularExpressionMatch m = ledgerLine().match(line);
     if (!m.hasMatch()) return false;
     out->name = m.captured(1).trimmed();

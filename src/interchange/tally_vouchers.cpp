@@ -172,9 +172,15 @@ public:
     void stockJournal(const StockJournalRecord& s);
 
 private:
-    PostingAccount postingAccount(VoucherKind kind, const QString& fallback) const;
-    LedgerKey keyOf(const QString& name) const {
-        return {books_.find_ledger_by_name(name), _ledger_lookup_key(name)};
+    PostingAccount postingAccount(VoucherKind kind, const QString& fallback);
+    // Remembered by the name as written, since a few names come back in every voucher.
+    const LedgerKey& keyOf(const QString& name) {
+        auto it = ledgerKeys_.find(name);
+        if (it == ledgerKeys_.end()) {
+            it = ledgerKeys_.insert(
+                name, LedgerKey{books_.find_ledger_by_name(name), _ledger_lookup_key(name)});
+        }
+        return *it;
     }
 
     // Starts the message of one voucher: its type, view, date, number and identity. The date
@@ -220,17 +226,18 @@ private:
     QCryptographicHash md5_;
     QHash<QString, PartyContext> parties_;
     QHash<QString, LineItem> lineItems_;
+    QHash<QString, LedgerKey> ledgerKeys_;
 };
 
 // Which ledger the books give an invoice's taxable value is the posting's own rule; it is asked
 // of voucher_entries with a voucher of one paisa and nothing else (its entries are that ledger
 // and "Round Off"), so the export can never name another ledger than the books post to.
-PostingAccount VoucherExport::postingAccount(VoucherKind kind, const QString& fallback) const {
+PostingAccount VoucherExport::postingAccount(VoucherKind kind, const QString& fallback) {
     VoucherView probe;
     probe.kind = kind;
     probe.taxable = 0.01;
     const LedgerKey roundOff = keyOf(kRoundOffLedger);
-    for (const LedgerEntry& e : voucher_entries(books_, probe).ledgers) {
+    for (const LedgerEntry& e : voucher_ledger_entries(books_, probe).ledgers) {
         if (roundOff.matches(e)) continue;
         return {e.ledger ? textOf(e.ledger->name).trimmed() : fallback,
                 {e.ledger, _ledger_lookup_key(e.name)}};
@@ -388,7 +395,7 @@ Paise VoucherExport::invoiceEntries(XmlStream& v, const VoucherView& view,
                                     const std::vector<ParsedLine>& lines,
                                     const PostingAccount& account, bool linesDebit,
                                     const QString& party, const QString& bill) {
-    const VoucherEntries entries = voucher_entries(books_, view);
+    const VoucherEntries entries = voucher_ledger_entries(books_, view);
     const Paise lineSign = linesDebit ? 1 : -1;
     std::vector<Place> places;
     places.reserve(lines.size() + 1);
@@ -540,7 +547,7 @@ void VoucherExport::pairEntries(XmlStream& v, const VoucherView& view, const QSt
     places[1].name = creditLedger;
     places[1].key = keyOf(creditLedger);
     places[1].own = -amount;
-    const std::vector<Place> extra = shareOut(voucher_entries(books_, view), places);
+    const std::vector<Place> extra = shareOut(voucher_ledger_entries(books_, view), places);
     places.insert(places.end(), extra.begin(), extra.end());
     for (const Place& p : places) {
         if (journal) {

@@ -1,14 +1,19 @@
 #include "interchange/xml_writer.h"
 
 #include <QSaveFile>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
 
 #include "common/errors.h"
 
 namespace zubo::interchange {
 
 namespace {
-// The text gathered before it goes to the file in one write.
+// The text gathered before it goes to the file in one write, and the room kept for it (a part
+// ends with the message that passes kFlushBytes).
 constexpr std::size_t kFlushBytes = 1 << 20;
+constexpr std::size_t kBufferRoom = kFlushBytes + 64 * 1024;
 }  // namespace
 
 XmlElement& XmlElement::add(const QString& tag, const QString& text) {
@@ -407,11 +412,83 @@ void XmlStream::close() {
     out_.end(p);
 }
 
+// Writes the parts of a file into the device on a thread of its own, one part at a time, so the
+// next part is made while the last one goes to the disk.
+class DeviceWriter {
+public:
+    DeviceWriter(QIODevice& device, std::size_t room) : device_(device) {
+        pending_.room(room);
+        thread_ = std::thread([this] { run(); });
+    }
+    ~DeviceWriter() {
+        {
+            const std::lock_guard<std::mutex> lock(mutex_);
+            stopping_ = true;
+        }
+        work_.notify_one();
+        thread_.join();
+    }
+
+    // Takes the bytes of `part` once the part before it is written, and gives back that part's
+    // emptied buffer in its place. Throws the error of a failed earlier write.
+    void hand(ByteBuffer& part) {
+        std::unique_lock<std::mutex> lock(mutex_);
+        idle_.wait(lock, [this] { return pending_.empty(); });
+        if (failed_) throw ZuboError(error_);
+        pending_.swap(part);
+        part.clear();
+        work_.notify_one();
+    }
+
+    // Waits until every part handed over is written; throws the error of a failed write.
+    void wait() {
+        std::unique_lock<std::mutex> lock(mutex_);
+        idle_.wait(lock, [this] { return pending_.empty(); });
+        if (failed_) throw ZuboError(error_);
+    }
+
+private:
+    void run() {
+        std::unique_lock<std::mutex> lock(mutex_);
+        for (;;) {
+            work_.wait(lock, [this] { return stopping_ || !pending_.empty(); });
+            if (pending_.empty()) return;
+            // Nothing after a failed write reaches the device; the file is thrown away.
+            const bool skip = failed_;
+            lock.unlock();
+            bool failed = false;
+            QString error;
+            if (!skip) {
+                const qint64 size = static_cast<qint64>(pending_.size());
+                failed = device_.write(pending_.data(), size) != size;
+                if (failed) error = device_.errorString();
+            }
+            lock.lock();
+            if (failed) {
+                failed_ = true;
+                error_ = error;
+            }
+            pending_.clear();
+            idle_.notify_all();
+        }
+    }
+
+    QIODevice& device_;
+    std::mutex mutex_;
+    std::condition_variable work_;
+    std::condition_variable idle_;
+    ByteBuffer pending_;  // the part being written; empty when the thread is idle
+    bool failed_ = false;
+    QString error_;
+    bool stopping_ = false;
+    std::thread thread_;
+};
+
 // Depths: ENVELOPE 0, BODY 1, IMPORTDATA 2, REQUESTDESC and REQUESTDATA 3, TALLYMESSAGE 4.
 EnvelopeWriter::EnvelopeWriter(QIODevice& device, const QString& newline, const QString& reportName,
                                const QString& company, const QString& importDups)
     : device_(device), newline_(newline), stream_(buffer_, newline, 4) {
-    buffer_.room(kFlushBytes + 64 * 1024);
+    buffer_.room(kBufferRoom);
     XmlElement header(QStringLiteral("HEADER"));
     header.add("TALLYREQUEST", QStringLiteral("Import Data"));
     XmlElement desc(QStringLiteral("REQUESTDESC"));
@@ -427,6 +504,8 @@ EnvelopeWriter::EnvelopeWriter(QIODevice& device, const QString& newline, const 
     text += newline_ + indent(3) + serialize(desc, 3, newline_);
     write(text);
 }
+
+EnvelopeWriter::~EnvelopeWriter() = default;
 
 void EnvelopeWriter::writeMessage(std::unique_ptr<XmlElement> content) {
     XmlElement message(QStringLiteral("TALLYMESSAGE"));
@@ -471,7 +550,15 @@ void EnvelopeWriter::write(const QString& text) {
 }
 
 void EnvelopeWriter::flush(bool always) {
-    if (buffer_.empty() || (!always && buffer_.size() < kFlushBytes)) return;
+    if (!always && buffer_.size() < kFlushBytes) return;
+    // A file of one part is written at once; a larger one by the writer's thread.
+    if (!writer_ && !always) writer_ = std::make_unique<DeviceWriter>(device_, kBufferRoom);
+    if (writer_) {
+        if (!buffer_.empty()) writer_->hand(buffer_);
+        if (always) writer_->wait();
+        return;
+    }
+    if (buffer_.empty()) return;
     const qint64 size = static_cast<qint64>(buffer_.size());
     const bool written = device_.write(buffer_.data(), size) == size;
     buffer_.clear();  // keeps the reserved room

@@ -96,6 +96,11 @@ public:
     std::size_t size() const { return size_; }
     bool empty() const { return size_ == 0; }
     void clear() { size_ = 0; }
+    void swap(ByteBuffer& other) {
+        std::swap(data_, other.data_);
+        std::swap(size_, other.size_);
+        std::swap(capacity_, other.capacity_);
+    }
 
 private:
     void grow(std::size_t need);
@@ -180,13 +185,18 @@ private:
     std::vector<Open> open_;
 };
 
+class DeviceWriter;
+
 // An import envelope ("ENVELOPE" / "HEADER" / "BODY" / "IMPORTDATA" with its request
 // description), written into `device` as the messages come, so that only one voucher or master
-// is held at a time. `finish()` closes the document.
+// is held at a time. `finish()` closes the document. Once a file grows past its first large
+// part, each part goes to the device on a thread of its own while the next one is made; the
+// device is not touched from anywhere else until finish() returns or the writer is destroyed.
 class EnvelopeWriter {
 public:
     EnvelopeWriter(QIODevice& device, const QString& newline, const QString& reportName,
                    const QString& company, const QString& importDups);
+    ~EnvelopeWriter();
     // One "TALLYMESSAGE" holding the master or voucher.
     void writeMessage(std::unique_ptr<XmlElement> content);
     // One "TALLYMESSAGE" whose content the returned stream writes, ended by endMessage().
@@ -204,6 +214,7 @@ private:
     QString newline_;
     ByteBuffer buffer_;
     XmlStream stream_;
+    std::unique_ptr<DeviceWriter> writer_;  // from the first large part on
     int messages_ = 0;
     bool finished_ = false;
 };

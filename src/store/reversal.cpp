@@ -227,7 +227,10 @@ std::vector<LedgerVoucherLine> parse_ledger_voucher_lines(const QVariant& items_
     std::vector<LedgerVoucherLine> lines;
     if (!items_text.isValid()) return lines;
     for (const QString& raw : splitLines(textOf(items_text))) {
-        const QRegularExpressionMatch m = ledgerLine.match(raw.trimmed());
+        const QString text = raw.trimmed();
+        // Most lines are item lines: one look at the start spares them the pattern.
+        if (!text.startsWith(QLatin1String("Ledger:"))) continue;
+        const QRegularExpressionMatch m = ledgerLine.match(text);
         if (!m.hasMatch()) continue;
         LedgerVoucherLine line;
         line.name = m.captured(1).trimmed();
