@@ -120,6 +120,7 @@ public:
         out_.ledgers.push_back({ledger ? textOf(ledger->name) : name, ledger, amount});
     }
     void add(const QVariant& name, Paise amount) {
+        if (amount == 0) return;  // spares the look-up of a ledger that gets nothing
         add(books_.find_ledger_by_name(name), textOf(name).trimmed(), amount);
     }
     void stock(const QString& name, double qty) {
