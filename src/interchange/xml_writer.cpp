@@ -82,7 +82,8 @@ constexpr EscapeTable makeEscapeTable() {
         }
         for (auto& column : t.piece) column[c] = self;
     }
-    for (const int way : {1, 2}) {
+    for (const Escape escape : {Escape::Text, Escape::Attribute}) {
+        const int way = static_cast<int>(escape);
         t.piece[way]['&'] = pieceOf("&amp;");
         t.piece[way]['<'] = pieceOf("&lt;");
         t.piece[way]['>'] = pieceOf("&gt;");
