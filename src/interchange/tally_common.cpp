@@ -1,6 +1,7 @@
 #include "interchange/tally_common.h"
 
 #include <QRegularExpression>
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
@@ -16,9 +17,13 @@ namespace zubo::interchange {
 
 namespace {
 
+QString textOfBytes(std::string_view text) {
+    return QString::fromUtf8(text.data(), static_cast<int>(text.size()));
+}
+
 // Half-up rounding of a decimal text to paise. Accepts an optional sign, digits with an optional
 // point and an optional exponent; false for anything else.
-bool decimalTextToPaise(const std::string& text, std::int64_t* out) {
+bool decimalTextToPaise(std::string_view text, std::int64_t* out) {
     std::size_t p = 0;
     const std::size_t n = text.size();
     bool negative = false;
@@ -65,8 +70,7 @@ bool decimalTextToPaise(const std::string& text, std::int64_t* out) {
     int roundDigit = 0;
     if (shift >= 0) {
         if (static_cast<long>(digits.size()) + shift > 18) {
-            throw ZuboError(
-                QStringLiteral("amount too large: %1").arg(QString::fromStdString(text)));
+            throw ZuboError(QStringLiteral("amount too large: %1").arg(textOfBytes(text)));
         }
         whole = digits + std::string(static_cast<std::size_t>(shift), '0');
     } else {
@@ -78,8 +82,7 @@ bool decimalTextToPaise(const std::string& text, std::int64_t* out) {
             roundDigit = digits[0] - '0';
         }
         if (whole.size() > 18) {
-            throw ZuboError(
-                QStringLiteral("amount too large: %1").arg(QString::fromStdString(text)));
+            throw ZuboError(QStringLiteral("amount too large: %1").arg(textOfBytes(text)));
         }
     }
     std::int64_t value = 0;
@@ -89,18 +92,14 @@ bool decimalTextToPaise(const std::string& text, std::int64_t* out) {
     return true;
 }
 
-std::string shortestText(double value) {
-    std::array<char, 64> buf{};
-    auto res = std::to_chars(buf.data(), buf.data() + buf.size(), value);
-    return std::string(buf.data(), res.ptr);
-}
-
 }  // namespace
 
 std::int64_t money(double value) {
     if (!std::isfinite(value)) throw ZuboError(QStringLiteral("amount is no number"));
+    char buf[64];
+    const auto res = std::to_chars(buf, buf + sizeof buf, value);  // the shortest text
     std::int64_t paise = 0;
-    decimalTextToPaise(shortestText(value), &paise);
+    decimalTextToPaise(std::string_view(buf, static_cast<std::size_t>(res.ptr - buf)), &paise);
     return paise;
 }
 
@@ -124,15 +123,25 @@ std::int64_t money(const QVariant& value) {
     return decimalTextToPaise(text, &paise) ? paise : 0;
 }
 
-QString money_text(std::int64_t paise) {
+void append_money_text(NumberText& out, std::int64_t paise) {
     const bool negative = paise < 0;
     const std::uint64_t magnitude =
         negative ? static_cast<std::uint64_t>(-(paise + 1)) + 1 : static_cast<std::uint64_t>(paise);
-    const std::uint64_t rupees = magnitude / 100;
+    char digits[24];
+    char* const end = digits + sizeof digits;
+    char* p = std::to_chars(digits, end, magnitude / 100).ptr;
     const int rest = static_cast<int>(magnitude % 100);
-    QString text = QString::number(rupees) + QLatin1Char('.') +
-                   QString::number(rest).rightJustified(2, QLatin1Char('0'));
-    return negative ? QLatin1Char('-') + text : text;
+    *p++ = '.';
+    *p++ = static_cast<char>('0' + rest / 10);
+    *p++ = static_cast<char>('0' + rest % 10);
+    if (negative) out += '-';
+    out += std::string_view(digits, static_cast<std::size_t>(p - digits));
+}
+
+QString money_text(std::int64_t paise) {
+    NumberText text;
+    append_money_text(text, paise);
+    return text.toString();
 }
 
 double safe_float(const QVariant& value) {
@@ -147,68 +156,104 @@ double safe_float(const QVariant& value) {
     return std::isfinite(out) ? out : 0.0;
 }
 
-QString general_number(double value) {
-    if (!std::isfinite(value) || value == 0.0) return QStringLiteral("0");
+void append_general_number(NumberText& out, double value) {
+    if (!std::isfinite(value) || value == 0.0) {
+        out += '0';
+        return;
+    }
     if (std::fabs(value) >= 1e6) {
-        return fixed(value, 0);  // whole number, exact ties to even
+        out += fixedText(value, 0);  // whole number, exact ties to even
+        return;
     }
     // Six significant digits from the exact value, then written positionally.
-    std::array<char, 64> buf{};
-    auto res =
-        std::to_chars(buf.data(), buf.data() + buf.size(), value, std::chars_format::scientific, 5);
-    const std::string sci(buf.data(), res.ptr);  // "-1.23457e+04"
-    const std::size_t e = sci.find('e');
-    const bool negative = sci[0] == '-';
-    std::string mantissa = sci.substr(negative ? 1 : 0, e - (negative ? 1 : 0));
-    mantissa.erase(1, 1);  // drop the point: six digits
-    const int exponent = std::stoi(sci.substr(e + 1));
-    std::string text;
-    if (exponent >= 0) {
-        const std::size_t intDigits = static_cast<std::size_t>(exponent) + 1;
-        if (mantissa.size() < intDigits) mantissa.append(intDigits - mantissa.size(), '0');
-        text = mantissa.substr(0, intDigits);
-        std::string frac = mantissa.substr(intDigits);
-        while (!frac.empty() && frac.back() == '0') frac.pop_back();
-        if (!frac.empty()) text += '.' + frac;
-    } else {
-        std::string frac = std::string(static_cast<std::size_t>(-exponent - 1), '0') + mantissa;
-        while (!frac.empty() && frac.back() == '0') frac.pop_back();
-        text = "0." + frac;
+    char sci[32];
+    const auto res = std::to_chars(sci, sci + sizeof sci, value, std::chars_format::scientific, 5);
+    const std::string_view text(sci, static_cast<std::size_t>(res.ptr - sci));  // "-1.23457e+04"
+    const bool negative = text[0] == '-';
+    const std::size_t e = text.find('e');
+    // The six digits without the point.
+    char mantissa[6];
+    std::size_t count = 0;
+    for (std::size_t i = negative ? 1 : 0; i < e; ++i) {
+        if (text[i] != '.') mantissa[count++] = text[i];
     }
-    return QString::fromStdString(negative ? '-' + text : text);
+    int exponent = 0;
+    std::from_chars(text.data() + e + (text[e + 1] == '+' ? 2 : 1), text.data() + text.size(),
+                    exponent);
+    // Trailing zeros of the digits are never written (below a million they are all decimals).
+    std::size_t significant = count;
+    if (negative) out += '-';
+    if (exponent >= 0) {
+        // Seven digits when the rounding reached a million (999999.7 gives 1000000).
+        const std::size_t intDigits = static_cast<std::size_t>(exponent) + 1;
+        while (significant > intDigits && mantissa[significant - 1] == '0') --significant;
+        out += std::string_view(mantissa, std::min(intDigits, count));
+        for (std::size_t i = count; i < intDigits; ++i) out += '0';
+        if (significant > intDigits) {
+            out += '.';
+            out += std::string_view(mantissa + intDigits, significant - intDigits);
+        }
+    } else {
+        while (mantissa[significant - 1] == '0') --significant;  // the first digit is not 0
+        out += std::string_view("0.");
+        for (int i = 0; i < -exponent - 1; ++i) out += '0';
+        out += std::string_view(mantissa, significant);
+    }
+}
+
+QString general_number(double value) {
+    NumberText text;
+    append_general_number(text, value);
+    return text.toString();
+}
+
+void append_quantity_text(NumberText& out, double quantity, std::string_view unit) {
+    append_general_number(out, quantity);
+    out += ' ';
+    out += unit;
 }
 
 QString quantity_text(double quantity, const QString& unit) {
     return general_number(quantity) + QLatin1Char(' ') + unit;
 }
 
+void append_rate_text(NumberText& out, double rate, std::string_view unit) {
+    append_money_text(out, money(rate));
+    out += '/';
+    out += unit;
+}
+
 QString rate_text(double rate, const QString& unit) {
     return money_text(money(rate)) + QLatin1Char('/') + unit;
 }
 
-QString normalize_unit(const QVariant& unit) {
-    const QString key = textOf(unit).trimmed().toUpper();
-    static const QHash<QString, QString> kUnits = [] {
-        QHash<QString, QString> map;
+const char* tallyUnitOf(const QVariant& unit) {
+    static const QHash<QString, const char*> kUnits = [] {
+        QHash<QString, const char*> map;
         for (const char* name :
              {"PCS", "PIECE", "PIECES", "NOS", "NO", "NUMBER", "NUMBERS", "UNIT", "UNITS"})
-            map.insert(QString::fromLatin1(name), QStringLiteral("PCS"));
+            map.insert(QString::fromLatin1(name), "PCS");
         for (const char* name : {"KG", "KGS", "KILOGRAM", "KILOGRAMS"})
-            map.insert(QString::fromLatin1(name), QStringLiteral("KGS"));
+            map.insert(QString::fromLatin1(name), "KGS");
         for (const char* name : {"LTR", "LITRE", "LITRES", "LITER", "LITERS"})
-            map.insert(QString::fromLatin1(name), QStringLiteral("LTR"));
-        for (const char* name : {"BOX", "BOXES"})
-            map.insert(QString::fromLatin1(name), QStringLiteral("BOX"));
+            map.insert(QString::fromLatin1(name), "LTR");
+        for (const char* name : {"BOX", "BOXES"}) map.insert(QString::fromLatin1(name), "BOX");
         return map;
     }();
-    return kUnits.value(key, QStringLiteral("PCS"));
+    return kUnits.value(textOf(unit).trimmed().toUpper(), "PCS");
+}
+
+QString normalize_unit(const QVariant& unit) { return QString::fromLatin1(tallyUnitOf(unit)); }
+
+const char* reportingUqcOf(std::string_view unit) {
+    if (unit == "KGS") return "KGS-KILOGRAMS";
+    if (unit == "LTR") return "LTR-LITRES";
+    if (unit == "BOX") return "BOX-BOX";
+    return "PCS-PIECES";
 }
 
 QString reporting_uqc(const QString& unit) {
-    if (unit == QLatin1String("KGS")) return QStringLiteral("KGS-KILOGRAMS");
-    if (unit == QLatin1String("LTR")) return QStringLiteral("LTR-LITRES");
-    if (unit == QLatin1String("BOX")) return QStringLiteral("BOX-BOX");
-    return QStringLiteral("PCS-PIECES");
+    return QString::fromLatin1(reportingUqcOf(unit.toStdString()));
 }
 
 double extract_gst_rate(const QVariant& gst) {
@@ -225,20 +270,20 @@ double half_rate(double rate) { return round2(rate / 2.0); }
 namespace {
 
 struct RateRow {
-    QString head;
-    QString valuation;
+    const char* head;
+    const char* valuation;
     double rate;
 };
 
 std::array<RateRow, 5> rateRows(double rate) {
     const double half = half_rate(rate);
-    const QString byValue = QStringLiteral("Based on Value");
+    const char* const byValue = "Based on Value";
     return {{
-        {QStringLiteral("CGST"), byValue, half},
-        {QStringLiteral("SGST/UTGST"), byValue, half},
-        {QStringLiteral("IGST"), byValue, rate},
-        {QStringLiteral("Cess"), QStringLiteral("&#4; Not Applicable"), 0.0},
-        {QStringLiteral("State Cess"), byValue, 0.0},
+        {"CGST", byValue, half},
+        {"SGST/UTGST", byValue, half},
+        {"IGST", byValue, rate},
+        {"Cess", "&#4; Not Applicable", 0.0},
+        {"State Cess", byValue, 0.0},
     }};
 }
 
@@ -247,8 +292,8 @@ std::array<RateRow, 5> rateRows(double rate) {
 void add_rate_details(XmlElement& parent, double rate) {
     for (const RateRow& row : rateRows(rate)) {
         XmlElement& details = parent.add("RATEDETAILS.LIST");
-        details.add("GSTRATEDUTYHEAD", row.head);
-        details.add("GSTRATEVALUATIONTYPE", row.valuation);
+        details.add("GSTRATEDUTYHEAD", QString::fromLatin1(row.head));
+        details.add("GSTRATEVALUATIONTYPE", QString::fromLatin1(row.valuation));
         if (row.rate != 0.0) details.add("GSTRATE", general_number(row.rate));
     }
 }
@@ -256,9 +301,13 @@ void add_rate_details(XmlElement& parent, double rate) {
 void add_rate_details(XmlStream& out, double rate) {
     for (const RateRow& row : rateRows(rate)) {
         out.open("RATEDETAILS.LIST");
-        out.leaf("GSTRATEDUTYHEAD", row.head);
-        out.leaf("GSTRATEVALUATIONTYPE", row.valuation);
-        if (row.rate != 0.0) out.leaf("GSTRATE", general_number(row.rate));
+        out.leaf("GSTRATEDUTYHEAD", std::string_view(row.head));
+        out.leaf("GSTRATEVALUATIONTYPE", std::string_view(row.valuation));
+        if (row.rate != 0.0) {
+            NumberText text;
+            append_general_number(text, row.rate);
+            out.leaf("GSTRATE", text.view());
+        }
         out.close();
     }
 }

@@ -8,10 +8,36 @@
 #include <QVariant>
 #include <QVariantMap>
 #include <cstdint>
+#include <cstring>
+#include <string_view>
 
 #include "interchange/xml_writer.h"
 
 namespace zubo::interchange {
+
+// --- number texts built in place ---
+
+// A short ASCII text built on the stack, so the many numbers of a large file cost no
+// allocation: room for the widest double written positionally, and a unit after it.
+class NumberText {
+public:
+    NumberText& operator+=(char c) {
+        data_[size_++] = c;
+        return *this;
+    }
+    NumberText& operator+=(std::string_view text) {
+        std::memcpy(data_ + size_, text.data(), text.size());
+        size_ += text.size();
+        return *this;
+    }
+    std::string_view view() const { return {data_, size_}; }
+    operator std::string_view() const { return view(); }
+    QString toString() const { return QString::fromLatin1(data_, static_cast<int>(size_)); }
+
+private:
+    std::size_t size_ = 0;
+    char data_[448];
+};
 
 // --- amounts (whole paise, exact) ---
 
@@ -22,6 +48,7 @@ std::int64_t money(const QVariant& value);
 std::int64_t money(double value);
 // "-12.34": exactly two decimals, no separators.
 QString money_text(std::int64_t paise);
+void append_money_text(NumberText& out, std::int64_t paise);
 
 // Quantities, rates and GST rates: the number; no value, empty text, a text that is no number
 // and a non-finite value are 0.
@@ -31,17 +58,24 @@ double safe_float(const QVariant& value);
 // (9, 2.5, 0.125, 12345.7). It never takes the exponent form and never a sign on zero: from a
 // million up the whole number is written (1234567), zero is "0".
 QString general_number(double value);
+void append_general_number(NumberText& out, double value);
 // "2 PCS", "-2 PCS".
 QString quantity_text(double quantity, const QString& unit);
 // "250.00/PCS": the rate rounded as an amount.
 QString rate_text(double rate, const QString& unit);
+// The same two into `out`, with a Tally unit.
+void append_quantity_text(NumberText& out, double quantity, std::string_view unit);
+void append_rate_text(NumberText& out, double rate, std::string_view unit);
 
 // --- units, rates ---
 
 // One of "PCS", "KGS", "LTR", "BOX"; anything else (and no value) is "PCS".
 QString normalize_unit(const QVariant& unit);
+// The same as the literal, which outlives every export.
+const char* tallyUnitOf(const QVariant& unit);
 // "PCS-PIECES", "KGS-KILOGRAMS", "LTR-LITRES", "BOX-BOX"; anything else "PCS-PIECES".
 QString reporting_uqc(const QString& unit);
+const char* reportingUqcOf(std::string_view unit);
 // The first run of digits and points of a stock item's `gst` text as a number; 0 without one or
 // when the run is no number ("18%" gives 18).
 double extract_gst_rate(const QVariant& gst);
@@ -70,6 +104,6 @@ QString firm_state(const QString& firmGstin, const QVariantMap& user);
 QString state_for_code(const QString& code);
 
 // Yes/No.
-inline QString yesNo(bool value) { return value ? QStringLiteral("Yes") : QStringLiteral("No"); }
+inline std::string_view yesNo(bool value) { return value ? "Yes" : "No"; }
 
 }  // namespace zubo::interchange

@@ -1,52 +1,70 @@
 #include "interchange/tally_entries.h"
 
-#include "interchange/tally_common.h"
-
 namespace zubo::interchange {
 
 namespace {
 
 std::int64_t magnitude(std::int64_t paise) { return paise < 0 ? -paise : paise; }
 
-// The duty head of a GST ledger (name upper-cased, blanks removed), or empty text.
-QString gstLedgerDutyHead(const QString& ledger) {
-    const QString key = ledger.toUpper().remove(QLatin1Char(' '));
-    if (key == QLatin1String("CGSTOUTPUT") || key == QLatin1String("CGSTINPUT"))
-        return QStringLiteral("CGST");
-    if (key == QLatin1String("SGSTOUTPUT") || key == QLatin1String("SGSTINPUT"))
-        return QStringLiteral("SGST/UTGST");
-    if (key == QLatin1String("IGSTOUTPUT") || key == QLatin1String("IGSTINPUT"))
-        return QStringLiteral("IGST");
-    return QString();
+// Whether the text, upper-cased with its blanks removed, is `key`. Letters outside ASCII can
+// upper-case into ASCII ones, so a name holding one takes the general road.
+bool isKeyOf(const QString& text, std::string_view key) {
+    std::size_t at = 0;
+    for (const QChar c : text) {
+        char16_t u = c.unicode();
+        if (u >= 0x80) {
+            return text.toUpper().remove(QLatin1Char(' ')) ==
+                   QLatin1String(key.data(), static_cast<int>(key.size()));
+        }
+        if (u == ' ') continue;
+        if (u >= 'a' && u <= 'z') u = static_cast<char16_t>(u - 'a' + 'A');
+        if (at == key.size() || key[at] != u) return false;
+        ++at;
+    }
+    return at == key.size();
+}
+
+// The duty head of a GST ledger (name upper-cased, blanks removed), or nullptr.
+const char* gstLedgerDutyHead(const QString& ledger) {
+    if (isKeyOf(ledger, "CGSTOUTPUT") || isKeyOf(ledger, "CGSTINPUT")) return "CGST";
+    if (isKeyOf(ledger, "SGSTOUTPUT") || isKeyOf(ledger, "SGSTINPUT")) return "SGST/UTGST";
+    if (isKeyOf(ledger, "IGSTOUTPUT") || isKeyOf(ledger, "IGSTINPUT")) return "IGST";
+    return nullptr;
 }
 
 }  // namespace
 
-QString signed_amount_text(std::int64_t paise, bool debit) {
+void append_signed_amount_text(NumberText& out, std::int64_t paise, bool debit) {
     const std::int64_t m = magnitude(paise);
-    return money_text(debit ? -m : m);
+    append_money_text(out, debit ? -m : m);
+}
+
+QString signed_amount_text(std::int64_t paise, bool debit) {
+    NumberText text;
+    append_signed_amount_text(text, paise, debit);
+    return text.toString();
 }
 
 void add_ledger_entry(XmlStream& out, const QString& ledger, std::int64_t paise, bool debit,
                       bool party, const QString& billReference) {
     if (paise == 0) return;
-    const QString amount = signed_amount_text(paise, debit);
+    NumberText amount;
+    append_signed_amount_text(amount, paise, debit);
     out.open("LEDGERENTRIES.LIST");
     out.leaf("LEDGERNAME", ledger);
-    const QString head = gstLedgerDutyHead(ledger);
-    if (!head.isEmpty()) {
-        out.leaf("GSTOVRDNTAXABILITY", QStringLiteral("Taxable"));
-        out.leaf("GSTOVRDNTYPEOFSUPPLY", QStringLiteral("Goods"));
-        out.leaf("GSTDUTYHEAD", head);
+    if (const char* head = gstLedgerDutyHead(ledger)) {
+        out.leaf("GSTOVRDNTAXABILITY", "Taxable");
+        out.leaf("GSTOVRDNTYPEOFSUPPLY", "Goods");
+        out.leaf("GSTDUTYHEAD", std::string_view(head));
     }
     out.leaf("ISDEEMEDPOSITIVE", yesNo(debit));
     out.leaf("ISPARTYLEDGER", yesNo(party));
-    out.leaf("AMOUNT", amount);
+    out.leaf("AMOUNT", amount.view());
     if (party && !billReference.isEmpty()) {
         out.open("BILLALLOCATIONS.LIST");
         out.leaf("NAME", billReference);
-        out.leaf("BILLTYPE", QStringLiteral("New Ref"));
-        out.leaf("AMOUNT", amount);
+        out.leaf("BILLTYPE", "New Ref");
+        out.leaf("AMOUNT", amount.view());
         out.close();
     }
     out.close();
@@ -55,46 +73,51 @@ void add_ledger_entry(XmlStream& out, const QString& ledger, std::int64_t paise,
 void add_journal_ledger_entry(XmlStream& out, const QString& ledger, std::int64_t paise,
                               bool debit) {
     if (paise == 0) return;
+    NumberText amount;
+    append_signed_amount_text(amount, paise, debit);
     out.open("ALLLEDGERENTRIES.LIST");
     out.leaf("LEDGERNAME", ledger);
     out.leaf("ISDEEMEDPOSITIVE", yesNo(debit));
-    out.leaf("AMOUNT", signed_amount_text(paise, debit));
+    out.leaf("AMOUNT", amount.view());
     out.close();
 }
 
 void add_inventory_entry(XmlStream& out, const QString& item, double qty, double rate,
                          std::int64_t paise, bool debit, const QString& ledger, const QString& hsn,
-                         const QString& unit, double gstRate) {
-    const QString tallyUnit = normalize_unit(unit);
-    const QString amount = signed_amount_text(paise, debit);
-    const QString quantity = quantity_text(qty, tallyUnit);
+                         std::string_view unit, double gstRate) {
+    NumberText amount;
+    append_signed_amount_text(amount, paise, debit);
+    NumberText quantity;
+    append_quantity_text(quantity, qty, unit);
+    NumberText rateText;
+    append_rate_text(rateText, rate, unit);
     out.open("ALLINVENTORYENTRIES.LIST");
     out.leaf("STOCKITEMNAME", item);
-    out.leaf("GSTOVRDNTAXABILITY", QStringLiteral("Taxable"));
-    out.leaf("GSTSOURCETYPE", QStringLiteral("Stock Item"));
+    out.leaf("GSTOVRDNTAXABILITY", "Taxable");
+    out.leaf("GSTSOURCETYPE", "Stock Item");
     out.leaf("GSTITEMSOURCE", item);
-    out.leaf("HSNSOURCETYPE", QStringLiteral("Stock Item"));
+    out.leaf("HSNSOURCETYPE", "Stock Item");
     out.leaf("HSNITEMSOURCE", item);
-    out.leaf("GSTOVRDNTYPEOFSUPPLY", QStringLiteral("Goods"));
+    out.leaf("GSTOVRDNTYPEOFSUPPLY", "Goods");
     out.leaf("ISDEEMEDPOSITIVE", yesNo(debit));
     if (!hsn.isEmpty()) out.leaf("GSTHSNNAME", hsn);
-    out.leaf("REPORTINGUOM", tallyUnit);
-    out.leaf("REPORTINGUQCNAME", reporting_uqc(tallyUnit));
-    out.leaf("RATE", rate_text(rate, tallyUnit));
-    out.leaf("AMOUNT", amount);
-    out.leaf("ACTUALQTY", quantity);
-    out.leaf("BILLEDQTY", quantity);
+    out.leaf("REPORTINGUOM", unit);
+    out.leaf("REPORTINGUQCNAME", std::string_view(reportingUqcOf(unit)));
+    out.leaf("RATE", rateText.view());
+    out.leaf("AMOUNT", amount.view());
+    out.leaf("ACTUALQTY", quantity.view());
+    out.leaf("BILLEDQTY", quantity.view());
     out.open("BATCHALLOCATIONS.LIST");
-    out.leaf("GODOWNNAME", QStringLiteral("Main Location"));
-    out.leaf("BATCHNAME", QStringLiteral("Primary Batch"));
-    out.leaf("AMOUNT", amount);
-    out.leaf("ACTUALQTY", quantity);
-    out.leaf("BILLEDQTY", quantity);
+    out.leaf("GODOWNNAME", "Main Location");
+    out.leaf("BATCHNAME", "Primary Batch");
+    out.leaf("AMOUNT", amount.view());
+    out.leaf("ACTUALQTY", quantity.view());
+    out.leaf("BILLEDQTY", quantity.view());
     out.close();
     out.open("ACCOUNTINGALLOCATIONS.LIST");
     out.leaf("LEDGERNAME", ledger);
     out.leaf("ISDEEMEDPOSITIVE", yesNo(debit));
-    out.leaf("AMOUNT", amount);
+    out.leaf("AMOUNT", amount.view());
     out.close();
     add_rate_details(out, gstRate);
     out.close();
@@ -103,26 +126,29 @@ void add_inventory_entry(XmlStream& out, const QString& item, double qty, double
 // Consumption goes out (debit, not destination), production comes in (credit, destination);
 // the quantity carries the same sign as the amount.
 void add_stock_journal_inventory_entry(XmlStream& out, const QString& item, double qty, double rate,
-                                       std::int64_t paise, bool outward, const QString& unit) {
-    const QString tallyUnit = normalize_unit(unit);
-    const QString amount = signed_amount_text(paise, outward);
+                                       std::int64_t paise, bool outward, std::string_view unit) {
+    NumberText amount;
+    append_signed_amount_text(amount, paise, outward);
     const double size = qty < 0 ? -qty : qty;
-    const QString quantity = quantity_text(outward ? -size : size, tallyUnit);
+    NumberText quantity;
+    append_quantity_text(quantity, outward ? -size : size, unit);
+    NumberText rateText;
+    append_rate_text(rateText, rate, unit);
     out.open("ALLINVENTORYENTRIES.LIST");
     out.leaf("STOCKITEMNAME", item);
     out.leaf("ISDEEMEDPOSITIVE", yesNo(outward));
     out.leaf("ISDESTINATION", yesNo(!outward));
-    out.leaf("RATE", rate_text(rate, tallyUnit));
-    out.leaf("AMOUNT", amount);
-    out.leaf("ACTUALQTY", quantity);
-    out.leaf("BILLEDQTY", quantity);
+    out.leaf("RATE", rateText.view());
+    out.leaf("AMOUNT", amount.view());
+    out.leaf("ACTUALQTY", quantity.view());
+    out.leaf("BILLEDQTY", quantity.view());
     out.open("BATCHALLOCATIONS.LIST");
-    out.leaf("GODOWNNAME", QStringLiteral("Main Location"));
-    out.leaf("BATCHNAME", QStringLiteral("Primary Batch"));
+    out.leaf("GODOWNNAME", "Main Location");
+    out.leaf("BATCHNAME", "Primary Batch");
     out.leaf("ISDEEMEDPOSITIVE", yesNo(outward));
-    out.leaf("AMOUNT", amount);
-    out.leaf("ACTUALQTY", quantity);
-    out.leaf("BILLEDQTY", quantity);
+    out.leaf("AMOUNT", amount.view());
+    out.leaf("ACTUALQTY", quantity.view());
+    out.leaf("BILLEDQTY", quantity.view());
     out.close();
     out.close();
 }

@@ -10,8 +10,10 @@
 
 #include <QString>
 #include <cstdint>
+#include <string_view>
 #include <vector>
 
+#include "interchange/tally_common.h"
 #include "interchange/xml_writer.h"
 
 namespace zubo::interchange {
@@ -20,18 +22,20 @@ namespace zubo::interchange {
 
 // The signed amount text of a side.
 QString signed_amount_text(std::int64_t paise, bool debit);
+void append_signed_amount_text(NumberText& out, std::int64_t paise, bool debit);
 
 // Nothing for an amount of 0.00; a party mark and a bill reference add the bill allocation.
 void add_ledger_entry(XmlStream& out, const QString& ledger, std::int64_t paise, bool debit,
                       bool party = false, const QString& billReference = QString());
 void add_journal_ledger_entry(XmlStream& out, const QString& ledger, std::int64_t paise,
                               bool debit);
-// Written whatever the amount.
+// Written whatever the amount. `unit` is a Tally unit (normalize_unit), and so is the unit of
+// the stock journal's entry.
 void add_inventory_entry(XmlStream& out, const QString& item, double qty, double rate,
                          std::int64_t paise, bool debit, const QString& ledger, const QString& hsn,
-                         const QString& unit, double gstRate);
+                         std::string_view unit, double gstRate);
 void add_stock_journal_inventory_entry(XmlStream& out, const QString& item, double qty, double rate,
-                                       std::int64_t paise, bool outward, const QString& unit);
+                                       std::int64_t paise, bool outward, std::string_view unit);
 
 // One ledger's amount shared out over the places a voucher writes it (the lines of an invoice
 // that all go to the sales ledger): each place keeps its own amount when they add up to the

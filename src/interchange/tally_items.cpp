@@ -25,6 +25,7 @@ const QRegularExpression& ledgerLine() {
 }
 
 bool readLedgerLine(const QString& line, ParsedLine* out) {
+    if (!line.startsWith(QLatin1String("Ledger:"))) return false;  // spares item lines the pattern
     const QRegularExpressionMatch m = ledgerLine().match(line);
     if (!m.hasMatch()) return false;
     out->name = m.captured(1).trimmed();
@@ -50,10 +51,90 @@ std::vector<ParsedLine> parseLines(const QVariant& items_text, ReadItem readItem
 
 }  // namespace
 
+namespace {
+
+// What follows the name of an item line, piece by piece: a literal text, a run of digits and
+// points, an optional "₹", optional blanks; the sales form ends the line after "%)".
+enum class Piece { Text, Number, Rupee, Blanks };
+struct Step {
+    Piece piece;
+    const char* text = nullptr;
+};
+
+bool isBlank(char16_t u) { return u == ' ' || (u >= 0x09 && u <= 0x0D); }
+bool isNumberChar(char16_t u) { return (u >= '0' && u <= '9') || u == '.'; }
+
+// Whether the line from `p` reads as the steps; the runs of digits and points go to `numbers`.
+// Each piece takes all it can, and the piece after a run or blanks never starts with what the
+// run takes, so there is nothing to try again.
+template <std::size_t N>
+bool readRest(const QString& line, int p, const Step (&steps)[N], bool wholeLine,
+              QStringRef* numbers) {
+    const int n = line.size();
+    int found = 0;
+    for (const Step& step : steps) {
+        switch (step.piece) {
+            case Piece::Text:
+                for (const char* t = step.text; *t; ++t, ++p) {
+                    if (p >= n || line[p] != QLatin1Char(*t)) return false;
+                }
+                break;
+            case Piece::Number: {
+                const int from = p;
+                while (p < n && isNumberChar(line[p].unicode())) ++p;
+                if (p == from) return false;
+                numbers[found++] = line.midRef(from, p - from);
+                break;
+            }
+            case Piece::Rupee:
+                if (p < n && line[p].unicode() == 0x20B9) ++p;
+                break;
+            case Piece::Blanks:
+                while (p < n && isBlank(line[p].unicode())) ++p;
+                break;
+        }
+    }
+    return !wholeLine || p == n;
+}
+
+// The item line read by hand: the name is the shortest start (one character at least) after
+// which the rest reads. Lines with characters beyond ASCII other than "₹" are left to the
+// pattern, whose blanks and wildcard are then the ones that count.
+template <std::size_t N>
+std::optional<QString> readItemByHand(const QString& line, const Step (&steps)[N], bool wholeLine,
+                                      QStringRef* numbers, bool* decided) {
+    *decided = false;
+    for (const QChar c : line) {
+        if (c.unicode() >= 0x80 && c.unicode() != 0x20B9) return std::nullopt;
+    }
+    *decided = true;
+    for (int i = 1; i + 1 < line.size(); ++i) {
+        if (line[i] != QLatin1Char(' ') || line[i + 1] != QLatin1Char('x')) continue;
+        if (readRest(line, i, steps, wholeLine, numbers)) return line.left(i);
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
 std::vector<ParsedLine> parse_sales_items(const QVariant& items_text) {
     static const QRegularExpression item(
         QStringLiteral("^(.+?) x([0-9.]+) @₹?\\s*([0-9.]+) \\(GST ([0-9.]+)%\\)$"));
+    static const Step steps[] = {{Piece::Text, " x"},     {Piece::Number}, {Piece::Text, " @"},
+                                 {Piece::Rupee},          {Piece::Blanks}, {Piece::Number},
+                                 {Piece::Text, " (GST "}, {Piece::Number}, {Piece::Text, "%)"}};
     return parseLines(items_text, [](const QString& line, ParsedLine* out) {
+        QStringRef numbers[3];
+        bool decided = false;
+        if (const auto name = readItemByHand(line, steps, true, numbers, &decided)) {
+            out->name = name->trimmed();
+            out->qty = runNumber(numbers[0].toString());
+            out->rate = runNumber(numbers[1].toString());
+            out->gst_rate = runNumber(numbers[2].toString());
+            out->taxable = out->qty * out->rate;
+            return true;
+        }
+        if (decided) return false;
         const QRegularExpressionMatch m = item.match(line);
         if (!m.hasMatch()) return false;
         out->name = m.captured(1).trimmed();
@@ -68,7 +149,23 @@ std::vector<ParsedLine> parse_sales_items(const QVariant& items_text) {
 std::vector<ParsedLine> parse_purchase_items(const QVariant& items_text) {
     static const QRegularExpression item(QStringLiteral(
         "^(.+?) x([0-9.]+) @₹?\\s*([0-9.]+) = ₹?\\s*([0-9.]+) \\(GST ([0-9.]+)%\\)"));
+    static const Step steps[] = {{Piece::Text, " x"},  {Piece::Number},         {Piece::Text, " @"},
+                                 {Piece::Rupee},       {Piece::Blanks},         {Piece::Number},
+                                 {Piece::Text, " = "}, {Piece::Rupee},          {Piece::Blanks},
+                                 {Piece::Number},      {Piece::Text, " (GST "}, {Piece::Number},
+                                 {Piece::Text, "%)"}};
     return parseLines(items_text, [](const QString& line, ParsedLine* out) {
+        QStringRef numbers[4];
+        bool decided = false;
+        if (const auto name = readItemByHand(line, steps, false, numbers, &decided)) {
+            out->name = name->trimmed();
+            out->qty = runNumber(numbers[0].toString());
+            out->rate = runNumber(numbers[1].toString());
+            out->taxable = runNumber(numbers[2].toString());
+            out->gst_rate = runNumber(numbers[3].toString());
+            return true;
+        }
+        if (decided) return false;
         const QRegularExpressionMatch m = item.match(line);
         if (!m.hasMatch()) return false;
         out->name = m.captured(1).trimmed();

@@ -26,9 +26,24 @@ bool date_in_period(const QVariant& date, const ExportPeriod& period) {
 
 namespace {
 
-const QString kInvoiceView = QStringLiteral("Invoice Voucher View");
-const QString kAccountingView = QStringLiteral("Accounting Voucher View");
-const QString kInventoryView = QStringLiteral("Inventory Voucher View");
+const char* const kInvoiceView = "Invoice Voucher View";
+const char* const kAccountingView = "Accounting Voucher View";
+const char* const kInventoryView = "Inventory Voucher View";
+
+// A voucher type and its upper-case form, which the remote id carries.
+struct VoucherType {
+    QString name;
+    QString upper;
+};
+const VoucherType kSalesType{QStringLiteral("Sales"), QStringLiteral("SALES")};
+const VoucherType kPurchaseType{QStringLiteral("Purchase"), QStringLiteral("PURCHASE")};
+const VoucherType kDebitNoteType{QStringLiteral("Debit Note"), QStringLiteral("DEBIT NOTE")};
+const VoucherType kCreditNoteType{QStringLiteral("Credit Note"), QStringLiteral("CREDIT NOTE")};
+const VoucherType kReceiptType{QStringLiteral("Receipt"), QStringLiteral("RECEIPT")};
+const VoucherType kPaymentType{QStringLiteral("Payment"), QStringLiteral("PAYMENT")};
+const VoucherType kJournalType{QStringLiteral("Journal"), QStringLiteral("JOURNAL")};
+const VoucherType kStockJournalType{QStringLiteral("Stock Journal"),
+                                    QStringLiteral("STOCK JOURNAL")};
 
 QString orCash(const QVariant& party) {
     const QString name = textOf(party).trimmed();
@@ -36,6 +51,37 @@ QString orCash(const QVariant& party) {
 }
 
 QString noHyphens(const QVariant& date) { return textOf(date).remove(QLatin1Char('-')); }
+
+// The items text with each line break (as splitLines finds them) replaced by " | ".
+QString joinedLines(const QString& text) {
+    QString out;
+    out.reserve(text.size() + 16);
+    const int n = text.size();
+    int from = 0;
+    for (int i = 0; i < n;) {
+        const int length = lineBreakLength(text, i);
+        if (length == 0) {
+            ++i;
+            continue;
+        }
+        out.append(text.constData() + from, i - from);
+        out += QLatin1String(" | ");
+        i += length;
+        from = i;
+    }
+    out.append(text.constData() + from, n - from);
+    return out;
+}
+
+// Upper-case hexadecimal digits of the bytes, as many as `out` holds twice over.
+void putHex(char* out, const QByteArray& bytes) {
+    static const char kDigits[] = "0123456789ABCDEF";
+    for (int i = 0; i < bytes.size(); ++i) {
+        const auto b = static_cast<unsigned char>(bytes[i]);
+        out[2 * i] = kDigits[b >> 4];
+        out[2 * i + 1] = kDigits[b & 0x0F];
+    }
+}
 
 struct PartyContext {
     QString gstin;
@@ -106,7 +152,11 @@ struct PostingAccount {
 class VoucherExport {
 public:
     VoucherExport(const Books& books, EnvelopeWriter& out, const TallyFirm& firm)
-        : books_(books), out_(out), items_(books.inventory_items), firm_(firm) {
+        : books_(books),
+          out_(out),
+          items_(books.inventory_items),
+          firm_(firm),
+          md5_(QCryptographicHash::Md5) {
         taxUnit_ = firm_.state + QStringLiteral(" Registration");
         sales_ = postingAccount(VoucherKind::Sales, QStringLiteral("SALES"));
         purchase_ = postingAccount(VoucherKind::Purchase, QStringLiteral("PURCHASE"));
@@ -122,25 +172,38 @@ public:
     void stockJournal(const StockJournalRecord& s);
 
 private:
-    PostingAccount postingAccount(VoucherKind kind, const QString& fallback) const;
-    LedgerKey keyOf(const QString& name) const {
-        return {books_.find_ledger_by_name(name), _ledger_lookup_key(name)};
+    PostingAccount postingAccount(VoucherKind kind, const QString& fallback);
+    // Remembered by the name as written, since a few names come back in every voucher.
+    const LedgerKey& keyOf(const QString& name) {
+        auto it = ledgerKeys_.find(name);
+        if (it == ledgerKeys_.end()) {
+            it = ledgerKeys_.insert(
+                name, LedgerKey{books_.find_ledger_by_name(name), _ledger_lookup_key(name)});
+        }
+        return *it;
     }
 
-    // Starts the message of one voucher: its type, view, date, number and identity.
-    XmlStream& voucher(const QString& type, const QVariant& number, const QVariant& date,
-                       const QString& view);
-    void set_remote_id(XmlStream& voucher, const QString& type, const QVariant& number,
-                       const QVariant& date);
+    // Starts the message of one voucher: its type, view, date, number and identity. The date
+    // as written ("-" removed) is kept in date_ for the elements that repeat it.
+    XmlStream& voucher(const VoucherType& type, const QVariant& number, const QVariant& date,
+                       const char* view);
+    void set_remote_id(XmlStream& voucher, const VoucherType& type, const QVariant& number);
     PartyContext get_party_context(const QString& party) const;
-    void add_voucher_party_details(XmlStream& voucher, const QString& party, bool saleSide,
-                                   const QVariant& date) const;
-    static void add_accounting_voucher_header(XmlStream& voucher, const QString& party,
-                                              const QVariant& date);
-    static void add_journal_voucher_header(XmlStream& voucher, const QVariant& date);
+    // The party context of a party name, worked out once per export.
+    const PartyContext& partyContext(const QString& party);
+    void add_voucher_party_details(XmlStream& voucher, const QString& party, bool saleSide);
+    void add_accounting_voucher_header(XmlStream& voucher, const QString& party) const;
+    void add_journal_voucher_header(XmlStream& voucher) const;
     static void addNarrationFromItems(XmlStream& voucher, const QVariant& items);
     void addInventoryLine(XmlStream& voucher, const ParsedLine& line, Paise paise, bool debit,
                           const QString& ledger);
+    // The stock item a line name resolves to, with its Tally unit, remembered by the name.
+    struct LineItem {
+        QString name;
+        QString hsn;
+        const char* unit;
+    };
+    const LineItem& lineItem(const QString& lineName);
     // The lines, the party and the rest of an invoice's entries; the party's amount.
     Paise invoiceEntries(XmlStream& voucher, const VoucherView& view,
                          const std::vector<ParsedLine>& lines, const PostingAccount& account,
@@ -149,7 +212,7 @@ private:
     void pairEntries(XmlStream& voucher, const VoucherView& view, const QString& debitLedger,
                      const QString& creditLedger, bool journal);
     // Cash or Bank settlement: the receipt or payment voucher that goes with an invoice.
-    void automatic(const VoucherView& view, const QString& type, const QString& number,
+    void automatic(const VoucherView& view, const VoucherType& type, const QString& number,
                    const QString& narration, const QString& party, Paise partyAmount);
 
     const Books& books_;
@@ -159,17 +222,22 @@ private:
     QString taxUnit_;
     PostingAccount sales_;
     PostingAccount purchase_;
+    QString date_;
+    QCryptographicHash md5_;
+    QHash<QString, PartyContext> parties_;
+    QHash<QString, LineItem> lineItems_;
+    QHash<QString, LedgerKey> ledgerKeys_;
 };
 
 // Which ledger the books give an invoice's taxable value is the posting's own rule; it is asked
 // of voucher_entries with a voucher of one paisa and nothing else (its entries are that ledger
 // and "Round Off"), so the export can never name another ledger than the books post to.
-PostingAccount VoucherExport::postingAccount(VoucherKind kind, const QString& fallback) const {
+PostingAccount VoucherExport::postingAccount(VoucherKind kind, const QString& fallback) {
     VoucherView probe;
     probe.kind = kind;
     probe.taxable = 0.01;
     const LedgerKey roundOff = keyOf(kRoundOffLedger);
-    for (const LedgerEntry& e : voucher_entries(books_, probe).ledgers) {
+    for (const LedgerEntry& e : voucher_ledger_entries(books_, probe).ledgers) {
         if (roundOff.matches(e)) continue;
         return {e.ledger ? textOf(e.ledger->name).trimmed() : fallback,
                 {e.ledger, _ledger_lookup_key(e.name)}};
@@ -177,28 +245,38 @@ PostingAccount VoucherExport::postingAccount(VoucherKind kind, const QString& fa
     return {fallback, keyOf(fallback)};
 }
 
-XmlStream& VoucherExport::voucher(const QString& type, const QVariant& number, const QVariant& date,
-                                  const QString& view) {
+XmlStream& VoucherExport::voucher(const VoucherType& type, const QVariant& number,
+                                  const QVariant& date, const char* view) {
+    date_ = noHyphens(date);
     XmlStream& v = out_.beginMessage();
     v.open("VOUCHER")
-        .attribute("VCHTYPE", type)
-        .attribute("ACTION", QStringLiteral("Create"))
-        .attribute("OBJVIEW", view);
-    v.leaf("DATE", noHyphens(date));
-    v.leaf("VOUCHERTYPENAME", type);
+        .attribute("VCHTYPE", type.name)
+        .attribute("ACTION", "Create")
+        .attribute("OBJVIEW", std::string_view(view));
+    v.leaf("DATE", date_);
+    v.leaf("VOUCHERTYPENAME", type.name);
     v.leaf("VOUCHERNUMBER", textOf(number));
-    set_remote_id(v, type, number, date);
+    set_remote_id(v, type, number);
     return v;
 }
 
 // Identity follows type, date and number alone, so Tally drops a voucher it already holds.
-void VoucherExport::set_remote_id(XmlStream& voucher, const QString& type, const QVariant& number,
-                                  const QVariant& date) {
-    const QString remoteId = QStringLiteral("ZUBO:") + type.trimmed().toUpper() + QLatin1Char(':') +
-                             noHyphens(date) + QLatin1Char(':') + textOf(number).trimmed();
-    const QByteArray digest =
-        QCryptographicHash::hash(remoteId.toUtf8(), QCryptographicHash::Md5).toHex().toUpper();
-    voucher.leaf("GUID", QString::fromLatin1(digest));
+void VoucherExport::set_remote_id(XmlStream& voucher, const VoucherType& type,
+                                  const QVariant& number) {
+    const QString trimmedNumber = textOf(number).trimmed();
+    QString remoteId;
+    remoteId.reserve(7 + type.upper.size() + date_.size() + trimmedNumber.size());
+    remoteId += QLatin1String("ZUBO:");
+    remoteId += type.upper;
+    remoteId += QLatin1Char(':');
+    remoteId += date_;
+    remoteId += QLatin1Char(':');
+    remoteId += trimmedNumber;
+    md5_.reset();
+    md5_.addData(remoteId.toUtf8());
+    char digest[32];
+    putHex(digest, md5_.result());
+    voucher.leaf("GUID", std::string_view(digest, sizeof digest));
     voucher.leaf("REMOTEID", remoteId);
     voucher.leaf("REMOTEALTKEY", remoteId);
 }
@@ -231,69 +309,79 @@ PartyContext VoucherExport::get_party_context(const QString& party) const {
     return context;
 }
 
+const PartyContext& VoucherExport::partyContext(const QString& party) {
+    auto it = parties_.find(party);
+    if (it == parties_.end()) it = parties_.insert(party, get_party_context(party));
+    return *it;
+}
+
 void VoucherExport::add_voucher_party_details(XmlStream& voucher, const QString& party,
-                                              bool saleSide, const QVariant& date) const {
-    const PartyContext context = get_party_context(party);
+                                              bool saleSide) {
+    const PartyContext& context = partyContext(party);
     voucher.leaf("PARTYNAME", party);
     voucher.leaf("GSTREGISTRATIONTYPE", context.registrationType);
     voucher.leaf("STATENAME", context.state);
-    voucher.leaf("COUNTRYOFRESIDENCE", QStringLiteral("India"));
+    voucher.leaf("COUNTRYOFRESIDENCE", "India");
     voucher.leaf("PLACEOFSUPPLY", context.state);
-    voucher.leaf("GSTOVRDNTAXABILITY", QStringLiteral("Taxable"));
-    voucher.leaf("GSTOVRDNTYPEOFSUPPLY", QStringLiteral("Goods"));
+    voucher.leaf("GSTOVRDNTAXABILITY", "Taxable");
+    voucher.leaf("GSTOVRDNTYPEOFSUPPLY", "Goods");
     if (!context.gstin.isEmpty()) voucher.leaf("PARTYGSTIN", context.gstin);
     if (!firm_.gstin.isEmpty()) {
         voucher.open("GSTREGISTRATION")
-            .attribute("TAXTYPE", QStringLiteral("GST"))
+            .attribute("TAXTYPE", "GST")
             .attribute("TAXREGISTRATION", firm_.gstin)
             .text(taxUnit_)
             .close();
         voucher.leaf("CMPGSTIN", firm_.gstin);
     }
-    voucher.leaf("CMPGSTREGISTRATIONTYPE", firm_.gstin.isEmpty() ? QStringLiteral("Unregistered")
-                                                                 : QStringLiteral("Regular"));
+    voucher.leaf("CMPGSTREGISTRATIONTYPE",
+                 std::string_view(firm_.gstin.isEmpty() ? "Unregistered" : "Regular"));
     voucher.leaf("CMPGSTSTATE", firm_.state);
     voucher.leaf("BASICBUYERNAME", saleSide ? party : firm_.name);
     voucher.leaf("PARTYMAILINGNAME", party);
-    voucher.leaf("PERSISTEDVIEW", QStringLiteral("Invoice Voucher View"));
-    voucher.leaf("VCHENTRYMODE", QStringLiteral("Item Invoice"));
-    voucher.leaf("ISINVOICE", QStringLiteral("Yes"));
-    voucher.leaf("EFFECTIVEDATE", noHyphens(date));
+    voucher.leaf("PERSISTEDVIEW", "Invoice Voucher View");
+    voucher.leaf("VCHENTRYMODE", "Item Invoice");
+    voucher.leaf("ISINVOICE", "Yes");
+    voucher.leaf("EFFECTIVEDATE", date_);
 }
 
-void VoucherExport::add_accounting_voucher_header(XmlStream& voucher, const QString& party,
-                                                  const QVariant& date) {
+void VoucherExport::add_accounting_voucher_header(XmlStream& voucher, const QString& party) const {
     voucher.leaf("PARTYNAME", party);
     voucher.leaf("PARTYLEDGERNAME", party);
-    voucher.leaf("PERSISTEDVIEW", QStringLiteral("Accounting Voucher View"));
-    voucher.leaf("VCHENTRYMODE", QStringLiteral("Accounting Voucher"));
-    voucher.leaf("ISINVOICE", QStringLiteral("No"));
-    voucher.leaf("EFFECTIVEDATE", noHyphens(date));
+    voucher.leaf("PERSISTEDVIEW", "Accounting Voucher View");
+    voucher.leaf("VCHENTRYMODE", "Accounting Voucher");
+    voucher.leaf("ISINVOICE", "No");
+    voucher.leaf("EFFECTIVEDATE", date_);
 }
 
-void VoucherExport::add_journal_voucher_header(XmlStream& voucher, const QVariant& date) {
-    voucher.leaf("PERSISTEDVIEW", QStringLiteral("Accounting Voucher View"));
-    voucher.leaf("VCHENTRYMODE", QStringLiteral("Accounting Voucher"));
-    voucher.leaf("ISINVOICE", QStringLiteral("No"));
-    voucher.leaf("EFFECTIVEDATE", noHyphens(date));
+void VoucherExport::add_journal_voucher_header(XmlStream& voucher) const {
+    voucher.leaf("PERSISTEDVIEW", "Accounting Voucher View");
+    voucher.leaf("VCHENTRYMODE", "Accounting Voucher");
+    voucher.leaf("ISINVOICE", "No");
+    voucher.leaf("EFFECTIVEDATE", date_);
 }
 
 void VoucherExport::addNarrationFromItems(XmlStream& voucher, const QVariant& items) {
     const QString text = textOf(items);
     if (text.isEmpty()) return;
-    voucher.leaf("NARRATION",
-                 QStringLiteral("Items: ") + splitLines(text).join(QStringLiteral(" | ")));
+    voucher.leaf("NARRATION", QStringLiteral("Items: ") + joinedLines(text));
+}
+
+const VoucherExport::LineItem& VoucherExport::lineItem(const QString& lineName) {
+    auto it = lineItems_.find(lineName);
+    if (it != lineItems_.end()) return *it;
+    LineItem item{lineName, QString(), "PCS"};
+    if (const auto found = items_.remember_stock_item(lineName)) {
+        item.name = found->name;
+        item.hsn = found->hsn;
+        item.unit = tallyUnitOf(found->unit);
+    }
+    return *lineItems_.insert(lineName, item);
 }
 
 void VoucherExport::addInventoryLine(XmlStream& voucher, const ParsedLine& line, Paise paise,
                                      bool debit, const QString& ledger) {
-    ResolvedItem item;
-    if (const auto found = items_.remember_stock_item(line.name)) {
-        item = *found;
-    } else {
-        item.name = line.name;
-        item.unit = QStringLiteral("PCS");
-    }
+    const LineItem& item = lineItem(line.name);
     add_inventory_entry(voucher, item.name, line.qty, line.rate, paise, debit, ledger, item.hsn,
                         item.unit, line.gst_rate);
 }
@@ -307,7 +395,7 @@ Paise VoucherExport::invoiceEntries(XmlStream& v, const VoucherView& view,
                                     const std::vector<ParsedLine>& lines,
                                     const PostingAccount& account, bool linesDebit,
                                     const QString& party, const QString& bill) {
-    const VoucherEntries entries = voucher_entries(books_, view);
+    const VoucherEntries entries = voucher_ledger_entries(books_, view);
     const Paise lineSign = linesDebit ? 1 : -1;
     std::vector<Place> places;
     places.reserve(lines.size() + 1);
@@ -356,72 +444,68 @@ Paise VoucherExport::invoiceEntries(XmlStream& v, const VoucherView& view,
 }
 
 void VoucherExport::sale(const SaleRecord& s) {
-    const QString type = QStringLiteral("Sales");
     const QString party = orCash(s.customer);
-    XmlStream& v = voucher(type, s.invoice_no, s.date, kInvoiceView);
+    XmlStream& v = voucher(kSalesType, s.invoice_no, s.date, kInvoiceView);
     v.leaf("PARTYLEDGERNAME", party);
-    add_voucher_party_details(v, party, true, s.date);
+    add_voucher_party_details(v, party, true);
     addNarrationFromItems(v, s.items);
     const VoucherView view = view_of(s);
     const Paise partyAmount = invoiceEntries(v, view, parse_sales_items(s.items), sales_, false,
                                              party, textOf(s.invoice_no));
     out_.endMessage();
-    automatic(view, QStringLiteral("Receipt"), QStringLiteral("R-") + textOf(s.invoice_no),
+    automatic(view, kReceiptType, QStringLiteral("R-") + textOf(s.invoice_no),
               QStringLiteral("Auto Receipt for Sales ") + textOf(s.invoice_no), party, partyAmount);
 }
 
 void VoucherExport::purchase(const PurchaseRecord& p) {
-    const QString type = QStringLiteral("Purchase");
     const QString party = orCash(p.supplier);
-    XmlStream& v = voucher(type, p.invoice_no, p.date, kInvoiceView);
+    XmlStream& v = voucher(kPurchaseType, p.invoice_no, p.date, kInvoiceView);
     v.leaf("PARTYLEDGERNAME", party);
-    add_voucher_party_details(v, party, false, p.date);
+    add_voucher_party_details(v, party, false);
     addNarrationFromItems(v, p.items);
     const QString bill = textOf(p.invoice_no).trimmed();
     if (!bill.isEmpty()) {
         v.leaf("REFERENCE", bill);
-        v.leaf("REFERENCEDATE", noHyphens(p.date));
+        v.leaf("REFERENCEDATE", date_);
         v.leaf("BASICBUYERSSALESTAXNO", bill);
     }
     const VoucherView view = view_of(p);
     const Paise partyAmount =
         invoiceEntries(v, view, parse_purchase_items(p.items), purchase_, true, party, bill);
     out_.endMessage();
-    automatic(view, QStringLiteral("Payment"), QStringLiteral("P-") + textOf(p.invoice_no),
+    automatic(view, kPaymentType, QStringLiteral("P-") + textOf(p.invoice_no),
               QStringLiteral("Auto Payment for Purchase ") + textOf(p.invoice_no), party,
               partyAmount);
 }
 
 void VoucherExport::debitNote(const DebitNoteRecord& n) {
     if (textOf(n.note_no).trimmed().isEmpty()) return;
-    const QString type = QStringLiteral("Debit Note");
     const QString party = orCash(n.supplier);
-    XmlStream& v = voucher(type, n.note_no, n.date, kInvoiceView);
+    XmlStream& v = voucher(kDebitNoteType, n.note_no, n.date, kInvoiceView);
     addNarrationFromItems(v, n.items);
     v.leaf("PARTYLEDGERNAME", party);
-    add_voucher_party_details(v, party, false, n.date);
+    add_voucher_party_details(v, party, false);
     const VoucherView view = view_of(n);
     const Paise partyAmount = invoiceEntries(v, view, parse_sales_items(n.items), purchase_, false,
                                              party, textOf(n.note_no));
     out_.endMessage();
-    automatic(view, QStringLiteral("Receipt"), QStringLiteral("R-") + textOf(n.note_no),
+    automatic(view, kReceiptType, QStringLiteral("R-") + textOf(n.note_no),
               QStringLiteral("Auto Receipt for Debit Note ") + textOf(n.note_no), party,
               partyAmount);
 }
 
 void VoucherExport::creditNote(const CreditNoteRecord& n) {
     if (textOf(n.note_no).trimmed().isEmpty()) return;
-    const QString type = QStringLiteral("Credit Note");
     const QString party = orCash(n.customer);
-    XmlStream& v = voucher(type, n.note_no, n.date, kInvoiceView);
+    XmlStream& v = voucher(kCreditNoteType, n.note_no, n.date, kInvoiceView);
     addNarrationFromItems(v, n.items);
     v.leaf("PARTYLEDGERNAME", party);
-    add_voucher_party_details(v, party, true, n.date);
+    add_voucher_party_details(v, party, true);
     const VoucherView view = view_of(n);
     const Paise partyAmount =
         invoiceEntries(v, view, parse_sales_items(n.items), sales_, true, party, textOf(n.note_no));
     out_.endMessage();
-    automatic(view, QStringLiteral("Payment"), QStringLiteral("P-") + textOf(n.note_no),
+    automatic(view, kPaymentType, QStringLiteral("P-") + textOf(n.note_no),
               QStringLiteral("Auto Payment for Credit Note ") + textOf(n.note_no), party,
               partyAmount);
 }
@@ -430,8 +514,9 @@ void VoucherExport::creditNote(const CreditNoteRecord& n) {
 // one the voucher names, else the default); Tally gets the invoice on the party and this voucher
 // moving the same amount on to that ledger, debit first. Books without such a ledger keep the
 // amount on the party, and so does the file: no voucher then.
-void VoucherExport::automatic(const VoucherView& view, const QString& type, const QString& number,
-                              const QString& narration, const QString& party, Paise partyAmount) {
+void VoucherExport::automatic(const VoucherView& view, const VoucherType& type,
+                              const QString& number, const QString& narration, const QString& party,
+                              Paise partyAmount) {
     const QString how = textOf(view.mode);
     if (how != QLatin1String("Cash") && how != QLatin1String("Bank")) return;
     const LedgerPtr ledger = side_ledger(books_, view.mode, view.party, view.settlement);
@@ -439,7 +524,7 @@ void VoucherExport::automatic(const VoucherView& view, const QString& type, cons
     const QString settlement = textOf(ledger->name).trimmed();
     XmlStream& v = voucher(type, number, view.date, kAccountingView);
     v.leaf("NARRATION", narration);
-    add_accounting_voucher_header(v, party, view.date);
+    add_accounting_voucher_header(v, party);
     if (partyAmount >= 0) {
         add_ledger_entry(v, settlement, partyAmount, true);
         add_ledger_entry(v, party, partyAmount, false);
@@ -462,7 +547,7 @@ void VoucherExport::pairEntries(XmlStream& v, const VoucherView& view, const QSt
     places[1].name = creditLedger;
     places[1].key = keyOf(creditLedger);
     places[1].own = -amount;
-    const std::vector<Place> extra = shareOut(voucher_entries(books_, view), places);
+    const std::vector<Place> extra = shareOut(voucher_ledger_entries(books_, view), places);
     places.insert(places.end(), extra.begin(), extra.end());
     for (const Place& p : places) {
         if (journal) {
@@ -474,41 +559,41 @@ void VoucherExport::pairEntries(XmlStream& v, const VoucherView& view, const QSt
 }
 
 void VoucherExport::receipt(const ReceiptRecord& r) {
-    XmlStream& v = voucher(QStringLiteral("Receipt"), r.voucher_no, r.date, kAccountingView);
+    XmlStream& v = voucher(kReceiptType, r.voucher_no, r.date, kAccountingView);
     if (!textOf(r.narration).isEmpty()) v.leaf("NARRATION", textOf(r.narration));
     QString party = textOf(r.received_from);
     if (party.isEmpty()) party = textOf(r.deposit_to);
     if (party.isEmpty()) party = QStringLiteral("Cash");
-    add_accounting_voucher_header(v, party, r.date);
+    add_accounting_voucher_header(v, party);
     pairEntries(v, view_of(r), textOf(r.deposit_to), textOf(r.received_from), false);
     out_.endMessage();
 }
 
 void VoucherExport::payment(const PaymentRecord& p) {
-    XmlStream& v = voucher(QStringLiteral("Payment"), p.voucher_no, p.date, kAccountingView);
+    XmlStream& v = voucher(kPaymentType, p.voucher_no, p.date, kAccountingView);
     if (!textOf(p.narration).isEmpty()) v.leaf("NARRATION", textOf(p.narration));
     QString party = textOf(p.pay_to);
     if (party.isEmpty()) party = textOf(p.payment_from);
     if (party.isEmpty()) party = QStringLiteral("Cash");
-    add_accounting_voucher_header(v, party, p.date);
+    add_accounting_voucher_header(v, party);
     pairEntries(v, view_of(p), textOf(p.pay_to), textOf(p.payment_from), false);
     out_.endMessage();
 }
 
 void VoucherExport::journal(const JournalEntryRecord& j) {
-    XmlStream& v = voucher(QStringLiteral("Journal"), j.voucher_no, j.date, kAccountingView);
+    XmlStream& v = voucher(kJournalType, j.voucher_no, j.date, kAccountingView);
     if (!textOf(j.narration).isEmpty()) v.leaf("NARRATION", textOf(j.narration));
-    add_journal_voucher_header(v, j.date);
+    add_journal_voucher_header(v);
     pairEntries(v, view_of(j), textOf(j.debit_ledger), textOf(j.credit_ledger), true);
     out_.endMessage();
 }
 
 void VoucherExport::stockJournal(const StockJournalRecord& s) {
-    XmlStream& v = voucher(QStringLiteral("Stock Journal"), s.voucher_no, s.date, kInventoryView);
+    XmlStream& v = voucher(kStockJournalType, s.voucher_no, s.date, kInventoryView);
     if (!textOf(s.narration).isEmpty()) v.leaf("NARRATION", textOf(s.narration));
-    v.leaf("PERSISTEDVIEW", QStringLiteral("Inventory Voucher View"));
-    v.leaf("ISINVOICE", QStringLiteral("No"));
-    v.leaf("EFFECTIVEDATE", noHyphens(s.date));
+    v.leaf("PERSISTEDVIEW", "Inventory Voucher View");
+    v.leaf("ISINVOICE", "No");
+    v.leaf("EFFECTIVEDATE", date_);
     auto addLines = [&](const std::vector<StockJournalLine>& lines, bool outward) {
         for (const StockJournalLine& line : lines) {
             for (const auto& field :
@@ -521,13 +606,7 @@ void VoucherExport::stockJournal(const StockJournalRecord& s) {
             }
             const double qty = safe_float(line.qty);
             const double rate = safe_float(line.rate);
-            ResolvedItem item;
-            if (const auto found = items_.remember_stock_item(textOf(line.name))) {
-                item = *found;
-            } else {
-                item.name = textOf(line.name).trimmed();
-                item.unit = QStringLiteral("PCS");
-            }
+            const LineItem& item = lineItem(textOf(line.name).trimmed());
             add_stock_journal_inventory_entry(v, item.name, qty, rate, money(qty * rate), outward,
                                               item.unit);
         }

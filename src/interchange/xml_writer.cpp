@@ -1,14 +1,19 @@
 #include "interchange/xml_writer.h"
 
 #include <QSaveFile>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
 
 #include "common/errors.h"
 
 namespace zubo::interchange {
 
 namespace {
-// The text gathered before it goes to the file in one write.
+// The text gathered before it goes to the file in one write, and the room kept for it (a part
+// ends with the message that passes kFlushBytes).
 constexpr std::size_t kFlushBytes = 1 << 20;
+constexpr std::size_t kBufferRoom = kFlushBytes + 64 * 1024;
 }  // namespace
 
 XmlElement& XmlElement::add(const QString& tag, const QString& text) {
@@ -41,101 +46,109 @@ const XmlElement* XmlElement::child(const QString& tag) const {
 
 namespace {
 
-// True when the text holds nothing to drop or escape (the common case), checked in one pass.
-bool isPlain(const QString& text, bool attribute) {
-    for (const QChar c : text) {
-        const ushort u = c.unicode();
-        if (u < 0x20 || u == '&' || u == '<' || u == '>' || (attribute && u == '"') ||
-            (u >= 0xD800 && u <= 0xDFFF) || u >= 0xFFFE) {
-            return false;
+// The one table of what each character below U+0080 becomes, in each of the three ways a text
+// is written: only cleaned (xmlAllowedText), as element text, as an attribute value. Every
+// other character is written as itself, but surrogates that are not a whole pair and U+FFFE
+// and U+FFFF, which are dropped.
+enum class Escape { Clean = 0, Text = 1, Attribute = 2 };
+
+struct Piece {
+    std::uint8_t size;
+    char bytes[7];
+};
+
+struct EscapeTable {
+    Piece piece[3][128];
+    bool same[3][128];  // written as itself
+};
+
+constexpr Piece pieceOf(const char* text) {
+    Piece p{0, {}};
+    while (text[p.size] != 0) {
+        p.bytes[p.size] = text[p.size];
+        ++p.size;
+    }
+    return p;
+}
+
+constexpr EscapeTable makeEscapeTable() {
+    EscapeTable t{};
+    for (int c = 0; c < 128; ++c) {
+        // Control characters but tab and the line breaks are what XML 1.0 forbids: dropped.
+        Piece self{0, {}};
+        if (c >= 0x20 || c == '\t' || c == '\n' || c == '\r') {
+            self.size = 1;
+            self.bytes[0] = static_cast<char>(c);
         }
+        for (auto& column : t.piece) column[c] = self;
+    }
+    for (const Escape escape : {Escape::Text, Escape::Attribute}) {
+        const int way = static_cast<int>(escape);
+        t.piece[way]['&'] = pieceOf("&amp;");
+        t.piece[way]['<'] = pieceOf("&lt;");
+        t.piece[way]['>'] = pieceOf("&gt;");
+    }
+    const int attribute = static_cast<int>(Escape::Attribute);
+    t.piece[attribute]['"'] = pieceOf("&quot;");
+    // A parser turns raw breaks and tabs in an attribute into blanks; the references keep them.
+    t.piece[attribute]['\n'] = pieceOf("&#10;");
+    t.piece[attribute]['\r'] = pieceOf("&#13;");
+    t.piece[attribute]['\t'] = pieceOf("&#09;");
+    for (int way = 0; way < 3; ++way) {
+        for (int c = 0; c < 128; ++c) {
+            t.same[way][c] = t.piece[way][c].size == 1 && t.piece[way][c].bytes[0] == c;
+        }
+    }
+    return t;
+}
+
+constexpr EscapeTable kEscapes = makeEscapeTable();
+
+// The longest piece: "&quot;".
+constexpr std::size_t kMaxPiece = 6;
+
+bool isSurrogate(char16_t u) { return u >= 0xD800 && u <= 0xDFFF; }
+
+// True when the text holds nothing to drop or replace (the common case), checked in one pass.
+bool isPlain(const QString& text, Escape way) {
+    const bool* same = kEscapes.same[static_cast<int>(way)];
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u < 0x80 ? !same[u] : isSurrogate(u) || u >= 0xFFFE) return false;
     }
     return true;
 }
 
-}  // namespace
-
-QString xmlAllowedText(const QString& text) {
+QString escaped(const QString& text, Escape way) {
+    if (isPlain(text, way)) return text;
+    const Piece* pieces = kEscapes.piece[static_cast<int>(way)];
     QString out;
-    out.reserve(text.size());
+    out.reserve(text.size() + 16);
     const int n = text.size();
     for (int i = 0; i < n; ++i) {
         const QChar c = text[i];
-        const ushort u = c.unicode();
-        if (c.isHighSurrogate()) {
+        const char16_t u = c.unicode();
+        if (u < 0x80) {
+            out += QLatin1String(pieces[u].bytes, pieces[u].size);
+        } else if (c.isHighSurrogate()) {
             if (i + 1 < n && text[i + 1].isLowSurrogate()) {
                 out += c;
                 out += text[++i];
-            }
-            continue;  // a lone high surrogate
-        }
-        if (c.isLowSurrogate()) continue;  // a lone low surrogate
-        if (u < 0x20 && u != 0x09 && u != 0x0A && u != 0x0D) continue;
-        if (u == 0xFFFE || u == 0xFFFF) continue;
-        out += c;
-    }
-    return out;
-}
-
-QString escapeText(const QString& text) {
-    if (isPlain(text, false)) return text;
-    QString out;
-    const QString clean = xmlAllowedText(text);
-    out.reserve(clean.size() + 8);
-    for (const QChar c : clean) {
-        switch (c.unicode()) {
-            case '&':
-                out += QLatin1String("&amp;");
-                break;
-            case '<':
-                out += QLatin1String("&lt;");
-                break;
-            case '>':
-                out += QLatin1String("&gt;");
-                break;
-            default:
-                out += c;
+            }  // a lone high surrogate is dropped
+        } else if (!c.isLowSurrogate() && u < 0xFFFE) {
+            out += c;
         }
     }
     return out;
 }
 
-QString escapeAttribute(const QString& text) {
-    if (isPlain(text, true)) return text;
-    QString out;
-    const QString clean = xmlAllowedText(text);
-    out.reserve(clean.size() + 8);
-    for (const QChar c : clean) {
-        switch (c.unicode()) {
-            case '&':
-                out += QLatin1String("&amp;");
-                break;
-            case '<':
-                out += QLatin1String("&lt;");
-                break;
-            case '>':
-                out += QLatin1String("&gt;");
-                break;
-            case '"':
-                out += QLatin1String("&quot;");
-                break;
-            // A parser turns raw breaks and tabs in an attribute into blanks; the references keep
-            // them.
-            case '\n':
-                out += QLatin1String("&#10;");
-                break;
-            case '\r':
-                out += QLatin1String("&#13;");
-                break;
-            case '\t':
-                out += QLatin1String("&#09;");
-                break;
-            default:
-                out += c;
-        }
-    }
-    return out;
-}
+}  // namespace
+
+QString xmlAllowedText(const QString& text) { return escaped(text, Escape::Clean); }
+
+QString escapeText(const QString& text) { return escaped(text, Escape::Text); }
+
+QString escapeAttribute(const QString& text) { return escaped(text, Escape::Attribute); }
 
 namespace {
 
@@ -219,60 +232,40 @@ char* putUtf8(char* p, char32_t u) {
     return p;
 }
 
-char* put(char* p, const char* literal, std::size_t n) {
-    std::memcpy(p, literal, n);
+char* put(char* p, const char* bytes, std::size_t n) {
+    std::memcpy(p, bytes, n);
     return p + n;
 }
 
+// One character below U+0080 as the table has it, at `p` of a text written from `start`; a ";"
+// that ends an escaped "&#4;" brings Tally's reference back (fixTallyReferences).
+char* putAscii(char* p, const char* start, char16_t u, const Piece* pieces) {
+    if (u == ';' && p - start >= 7 && std::memcmp(p - 7, "&amp;#4", 7) == 0) {
+        return put(p - 7, "&#4;", 4);
+    }
+    std::memcpy(p, pieces[u].bytes, sizeof pieces[u].bytes);
+    return p + pieces[u].size;
+}
+
+// The room a text of `n` units can take written: a piece per unit, and the slack putAscii's
+// whole-piece copy writes past the end.
+std::size_t textRoom(std::size_t n) { return kMaxPiece * n + sizeof(Piece::bytes); }
+
 // xmlAllowedText, escapeText or escapeAttribute, the "&#4;" references and the UTF-8 encoding,
-// in one pass over the text.
-void appendEscaped(ByteBuffer& out, const QString& text, bool attribute) {
+// in one pass over the text; `p` has textRoom() bytes. Returns the end.
+char* putEscaped(char* p, const QString& text, Escape way) {
+    const Piece* pieces = kEscapes.piece[static_cast<int>(way)];
+    const bool* same = kEscapes.same[static_cast<int>(way)];
+    const char* const start = p;
     const QChar* in = text.constData();
     const int n = text.size();
-    // At most six bytes for one UTF-16 unit ("&quot;"; a surrogate pair takes four for two).
-    char* const start = out.room(6 * static_cast<std::size_t>(n));
-    char* p = start;
     for (int i = 0; i < n; ++i) {
         const char16_t u = in[i].unicode();
         if (u < 0x80) {
-            if (u >= 0x20 && u != '&' && u != '<' && u != '>' && u != '"' && u != ';') {
+            if (same[u] && u != ';') {
                 *p++ = static_cast<char>(u);
-                continue;
-            }
-            switch (u) {
-                case '&':
-                    p = put(p, "&amp;", 5);
-                    break;
-                case '<':
-                    p = put(p, "&lt;", 4);
-                    break;
-                case '>':
-                    p = put(p, "&gt;", 4);
-                    break;
-                case '"':
-                    p = attribute ? put(p, "&quot;", 6) : put(p, "\"", 1);
-                    break;
-                case '\n':
-                    p = attribute ? put(p, "&#10;", 5) : put(p, "\n", 1);
-                    break;
-                case '\r':
-                    p = attribute ? put(p, "&#13;", 5) : put(p, "\r", 1);
-                    break;
-                case '\t':
-                    p = attribute ? put(p, "&#09;", 5) : put(p, "\t", 1);
-                    break;
-                case ';':
-                    // Tally wants its "&#4;" itself, not the escaped ampersand
-                    // (fixTallyReferences).
-                    if (p - start >= 7 && std::memcmp(p - 7, "&amp;#4", 7) == 0) {
-                        p -= 7;
-                        p = put(p, "&#4;", 4);
-                    } else {
-                        *p++ = ';';
-                    }
-                    break;
-                default:
-                    break;  // other control characters are dropped
+            } else {
+                p = putAscii(p, start, u, pieces);
             }
         } else if (u >= 0xD800 && u <= 0xDBFF) {
             if (i + 1 < n && in[i + 1].isLowSurrogate()) {
@@ -281,14 +274,31 @@ void appendEscaped(ByteBuffer& out, const QString& text, bool attribute) {
             }  // a lone high surrogate is dropped
         } else if (u >= 0xDC00 && u <= 0xDFFF) {
             // a lone low surrogate is dropped
-        } else if (u != 0xFFFE && u != 0xFFFF) {
+        } else if (u < 0xFFFE) {
             p = putUtf8(p, u);
         }
     }
-    out.advance(static_cast<std::size_t>(p - start));
+    return p;
 }
 
-constexpr int kMaxIndentDepth = 64;
+// The same for UTF-8 bytes: what lies above U+007F is taken as it is.
+char* putEscaped(char* p, std::string_view text, Escape way) {
+    const Piece* pieces = kEscapes.piece[static_cast<int>(way)];
+    const bool* same = kEscapes.same[static_cast<int>(way)];
+    const char* const start = p;
+    for (const char c : text) {
+        const auto u = static_cast<unsigned char>(c);
+        if (u >= 0x80 || (same[u] && u != ';')) {
+            *p++ = c;
+        } else {
+            p = putAscii(p, start, u, pieces);
+        }
+    }
+    return p;
+}
+
+std::size_t unitsOf(const QString& text) { return static_cast<std::size_t>(text.size()); }
+std::size_t unitsOf(std::string_view text) { return text.size(); }
 
 }  // namespace
 
@@ -303,90 +313,183 @@ void ByteBuffer::grow(std::size_t need) {
 }
 
 XmlStream::XmlStream(ByteBuffer& out, const QString& newline, int depth)
-    : out_(out), depth_(depth) {
-    lineStart_ = newline.toStdString();
-    newlineSize_ = lineStart_.size();
-    lineStart_.append(2 * kMaxIndentDepth, ' ');
+    : out_(out), newline_(newline.toStdString()), depth_(static_cast<std::size_t>(depth)) {
     open_.reserve(16);
 }
 
-void XmlStream::newLine(int depth) {
-    if (depth <= kMaxIndentDepth) {
-        out_.append(lineStart_.data(), newlineSize_ + 2 * static_cast<std::size_t>(depth));
-        return;
-    }
-    out_.append(lineStart_.data(), newlineSize_);
-    for (int i = 0; i < depth; ++i) out_.append("  ", 2);
+char* XmlStream::newLine(char* p, std::size_t depth) const {
+    p = put(p, newline_.data(), newline_.size());
+    std::memset(p, ' ', 2 * depth);
+    return p + 2 * depth;
 }
 
-void XmlStream::startChild() {
-    if (open_.empty()) return;
+char* XmlStream::startChild(char* p) {
+    if (open_.empty()) return p;
     Open& parent = open_.back();
-    if (!parent.content) out_.push('>');
+    if (!parent.content) *p++ = '>';
     parent.content = true;
     parent.children = true;
-    newLine(depth_ + static_cast<int>(open_.size()));
+    return newLine(p, depth_ + open_.size());
 }
 
 XmlStream& XmlStream::open(const char* tag, std::size_t length) {
-    startChild();
-    out_.push('<');
-    out_.append(tag, length);
+    char* p = out_.room(lineRoom() + 1 + length);
+    p = startChild(p);
+    *p++ = '<';
+    out_.end(put(p, tag, length));
     open_.push_back({tag, length});
     return *this;
 }
 
-XmlStream& XmlStream::attribute(const char* name, std::size_t length, const QString& value) {
-    out_.push(' ');
-    out_.append(name, length);
-    out_.append("=\"", 2);
-    appendEscaped(out_, value, true);
-    out_.push('"');
+template <class Text>
+XmlStream& XmlStream::writeAttribute(const char* name, std::size_t length, const Text& value) {
+    char* p = out_.room(length + 4 + textRoom(unitsOf(value)));
+    *p++ = ' ';
+    p = put(p, name, length);
+    p = put(p, "=\"", 2);
+    p = putEscaped(p, value, Escape::Attribute);
+    *p++ = '"';
+    out_.end(p);
     return *this;
+}
+
+XmlStream& XmlStream::attribute(const char* name, std::size_t length, const QString& value) {
+    return writeAttribute(name, length, value);
+}
+
+XmlStream& XmlStream::attribute(const char* name, std::size_t length, std::string_view utf8) {
+    return writeAttribute(name, length, utf8);
 }
 
 XmlStream& XmlStream::text(const QString& text) {
     if (text.isEmpty()) return *this;
-    out_.push('>');
+    char* p = out_.room(1 + textRoom(unitsOf(text)));
+    *p++ = '>';
     open_.back().content = true;
-    appendEscaped(out_, text, false);
+    out_.end(putEscaped(p, text, Escape::Text));
     return *this;
 }
 
-XmlStream& XmlStream::leaf(const char* tag, std::size_t length, const QString& value) {
-    startChild();
-    out_.push('<');
-    out_.append(tag, length);
-    if (value.isEmpty()) {
-        out_.append(" />", 3);
+template <class Text>
+XmlStream& XmlStream::writeLeaf(const char* tag, std::size_t length, const Text& text) {
+    const std::size_t n = unitsOf(text);
+    char* p = out_.room(lineRoom() + 2 * length + 5 + textRoom(n));
+    p = startChild(p);
+    *p++ = '<';
+    p = put(p, tag, length);
+    if (n == 0) {
+        p = put(p, " />", 3);
     } else {
-        out_.push('>');
-        appendEscaped(out_, value, false);
-        out_.append("</", 2);
-        out_.append(tag, length);
-        out_.push('>');
+        *p++ = '>';
+        p = putEscaped(p, text, Escape::Text);
+        p = put(p, "</", 2);
+        p = put(p, tag, length);
+        *p++ = '>';
     }
+    out_.end(p);
     return *this;
+}
+
+XmlStream& XmlStream::leaf(const char* tag, std::size_t length, const QString& text) {
+    return writeLeaf(tag, length, text);
+}
+
+XmlStream& XmlStream::leaf(const char* tag, std::size_t length, std::string_view utf8) {
+    return writeLeaf(tag, length, utf8);
 }
 
 void XmlStream::close() {
     const Open element = open_.back();
     open_.pop_back();
-    if (element.children) newLine(depth_ + static_cast<int>(open_.size()));
+    char* p = out_.room(lineRoom() + element.length + 3);
+    if (element.children) p = newLine(p, depth_ + open_.size());
     if (element.content) {
-        out_.append("</", 2);
-        out_.append(element.tag, element.length);
-        out_.push('>');
+        p = put(p, "</", 2);
+        p = put(p, element.tag, element.length);
+        *p++ = '>';
     } else {
-        out_.append(" />", 3);
+        p = put(p, " />", 3);
     }
+    out_.end(p);
 }
+
+// Writes the parts of a file into the device on a thread of its own, one part at a time, so the
+// next part is made while the last one goes to the disk.
+class DeviceWriter {
+public:
+    DeviceWriter(QIODevice& device, std::size_t room) : device_(device) {
+        pending_.room(room);
+        thread_ = std::thread([this] { run(); });
+    }
+    ~DeviceWriter() {
+        {
+            const std::lock_guard<std::mutex> lock(mutex_);
+            stopping_ = true;
+        }
+        work_.notify_one();
+        thread_.join();
+    }
+
+    // Takes the bytes of `part` once the part before it is written, and gives back that part's
+    // emptied buffer in its place. Throws the error of a failed earlier write.
+    void hand(ByteBuffer& part) {
+        std::unique_lock<std::mutex> lock(mutex_);
+        idle_.wait(lock, [this] { return pending_.empty(); });
+        if (failed_) throw ZuboError(error_);
+        pending_.swap(part);
+        part.clear();
+        work_.notify_one();
+    }
+
+    // Waits until every part handed over is written; throws the error of a failed write.
+    void wait() {
+        std::unique_lock<std::mutex> lock(mutex_);
+        idle_.wait(lock, [this] { return pending_.empty(); });
+        if (failed_) throw ZuboError(error_);
+    }
+
+private:
+    void run() {
+        std::unique_lock<std::mutex> lock(mutex_);
+        for (;;) {
+            work_.wait(lock, [this] { return stopping_ || !pending_.empty(); });
+            if (pending_.empty()) return;
+            // Nothing after a failed write reaches the device; the file is thrown away.
+            const bool skip = failed_;
+            lock.unlock();
+            bool failed = false;
+            QString error;
+            if (!skip) {
+                const qint64 size = static_cast<qint64>(pending_.size());
+                failed = device_.write(pending_.data(), size) != size;
+                if (failed) error = device_.errorString();
+            }
+            lock.lock();
+            if (failed) {
+                failed_ = true;
+                error_ = error;
+            }
+            pending_.clear();
+            idle_.notify_all();
+        }
+    }
+
+    QIODevice& device_;
+    std::mutex mutex_;
+    std::condition_variable work_;
+    std::condition_variable idle_;
+    ByteBuffer pending_;  // the part being written; empty when the thread is idle
+    bool failed_ = false;
+    QString error_;
+    bool stopping_ = false;
+    std::thread thread_;
+};
 
 // Depths: ENVELOPE 0, BODY 1, IMPORTDATA 2, REQUESTDESC and REQUESTDATA 3, TALLYMESSAGE 4.
 EnvelopeWriter::EnvelopeWriter(QIODevice& device, const QString& newline, const QString& reportName,
                                const QString& company, const QString& importDups)
     : device_(device), newline_(newline), stream_(buffer_, newline, 4) {
-    buffer_.room(kFlushBytes + 64 * 1024);
+    buffer_.room(kBufferRoom);
     XmlElement header(QStringLiteral("HEADER"));
     header.add("TALLYREQUEST", QStringLiteral("Import Data"));
     XmlElement desc(QStringLiteral("REQUESTDESC"));
@@ -402,6 +505,8 @@ EnvelopeWriter::EnvelopeWriter(QIODevice& device, const QString& newline, const 
     text += newline_ + indent(3) + serialize(desc, 3, newline_);
     write(text);
 }
+
+EnvelopeWriter::~EnvelopeWriter() = default;
 
 void EnvelopeWriter::writeMessage(std::unique_ptr<XmlElement> content) {
     XmlElement message(QStringLiteral("TALLYMESSAGE"));
@@ -446,7 +551,15 @@ void EnvelopeWriter::write(const QString& text) {
 }
 
 void EnvelopeWriter::flush(bool always) {
-    if (buffer_.empty() || (!always && buffer_.size() < kFlushBytes)) return;
+    if (!always && buffer_.size() < kFlushBytes) return;
+    // A file of one part is written at once; a larger one by the writer's thread.
+    if (!writer_ && !always) writer_ = std::make_unique<DeviceWriter>(device_, kBufferRoom);
+    if (writer_) {
+        if (!buffer_.empty()) writer_->hand(buffer_);
+        if (always) writer_->wait();
+        return;
+    }
+    if (buffer_.empty()) return;
     const qint64 size = static_cast<qint64>(buffer_.size());
     const bool written = device_.write(buffer_.data(), size) == size;
     buffer_.clear();  // keeps the reserved room

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -74,12 +75,14 @@ QString platformNewline();
 // Bytes gathered for one write to a file: written through a pointer, grown by doubling.
 class ByteBuffer {
 public:
-    // Room for `n` more bytes at the end; advance() counts those written.
+    // Room for `n` more bytes at the end; advance() counts those written, or end() takes the
+    // pointer one past the last of them.
     char* room(std::size_t n) {
         if (size_ + n > capacity_) grow(size_ + n);
         return data_.get() + size_;
     }
     void advance(std::size_t n) { size_ += n; }
+    void end(const char* last) { size_ = static_cast<std::size_t>(last - data_.get()); }
     void append(const char* bytes, std::size_t n) {
         std::memcpy(room(n), bytes, n);
         size_ += n;
@@ -93,6 +96,11 @@ public:
     std::size_t size() const { return size_; }
     bool empty() const { return size_ == 0; }
     void clear() { size_ = 0; }
+    void swap(ByteBuffer& other) {
+        std::swap(data_, other.data_);
+        std::swap(size_, other.size_);
+        std::swap(capacity_, other.capacity_);
+    }
 
 private:
     void grow(std::size_t need);
@@ -106,7 +114,9 @@ private:
 // no element object per element: `open` starts an element whose attributes may follow until its
 // first child or text, `leaf` writes a whole element of text, `close` ends the innermost open
 // one. Texts are cleaned, escaped and encoded in one pass, with the same "&#4;" references.
-// Tags and attribute names are the program's own literals, written as they are.
+// A text comes as a QString, or as UTF-8 bytes (the program's literals and the numbers it
+// formats), which are escaped alike. Tags and attribute names are the program's own literals,
+// written as they are.
 class XmlStream {
 public:
     // Elements opened with nothing open stand at `depth`; the caller places their first line.
@@ -121,8 +131,24 @@ public:
         return attribute(name, N - 1, value);
     }
     template <std::size_t N>
+    XmlStream& attribute(const char (&name)[N], std::string_view utf8) {
+        return attribute(name, N - 1, utf8);
+    }
+    template <std::size_t N, std::size_t M>
+    XmlStream& attribute(const char (&name)[N], const char (&value)[M]) {
+        return attribute(name, N - 1, std::string_view(value, M - 1));
+    }
+    template <std::size_t N>
     XmlStream& leaf(const char (&tag)[N], const QString& text) {
         return leaf(tag, N - 1, text);
+    }
+    template <std::size_t N>
+    XmlStream& leaf(const char (&tag)[N], std::string_view utf8) {
+        return leaf(tag, N - 1, utf8);
+    }
+    template <std::size_t N, std::size_t M>
+    XmlStream& leaf(const char (&tag)[N], const char (&text)[M]) {
+        return leaf(tag, N - 1, std::string_view(text, M - 1));
     }
     // The open element's text; an element with text takes no children.
     XmlStream& text(const QString& text);
@@ -132,12 +158,20 @@ public:
 
     XmlStream& open(const char* tag, std::size_t length);
     XmlStream& attribute(const char* name, std::size_t length, const QString& value);
+    XmlStream& attribute(const char* name, std::size_t length, std::string_view utf8);
     XmlStream& leaf(const char* tag, std::size_t length, const QString& text);
+    XmlStream& leaf(const char* tag, std::size_t length, std::string_view utf8);
 
 private:
-    void startChild();
-    // A line break and the indentation of `depth`, in one copy.
-    void newLine(int depth);
+    // Ends the parent's start tag when this is its first child and starts the child's line;
+    // `p` has room for lineRoom() bytes. Returns the end.
+    char* startChild(char* p);
+    std::size_t lineRoom() const { return 1 + newline_.size() + 2 * (depth_ + open_.size()); }
+    char* newLine(char* p, std::size_t depth) const;
+    template <class Text>
+    XmlStream& writeLeaf(const char* tag, std::size_t length, const Text& text);
+    template <class Text>
+    XmlStream& writeAttribute(const char* name, std::size_t length, const Text& value);
 
     struct Open {
         const char* tag;
@@ -146,19 +180,23 @@ private:
         bool children = false;
     };
     ByteBuffer& out_;
-    std::string lineStart_;  // the line break followed by blanks enough for any depth
-    std::size_t newlineSize_;
-    int depth_;
+    std::string newline_;
+    std::size_t depth_;
     std::vector<Open> open_;
 };
 
+class DeviceWriter;
+
 // An import envelope ("ENVELOPE" / "HEADER" / "BODY" / "IMPORTDATA" with its request
 // description), written into `device` as the messages come, so that only one voucher or master
-// is held at a time. `finish()` closes the document.
+// is held at a time. `finish()` closes the document. Once a file grows past its first large
+// part, each part goes to the device on a thread of its own while the next one is made; the
+// device is not touched from anywhere else until finish() returns or the writer is destroyed.
 class EnvelopeWriter {
 public:
     EnvelopeWriter(QIODevice& device, const QString& newline, const QString& reportName,
                    const QString& company, const QString& importDups);
+    ~EnvelopeWriter();
     // One "TALLYMESSAGE" holding the master or voucher.
     void writeMessage(std::unique_ptr<XmlElement> content);
     // One "TALLYMESSAGE" whose content the returned stream writes, ended by endMessage().
@@ -176,6 +214,7 @@ private:
     QString newline_;
     ByteBuffer buffer_;
     XmlStream stream_;
+    std::unique_ptr<DeviceWriter> writer_;  // from the first large part on
     int messages_ = 0;
     bool finished_ = false;
 };

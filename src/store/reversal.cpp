@@ -177,11 +177,42 @@ std::optional<VoucherKind> voucherKindOf(const QString& row_type) {
     return *it;
 }
 
-QStringList splitLines(const QString& text) {
+int lineBreakLength(const QString& text, int i) {
     // The breaks Python's str.splitlines knows; "\r\n" counts once.
-    static const QRegularExpression breaks(QStringLiteral(
-        "\\r\\n|[\\n\\r\\x{0b}\\x{0c}\\x{1c}\\x{1d}\\x{1e}\\x{85}\\x{2028}\\x{2029}]"));
-    return text.split(breaks);
+    switch (text[i].unicode()) {
+        case '\r':
+            return i + 1 < text.size() && text[i + 1] == QLatin1Char('\n') ? 2 : 1;
+        case '\n':
+        case 0x0B:
+        case 0x0C:
+        case 0x1C:
+        case 0x1D:
+        case 0x1E:
+        case 0x85:
+        case 0x2028:
+        case 0x2029:
+            return 1;
+        default:
+            return 0;
+    }
+}
+
+QStringList splitLines(const QString& text) {
+    QStringList lines;
+    const int n = text.size();
+    int from = 0;
+    for (int i = 0; i < n;) {
+        const int length = lineBreakLength(text, i);
+        if (length == 0) {
+            ++i;
+            continue;
+        }
+        lines.append(text.mid(from, i - from));
+        i += length;
+        from = i;
+    }
+    lines.append(text.mid(from));
+    return lines;
 }
 
 const QRegularExpression& ledger_voucher_line_pattern() {
@@ -196,7 +227,10 @@ std::vector<LedgerVoucherLine> parse_ledger_voucher_lines(const QVariant& items_
     std::vector<LedgerVoucherLine> lines;
     if (!items_text.isValid()) return lines;
     for (const QString& raw : splitLines(textOf(items_text))) {
-        const QRegularExpressionMatch m = ledgerLine.match(raw.trimmed());
+        const QString text = raw.trimmed();
+        // Most lines are item lines: one look at the start spares them the pattern.
+        if (!text.startsWith(QLatin1String("Ledger:"))) continue;
+        const QRegularExpressionMatch m = ledgerLine.match(text);
         if (!m.hasMatch()) continue;
         LedgerVoucherLine line;
         line.name = m.captured(1).trimmed();

@@ -51,6 +51,8 @@ double item_taxable_excluding_ledger_lines(const QVariant& total_taxable,
 // The lines of a stored text, split at any line break (\n, \r\n, \r and the other breaks a
 // text editor may leave).
 QStringList splitLines(const QString& text);
+// The length of the line break that starts at `i` of the text (2 for "\r\n"), 0 for none.
+int lineBreakLength(const QString& text, int i);
 
 // The points of a deletion after which a test may make it fail.
 enum class DeletionStep {

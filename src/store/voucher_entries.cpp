@@ -120,6 +120,7 @@ public:
         out_.ledgers.push_back({ledger ? textOf(ledger->name) : name, ledger, amount});
     }
     void add(const QVariant& name, Paise amount) {
+        if (amount == 0) return;  // spares the look-up of a ledger that gets nothing
         add(books_.find_ledger_by_name(name), textOf(name).trimmed(), amount);
     }
     void stock(const QString& name, double qty) {
@@ -304,31 +305,33 @@ bool is_inter_state(const Books& books, const QVariant& party_name) {
     return !code.isEmpty() && code != books.firmStateCode();
 }
 
-VoucherEntries voucher_entries(const Books& books, const VoucherView& v) {
+namespace {
+
+VoucherEntries entriesOf(const Books& books, const VoucherView& v, bool withStock) {
     EntryList list(books);
     switch (v.kind) {
         case VoucherKind::Sales: {
             const LedgerPtr sales = salesLedger(books);
             invoiceEntries(list, books, v, sales, true, +1);
-            addItemLines(list, v.items, false, -1.0);
+            if (withStock) addItemLines(list, v.items, false, -1.0);
             break;
         }
         case VoucherKind::Purchase: {
             const LedgerPtr purchase = purchaseLedger(books);
             invoiceEntries(list, books, v, purchase, false, -1);
-            addItemLines(list, v.items, true, +1.0);
+            if (withStock) addItemLines(list, v.items, true, +1.0);
             break;
         }
         case VoucherKind::DebitNote: {
             const LedgerPtr purchase = purchaseLedger(books);
             invoiceEntries(list, books, v, purchase, false, +1);
-            addItemLines(list, v.items, false, -1.0);
+            if (withStock) addItemLines(list, v.items, false, -1.0);
             break;
         }
         case VoucherKind::CreditNote: {
             const LedgerPtr sales = salesLedger(books);
             invoiceEntries(list, books, v, sales, true, -1);
-            addItemLines(list, v.items, false, +1.0);
+            if (withStock) addItemLines(list, v.items, false, +1.0);
             break;
         }
         case VoucherKind::Receipt:
@@ -340,6 +343,7 @@ VoucherEntries voucher_entries(const Books& books, const VoucherView& v) {
             break;
         }
         case VoucherKind::StockJournal:
+            if (!withStock) break;
             for (const StockJournalLine& line : v.consumption)
                 list.stock(textOf(line.name), -lineQty(line));
             for (const StockJournalLine& line : v.production)
@@ -347,6 +351,16 @@ VoucherEntries voucher_entries(const Books& books, const VoucherView& v) {
             break;
     }
     return list.take();
+}
+
+}  // namespace
+
+VoucherEntries voucher_entries(const Books& books, const VoucherView& v) {
+    return entriesOf(books, v, true);
+}
+
+VoucherEntries voucher_ledger_entries(const Books& books, const VoucherView& v) {
+    return entriesOf(books, v, false);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -132,6 +132,8 @@ VoucherView view_of(VoucherKind kind, const QVariantMap& row);
 // - stock journals: consumption out, production in.
 // Sales, purchases and notes then take "Round Off" for whatever makes them balance.
 VoucherEntries voucher_entries(const Books& books, const VoucherView& voucher);
+// The ledger entries alone, for a reader that needs no stock movements (the Tally export).
+VoucherEntries voucher_ledger_entries(const Books& books, const VoucherView& voucher);
 template <class R>
 VoucherEntries voucher_entries(const Books& books, const R& record) {
     return voucher_entries(books, view_of(record));

@@ -896,6 +896,49 @@ TEST_F(TallyEntriesTest, SharesAndNamesOfTheAwkwardVouchers) {
     }
 }
 
+// The awkward vouchers byte for byte, with markup and other scripts in the names and texts, line
+// names matched to stock items by key and by closeness or not at all, a stock journal out of
+// stock items the books lack, and the Windows line break: the streaming writer must keep every
+// one of these paths exactly as it is.
+TEST_F(TallyEntriesTest, AwkwardVouchersWithMarkupInNamesMatchTheGoldenFile) {
+    Books& b = sampleBooks();
+    b.ledgers.push_back(ledger("A & B <\"Q\"> Traders", "Sundry Debtors", 0, "DR", "", "Goa"));
+    b.inventory_items.push_back(stockItem("Chai – ünïcode 🍵", "Ltr", "12%", "0902"));
+    b._rebuild_ledger_indexes();
+    auto sale = std::make_shared<SaleRecord>();
+    sale->invoice_no = QStringLiteral("S&9");
+    sale->customer = QStringLiteral(" A & B <\"Q\"> Traders ");
+    sale->payment_mode = QStringLiteral("Credit");
+    sale->date = QStringLiteral("2024-06-08");
+    sale->items = QStringLiteral(
+        "blue-pen x3.00 @₹1.10 (GST 18.0%)\nBlu Pens x1.00 @₹2.00 (GST 18.0%)\r\n"
+        "Chai – ünïcode 🍵 x0.25 @₹400.00 (GST 12.0%)\nNo Such Thing x1.00 @₹1.00 (GST 0.0%)");
+    const VoucherFigures f = stored(3.3 + 2.0 + 100.0 + 1.0, 0.594 + 0.36 + 12.0, true);
+    sale->taxable_amount = rupees_of(f.taxable);
+    sale->gst_amount = rupees_of(f.gst);
+    sale->round_off = rupees_of(f.round_off);
+    sale->total_amount = rupees_of(f.net);
+    b.sales.push_back(sale);
+    auto receipt = std::make_shared<ReceiptRecord>();
+    receipt->voucher_no = QStringLiteral("RC<3>");
+    receipt->received_from = QStringLiteral("A & B <\"Q\"> Traders");
+    receipt->deposit_to = QStringLiteral("SBI");
+    receipt->amount = 12.5;
+    receipt->date = QStringLiteral("2024-06-09");
+    receipt->narration = QStringLiteral("Tab\there & \"quoted\" &#4; kept");
+    b.receipts.push_back(receipt);
+    auto sj = std::make_shared<StockJournalRecord>();
+    sj->voucher_no = QStringLiteral("SJ-2");
+    sj->date = QStringLiteral("2024-06-10");
+    sj->consumption_items.push_back({QStringLiteral("chai ünïcode"), -1.5, 2.675});
+    sj->production_items.push_back({QStringLiteral("Mystery Box"), 3.0, 0.125});
+    b.stock_journals.push_back(sj);
+
+    const QString crlf = QStringLiteral("\r\n");
+    ASSERT_TRUE(write_tally_transactions(b, path(), std::nullopt, crlf).ok());
+    expectGolden(readFile(path()), "vouchers_awkward_crlf.xml");
+}
+
 // Books without a bank ledger keep a Bank sale on the customer, as the posting does; the file
 // then makes up no receipt to a bank ledger that neither the books nor Tally hold.
 TEST_F(TallyExportTest, ABankSaleWithoutABankLedgerStaysOnTheCustomer) {

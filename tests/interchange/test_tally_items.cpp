@@ -54,6 +54,14 @@ TEST(TallyItemsText, SalesReaderTakesItemAndLedgerLinesOnly) {
          false},
         {"purchase form is no sale line", "Pen x2.00 @₹10.00 = ₹20.00 (GST 18.0%)", false, "", 0, 0,
          0, 0, false},
+        {"an earlier ' x' that does not read", "Tax x-ray x2 @5 (GST 0%)", true, "Tax x-ray", 2, 5,
+         0, 10, false},
+        {"a tab after the ₹", "Pen x1.00 @₹\t10.00 (GST 5.0%)", true, "Pen", 1, 10, 5, 10, false},
+        {"no name before ' x'", "x2.00 @₹1.00 (GST 0.0%)", false, "", 0, 0, 0, 0, false},
+        {"a name in other scripts", "Chai – ünïcode x0.50 @₹4.00 (GST 5.0%)", true,
+         "Chai – ünïcode", 0.5, 4, 5, 2, false},
+        {"a blank beyond ASCII is no blank", "Pen x1.00 @₹\u00a010.00 (GST 5.0%)", false, "", 0, 0,
+         0, 0, false},
     };
     for (const ReadCase& c : cases) expectRead(parse_sales_items(QString::fromUtf8(c.line)), c);
 }
@@ -66,6 +74,10 @@ TEST(TallyItemsText, PurchaseReaderTakesTheWrittenLineTotal) {
          true},
         {"sale form is no purchase line", "Pen x2.00 @₹10.00 (GST 18.0%)", false, "", 0, 0, 0, 0,
          false},
+        {"text after the line", "Pen x2.00 @10 = 20.00 (GST 5%) and more", true, "Pen", 2, 10, 5,
+         20, false},
+        {"a name in other scripts", "Kaju – बर्फी x1.00 @₹9.00 = ₹9.00 (GST 5.0%)", true,
+         "Kaju – बर्फी", 1, 9, 5, 9, false},
     };
     for (const ReadCase& c : cases) expectRead(parse_purchase_items(QString::fromUtf8(c.line)), c);
 }

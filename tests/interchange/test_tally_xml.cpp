@@ -163,6 +163,87 @@ TEST(TallyXml, TheStreamWritesWhatTheTreeSerialises) {
     }
 }
 
+// A file of many parts goes to the device part by part while the next part is made: every
+// message must arrive once, whole and in its place.
+TEST(TallyXml, ALargeEnvelopeReachesTheDeviceWholeAndInOrder) {
+    constexpr int kMessages = 40000;  // about 6 MB: several parts
+    QBuffer device;
+    device.open(QIODevice::WriteOnly);
+    {
+        EnvelopeWriter out(device, QStringLiteral("\n"), QStringLiteral("Vouchers"),
+                           QStringLiteral("Co"), QStringLiteral("Ignore Duplicates"));
+        for (int i = 0; i < kMessages; ++i) {
+            out.beginMessage().open("VOUCHER").leaf("NARRATION", QString::number(i));
+            out.endMessage();
+        }
+        out.finish();
+    }
+    QByteArray expected =
+        "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<ENVELOPE>\n  <HEADER>\n"
+        "    <TALLYREQUEST>Import Data</TALLYREQUEST>\n  </HEADER>\n  <BODY>\n    <IMPORTDATA>\n"
+        "      <REQUESTDESC>\n        <REPORTNAME>Vouchers</REPORTNAME>\n"
+        "        <STATICVARIABLES>\n          <SVCURRENTCOMPANY>Co</SVCURRENTCOMPANY>\n"
+        "          <IMPORTDUPS>Ignore Duplicates</IMPORTDUPS>\n        </STATICVARIABLES>\n"
+        "      </REQUESTDESC>\n      <REQUESTDATA>";
+    for (int i = 0; i < kMessages; ++i) {
+        expected +=
+            "\n        <TALLYMESSAGE xmlns:UDF=\"TallyUDF\">\n          <VOUCHER>\n"
+            "            <NARRATION>" +
+            QByteArray::number(i) + "</NARRATION>\n          </VOUCHER>\n        </TALLYMESSAGE>";
+    }
+    expected += "\n      </REQUESTDATA>\n    </IMPORTDATA>\n  </BODY>\n</ENVELOPE>";
+    ASSERT_EQ(device.data().size(), expected.size());
+    EXPECT_TRUE(device.data() == expected);
+}
+
+// A device that takes `room` bytes and refuses every write after them.
+class FullDevice : public QIODevice {
+public:
+    explicit FullDevice(qint64 room) : room_(room) { open(QIODevice::WriteOnly); }
+    int writesAfterTheFailure = 0;
+
+protected:
+    qint64 readData(char*, qint64) override { return -1; }
+    qint64 writeData(const char*, qint64 size) override {
+        if (failed_) ++writesAfterTheFailure;
+        if (failed_ || size > room_) {
+            failed_ = true;
+            setErrorString(QStringLiteral("No space left on device"));
+            return -1;
+        }
+        room_ -= size;
+        return size;
+    }
+
+private:
+    qint64 room_;
+    bool failed_ = false;
+};
+
+// A part that cannot be written fails the envelope with the device's reason, whichever part it
+// is, and nothing more is written after it.
+TEST(TallyXml, AWriteThatFailsFailsTheEnvelope) {
+    for (const qint64 room : {qint64(0), qint64(3) << 20}) {
+        FullDevice device(room);
+        const auto write = [&device] {
+            EnvelopeWriter out(device, QStringLiteral("\n"), QStringLiteral("Vouchers"),
+                               QStringLiteral("Co"), QStringLiteral("Ignore Duplicates"));
+            for (int i = 0; i < 60000; ++i) {
+                out.beginMessage().open("VOUCHER").leaf("NARRATION", QString::number(i));
+                out.endMessage();
+            }
+            out.finish();
+        };
+        try {
+            write();
+            ADD_FAILURE() << "no failure with room for " << room;
+        } catch (const zubo::ZuboError& e) {
+            EXPECT_EQ(e.message(), QStringLiteral("No space left on device")) << room;
+        }
+        EXPECT_EQ(device.writesAfterTheFailure, 0) << room;
+    }
+}
+
 TEST(TallyXmlFile, AFailureKeepsTheEarlierFile) {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("out.xml"));

@@ -786,6 +786,44 @@ TEST(LedgerLines, ReadingTheLedgerLinesOfAnItemsText) {
     EXPECT_THROW(item_taxable_excluding_ledger_lines(QStringLiteral("abc"), QVariant()), ZuboError);
 }
 
+// Every break a text may hold ends a line, "\r\n" once; empty lines, a break at either end and
+// no break at all keep their lines, as the readers and the Tally narration count them.
+TEST(LedgerLines, SplittingAStoredTextAtEveryLineBreak) {
+    const struct {
+        const char* what;
+        QString text;
+        QStringList lines;
+    } rows[] = {
+        {"no text", QString(), {QString()}},
+        {"one line", QStringLiteral("a b"), {QStringLiteral("a b")}},
+        {"LF, CR LF and CR",
+         QStringLiteral("a\nb\r\nc\rd"),
+         {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"), QStringLiteral("d")}},
+        {"LF CR is two breaks",
+         QStringLiteral("a\n\rb"),
+         {QStringLiteral("a"), QString(), QStringLiteral("b")}},
+        {"breaks at both ends",
+         QStringLiteral("\na\r"),
+         {QString(), QStringLiteral("a"), QString()}},
+        {"the other breaks",
+         QStringLiteral("1\x0b"
+                        "2\x0c"
+                        "3\x1c"
+                        "4\x1d"
+                        "5\x1e"
+                        "6") +
+             QChar(0x85) + QStringLiteral("7") + QChar(0x2028) + QStringLiteral("8") +
+             QChar(0x2029) + QStringLiteral("9"),
+         QString::fromLatin1("1 2 3 4 5 6 7 8 9").split(QLatin1Char(' '))},
+        {"tab and other controls are no breaks",
+         QStringLiteral("a\tb\x1f"
+                        "c"),
+         {QStringLiteral("a\tb\x1f"
+                         "c")}},
+    };
+    for (const auto& row : rows) EXPECT_EQ(splitLines(row.text), row.lines) << row.what;
+}
+
 TEST(VoucherKinds, EveryRowTypeSpelling) {
     const std::pair<const char*, VoucherKind> known[] = {
         {"Sales", VoucherKind::Sales},
