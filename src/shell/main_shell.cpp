@@ -121,6 +121,8 @@ void MainShell::build() {
 
     // The pages in index order. The stack shows page 0 from the first page added, with no
     // fade and no sidebar button marked until the first switch.
+    // Each builder makes its page as a child of the stack: a page made without a parent and
+    // added afterwards would have its whole tree restyled under the work area's style sheet.
     area_.content_stack = new QStackedWidget(&area_);
     area_.content_stack->setObjectName(QStringLiteral("content_stack"));
     int added[kPageCount];

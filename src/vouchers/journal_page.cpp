@@ -87,7 +87,9 @@ QLineEdit* amountEditor(const QString& placeholder, bool editing) {
 
 }  // namespace
 
-JournalPage* create_journal_page(ui::WorkArea& area) { return new JournalPage(area); }
+JournalPage* create_journal_page(ui::WorkArea& area, QWidget* parent) {
+    return new JournalPage(area, parent);
+}
 
 JournalPage::JournalPage(ui::WorkArea& area, QWidget* parent) : QWidget(parent), area_(area) {
     setObjectName(QStringLiteral("journal_page"));
