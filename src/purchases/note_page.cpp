@@ -139,8 +139,10 @@ NotePage::NotePage(ui::WorkArea* parent_dashboard, zubo::NoteKind kind, QWidget*
                                 QStringLiteral("Date")});
     note_list->hide();
 
-    refresh_parties();
-    refresh_items_list();
+    ui::fill_when_shown(this, [this] {
+        refresh_parties();
+        refresh_items_list();
+    });
     refresh_note_list();
 }
 

@@ -183,7 +183,7 @@ CashVoucherPage::CashVoucherPage(ui::WorkArea& area, zubo::CashVoucherKind kind,
     layout->addWidget(card, 1);
     layout->addStretch(0);
 
-    refresh_ledgers();
+    ui::fill_when_shown(this, [this] { refresh_ledgers(); });
     refresh_list();
 
     page_widgets = {auto_voucher, voucher_no, date,        party_combo,      amount,
