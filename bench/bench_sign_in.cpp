@@ -2,12 +2,14 @@
 // them: building the work area on the prepared books until its home page is shown, beside the
 // loaders alone (opening the books and reading every table into memory), which a start cannot
 // go below. Then the program's resident memory at each size once every page has been shown
-// (run it alone, --benchmark_filter=Memory, for a peak that belongs to it).
+// (run it alone, --benchmark_filter=Memory, for a peak that belongs to it). And the first
+// statement's ask for a ledger's postings after sign-in, beside building them from nothing.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTest>
 #include <memory>
@@ -18,6 +20,7 @@
 #include "shell/page_table.h"
 #include "startup/app_setup.h"
 #include "store/books.h"
+#include "store/ledger_postings.h"
 #include "ui/scaling.h"
 
 using namespace zubo;
@@ -47,6 +50,44 @@ void BM_SignInToHomeShown(benchmark::State& state) {
         area.reset();
         QApplication::processEvents();
         state.ResumeTiming();
+    }
+}
+
+// The first statement's ask for a ledger's postings once the work area has been shown and left
+// idle (the index is built in steps after the first paint), beside building the whole index on
+// loaded books, which the first statement paid before.
+void BM_FirstLedgerPostingsAfterSignIn(benchmark::State& state) {
+    bench::use_company(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto area = std::make_unique<DashboardWidget>(QVariantMap{}, [] {});
+        area->show();
+        zubo::Books& books = area->books();
+        QElapsedTimer idle;
+        idle.start();
+        while (!books.ledger_posting_index().build_step(books, 0) && idle.elapsed() < 60000)
+            QApplication::processEvents();
+        if (!books.ledger_posting_index().build_step(books, 0))
+            state.SkipWithError("the index was not built after the first paint");
+        const zubo::LedgerPtr cash = books.find_ledger_by_name(QStringLiteral("Cash"));
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(books.ledger_postings(cash.get()).postings.size());
+        state.PauseTiming();
+        area.reset();
+        QApplication::processEvents();
+        state.ResumeTiming();
+    }
+}
+
+void BM_LedgerPostingsIndex_Floor(benchmark::State& state) {
+    bench::use_company(static_cast<int>(state.range(0)));
+    Books books({});
+    books.init_database();
+    books.loadAll();
+    const zubo::LedgerPtr cash = books.find_ledger_by_name(QStringLiteral("Cash"));
+    for (auto _ : state) {
+        zubo::LedgerPostingIndex index;
+        benchmark::DoNotOptimize(index.of(books, cash.get()).postings.size());
     }
 }
 
@@ -97,6 +138,9 @@ void sizes(benchmark::internal::Benchmark* b) {
 
 BENCHMARK(BM_SignInToHomeShown)->Apply(sizes)->MinTime(2.0);
 BENCHMARK(BM_LoadBooks_Floor)->Apply(sizes);
+// The set-up of each round (a sign-in and the idle build) is untimed and long: a few rounds.
+BENCHMARK(BM_FirstLedgerPostingsAfterSignIn)->Apply(sizes)->Iterations(3);
+BENCHMARK(BM_LedgerPostingsIndex_Floor)->Apply(sizes);
 BENCHMARK(BM_MemoryAfterEveryPage)->Apply(sizes)->Iterations(1);
 
 }  // namespace

@@ -128,8 +128,9 @@ QFrame* create_utility_card(const QString& title, const QString& description, co
     return card;
 }
 
-QWidget* create_backup_restore_page(ui::WorkArea& area, const UtilitiesActions& actions) {
-    auto* page = new QWidget();
+QWidget* create_backup_restore_page(ui::WorkArea& area, const UtilitiesActions& actions,
+                                    QWidget* parent) {
+    auto* page = new QWidget(parent);
     auto* layout = new QVBoxLayout(page);
     ui::setContentsMargins(layout, 24, 24, 24, 24);
     layout->setSpacing(ui::scaled(24));

@@ -32,7 +32,8 @@ struct UtilityButton {
     QString hover_color;
 };
 
-QWidget* create_backup_restore_page(ui::WorkArea& area, const UtilitiesActions& actions = {});
+QWidget* create_backup_restore_page(ui::WorkArea& area, const UtilitiesActions& actions = {},
+                                    QWidget* parent = nullptr);
 
 // One card: icon and title, the description, then the two buttons, each on its own row.
 QFrame* create_utility_card(const QString& title, const QString& description, const QString& icon,

@@ -149,7 +149,8 @@ void AccountingPage::rebuild_details(LedgerFields& fields, const QString& group)
 // Create
 
 QWidget* AccountingPage::create_ledger_page() {
-    auto* page = new QWidget(this);
+    // Made in the tab stack that holds it, so that adding it does not restyle it.
+    auto* page = new QWidget(accounting_stack);
     page->setObjectName(QStringLiteral("createLedgerPage"));
     auto* outer = new QVBoxLayout(page);
     ui::setContentsMargins(outer, 0, 0, 0, 0);

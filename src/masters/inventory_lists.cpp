@@ -93,7 +93,8 @@ QString InventoryPage::shown_quantity(const zubo::InventoryItemRecord& item) {
 // Display
 
 QWidget* InventoryPage::create_inventory_display_page() {
-    auto* page = new QWidget(this);
+    // Made in the tab stack that holds it, so that adding it does not restyle it.
+    auto* page = new QWidget(inventory_stack);
     page->setObjectName(QStringLiteral("inventoryDisplayPage"));
     auto* outer = new QVBoxLayout(page);
     ui::setContentsMargins(outer, 0, 0, 0, 0);
@@ -143,7 +144,8 @@ void InventoryPage::refresh_inventory_table() {
 // Amend
 
 QWidget* InventoryPage::create_inventory_amend_page() {
-    auto* page = new QWidget(this);
+    // Made in the tab stack that holds it, so that adding it does not restyle it.
+    auto* page = new QWidget(inventory_stack);
     page->setObjectName(QStringLiteral("inventoryAmendPage"));
     auto* panels = new QHBoxLayout(page);
     ui::setContentsMargins(panels, 0, 0, 0, 0);

@@ -215,7 +215,8 @@ StockItemFields InventoryPage::make_fields(QWidget* parent, const QString& prefi
 // Create
 
 QWidget* InventoryPage::create_inventory_form_page() {
-    auto* page = new QWidget(this);
+    // Made in the tab stack that holds it, so that adding it does not restyle it.
+    auto* page = new QWidget(inventory_stack);
     page->setObjectName(QStringLiteral("inventoryCreatePage"));
     auto* outer = new QVBoxLayout(page);
     ui::setContentsMargins(outer, 0, 0, 0, 0);

@@ -91,7 +91,8 @@ void selectEntry(QComboBox* combo, const QString& text) {
 // Display
 
 QWidget* AccountingPage::create_ledger_display_page() {
-    auto* page = new QWidget(this);
+    // Made in the tab stack that holds it, so that adding it does not restyle it.
+    auto* page = new QWidget(accounting_stack);
     page->setObjectName(QStringLiteral("ledgerDisplayPage"));
     auto* outer = new QVBoxLayout(page);
     ui::setContentsMargins(outer, 0, 0, 0, 0);
@@ -175,7 +176,8 @@ void AccountingPage::apply_filter(QTreeWidget* tree, const QString& text) {
 // Amend
 
 QWidget* AccountingPage::create_amend_page() {
-    auto* page = new QWidget(this);
+    // Made in the tab stack that holds it, so that adding it does not restyle it.
+    auto* page = new QWidget(accounting_stack);
     page->setObjectName(QStringLiteral("ledgerAmendPage"));
     auto* panels = new QHBoxLayout(page);
     ui::setContentsMargins(panels, 0, 0, 0, 0);

@@ -104,8 +104,10 @@ NotePage::NotePage(ui::WorkArea* parent_dashboard, zubo::NoteKind kind, QWidget*
     note_list->hide();
 
     name_widgets();
-    refresh_parties();
-    refresh_items_list();
+    ui::fill_when_shown(this, [this] {
+        refresh_parties();
+        refresh_items_list();
+    });
     refresh_note_list();
 }
 

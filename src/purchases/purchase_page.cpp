@@ -28,6 +28,7 @@
 #include "ui/form_navigation.h"
 #include "ui/line_entry_kit.h"
 #include "ui/line_grid.h"
+#include "ui/list_sync.h"
 #include "ui/page_helpers.h"
 #include "ui/scaling.h"
 #include "ui/serial_dialogs.h"
@@ -92,10 +93,12 @@ PurchaseVoucherWidget::PurchaseVoucherWidget(ui::WorkArea* parent_dashboard, QWi
     inner->addWidget(build_narration_and_buttons());
 
     setup_navigation();
-    refresh_purchase_suppliers();
-    refresh_purchase_ledger_entries();
-    refresh_purchase_items_list();
-    update_purchase_entry_mode();
+    ui::fill_when_shown(this, [this] {
+        refresh_purchase_suppliers();
+        refresh_purchase_ledger_entries();
+        refresh_purchase_items_list();
+        update_purchase_entry_mode();
+    });
 }
 
 PurchaseVoucherWidget::~PurchaseVoucherWidget() = default;

@@ -31,6 +31,7 @@
 #include "ui/form_navigation.h"
 #include "ui/line_entry_kit.h"
 #include "ui/line_grid.h"
+#include "ui/list_sync.h"
 #include "ui/page_helpers.h"
 #include "ui/scaling.h"
 #include "ui/serial_dialogs.h"
@@ -96,9 +97,11 @@ SalesVoucherWidget::SalesVoucherWidget(ui::WorkArea* parent_dashboard, QWidget* 
     // The page's own key order first, so that the drop-downs' own keys (set up by the refill
     // below) see a key before the page does.
     setup_navigation();
-    refresh_dropdowns();
-    update_table();
-    update_sales_entry_mode();
+    ui::fill_when_shown(this, [this] {
+        refresh_dropdowns();
+        update_table();
+        update_sales_entry_mode();
+    });
 }
 
 SalesVoucherWidget::~SalesVoucherWidget() = default;

@@ -321,7 +321,7 @@ QWidget* companyPanel(DashboardWidget& area) {
 }  // namespace
 
 QWidget* DashboardWidget::create_home_page() {
-    auto* page = new QWidget();
+    auto* page = new QWidget(content_stack);
     page->setObjectName(QStringLiteral("homePage"));
     auto* pageLayout = new QVBoxLayout(page);
     ui::setContentsMargins(pageLayout, 0, 0, 0, 0);

@@ -5,6 +5,7 @@
 #include <QComboBox>
 #include <QCompleter>
 #include <QDateEdit>
+#include <QEvent>
 #include <QFrame>
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
@@ -24,6 +25,7 @@
 #include "shell/hover_menus.h"
 #include "shell/shell_keys.h"
 #include "shell/shell_widgets.h"
+#include "store/ledger_postings.h"
 #include "ui/app_resources.h"
 #include "ui/dropdown_state.h"
 #include "ui/flat_list.h"
@@ -83,7 +85,10 @@ const QList<QPair<QString, QKeySequence>> kReportShortcuts = {
 
 MainShell::MainShell(DashboardWidget& area) : area_(area) {}
 
-MainShell::~MainShell() { cancel_pending_steps(); }
+MainShell::~MainShell() {
+    cancel_pending_steps();
+    if (postings_step_) timing().cancel(postings_step_);
+}
 
 bool MainShell::valid_page(int index) const {
     return area_.content_stack && index >= 0 && index < area_.content_stack->count();
@@ -121,6 +126,8 @@ void MainShell::build() {
 
     // The pages in index order. The stack shows page 0 from the first page added, with no
     // fade and no sidebar button marked until the first switch.
+    // Each builder makes its page as a child of the stack: a page made without a parent and
+    // added afterwards would have its whole tree restyled under the work area's style sheet.
     area_.content_stack = new QStackedWidget(&area_);
     area_.content_stack->setObjectName(QStringLiteral("content_stack"));
     int added[kPageCount];
@@ -149,6 +156,35 @@ void MainShell::build() {
 
     build_keys();
     qApp->installEventFilter(router_);
+    area_.installEventFilter(this);
+}
+
+// The statements read every voucher's ledger entries from an index that takes long to build on
+// large books; building it at the first Ledger Report made that report wait. Once the work area
+// has been painted it is built in small steps, each a zero-delay call, so that keys and repaints
+// go in between. A save between steps is no harm: each step and each statement check the index
+// against the voucher lists.
+bool MainShell::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == &area_ && event->type() == QEvent::Paint) {
+        area_.removeEventFilter(this);
+        postings_step_ = timing().singleShot(0, this, [this] { build_ledger_postings_step(); });
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void MainShell::build_ledger_postings_step() {
+    // About 5 ms of work at a time.
+    constexpr std::size_t kVouchersPerStep = 800;
+    postings_step_ = 0;
+    zubo::Books& books = area_.books();
+    try {
+        if (books.ledger_posting_index().build_step(books, kVouchersPerStep)) return;
+    } catch (const zubo::ZuboError& error) {
+        // Closed books and the like: the statements build what they need when asked.
+        kLog.warning(QStringLiteral("Ledger postings not prepared: ") + error.message());
+        return;
+    }
+    postings_step_ = timing().singleShot(0, this, [this] { build_ledger_postings_step(); });
 }
 
 void MainShell::build_sidebar() {

@@ -78,6 +78,8 @@ public:
     int heading_page() const;
     bool switch_pending() const { return pending_index_ >= 0; }
 
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
     PageTable table;
 
     QFrame* sidebar = nullptr;
@@ -119,12 +121,14 @@ private:
     void cancel_pending_steps();
     void start_fade(double to);
     bool valid_page(int index) const;
+    void build_ledger_postings_step();
 
     DashboardWidget& area_;
     ShellKeyRouter* router_ = nullptr;
     HoverMenuWatcher* hover_ = nullptr;
     std::vector<zubo::Timing::Id> pending_;  // deferred steps of the last switch not run yet
     int pending_index_ = -1;                 // the page a running fade leads to
+    zubo::Timing::Id postings_step_ = 0;     // the next step of the statements' index, if any
 };
 
 }  // namespace shell

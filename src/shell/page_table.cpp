@@ -96,7 +96,7 @@ void fill_page_table(DashboardWidget& area, PageTable& table) {
     // button, so Tab walks the six buttons in card order.
     auto utilities = std::make_shared<QPointer<QWidget>>();
     table.pages[UtilitiesPage].build = [&area, utilities] {
-        QWidget* page = interchange::create_backup_restore_page(area);
+        QWidget* page = interchange::create_backup_restore_page(area, {}, area.content_stack);
         *utilities = page;
         return page;
     };
@@ -160,7 +160,7 @@ void fill_page_table(DashboardWidget& area, PageTable& table) {
     };
     PageSlot& reportsSlot = table.pages[ReportsPage];
     reportsSlot.build = [&area] {
-        auto* page = new reports::ReportsWidget(area);
+        auto* page = new reports::ReportsWidget(area, area.content_stack);
         area.reports_page = page;
         return page;
     };
@@ -236,7 +236,7 @@ void fill_page_table(DashboardWidget& area, PageTable& table) {
         PageSlot& slot =
             table.pages[kind == zubo::CashVoucherKind::Receipt ? ReceiptsPage : PaymentsPage];
         slot.build = [&area, page, kind]() -> QWidget* {
-            *page = vouchers::create_cash_voucher_page(area, kind);
+            *page = vouchers::create_cash_voucher_page(area, kind, area.content_stack);
             return page->data();
         };
         slot.clear_form = [page] {
@@ -263,7 +263,7 @@ void fill_page_table(DashboardWidget& area, PageTable& table) {
     auto journal = std::make_shared<QPointer<vouchers::JournalPage>>();
     PageSlot& journalSlot = table.pages[JournalPage];
     journalSlot.build = [&area, journal]() -> QWidget* {
-        *journal = vouchers::create_journal_page(area);
+        *journal = vouchers::create_journal_page(area, area.content_stack);
         area.journal_page = journal->data();
         return journal->data();
     };
@@ -289,7 +289,7 @@ void fill_page_table(DashboardWidget& area, PageTable& table) {
     auto stock = std::make_shared<QPointer<vouchers::StockJournalPage>>();
     PageSlot& stockSlot = table.pages[StockJournalPage];
     stockSlot.build = [&area, stock]() -> QWidget* {
-        *stock = vouchers::create_stock_journal_page(area);
+        *stock = vouchers::create_stock_journal_page(area, area.content_stack);
         return stock->data();
     };
     stockSlot.refill_on_show = [&area, stock] {

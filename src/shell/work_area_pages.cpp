@@ -83,7 +83,7 @@ void reprintSale(DashboardWidget& area, const QString& invoice_no, bool open_fil
 // The pages
 
 QWidget* DashboardWidget::create_sales_page() {
-    sales_page = new sales::SalesVoucherWidget(this);
+    sales_page = new sales::SalesVoucherWidget(this, content_stack);
     // Alt+C's dialogs are the masters' quick-create openers; each answers with the name of what
     // it made (the record itself is replaced by the refresh the dialog runs).
     const auto nameOf = [](const auto& record) {
@@ -102,7 +102,7 @@ QWidget* DashboardWidget::create_sales_page() {
 }
 
 QWidget* DashboardWidget::create_purchase_page() {
-    purchase_page = new purchases::PurchaseVoucherWidget(this);
+    purchase_page = new purchases::PurchaseVoucherWidget(this, content_stack);
     // The printed bill, opened as soon as it is written; a failure of either is the save's
     // "Print Error".
     purchase_page->generate_purchase_pdf_hook = [this](const zubo::PurchaseRecord& record) {
@@ -125,12 +125,12 @@ QWidget* DashboardWidget::create_purchase_page() {
 }
 
 QWidget* DashboardWidget::create_debit_note_page() {
-    debit_note_page = new purchases::NotePage(this, zubo::NoteKind::Debit);
+    debit_note_page = new purchases::NotePage(this, zubo::NoteKind::Debit, content_stack);
     return debit_note_page;
 }
 
 QWidget* DashboardWidget::create_credit_note_page() {
-    credit_note_page = new purchases::NotePage(this, zubo::NoteKind::Credit);
+    credit_note_page = new purchases::NotePage(this, zubo::NoteKind::Credit, content_stack);
     return credit_note_page;
 }
 
@@ -153,12 +153,12 @@ void DashboardWidget::print_existing_credit_note_by_no(const QString& note_no) {
 }
 
 QWidget* DashboardWidget::create_inventory_page() {
-    inventory_page = new masters::InventoryPage(*this);
+    inventory_page = new masters::InventoryPage(*this, content_stack);
     return inventory_page;
 }
 
 QWidget* DashboardWidget::create_accounting_page() {
-    accounting_page = new masters::AccountingPage(*this);
+    accounting_page = new masters::AccountingPage(*this, content_stack);
     return accounting_page;
 }
 

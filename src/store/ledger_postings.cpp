@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <type_traits>
 
 #include "common/errors.h"
 #include "common/records.h"
@@ -184,20 +185,61 @@ bool LedgerPostingIndex::follow(const Books& books, Kind& kind, VoucherKind what
     return true;
 }
 
+namespace {
+
+// The first `n` records of a voucher list, as `follow` reads a list: a step of the build follows
+// a longer beginning of each list than the step before.
+template <class List>
+struct Beginning {
+    const List& list;
+    std::size_t n;
+    std::size_t size() const { return n; }
+    const auto& operator[](std::size_t i) const { return list[i]; }
+};
+
+}  // namespace
+
+// The voucher lists in kOrder.
+template <class Visit>
+void LedgerPostingIndex::eachList(const Books& books, Visit visit) {
+    visit(0, books.receipts);
+    visit(1, books.payments);
+    visit(2, books.journal_entries);
+    visit(3, books.sales);
+    visit(4, books.credit_notes);
+    visit(5, books.purchases);
+    visit(6, books.debit_notes);
+    visit(7, books.stock_journals);
+}
+
 void LedgerPostingIndex::refresh(const Books& books) {
     bool changed = mastersChanged(books);
     if (changed) {
         for (Kind& k : kinds_) k = Kind{};
     }
-    changed |= follow(books, kinds_[0], kOrder[0], books.receipts);
-    changed |= follow(books, kinds_[1], kOrder[1], books.payments);
-    changed |= follow(books, kinds_[2], kOrder[2], books.journal_entries);
-    changed |= follow(books, kinds_[3], kOrder[3], books.sales);
-    changed |= follow(books, kinds_[4], kOrder[4], books.credit_notes);
-    changed |= follow(books, kinds_[5], kOrder[5], books.purchases);
-    changed |= follow(books, kinds_[6], kOrder[6], books.debit_notes);
-    changed |= follow(books, kinds_[7], kOrder[7], books.stock_journals);
+    eachList(books, [&](std::size_t k, const auto& list) {
+        changed |= follow(books, kinds_[k], kOrder[k], list);
+    });
     if (changed) byLedger_.clear();
+}
+
+bool LedgerPostingIndex::build_step(const Books& books, std::size_t vouchers) {
+    bool changed = mastersChanged(books);
+    if (changed) {
+        for (Kind& k : kinds_) k = Kind{};
+    }
+    std::size_t left = vouchers;
+    bool complete = true;
+    eachList(books, [&](std::size_t k, const auto& list) {
+        Kind& kind = kinds_[k];
+        const std::size_t kept = std::min(kind.vouchers.size(), list.size());
+        const std::size_t n = std::min(list.size(), kept + left);
+        left -= n - kept;
+        changed |= follow(books, kind, kOrder[k], Beginning<std::decay_t<decltype(list)>>{list, n});
+        if (n < list.size()) complete = false;
+    });
+    if (changed) byLedger_.clear();
+    return complete;
 }
 
 void LedgerPostingIndex::forEachStockEntry(

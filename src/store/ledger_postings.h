@@ -61,6 +61,11 @@ public:
     void forEachStockEntry(
         const Books& books, VoucherKind kind,
         const std::function<void(const QString& date, const QString& name, double qty)>& take);
+    // Works out the entries of at most about `vouchers` more stored vouchers, so that the work
+    // can be spread over idle moments before the first statement asks; true once every voucher
+    // is worked out. The lists may change between steps: what a step kept is checked against
+    // them like any other kept entries, at the next step or ask.
+    bool build_step(const Books& books, std::size_t vouchers);
     // Forgets everything; the next ask works every voucher out again.
     void clear();
     // How many vouchers have had their entries worked out since the index was made.
@@ -99,6 +104,8 @@ private:
     };
 
     void refresh(const Books& books);
+    template <class Visit>
+    static void eachList(const Books& books, Visit visit);
     bool mastersChanged(const Books& books);
     template <class List>
     bool follow(const Books& books, Kind& kind, VoucherKind what, const List& list);

@@ -48,6 +48,14 @@ bool defer_until_shown(QWidget* list, std::function<void()> refill) {
     return true;
 }
 
+void fill_when_shown(QWidget* page, std::function<void()> fill) {
+    if (!page || page->isVisible()) {
+        fill();
+        return;
+    }
+    defer_until_shown(page, std::move(fill));
+}
+
 namespace {
 // Past this many rows to take away, clearing and building again is cheaper than taking rows
 // out one by one (each removal notifies the view).

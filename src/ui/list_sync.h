@@ -25,6 +25,10 @@ namespace ui {
 // page and every save's refresh thus touch only the lists in view.
 bool defer_until_shown(QWidget* list, std::function<void()> refill);
 
+// A page's first fill of its pick lists and entry rows: run now when `page` is visible, else
+// kept for its next showing (the work area builds every page at sign-in and shows one).
+void fill_when_shown(QWidget* page, std::function<void()> fill);
+
 // The records behind one row: the first one and how many.
 struct ListRowKey {
     std::shared_ptr<const void> first;

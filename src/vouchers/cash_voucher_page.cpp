@@ -143,8 +143,9 @@ QComboBox* ledgerCombo(const QString& objectName, const QString& prompt, QWidget
 
 }  // namespace
 
-CashVoucherPage* create_cash_voucher_page(ui::WorkArea& area, zubo::CashVoucherKind kind) {
-    auto* page = new CashVoucherPage(area, kind);
+CashVoucherPage* create_cash_voucher_page(ui::WorkArea& area, zubo::CashVoucherKind kind,
+                                          QWidget* parent) {
+    auto* page = new CashVoucherPage(area, kind, parent);
     // The printed voucher, opened as soon as it is written.
     page->generate_voucher_pdf = [&area](zubo::CashVoucherKind,
                                          const zubo::SavedCashVoucher& saved) {
@@ -182,7 +183,7 @@ CashVoucherPage::CashVoucherPage(ui::WorkArea& area, zubo::CashVoucherKind kind,
     layout->addWidget(card, 1);
     layout->addStretch(0);
 
-    refresh_ledgers();
+    ui::fill_when_shown(this, [this] { refresh_ledgers(); });
     refresh_list();
 
     page_widgets = {auto_voucher, voucher_no, date,        party_combo,      amount,

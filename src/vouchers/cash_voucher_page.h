@@ -102,6 +102,8 @@ private:
 };
 
 // create_receipts_page / create_payments_page
-CashVoucherPage* create_cash_voucher_page(ui::WorkArea& area, zubo::CashVoucherKind kind);
+// `parent`: the page stack that will hold it, so that the page is not restyled when added.
+CashVoucherPage* create_cash_voucher_page(ui::WorkArea& area, zubo::CashVoucherKind kind,
+                                          QWidget* parent = nullptr);
 
 }  // namespace vouchers

@@ -87,7 +87,9 @@ QLineEdit* amountEditor(const QString& placeholder, bool editing) {
 
 }  // namespace
 
-JournalPage* create_journal_page(ui::WorkArea& area) { return new JournalPage(area); }
+JournalPage* create_journal_page(ui::WorkArea& area, QWidget* parent) {
+    return new JournalPage(area, parent);
+}
 
 JournalPage::JournalPage(ui::WorkArea& area, QWidget* parent) : QWidget(parent), area_(area) {
     setObjectName(QStringLiteral("journal_page"));
@@ -214,7 +216,7 @@ JournalPage::JournalPage(ui::WorkArea& area, QWidget* parent) : QWidget(parent),
     column->addWidget(journal_list, 1);
     layout->addWidget(card, 1);
 
-    update_journal_items_table();
+    ui::fill_when_shown(this, [this] { update_journal_items_table(); });
     refresh_journal_list();
 
     journal_page_widgets = {journal_auto_voucher, journal_voucher_no, journal_date,

@@ -105,6 +105,6 @@ private:
 };
 
 // create_journal_page
-JournalPage* create_journal_page(ui::WorkArea& area);
+JournalPage* create_journal_page(ui::WorkArea& area, QWidget* parent = nullptr);
 
 }  // namespace vouchers

@@ -61,8 +61,8 @@ double lineValue(const zubo::StockJournalLine& line) {
 
 }  // namespace
 
-StockJournalPage* create_stock_journal_page(ui::WorkArea& area) {
-    return new StockJournalPage(area);
+StockJournalPage* create_stock_journal_page(ui::WorkArea& area, QWidget* parent) {
+    return new StockJournalPage(area, parent);
 }
 
 StockJournalPage::StockJournalPage(ui::WorkArea& area, QWidget* parent)

@@ -82,6 +82,6 @@ private:
 };
 
 // create_stock_journal_page
-StockJournalPage* create_stock_journal_page(ui::WorkArea& area);
+StockJournalPage* create_stock_journal_page(ui::WorkArea& area, QWidget* parent = nullptr);
 
 }  // namespace vouchers

@@ -679,6 +679,25 @@ TEST_F(TrialBalanceTest, AFailedSaveLeavesNothingBehindForTheNextSave) {
     EXPECT_EQ(b.sales.size(), 2u);
 }
 
+// Every ledger's statement of the year and the stock list, as texts.
+std::vector<QStringList> everyStatement(Books& b) {
+    const reports::Period year{QDate(2026, 4, 1), QDate::currentDate()};
+    std::vector<QStringList> out;
+    for (const LedgerPtr& l : b.ledgers) {
+        const reports::ReportTable t = reports::ledger_report(b, textOf(l->name), year);
+        QStringList texts{t.total_text};
+        for (std::size_t r = 0; r < t.rows.size(); ++r)
+            for (const reports::ReportCell& c : t.rows[r].cells) texts << c.text;
+        out.push_back(texts);
+    }
+    const reports::ReportTable stock = reports::stock_summary(b, year);
+    QStringList texts{stock.total_text};
+    for (const reports::ReportRow& row : stock.rows)
+        for (const reports::ReportCell& c : row.cells) texts << c.text;
+    out.push_back(texts);
+    return out;
+}
+
 // A statement shown before a change and again after it reads the change: after each step every
 // ledger's report and the stock list equal those worked out afresh, and only the vouchers the
 // step stored had their entries worked out (a reload of the ledgers, as the refresh after every
@@ -689,24 +708,7 @@ TEST_F(TrialBalanceTest, CachedLedgerReportsFollowASaveAReplacementAndADeletion)
     b.save_ledgers_to_file();
     Generator g(11);
     for (int i = 0; i < 12; ++i) store_sale(b, randomSale(b, g, QStringLiteral("S-%1").arg(i)));
-    const reports::Period year{QDate(2026, 4, 1), QDate::currentDate()};
-    const auto everyStatement = [&] {
-        std::vector<QStringList> out;
-        for (const LedgerPtr& l : b.ledgers) {
-            const reports::ReportTable t = reports::ledger_report(b, textOf(l->name), year);
-            QStringList texts{t.total_text};
-            for (std::size_t r = 0; r < t.rows.size(); ++r)
-                for (const reports::ReportCell& c : t.rows[r].cells) texts << c.text;
-            out.push_back(texts);
-        }
-        const reports::ReportTable stock = reports::stock_summary(b, year);
-        QStringList texts{stock.total_text};
-        for (const reports::ReportRow& row : stock.rows)
-            for (const reports::ReportCell& c : row.cells) texts << c.text;
-        out.push_back(texts);
-        return out;
-    };
-    everyStatement();
+    everyStatement(b);
     const struct {
         const char* what;
         std::function<void()> step;
@@ -744,12 +746,46 @@ TEST_F(TrialBalanceTest, CachedLedgerReportsFollowASaveAReplacementAndADeletion)
         SCOPED_TRACE(s.what);
         const std::uint64_t before = b.ledger_posting_index().vouchersWorkedOut();
         s.step();
-        const std::vector<QStringList> cached = everyStatement();
+        const std::vector<QStringList> cached = everyStatement(b);
         EXPECT_EQ(b.ledger_posting_index().vouchersWorkedOut() - before, s.workedOut);
         b.ledger_posting_index().clear();
-        EXPECT_EQ(everyStatement(), cached);
+        EXPECT_EQ(everyStatement(b), cached);
         expectReportsAgree(b, s.what);
     }
+}
+
+// The index built a few vouchers at a time, with saves, a replacement of a voucher already
+// worked out, a deletion and a reload of the ledgers between the steps: once the steps say it is
+// complete, the statements work nothing more out and read what an index built afresh reads.
+TEST_F(TrialBalanceTest, AnIndexBuiltInStepsAroundSavesAgreesWithOneBuiltAfresh) {
+    Books& b = setUpBooks();
+    b.round_off_ledger();
+    b.save_ledgers_to_file();
+    Generator g(23);
+    for (int i = 0; i < 12; ++i) store_sale(b, randomSale(b, g, QStringLiteral("S-%1").arg(i)));
+    save_stock_journal_voucher(b, randomStockJournal(g, QString()));
+    LedgerPostingIndex& index = b.ledger_posting_index();
+    index.clear();
+    const std::function<void()> between[] = {
+        [&] { store_sale(b, randomSale(b, g, QStringLiteral("S-NEW"))); },
+        [&] { store_sale(b, randomSale(b, g, QStringLiteral("S-1"))); },
+        [&] {
+            EXPECT_TRUE(b.delete_transaction(QStringLiteral("Sales"), QStringLiteral("S-9")).ok());
+        },
+        [&] { b.load_ledgers(); },
+    };
+    for (const auto& step : between) {
+        EXPECT_FALSE(index.build_step(b, 3));
+        step();
+    }
+    int steps = 0;
+    while (!index.build_step(b, 3)) ASSERT_LT(++steps, 100);
+    const std::uint64_t before = index.vouchersWorkedOut();
+    const std::vector<QStringList> stepped = everyStatement(b);
+    EXPECT_EQ(index.vouchersWorkedOut(), before) << "nothing left for the statements to work out";
+    index.clear();
+    EXPECT_EQ(everyStatement(b), stepped);
+    expectReportsAgree(b, "built in steps");
 }
 
 }  // namespace

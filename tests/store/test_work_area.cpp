@@ -5,6 +5,7 @@
 #include <QComboBox>
 #include <QFileInfo>
 #include <QPushButton>
+#include <QStackedWidget>
 #include <QStandardItemModel>
 
 #include "shell/dashboard_widget.h"
@@ -29,7 +30,12 @@ TEST_F(WorkAreaTest, ConstructionOpensAndLoadsTheBooks) {
     EXPECT_EQ(area.books().ledgers.size(), 9u);
     EXPECT_EQ(&area.books().ledgers, &area.books().ledgers);
     EXPECT_TRUE(area.books().find_ledger_by_name(QStringLiteral("cash")));
-    // The voucher pages remember what their pick lists were filled with: only their own keys.
+    // The voucher pages fill their pick lists at their first showing, not at sign-in, and
+    // remember what they were filled with: only their own keys.
+    EXPECT_TRUE(area._ui_refresh_cache.isEmpty());
+    area.show();
+    for (const int page : {ui::ReceiptsPage, ui::PaymentsPage})
+        area.content_stack->setCurrentIndex(page);
     for (const char* key : {"receipt_from_combo", "receipt_to_combo", "payment_pay_to_combo",
                             "payment_payment_from_combo"})
         EXPECT_TRUE(area._ui_refresh_cache.contains(QString::fromLatin1(key))) << key;

@@ -138,6 +138,27 @@ TEST(DeferUntilShown, AHiddenListCatchesUpWhenItShowsAndOnlyThen) {
     EXPECT_EQ(ran, (QStringList{QStringLiteral("second"), QStringLiteral("third")}));
 }
 
+// A page's first fill runs at once on a page in view, and on a hidden page only when it shows,
+// once.
+TEST(FillWhenShown, AHiddenPageIsFilledAtItsFirstShowing) {
+    QStackedWidget pages;
+    auto* home = new QWidget;
+    auto* page = new QWidget;
+    pages.addWidget(home);
+    pages.addWidget(page);
+    pages.show();
+    int homeFills = 0, pageFills = 0;
+    ui::fill_when_shown(home, [&] { ++homeFills; });
+    ui::fill_when_shown(page, [&] { ++pageFills; });
+    EXPECT_EQ(homeFills, 1) << "in view: filled at the call";
+    EXPECT_EQ(pageFills, 0);
+    pages.setCurrentWidget(page);
+    EXPECT_EQ(pageFills, 1);
+    pages.setCurrentWidget(home);
+    pages.setCurrentWidget(page);
+    EXPECT_EQ(pageFills, 1) << "filled once, not at every showing";
+}
+
 // One insertion leaves the drop-down as clear() and addItem() entry by entry would: the same
 // texts and data, the first entry current, an entry without data holding none.
 TEST(ComboEntries, FilledInOneGoAsEntryByEntry) {
