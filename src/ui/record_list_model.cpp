@@ -6,6 +6,16 @@
 
 namespace ui {
 
+QString record_list_sheet(const QString& own) {
+    return QStringLiteral(
+               "QTreeView { background-color: #FFFFFF; border: 1px solid #7A99B8; "
+               "border-radius: 0px; }"
+               "QTreeView::item { font-weight: 600; color: #0F172A; }"
+               "QTreeView::item:selected { background-color: #F5A623; color: #111827; "
+               "font-weight: bold; }") +
+           own;
+}
+
 RecordListModel::RecordListModel(QStringList headers, bool align_numbers, CellText cell,
                                  QObject* parent)
     : QAbstractItemModel(parent), headers_(std::move(headers)), cell_(std::move(cell)) {

@@ -58,6 +58,10 @@ private:
     std::vector<ListRowKey> keys_;
 };
 
+// The theme's look of the item lists, for a list view over a model (the theme names the item
+// lists' class, which a plain view is not), followed by the page's own rules.
+QString record_list_sheet(const QString& own = QString());
+
 // The record a one-record key points at (the key was made from a pointer to `Record`).
 template <class Record>
 const Record* record_of(const ListRowKey& key) {

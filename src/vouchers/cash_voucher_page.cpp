@@ -397,14 +397,16 @@ QWidget* CashVoucherPage::build_list() {
     voucher_list->setColumnWidth(2, ui::scaled(100));
     ui::custom_setStyleSheet(
         voucher_list,
-        QStringLiteral(
-            "QTreeView { background: #fcfdff; border-radius: 18px; }"
-            "QTreeView::item { padding: 12px; }"
-            "QTreeView::item:selected { background: %1; color: %2; font-weight: %3; }"
-            "QHeaderView::section { background: #f8fafc; color: #64748b; font-size: 9pt; "
-            "font-weight: 700; border: none; padding: 8px; }")
-            .arg(QString::fromLatin1(t.selected_background), QString::fromLatin1(t.selected_text))
-            .arg(t.selected_weight));
+        ui::record_list_sheet(
+            QStringLiteral(
+                "QTreeView { background: #fcfdff; border-radius: 18px; }"
+                "QTreeView::item { padding: 12px; }"
+                "QTreeView::item:selected { background: %1; color: %2; font-weight: %3; }"
+                "QHeaderView::section { background: #f8fafc; color: #64748b; font-size: 9pt; "
+                "font-weight: 700; border: none; padding: 8px; }")
+                .arg(QString::fromLatin1(t.selected_background),
+                     QString::fromLatin1(t.selected_text))
+                .arg(t.selected_weight)));
     connect(voucher_list, &QTreeView::doubleClicked, this,
             [this](const QModelIndex& index) { print_existing(index.row()); });
     column->addWidget(heading);
