@@ -16,6 +16,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalBlocker>
+#include <QTreeView>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -31,6 +32,7 @@
 #include "ui/line_grid.h"
 #include "ui/page_helpers.h"
 #include "ui/prompts.h"
+#include "ui/record_list_model.h"
 #include "ui/scaling.h"
 #include "ui/tally_dropdown.h"
 #include "ui/voucher_page_frame.h"
@@ -75,6 +77,26 @@ const PageTexts& textsOf(zubo::NoteKind kind) {
 
 QString text(const char* latin1) { return QString::fromUtf8(latin1); }
 
+// A cell of the note list: the number, the party, the net amount with two decimals, the mode
+// and the shown date.
+template <class Note>
+QString noteListCell(const Note& note, const QVariant& party, int column) {
+    switch (column) {
+        case 0:
+            return zubo::textOf(note.note_no);
+        case 1:
+            return zubo::textOf(party);
+        case 2:
+            return zubo::fixed(zubo::numberOf(note.net_amount));
+        case 3:
+            return zubo::textOf(note.mode);
+        case 4:
+            return ui::format_display_date(note.date);
+        default:
+            return QString();
+    }
+}
+
 zubo::LedgerPtr ledgerOf(const QVariant& data) {
     return data.canConvert<zubo::LedgerPtr>() ? data.value<zubo::LedgerPtr>() : nullptr;
 }
@@ -94,13 +116,27 @@ NotePage::NotePage(ui::WorkArea* parent_dashboard, zubo::NoteKind kind, QWidget*
     inner->addWidget(build_totals_row());
     inner->addWidget(build_narration_and_buttons());
 
-    note_list = new QTreeWidget(this);
+    const bool debit = kind_ == zubo::NoteKind::Debit;
+    // The cells are read from the stored notes of the rows in view.
+    note_list_model_ = new ui::RecordListModel(
+        {QStringLiteral("Note No"), text(t.party_column), QStringLiteral("Amount"),
+         QStringLiteral("Mode"), QStringLiteral("Date")},
+        false,
+        [debit](int, const ui::ListRowKey& key, int column) {
+            if (debit) {
+                const auto* n = ui::record_of<zubo::DebitNoteRecord>(key);
+                return noteListCell(*n, n->supplier, column);
+            }
+            const auto* n = ui::record_of<zubo::CreditNoteRecord>(key);
+            return noteListCell(*n, n->customer, column);
+        },
+        this);
+    note_list = new QTreeView(this);
     note_list->setObjectName(stem() + QStringLiteral("_list"));
     // One line a note: the view takes one row's height for all instead of measuring each.
     note_list->setUniformRowHeights(true);
-    note_list->setHeaderLabels({QStringLiteral("Note No"), text(t.party_column),
-                                QStringLiteral("Amount"), QStringLiteral("Mode"),
-                                QStringLiteral("Date")});
+    note_list->setModel(note_list_model_);
+    ui::custom_setStyleSheet(note_list, ui::record_list_sheet());
     note_list->hide();
 
     name_widgets();
@@ -341,23 +377,11 @@ void NotePage::refresh_note_list() {
     // The list stays out of sight on the page: its rows are built when it is first shown, not
     // at every build and save.
     if (ui::defer_until_shown(note_list, [this] { refresh_note_list(); })) return;
-    const auto row = [](const auto& rec, const QVariant& party) {
-        auto* item = new QTreeWidgetItem();
-        item->setText(0, zubo::textOf(rec.note_no));
-        item->setText(1, zubo::textOf(party));
-        item->setText(2, zubo::fixed(zubo::numberOf(rec.net_amount)));
-        item->setText(3, zubo::textOf(rec.mode));
-        item->setText(4, ui::format_display_date(rec.date));
-        return item;
-    };
-    // Only the rows after the unchanged beginning of the list are built again.
-    if (kind_ == zubo::NoteKind::Debit) {
-        note_list_sync_.sync_rows(note_list, dashboard->books().debit_notes,
-                                  [&](const auto& rec) { return row(rec, rec.supplier); });
-    } else {
-        note_list_sync_.sync_rows(note_list, dashboard->books().credit_notes,
-                                  [&](const auto& rec) { return row(rec, rec.customer); });
-    }
+    // A save appends a row to the list; the rows already shown stay.
+    if (kind_ == zubo::NoteKind::Debit)
+        note_list_model_->sync_records(dashboard->books().debit_notes);
+    else
+        note_list_model_->sync_records(dashboard->books().credit_notes);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -13,9 +13,9 @@
 #include <vector>
 
 #include "purchases/notes.h"
-#include "ui/list_sync.h"
 
 namespace ui {
+class RecordListModel;
 class WorkArea;
 }  // namespace ui
 class QButtonGroup;
@@ -26,6 +26,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
+class QTreeView;
 class QTreeWidget;
 class QTreeWidgetItem;
 
@@ -97,7 +98,7 @@ private:
     QPointer<QPushButton> save_print_button;
     // The stored notes of the kind; kept up to date, never placed on screen (the reports show
     // them).
-    QPointer<QTreeWidget> note_list;
+    QPointer<QTreeView> note_list;
     // The Enter order (debit_note_page_widgets / credit_note_page_widgets).
     QList<QWidget*> page_widgets;
 
@@ -121,7 +122,7 @@ private:
 
     zubo::NoteKind kind_;
     int redraw_ = 0;
-    ui::ListSync note_list_sync_;
+    ui::RecordListModel* note_list_model_ = nullptr;  // note_list's rows
 };
 
 }  // namespace purchases

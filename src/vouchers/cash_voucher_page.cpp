@@ -11,7 +11,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QShortcut>
-#include <QTreeWidget>
+#include <QTreeView>
 #include <QVBoxLayout>
 
 #include "common/errors.h"
@@ -20,6 +20,7 @@
 #include "ui/accept_dialog.h"
 #include "ui/line_grid.h"
 #include "ui/page_helpers.h"
+#include "ui/record_list_model.h"
 #include "ui/scaling.h"
 #include "ui/tally_dropdown.h"
 #include "ui/work_area.h"
@@ -32,6 +33,26 @@ namespace vouchers {
 namespace {
 
 const zubo::Logger kLog("vouchers.cash_voucher_page");
+
+// A cell of the voucher list: the number, the party, the amount with two decimals, the cash or
+// bank side and the shown date.
+QString cashListCell(const QVariant& no, const QVariant& party, const QVariant& amt,
+                     const QVariant& side, const QVariant& when, int column) {
+    switch (column) {
+        case 0:
+            return zubo::textOf(no);
+        case 1:
+            return zubo::textOf(party);
+        case 2:
+            return zubo::fixed(zubo::isBlank(amt) ? 0.0 : zubo::numberOf(amt));
+        case 3:
+            return zubo::textOf(side);
+        case 4:
+            return ui::format_display_date(when);
+        default:
+            return QString();
+    }
+}
 
 // A stored amount with the fewest digits that read back and at least one after the point.
 QString amountText(const QVariant& amount) {
@@ -349,30 +370,46 @@ QWidget* CashVoucherPage::build_list() {
     auto* heading = new QLabel(QString::fromLatin1(t.list_heading), box);
     ui::custom_setStyleSheet(
         heading, QStringLiteral("QLabel { font-size: 10pt; font-weight: 700; color: #111827; }"));
-    voucher_list = new QTreeWidget(box);
+    const bool receipt = isReceipt();
+    // The cells are read from the stored records of the rows in view when they are drawn.
+    list_model_ = new ui::RecordListModel(
+        {QStringLiteral("Voucher No"), QString::fromLatin1(t.party_column),
+         QStringLiteral("Amount"), QString::fromLatin1(t.side_column), QStringLiteral("Date")},
+        false,
+        [receipt](int, const ui::ListRowKey& key, int column) {
+            if (receipt) {
+                const auto* r = ui::record_of<zubo::ReceiptRecord>(key);
+                return cashListCell(r->voucher_no, r->received_from, r->amount, r->deposit_to,
+                                    r->date, column);
+            }
+            const auto* p = ui::record_of<zubo::PaymentRecord>(key);
+            return cashListCell(p->voucher_no, p->pay_to, p->amount, p->payment_from, p->date,
+                                column);
+        },
+        this);
+    voucher_list = new QTreeView(box);
     voucher_list->setObjectName(QString::fromLatin1(t.list_name));
     voucher_list->setRootIsDecorated(false);
     // One line a voucher: the view takes one row's height for all instead of measuring each.
     voucher_list->setUniformRowHeights(true);
-    voucher_list->setColumnCount(5);
-    voucher_list->setHeaderLabels({QStringLiteral("Voucher No"),
-                                   QString::fromLatin1(t.party_column), QStringLiteral("Amount"),
-                                   QString::fromLatin1(t.side_column), QStringLiteral("Date")});
+    voucher_list->setModel(list_model_);
     voucher_list->setColumnWidth(0, ui::scaled(120));
     voucher_list->setColumnWidth(1, ui::scaled(150));
     voucher_list->setColumnWidth(2, ui::scaled(100));
     ui::custom_setStyleSheet(
         voucher_list,
-        QStringLiteral(
-            "QTreeWidget { background: #fcfdff; border-radius: 18px; }"
-            "QTreeWidget::item { padding: 12px; }"
-            "QTreeWidget::item:selected { background: %1; color: %2; font-weight: %3; }"
-            "QHeaderView::section { background: #f8fafc; color: #64748b; font-size: 9pt; "
-            "font-weight: 700; border: none; padding: 8px; }")
-            .arg(QString::fromLatin1(t.selected_background), QString::fromLatin1(t.selected_text))
-            .arg(t.selected_weight));
-    connect(voucher_list, &QTreeWidget::itemDoubleClicked, this,
-            [this](QTreeWidgetItem* item, int) { print_existing(item); });
+        ui::record_list_sheet(
+            QStringLiteral(
+                "QTreeView { background: #fcfdff; border-radius: 18px; }"
+                "QTreeView::item { padding: 12px; }"
+                "QTreeView::item:selected { background: %1; color: %2; font-weight: %3; }"
+                "QHeaderView::section { background: #f8fafc; color: #64748b; font-size: 9pt; "
+                "font-weight: 700; border: none; padding: 8px; }")
+                .arg(QString::fromLatin1(t.selected_background),
+                     QString::fromLatin1(t.selected_text))
+                .arg(t.selected_weight)));
+    connect(voucher_list, &QTreeView::doubleClicked, this,
+            [this](const QModelIndex& index) { print_existing(index.row()); });
     column->addWidget(heading);
     column->addWidget(voucher_list, 1);
     return box;
@@ -422,28 +459,11 @@ void CashVoucherPage::refresh_ledgers() {
 void CashVoucherPage::refresh_list() {
     if (!voucher_list) return;
     if (ui::defer_until_shown(voucher_list, [this] { refresh_list(); })) return;
-    const auto row = [](const QVariant& no, const QVariant& party, const QVariant& amt,
-                        const QVariant& side, const QVariant& when) {
-        auto* item = new QTreeWidgetItem();
-        item->setText(0, zubo::textOf(no));
-        item->setText(1, zubo::textOf(party));
-        item->setText(2, zubo::fixed(zubo::isBlank(amt) ? 0.0 : zubo::numberOf(amt)));
-        item->setText(3, zubo::textOf(side));
-        item->setText(4, ui::format_display_date(when));
-        return item;
-    };
-    // Only the rows after the unchanged beginning of the list are built again.
-    if (isReceipt()) {
-        list_sync_.sync_rows(
-            voucher_list, area_.books().receipts, [&](const zubo::ReceiptRecord& r) {
-                return row(r.voucher_no, r.received_from, r.amount, r.deposit_to, r.date);
-            });
-    } else {
-        list_sync_.sync_rows(
-            voucher_list, area_.books().payments, [&](const zubo::PaymentRecord& p) {
-                return row(p.voucher_no, p.pay_to, p.amount, p.payment_from, p.date);
-            });
-    }
+    // A save appends a row to the list; the rows already shown stay.
+    if (isReceipt())
+        list_model_->sync_records(area_.books().receipts);
+    else
+        list_model_->sync_records(area_.books().payments);
 }
 
 void CashVoucherPage::update_voucher_mode(bool checked) {
@@ -514,9 +534,7 @@ void CashVoucherPage::print_saved(const zubo::SavedCashVoucher& saved) {
     if (generate_voucher_pdf) generate_voucher_pdf(kind_, saved);
 }
 
-void CashVoucherPage::print_existing(QTreeWidgetItem* item) {
-    if (!voucher_list || !item) return;
-    const int index = voucher_list->indexOfTopLevelItem(item);
+void CashVoucherPage::print_existing(int index) {
     if (index < 0) return;
     zubo::SavedCashVoucher saved;
     if (isReceipt()) {

@@ -11,10 +11,10 @@
 #include <QWidget>
 #include <functional>
 
-#include "ui/list_sync.h"
 #include "vouchers/cash_vouchers.h"
 
 namespace ui {
+class RecordListModel;
 class WorkArea;
 }  // namespace ui
 class QCheckBox;
@@ -23,8 +23,7 @@ class QDateEdit;
 class QLineEdit;
 class QPushButton;
 class QShortcut;
-class QTreeWidget;
-class QTreeWidgetItem;
+class QTreeView;
 
 namespace vouchers {
 
@@ -49,8 +48,9 @@ public:
     void clear_form();
     // save_receipt / save_payment
     void save(bool print_pdf = false, bool confirm = true);
-    // print_existing_receipt(item) / print_existing_payment(item): the voucher of a list row.
-    void print_existing(QTreeWidgetItem* item);
+    // print_existing_receipt(item) / print_existing_payment(item): the voucher of a list row
+    // (its position in the list is the voucher's position in the stored list).
+    void print_existing(int row);
     // print_existing_receipt_by_no / print_existing_payment_by_no: nothing when none has it.
     void print_existing_by_no(const QString& voucher_no);
     // After the quick-create dialog made a ledger for one of the drop-downs.
@@ -80,10 +80,10 @@ private:
     QPointer<QLineEdit> narration;      // receipt_narration / payment_narration
     QPointer<QPushButton> save_button;  // save_receipt_button / save_payment_button
     QPointer<QPushButton>
-        save_print_button;               // save_print_receipt_button / save_print_payment_button
-    QPointer<QTreeWidget> voucher_list;  // receipt_list / payment_list
-    QList<QWidget*> page_widgets;        // receipts_page_widgets / payments_page_widgets
-    QPointer<QShortcut> save_shortcut;   // Shift+S
+        save_print_button;              // save_print_receipt_button / save_print_payment_button
+    QPointer<QTreeView> voucher_list;   // receipt_list / payment_list
+    QList<QWidget*> page_widgets;       // receipts_page_widgets / payments_page_widgets
+    QPointer<QShortcut> save_shortcut;  // Shift+S
     QPointer<QShortcut> save_print_shortcut;  // Ctrl+P
 
     QWidget* build_header();
@@ -98,7 +98,7 @@ private:
 
     ui::WorkArea& area_;
     zubo::CashVoucherKind kind_;
-    ui::ListSync list_sync_;
+    ui::RecordListModel* list_model_ = nullptr;  // voucher_list's rows
 };
 
 // create_receipts_page / create_payments_page

@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QShortcut>
 #include <QSignalBlocker>
+#include <QTreeView>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -27,6 +28,7 @@
 #include "ui/line_entry_kit.h"
 #include "ui/page_helpers.h"
 #include "ui/prompts.h"
+#include "ui/record_list_model.h"
 #include "ui/scaling.h"
 #include "ui/shown_choice.h"
 #include "ui/tally_dropdown.h"
@@ -203,15 +205,40 @@ JournalPage::JournalPage(ui::WorkArea& area, QWidget* parent) : QWidget(parent),
     buttons->addStretch(1);
     column->addLayout(buttons);
 
-    journal_list = new QTreeWidget(card);
+    // One row per voucher number; the cells are read from the grouped rows in view.
+    journal_list_model_ = new ui::RecordListModel(
+        {QStringLiteral("Voucher No"), QStringLiteral("Debit"), QStringLiteral("Credit"),
+         QStringLiteral("Amount"), QStringLiteral("Date"), QStringLiteral("Narration")},
+        true,
+        [this](int row, const ui::ListRowKey&, int column) {
+            const std::vector<zubo::JournalListRow>& groups = journal_groups_.rows();
+            if (row < 0 || row >= static_cast<int>(groups.size())) return QString();
+            const zubo::JournalListRow& group = groups[static_cast<std::size_t>(row)];
+            switch (column) {
+                case 0:
+                    return group.voucher_no;
+                case 1:
+                    return group.debit_ledgers.join(QStringLiteral(", "));
+                case 2:
+                    return group.credit_ledgers.join(QStringLiteral(", "));
+                case 3:
+                    return zubo::fixed(group.total);
+                case 4:
+                    return ui::format_display_date(group.date);
+                case 5:
+                    return group.narration;
+                default:
+                    return QString();
+            }
+        },
+        this);
+    journal_list = new QTreeView(card);
     journal_list->setObjectName(QStringLiteral("journal_list"));
     journal_list->setRootIsDecorated(false);
     // One line a voucher: the view takes one row's height for all instead of measuring each.
     journal_list->setUniformRowHeights(true);
-    journal_list->setColumnCount(6);
-    journal_list->setHeaderLabels({QStringLiteral("Voucher No"), QStringLiteral("Debit"),
-                                   QStringLiteral("Credit"), QStringLiteral("Amount"),
-                                   QStringLiteral("Date"), QStringLiteral("Narration")});
+    journal_list->setModel(journal_list_model_);
+    ui::custom_setStyleSheet(journal_list, ui::record_list_sheet());
     journal_list->setMinimumHeight(ui::scaled(140));
     column->addWidget(journal_list, 1);
     layout->addWidget(card, 1);
@@ -641,21 +668,8 @@ void JournalPage::refresh_journal_list() {
     keys.reserve(groups.size());
     for (const zubo::JournalListRow& group : groups)
         keys.push_back({group.first_row, group.row_count});
-    const std::size_t from = static_cast<std::size_t>(
-        journal_list_sync_.keep_matching_rows(journal_list, std::move(keys)));
-    QList<QTreeWidgetItem*> rows;
-    for (std::size_t i = from; i < groups.size(); ++i) {
-        const zubo::JournalListRow& group = groups[i];
-        auto* row = new QTreeWidgetItem();
-        row->setText(0, group.voucher_no);
-        row->setText(1, group.debit_ledgers.join(QStringLiteral(", ")));
-        row->setText(2, group.credit_ledgers.join(QStringLiteral(", ")));
-        row->setText(3, zubo::fixed(group.total));
-        row->setText(4, ui::format_display_date(group.date));
-        row->setText(5, group.narration);
-        rows << row;
-    }
-    ui::ListSync::append_rows(journal_list, rows);
+    // A save appends its voucher's row; the rows already shown stay.
+    journal_list_model_->sync(std::move(keys));
 }
 
 void JournalPage::save_journal(bool confirm) {

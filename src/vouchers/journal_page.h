@@ -11,10 +11,10 @@
 #include <vector>
 
 #include "store/session.h"
-#include "ui/list_sync.h"
 #include "vouchers/journals.h"
 
 namespace ui {
+class RecordListModel;
 class WorkArea;
 }  // namespace ui
 class QCheckBox;
@@ -24,6 +24,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QShortcut;
+class QTreeView;
 class QTreeWidget;
 class QTreeWidgetItem;
 
@@ -76,7 +77,7 @@ private:
     QPointer<QLineEdit> journal_narration;
     QPointer<QPushButton> save_journal_button;
     QPointer<QShortcut> save_journal_shortcut;
-    QPointer<QTreeWidget> journal_list;
+    QPointer<QTreeView> journal_list;
     QList<QWidget*> journal_page_widgets;
 
     // The editors of one grid row: the entry row (index -1) or an edit row.
@@ -100,7 +101,7 @@ private:
     void install_row_backspace(const QList<QWidget*>& editors);
 
     ui::WorkArea& area_;
-    ui::ListSync journal_list_sync_;
+    ui::RecordListModel* journal_list_model_ = nullptr;  // journal_list's rows
     zubo::JournalListGroups journal_groups_;
 };
 

@@ -94,6 +94,8 @@ std::vector<JournalListRow> journal_list_rows(const std::vector<JournalEntryPtr>
 class JournalListGroups {
 public:
     const std::vector<JournalListRow>& follow(const std::vector<JournalEntryPtr>& entries);
+    // The groups of the last follow.
+    const std::vector<JournalListRow>& rows() const { return groups_; }
 
 private:
     void add(const JournalEntryPtr& row);

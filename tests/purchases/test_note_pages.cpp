@@ -16,6 +16,7 @@
 #include <QRadioButton>
 #include <QStackedWidget>
 #include <QTest>
+#include <QTreeView>
 #include <QTreeWidget>
 #include <memory>
 #include <ostream>
@@ -107,7 +108,7 @@ protected:
     QLabel* round_off_label() const { return named<QLabel>("round_off_label"); }
     QLabel* net_label() const { return named<QLabel>("net_label"); }
     QLineEdit* narration() const { return named<QLineEdit>("narration"); }
-    QTreeWidget* note_list() const { return named<QTreeWidget>("list"); }
+    QTreeView* note_list() const { return named<QTreeView>("list"); }
     QComboBox* party_combo() const {
         return widget<QComboBox>(page, GetParam().kind == NoteKind::Debit
                                            ? QStringLiteral("debit_note_supplier_combo")
@@ -477,8 +478,8 @@ TEST_P(NotePagesTest, EnterOnTheNarrationAsksFirstThenSavesAndShowsSuccess) {
     EXPECT_EQ(narration()->text(), QString());
     EXPECT_EQ(note_no()->text(), prefixed("002"));
     note_list()->show();  // its rows are built when it shows
-    ASSERT_EQ(note_list()->topLevelItemCount(), 1);
-    EXPECT_EQ(note_list()->topLevelItem(0)->text(2), QStringLiteral("590.00"));
+    ASSERT_EQ(testing_support::rowCount(note_list()), 1);
+    EXPECT_EQ(testing_support::cellText(note_list(), 0, 2), QStringLiteral("590.00"));
 }
 
 TEST_P(NotePagesTest, APartyTypedChosenOrReopenedSurvivesEveryRefill) {

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -32,6 +33,15 @@ T* widget(const QObject* page, const QString& name) {
                       << "'";
     }
     return found.last();
+}
+
+// A list view's rows, read through its model: the count and the text of a cell.
+inline int rowCount(const QAbstractItemView* view) {
+    return view && view->model() ? view->model()->rowCount() : 0;
+}
+inline QString cellText(const QAbstractItemView* view, int row, int column) {
+    if (!view || !view->model()) return QString();
+    return view->model()->index(row, column).data().toString();
 }
 
 }  // namespace testing_support

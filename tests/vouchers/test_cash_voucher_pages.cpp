@@ -7,7 +7,8 @@
 #include <QDateEdit>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTreeWidget>
+#include <QTest>
+#include <QTreeView>
 
 #include "common/errors.h"
 #include "support/page_widgets.h"
@@ -17,6 +18,8 @@
 
 namespace {
 
+using testing_support::cellText;
+using testing_support::rowCount;
 using testing_support::VoucherEntryPageTest;
 using testing_support::widget;
 using vouchers::CashVoucherPage;
@@ -33,7 +36,7 @@ struct CashForm {
     QLineEdit* narration;
     QPushButton* save_button;
     QPushButton* save_print_button;
-    QTreeWidget* voucher_list;
+    QTreeView* voucher_list;
 };
 
 CashForm formOf(const CashVoucherPage* page) {
@@ -52,7 +55,7 @@ CashForm formOf(const CashVoucherPage* page) {
         widget<QLineEdit>(page, named("narration")),
         widget<QPushButton>(page, QStringLiteral("save_") + kind + QStringLiteral("_button")),
         widget<QPushButton>(page, QStringLiteral("save_print_") + kind + QStringLiteral("_button")),
-        widget<QTreeWidget>(page, named("list"))};
+        widget<QTreeView>(page, named("list"))};
 }
 
 class CashVoucherPagesTest : public VoucherEntryPageTest {
@@ -119,9 +122,9 @@ TEST_F(CashVoucherPagesTest, ReceiptByKeysSavesFromTheNarrationAndResetsPartOfTh
     EXPECT_TRUE(f.party_combo->currentText().startsWith(QStringLiteral("Gupta Stores")));
     EXPECT_TRUE(f.side_combo->currentText().startsWith(QStringLiteral("CASH")));
     // The list was rebuilt by the global refresh.
-    ASSERT_EQ(f.voucher_list->topLevelItemCount(), 1);
-    EXPECT_EQ(f.voucher_list->topLevelItem(0)->text(2), QStringLiteral("1500.00"));
-    EXPECT_EQ(f.voucher_list->topLevelItem(0)->text(4),
+    ASSERT_EQ(rowCount(f.voucher_list), 1);
+    EXPECT_EQ(cellText(f.voucher_list, 0, 2), QStringLiteral("1500.00"));
+    EXPECT_EQ(cellText(f.voucher_list, 0, 4),
               QDate::currentDate().toString(QStringLiteral("dd-MM-yyyy")));
 
     // Leaving the page and coming back: an empty form with Auto on and the next number.
@@ -289,9 +292,13 @@ TEST_F(CashVoucherPagesTest, SaveAndPrintHandsTheRecordToThePdfAndAFailingPdfSti
     f.save_button->click();
     settle(50);
     printed.clear();
-    ASSERT_EQ(f.voucher_list->topLevelItemCount(), 3);
-    QTreeWidgetItem* third = f.voucher_list->topLevelItem(2);
-    emit f.voucher_list->itemDoubleClicked(third, 0);
+    ASSERT_EQ(rowCount(f.voucher_list), 3);
+    const QModelIndex third = f.voucher_list->model()->index(2, 0);
+    f.voucher_list->scrollTo(third);
+    const QPoint at = f.voucher_list->visualRect(third).center();
+    // A double-click is a press and a release, then the second press.
+    QTest::mouseClick(f.voucher_list->viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseDClick(f.voucher_list->viewport(), Qt::LeftButton, {}, at);
     settle(50);
     EXPECT_EQ(printed, QStringList{QStringLiteral("RECEIPT RCPT-003")});
     page->print_existing_by_no(QStringLiteral("RCPT-404"));

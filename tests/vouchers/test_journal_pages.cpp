@@ -2,10 +2,12 @@
 // and difference proposal, "End of List" on balanced and unbalanced totals, Backspace into the
 // lines above, an edit row, the saves checked in the database; the stock journal's two grids from
 // the date through consumption and production to the narration.
+#include <QAbstractItemModelTester>
 #include <QCheckBox>
 #include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
+#include <QTreeView>
 #include <QTreeWidget>
 
 #include "common/numbers.h"
@@ -17,6 +19,8 @@
 
 namespace {
 
+using testing_support::cellText;
+using testing_support::rowCount;
 using testing_support::VoucherEntryPageTest;
 using testing_support::widget;
 using vouchers::JournalPage;
@@ -66,7 +70,7 @@ protected:
         return widget<QLabel>(page, QStringLiteral("journal_difference_label"));
     }
     QLineEdit* narration() { return widget<QLineEdit>(page, QStringLiteral("journal_narration")); }
-    QTreeWidget* savedList() { return widget<QTreeWidget>(page, QStringLiteral("journal_list")); }
+    QTreeView* savedList() { return widget<QTreeView>(page, QStringLiteral("journal_list")); }
 
     QString lines() const {
         QStringList out;
@@ -78,6 +82,9 @@ protected:
 };
 
 TEST_F(JournalPagesTest, EntryRowProposesTheShortSideAndEndOfListSavesABalancedVoucher) {
+    // The saved-voucher list's model stays consistent through the save's refresh.
+    QAbstractItemModelTester tester(savedList()->model(),
+                                    QAbstractItemModelTester::FailureReportingMode::Fatal);
     EXPECT_EQ(focused(), voucherNo());
     EXPECT_EQ(voucherNo()->text(), QStringLiteral("JV-001"));
     key(Qt::Key_Return);
@@ -137,10 +144,10 @@ TEST_F(JournalPagesTest, EntryRowProposesTheShortSideAndEndOfListSavesABalancedV
     // The form is cleared and the saved list shows the voucher once.
     EXPECT_TRUE(page->journal_items.empty());
     EXPECT_EQ(voucherNo()->text(), QStringLiteral("JV-002"));
-    ASSERT_EQ(savedList()->topLevelItemCount(), 1);
-    EXPECT_EQ(savedList()->topLevelItem(0)->text(1), QStringLiteral("Freight Charges"));
-    EXPECT_EQ(savedList()->topLevelItem(0)->text(2), QStringLiteral("CASH, Rent"));
-    EXPECT_EQ(savedList()->topLevelItem(0)->text(3), QStringLiteral("500.00"));
+    ASSERT_EQ(rowCount(savedList()), 1);
+    EXPECT_EQ(cellText(savedList(), 0, 1), QStringLiteral("Freight Charges"));
+    EXPECT_EQ(cellText(savedList(), 0, 2), QStringLiteral("CASH, Rent"));
+    EXPECT_EQ(cellText(savedList(), 0, 3), QStringLiteral("500.00"));
 }
 
 TEST_F(JournalPagesTest, EndOfListOnAnEmptyVoucherAsksAndThenRefusesTheSave) {
