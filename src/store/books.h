@@ -24,6 +24,7 @@
 #include "store/data_folder.h"
 #include "store/database.h"
 #include "store/reversal.h"
+#include "store/text_pool.h"
 #include "store/voucher_entries.h"
 
 namespace zubo {
@@ -371,6 +372,9 @@ private:
 
     std::unique_ptr<Database> conn_;
     std::unique_ptr<LedgerPostingIndex> ledgerPostings_;
+    // The repeating texts the loaders have read, kept for the books' life so that a reload
+    // shares them again.
+    TextPool textPool_;
     QHash<QString, int> serialCounts_;
     bool serialCountsKnown_ = false;
     QSet<QString> staleSerialItems_;

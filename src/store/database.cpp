@@ -4,6 +4,8 @@
 
 #include <utility>
 
+#include "store/text_pool.h"
+
 namespace zubo {
 
 namespace {
@@ -204,6 +206,13 @@ QVariant Statement::value(int column) const {
         default:
             return QVariant();
     }
+}
+
+QVariant Statement::value(int column, TextPool& pool) const {
+    if (sqlite3_column_type(stmt_, column) != SQLITE_TEXT) return value(column);
+    const auto* data = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, column));
+    const int bytes = sqlite3_column_bytes(stmt_, column);
+    return QVariant(bytes == 0 ? QStringLiteral("") : pool.text(data, bytes));
 }
 
 bool Statement::isNull(int column) const {

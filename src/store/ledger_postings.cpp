@@ -15,6 +15,19 @@ qint64 storageId(const QVariant& id) { return id.isValid() ? id.toLongLong() : 0
 
 // The kinds that post to ledgers, in the order a statement collects them; stock journals, which
 // post to none, last.
+// A vector grown one entry at a time holds up to twice what it needs; after a walk that added
+// many, keep a sixteenth to spare, so the next saves append without moving it all again.
+template <class T>
+void trimSlack(std::vector<T>& v) {
+    const std::size_t spare = v.size() / 16 + 16;
+    if (v.capacity() <= v.size() + 2 * spare) return;
+    std::vector<T> trimmed;
+    trimmed.reserve(v.size() + spare);
+    trimmed.insert(trimmed.end(), std::make_move_iterator(v.begin()),
+                   std::make_move_iterator(v.end()));
+    v.swap(trimmed);
+}
+
 constexpr VoucherKind kOrder[8] = {VoucherKind::Receipt,    VoucherKind::Payment,
                                    VoucherKind::Journal,    VoucherKind::Sales,
                                    VoucherKind::CreditNote, VoucherKind::Purchase,
@@ -154,7 +167,7 @@ bool LedgerPostingIndex::follow(const Books& books, Kind& kind, VoucherKind what
     for (std::size_t i = 0; i < oldSlots.size(); ++i) {
         if (oldSlots[i].record) before.insert(oldSlots[i].record.get(), i);
     }
-    kind.vouchers.reserve(list.size());
+    kind.vouchers.reserve(list.size() + list.size() / 16 + 16);
     for (std::size_t i = common; i < list.size(); ++i) {
         const auto& record = list[i];
         Slot slot;
@@ -181,6 +194,9 @@ bool LedgerPostingIndex::follow(const Books& books, Kind& kind, VoucherKind what
         slot.stockEnd = static_cast<std::uint32_t>(kind.stock.size());
         kind.vouchers.push_back(std::move(slot));
     }
+    trimSlack(kind.vouchers);
+    trimSlack(kind.shares);
+    trimSlack(kind.stock);
     return true;
 }
 
@@ -221,7 +237,8 @@ const LedgerPostings& LedgerPostingIndex::of(const Books& books, const LedgerRec
     const auto found = byLedger_.constFind(at);
     if (found != byLedger_.constEnd()) return *found;
 
-    LedgerPostings out;
+    // Built in place: a copy into the table would hold the ledger's postings twice for a moment.
+    LedgerPostings& out = byLedger_[at];
     for (std::size_t k = 0; k < kinds_.size(); ++k) {
         const Kind& kind = kinds_[k];
         for (const Slot& slot : kind.vouchers) {
@@ -239,8 +256,9 @@ const LedgerPostings& LedgerPostingIndex::of(const Books& books, const LedgerRec
                          return c != 0 ? c < 0 : a.id < b.id;
                      });
     out.before.reserve(out.postings.size() + 1);
+    out.postings.shrink_to_fit();
     for (const LedgerPosting& p : out.postings) out.before.push_back(out.before.back() + p.amount);
-    return *byLedger_.insert(at, std::move(out));
+    return out;
 }
 
 }  // namespace zubo
