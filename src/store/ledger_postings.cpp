@@ -162,6 +162,11 @@ bool LedgerPostingIndex::follow(const Books& books, Kind& kind, VoucherKind what
     kind.vouchers.resize(common);
     kind.shares.resize(shareCut);
     kind.stock.resize(stockCut);
+    // Where each old slot's entries begin in the old entries.
+    const auto oldShareBegin = [&](std::size_t i) { return i ? oldSlots[i - 1].end : shareCut; };
+    const auto oldStockBegin = [&](std::size_t i) {
+        return i ? oldSlots[i - 1].stockEnd : stockCut;
+    };
     QHash<const void*, std::size_t> before;
     before.reserve(static_cast<int>(oldSlots.size()));
     for (std::size_t i = 0; i < oldSlots.size(); ++i) {
@@ -171,8 +176,6 @@ bool LedgerPostingIndex::follow(const Books& books, Kind& kind, VoucherKind what
     for (std::size_t i = common; i < list.size(); ++i) {
         const auto& record = list[i];
         Slot slot;
-        slot.begin = static_cast<std::uint32_t>(kind.shares.size());
-        slot.stockBegin = static_cast<std::uint32_t>(kind.stock.size());
         if (record) {
             slot.record = record;
             slot.id = storageId(record->id);
@@ -180,9 +183,11 @@ bool LedgerPostingIndex::follow(const Books& books, Kind& kind, VoucherKind what
             const auto it = before.constFind(record.get());
             if (it != before.constEnd() && sameSlot(oldSlots[*it], record)) {
                 const Slot& old = oldSlots[*it];
-                kind.shares.insert(kind.shares.end(), oldShares.begin() + (old.begin - shareCut),
+                kind.shares.insert(kind.shares.end(),
+                                   oldShares.begin() + (oldShareBegin(*it) - shareCut),
                                    oldShares.begin() + (old.end - shareCut));
-                kind.stock.insert(kind.stock.end(), oldStock.begin() + (old.stockBegin - stockCut),
+                kind.stock.insert(kind.stock.end(),
+                                  oldStock.begin() + (oldStockBegin(*it) - stockCut),
                                   oldStock.begin() + (old.stockEnd - stockCut));
             } else {
                 VoucherView view = view_of(*record);
@@ -223,9 +228,9 @@ void LedgerPostingIndex::forEachStockEntry(
     for (std::size_t k = 0; k < kinds_.size(); ++k) {
         if (kOrder[k] != what) continue;
         const Kind& kind = kinds_[k];
+        std::uint32_t s = 0;
         for (const Slot& slot : kind.vouchers) {
-            for (std::uint32_t s = slot.stockBegin; s < slot.stockEnd; ++s)
-                take(slot.date, kind.stock[s].name, kind.stock[s].qty);
+            for (; s < slot.stockEnd; ++s) take(slot.date, kind.stock[s].name, kind.stock[s].qty);
         }
     }
 }
@@ -241,8 +246,9 @@ const LedgerPostings& LedgerPostingIndex::of(const Books& books, const LedgerRec
     LedgerPostings& out = byLedger_[at];
     for (std::size_t k = 0; k < kinds_.size(); ++k) {
         const Kind& kind = kinds_[k];
+        std::uint32_t s = 0;
         for (const Slot& slot : kind.vouchers) {
-            for (std::uint32_t s = slot.begin; s < slot.end; ++s) {
+            for (; s < slot.end; ++s) {
                 const Share& share = kind.shares[s];
                 if (share.ledger == at && share.amount != 0)
                     out.postings.push_back(

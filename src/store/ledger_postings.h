@@ -71,9 +71,9 @@ private:
         std::shared_ptr<const void> record;
         qint64 id = 0;
         QString date;
-        std::uint32_t begin = 0;  // into Kind::shares
+        // Where the voucher's shares and stock entries end in Kind::shares and Kind::stock; they
+        // begin where the previous slot's end (at 0 for the first).
         std::uint32_t end = 0;
-        std::uint32_t stockBegin = 0;  // into Kind::stock
         std::uint32_t stockEnd = 0;
     };
     struct StockShare {
