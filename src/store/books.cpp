@@ -288,6 +288,7 @@ void Books::load_inventory() {
 }
 
 void Books::load_sales() {
+    note_list_change(VoucherKind::Sales);
     std::vector<SalePtr> list;
     Statement st = conn().prepare(selectAll(tables::kSales));
     const RowLayout<SaleRecord, std::size(kSaleColumns)> layout(st, kSaleColumns);
@@ -307,30 +308,37 @@ void Books::load_sales() {
 }
 
 void Books::load_purchases() {
+    note_list_change(VoucherKind::Purchase);
     purchases = loadPlain(conn(), tables::kPurchases, kPurchaseColumns, textPool_);
 }
 
 void Books::load_debit_notes() {
+    note_list_change(VoucherKind::DebitNote);
     debit_notes = loadNotes(conn(), tables::kDebitNotes, kDebitNoteColumns, false, textPool_);
 }
 
 void Books::load_credit_notes() {
+    note_list_change(VoucherKind::CreditNote);
     credit_notes = loadNotes(conn(), tables::kCreditNotes, kCreditNoteColumns, true, textPool_);
 }
 
 void Books::load_receipts() {
+    note_list_change(VoucherKind::Receipt);
     receipts = loadPlain(conn(), tables::kReceipts, kReceiptColumns, textPool_);
 }
 
 void Books::load_payments() {
+    note_list_change(VoucherKind::Payment);
     payments = loadPlain(conn(), tables::kPayments, kPaymentColumns, textPool_);
 }
 
 void Books::load_journal_entries() {
+    note_list_change(VoucherKind::Journal);
     journal_entries = loadPlain(conn(), tables::kJournalEntries, kJournalColumns, textPool_);
 }
 
 void Books::load_stock_journals() {
+    note_list_change(VoucherKind::StockJournal);
     std::vector<StockJournalPtr> list;
     Statement st = conn().prepare(selectAll(tables::kStockJournals));
     const int id = st.columnIndex(QStringLiteral("id"));
@@ -369,30 +377,37 @@ void Books::save_inventory_to_file() {
 }
 
 void Books::save_sales_to_file() {
+    note_list_change(VoucherKind::Sales);
     rewriteTable(conn(), tables::kSales, kSaleColumns, sales, commitHolds_ == 0);
 }
 
 void Books::save_purchases_to_file() {
+    note_list_change(VoucherKind::Purchase);
     rewriteTable(conn(), tables::kPurchases, kPurchaseColumns, purchases, commitHolds_ == 0);
 }
 
 void Books::save_debit_notes_to_file() {
+    note_list_change(VoucherKind::DebitNote);
     rewriteTable(conn(), tables::kDebitNotes, kDebitNoteColumns, debit_notes, commitHolds_ == 0);
 }
 
 void Books::save_credit_notes_to_file() {
+    note_list_change(VoucherKind::CreditNote);
     rewriteTable(conn(), tables::kCreditNotes, kCreditNoteColumns, credit_notes, commitHolds_ == 0);
 }
 
 void Books::save_receipts_to_file() {
+    note_list_change(VoucherKind::Receipt);
     rewriteTable(conn(), tables::kReceipts, kReceiptColumns, receipts, commitHolds_ == 0);
 }
 
 void Books::save_payments_to_file() {
+    note_list_change(VoucherKind::Payment);
     rewriteTable(conn(), tables::kPayments, kPaymentColumns, payments, commitHolds_ == 0);
 }
 
 void Books::save_journal_entries_to_file() {
+    note_list_change(VoucherKind::Journal);
     rewriteTable(conn(), tables::kJournalEntries, kJournalColumns, journal_entries,
                  commitHolds_ == 0);
 }

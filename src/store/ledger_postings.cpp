@@ -147,6 +147,14 @@ bool LedgerPostingIndex::follow(const Books& books, Kind& kind, VoucherKind what
         if (s.record.get() != record.get()) return false;
         return !record || (s.id == storageId(record->id) && s.date == textOf(record->date));
     };
+    // Nothing written by the books' writers since the last ask, and the list as long and ending
+    // on the same record: the kept shares stand without comparing every voucher.
+    const std::uint64_t changes = books.list_changes(what);
+    if (kind.changes == changes && kind.vouchers.size() == list.size() &&
+        (list.empty() || kind.vouchers.back().record.get() == list.back().get())) {
+        return false;
+    }
+    kind.changes = changes;
     const std::size_t limit = std::min(kind.vouchers.size(), list.size());
     std::size_t common = 0;
     while (common < limit && sameSlot(kind.vouchers[common], list[common])) ++common;

@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "store/reversal.h"
@@ -85,6 +86,8 @@ private:
         Paise amount = 0;
     };
     struct Kind {
+        // The list's change count when it was last followed (Books::list_changes).
+        std::optional<std::uint64_t> changes;
         std::vector<Slot> vouchers;
         std::vector<Share> shares;
         std::vector<StockShare> stock;
