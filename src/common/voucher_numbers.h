@@ -8,6 +8,7 @@
 #include <QStringList>
 #include <QVariant>
 #include <cstdint>
+#include <iterator>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -60,6 +61,16 @@ public:
             const unsigned long long before = seen_.empty() ? 0 : seen_.back().highest;
             const unsigned long long v = list[i] ? value(text, prefix) : 0;
             seen_.push_back({text, v > before ? v : before});
+        }
+        // A first walk over a large list grows the vector to up to twice its length; keep a
+        // sixteenth to spare for the saves to come.
+        const std::size_t spare = seen_.size() / 16 + 16;
+        if (seen_.capacity() > seen_.size() + 2 * spare) {
+            std::vector<Seen> trimmed;
+            trimmed.reserve(seen_.size() + spare);
+            trimmed.insert(trimmed.end(), std::make_move_iterator(seen_.begin()),
+                           std::make_move_iterator(seen_.end()));
+            seen_.swap(trimmed);
         }
         return seen_.empty() ? 0 : seen_.back().highest;
     }
