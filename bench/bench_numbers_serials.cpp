@@ -1,6 +1,7 @@
 // Two look-ups every save and every pick list make, at 1,000 / 10,000 / 100,000 records:
-// - the next invoice number after one more sale is stored, beside a read of every stored number
-//   (what it cost before the highest number was kept) and its floor, valuing the one new number;
+// - the next invoice number after one more sale is stored, and asked again with nothing stored
+//   since, beside a read of every stored number (what it cost before the highest number was
+//   kept) and its floor, valuing the one new number;
 // - the stock label of every serial-tracked item (2,000 of them) after one registry write, and
 //   the same labels with nothing changed, beside one statement per item (what it cost before the
 //   counts were kept) and the floor, the one grouped count by itself.
@@ -91,6 +92,15 @@ void BM_NextInvoiceNoAfterASave(benchmark::State& state) {
     b.sales.resize(static_cast<std::size_t>(state.range(0)));
 }
 
+// Asked again with nothing written since (a page refilled, the number shown once more): the
+// writers' change count and the list's end stand for the walk.
+void BM_NextInvoiceNoUnchanged(benchmark::State& state) {
+    Fixture& f = salesFixture(static_cast<int>(state.range(0)));
+    Books& b = *f.books;
+    generate_invoice_no(b);
+    for (auto _ : state) benchmark::DoNotOptimize(generate_invoice_no(b));
+}
+
 // Before: every stored number read and parsed for each next number.
 void BM_NextInvoiceNoReadingEveryNumber(benchmark::State& state) {
     Fixture& f = salesFixture(static_cast<int>(state.range(0)));
@@ -174,6 +184,7 @@ void sizes(benchmark::internal::Benchmark* b) {
 }
 
 BENCHMARK(BM_NextInvoiceNoAfterASave)->Apply(sizes);
+BENCHMARK(BM_NextInvoiceNoUnchanged)->Apply(sizes);
 BENCHMARK(BM_NextInvoiceNoReadingEveryNumber)->Apply(sizes);
 BENCHMARK(BM_NextInvoiceNo_Floor)->Apply(sizes);
 BENCHMARK(BM_SerialLabelsAfterARegistryWrite)->Apply(sizes);

@@ -1,10 +1,12 @@
 // What sign-in costs on books of 1,000 / 10,000 / 100,000 sales with the other kinds beside
 // them: building the work area on the prepared books until its home page is shown, beside the
 // loaders alone (opening the books and reading every table into memory), which a start cannot
-// go below. Then the program's resident memory at each size once every page has been shown
-// (run it alone, --benchmark_filter=Memory, for a peak that belongs to it). And the first
-// statement's ask for a ledger's postings after sign-in, beside building them from nothing.
+// go below. Then the program's resident memory at each size once every page and every report has
+// been shown, with the heap in use beside it (run it alone, --benchmark_filter=Memory, for a peak
+// that belongs to it). And the first statement's ask for a ledger's postings after sign-in,
+// beside building them from nothing.
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -16,6 +18,8 @@
 
 #include "bench_company.h"
 #include "reports/announcements.h"
+#include "reports/report_catalogue.h"
+#include "reports/reports_widget.h"
 #include "shell/dashboard_widget.h"
 #include "shell/page_table.h"
 #include "startup/app_setup.h"
@@ -124,10 +128,20 @@ void BM_MemoryAfterEveryPage(benchmark::State& state) {
             area.switch_page(page);
             QTest::qWait(250);
         }
+        area.switch_page(shell::ReportsPage);
+        QTest::qWait(250);
+        auto* reports = qobject_cast<::reports::ReportsWidget*>(area.reports_page.data());
+        if (!reports) state.SkipWithError("no reports page");
+        for (const QString& name : zubo::reports::report_names()) {
+            if (!reports) break;
+            reports->set_report_type(name);
+            QTest::qWait(50);
+        }
         area.switch_page(shell::HomePage);
         QTest::qWait(250);
         state.counters["resident_MB"] = residentMegabytes();
         state.counters["peak_MB"] = peakMegabytes();
+        state.counters["heap_MB"] = static_cast<double>(mallinfo2().uordblks) / (1024.0 * 1024.0);
     }
 }
 
@@ -151,7 +165,7 @@ int main(int argc, char** argv) {
     ui::setDisplayFactorOverride(1.0);
     // The application's font and style sheet, as the program sets them before the sign-in screen.
     zubo::apply_responsive_app_settings(&app);
-    reports::set_background_fetch_enabled(false);
+    ::reports::set_background_fetch_enabled(false);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();

@@ -7,7 +7,10 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <cstdint>
+#include <iterator>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "common/records.h"
@@ -28,13 +31,24 @@ QString voucher_number_after(unsigned long long highest, const QString& prefix);
 // costs a walk over the list comparing shared texts, without parsing any of them again. The walk
 // compares texts, not records, so any change to a list (replaced records, edited numbers, a
 // reload) is seen and read again from where it starts.
+//
+// Given `changes`, the count of changes that the list's writers keep (Books::list_changes), the
+// walk is left out while that count, the list's length and its last record are as they were at
+// the last ask, so asking of an unchanged list costs nothing.
 class HighestNumber {
 public:
     using Value = unsigned long long (*)(const QString& stored, const QString& prefix);
 
     template <class Ptr, class Field>
     unsigned long long of(const std::vector<Ptr>& list, Field field, const QString& prefix,
-                          Value value) {
+                          Value value, std::optional<std::uint64_t> changes = std::nullopt) {
+        if (changes && changes == changes_ && seen_.size() == list.size() &&
+            (list.empty() || (list.back() && last_ == &*list.back() &&
+                              sameText(seen_.back().text, (*list.back()).*field)))) {
+            return seen_.empty() ? 0 : seen_.back().highest;
+        }
+        changes_ = changes;
+        last_ = list.empty() || !list.back() ? nullptr : &*list.back();
         std::size_t same = 0;
         const std::size_t n = list.size();
         while (same < n && same < seen_.size() && list[same] &&
@@ -48,6 +62,16 @@ public:
             const unsigned long long v = list[i] ? value(text, prefix) : 0;
             seen_.push_back({text, v > before ? v : before});
         }
+        // A first walk over a large list grows the vector to up to twice its length; keep a
+        // sixteenth to spare for the saves to come.
+        const std::size_t spare = seen_.size() / 16 + 16;
+        if (seen_.capacity() > seen_.size() + 2 * spare) {
+            std::vector<Seen> trimmed;
+            trimmed.reserve(seen_.size() + spare);
+            trimmed.insert(trimmed.end(), std::make_move_iterator(seen_.begin()),
+                           std::make_move_iterator(seen_.end()));
+            seen_.swap(trimmed);
+        }
         return seen_.empty() ? 0 : seen_.back().highest;
     }
 
@@ -60,6 +84,8 @@ private:
     // copies, so the usual answer needs no comparison of characters.
     static bool sameText(const QString& seen, const QVariant& stored);
     std::vector<Seen> seen_;
+    std::optional<std::uint64_t> changes_;
+    const void* last_ = nullptr;  // compared only, never followed
 };
 
 }  // namespace zubo

@@ -91,9 +91,10 @@ QString next_note_no(const Books& books, NoteKind kind) {
     HighestNumber& highest = books.highest_numbers[prefix];
     const unsigned long long h =
         kind == NoteKind::Debit
-            ? highest.of(books.debit_notes, &DebitNoteRecord::note_no, prefix, voucher_number_value)
+            ? highest.of(books.debit_notes, &DebitNoteRecord::note_no, prefix, voucher_number_value,
+                         books.list_changes(VoucherKind::DebitNote))
             : highest.of(books.credit_notes, &CreditNoteRecord::note_no, prefix,
-                         voucher_number_value);
+                         voucher_number_value, books.list_changes(VoucherKind::CreditNote));
     return voucher_number_after(h, prefix);
 }
 

@@ -58,10 +58,10 @@ QString next_invoice_number(const QStringList& stored_numbers) {
 // keeps them equal), so its kept highest number stands for a read of the whole table.
 QString generate_invoice_no(Books& books) {
     if (!books.isOpen()) return kInvoicePrefix + QStringLiteral("001");
-    return voucher_number_after(
-        books.highest_numbers[kInvoicePrefix].of(books.sales, &SaleRecord::invoice_no,
-                                                 kInvoicePrefix, invoice_number_value),
-        kInvoicePrefix);
+    return voucher_number_after(books.highest_numbers[kInvoicePrefix].of(
+                                    books.sales, &SaleRecord::invoice_no, kInvoicePrefix,
+                                    invoice_number_value, books.list_changes(VoucherKind::Sales)),
+                                kInvoicePrefix);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -24,18 +24,21 @@ const Logger& log() {
     return logger;
 }
 
-// Where each field's column stands in a result row (-1 when the table lacks it), and which
-// other columns the row has.
+// Where each field's column stands in a result row (-1 when the table lacks it), which of them
+// are read through the text pool, and which other columns the row has.
 template <class R, std::size_t N>
 struct RowLayout {
     int position[N];
+    bool pooled[N];
     int idPosition = -1;
     std::vector<std::pair<int, QString>> others;
 
     RowLayout(const Statement& st, const Column<R> (&columns)[N]) {
         const QStringList names = st.columnNames();
-        for (std::size_t i = 0; i < N; ++i)
+        for (std::size_t i = 0; i < N; ++i) {
             position[i] = names.indexOf(QLatin1String(columns[i].name));
+            pooled[i] = repeatsDownTheList(columns[i].name);
+        }
         idPosition = names.indexOf(QLatin1String("id"));
         for (int c = 0; c < names.size(); ++c) {
             if (c == idPosition) continue;
@@ -46,10 +49,12 @@ struct RowLayout {
     }
 
     // Fields whose column is lacking keep the record's defaults.
-    void fill(const Statement& st, const Column<R> (&columns)[N], R& rec) const {
+    void fill(const Statement& st, const Column<R> (&columns)[N], R& rec, TextPool& pool) const {
         if (idPosition >= 0) rec.id = st.value(idPosition);
         for (std::size_t i = 0; i < N; ++i) {
-            if (position[i] >= 0) rec.*(columns[i].field) = st.value(position[i]);
+            if (position[i] < 0) continue;
+            rec.*(columns[i].field) =
+                pooled[i] ? st.value(position[i], pool) : st.value(position[i]);
         }
     }
 
@@ -68,15 +73,16 @@ QString selectAll(const char* table) {
 // Plain tables: every field from its column, in id order.
 template <class R, std::size_t N>
 std::vector<std::shared_ptr<R>> loadPlain(Database& db, const char* table,
-                                          const Column<R> (&columns)[N]) {
+                                          const Column<R> (&columns)[N], TextPool& pool) {
     std::vector<std::shared_ptr<R>> list;
     Statement st = db.prepare(selectAll(table));
     const RowLayout<R, N> layout(st, columns);
     while (st.step()) {
         auto rec = std::make_shared<R>();
-        layout.fill(st, columns, *rec);
+        layout.fill(st, columns, *rec, pool);
         list.push_back(std::move(rec));
     }
+    list.shrink_to_fit();
     return list;
 }
 
@@ -113,15 +119,17 @@ void rewriteTable(Database& db, const char* table, const Column<R> (&columns)[N]
 }
 
 // A note's current column, else its older name's, else empty text.
-QVariant currentOrOlder(const Statement& st, int current, int older) {
-    if (current >= 0 && !isBlank(st.value(current))) return st.value(current);
-    if (older >= 0) return st.value(older);
+QVariant currentOrOlder(const Statement& st, int current, int older, TextPool* pool = nullptr) {
+    const auto read = [&](int column) { return pool ? st.value(column, *pool) : st.value(column); };
+    if (current >= 0 && !isBlank(st.value(current))) return read(current);
+    if (older >= 0) return read(older);
     return QVariant(QStringLiteral(""));
 }
 
 template <class Note, std::size_t N>
 std::vector<std::shared_ptr<Note>> loadNotes(Database& db, const char* table,
-                                             const Column<Note> (&columns)[N], bool creditNotes) {
+                                             const Column<Note> (&columns)[N], bool creditNotes,
+                                             TextPool& pool) {
     std::vector<std::shared_ptr<Note>> list;
     Statement st = db.prepare(selectAll(table));
     const RowLayout<Note, N> layout(st, columns);
@@ -136,14 +144,14 @@ std::vector<std::shared_ptr<Note>> loadNotes(Database& db, const char* table,
     const int gst = layout.find("gst_amount", columns);
     while (st.step()) {
         auto rec = std::make_shared<Note>();
-        layout.fill(st, columns, *rec);
+        layout.fill(st, columns, *rec, pool);
         for (const auto& other : layout.others) {
             if (other.first == idCol) continue;
             rec->extra.insert(other.second, st.value(other.first));
         }
         if (idCol >= 0) rec->id = st.value(idCol);
         rec->note_no = currentOrOlder(st, noteNo, voucherNo);
-        rec->mode = currentOrOlder(st, mode, paymentMode);
+        rec->mode = currentOrOlder(st, mode, paymentMode, &pool);
         if (creditNotes && (net < 0 || isBlank(st.value(net)))) {
             if (total >= 0 && !isBlank(st.value(total))) {
                 rec->net_amount = st.value(total);
@@ -155,6 +163,7 @@ std::vector<std::shared_ptr<Note>> loadNotes(Database& db, const char* table,
         }
         list.push_back(std::move(rec));
     }
+    list.shrink_to_fit();
     return list;
 }
 
@@ -262,9 +271,10 @@ void Books::load_ledgers() {
     const int closingAmount = layout.find("closing_amount", kLedgerColumns);
     while (st.step()) {
         auto rec = std::make_shared<LedgerRecord>();
-        layout.fill(st, kLedgerColumns, *rec);
+        layout.fill(st, kLedgerColumns, *rec, textPool_);
         // Files from before opening balances were kept: the opening is the closing one.
-        if (openingType < 0 && closingType >= 0) rec->opening_type = st.value(closingType);
+        if (openingType < 0 && closingType >= 0)
+            rec->opening_type = st.value(closingType, textPool_);
         if (openingAmount < 0 && closingAmount >= 0) rec->opening_amount = st.value(closingAmount);
         list.push_back(std::move(rec));
     }
@@ -274,17 +284,18 @@ void Books::load_ledgers() {
 }
 
 void Books::load_inventory() {
-    inventory_items = loadPlain(conn(), tables::kInventory, kInventoryColumns);
+    inventory_items = loadPlain(conn(), tables::kInventory, kInventoryColumns, textPool_);
 }
 
 void Books::load_sales() {
+    note_list_change(VoucherKind::Sales);
     std::vector<SalePtr> list;
     Statement st = conn().prepare(selectAll(tables::kSales));
     const RowLayout<SaleRecord, std::size(kSaleColumns)> layout(st, kSaleColumns);
     const int idCol = st.columnIndex(QStringLiteral("id"));
     while (st.step()) {
         auto rec = std::make_shared<SaleRecord>();
-        layout.fill(st, kSaleColumns, *rec);
+        layout.fill(st, kSaleColumns, *rec, textPool_);
         for (const auto& other : layout.others) {
             if (other.first == idCol) continue;
             rec->extra.insert(other.second, st.value(other.first));
@@ -292,30 +303,42 @@ void Books::load_sales() {
         if (idCol >= 0) rec->id = st.value(idCol);
         list.push_back(std::move(rec));
     }
+    list.shrink_to_fit();
     sales = std::move(list);
 }
 
 void Books::load_purchases() {
-    purchases = loadPlain(conn(), tables::kPurchases, kPurchaseColumns);
+    note_list_change(VoucherKind::Purchase);
+    purchases = loadPlain(conn(), tables::kPurchases, kPurchaseColumns, textPool_);
 }
 
 void Books::load_debit_notes() {
-    debit_notes = loadNotes(conn(), tables::kDebitNotes, kDebitNoteColumns, false);
+    note_list_change(VoucherKind::DebitNote);
+    debit_notes = loadNotes(conn(), tables::kDebitNotes, kDebitNoteColumns, false, textPool_);
 }
 
 void Books::load_credit_notes() {
-    credit_notes = loadNotes(conn(), tables::kCreditNotes, kCreditNoteColumns, true);
+    note_list_change(VoucherKind::CreditNote);
+    credit_notes = loadNotes(conn(), tables::kCreditNotes, kCreditNoteColumns, true, textPool_);
 }
 
-void Books::load_receipts() { receipts = loadPlain(conn(), tables::kReceipts, kReceiptColumns); }
+void Books::load_receipts() {
+    note_list_change(VoucherKind::Receipt);
+    receipts = loadPlain(conn(), tables::kReceipts, kReceiptColumns, textPool_);
+}
 
-void Books::load_payments() { payments = loadPlain(conn(), tables::kPayments, kPaymentColumns); }
+void Books::load_payments() {
+    note_list_change(VoucherKind::Payment);
+    payments = loadPlain(conn(), tables::kPayments, kPaymentColumns, textPool_);
+}
 
 void Books::load_journal_entries() {
-    journal_entries = loadPlain(conn(), tables::kJournalEntries, kJournalColumns);
+    note_list_change(VoucherKind::Journal);
+    journal_entries = loadPlain(conn(), tables::kJournalEntries, kJournalColumns, textPool_);
 }
 
 void Books::load_stock_journals() {
+    note_list_change(VoucherKind::StockJournal);
     std::vector<StockJournalPtr> list;
     Statement st = conn().prepare(selectAll(tables::kStockJournals));
     const int id = st.columnIndex(QStringLiteral("id"));
@@ -328,7 +351,7 @@ void Books::load_stock_journals() {
         auto rec = std::make_shared<StockJournalRecord>();
         if (id >= 0) rec->id = st.value(id);
         if (voucherNo >= 0) rec->voucher_no = st.value(voucherNo);
-        if (date >= 0) rec->date = st.value(date);
+        if (date >= 0) rec->date = st.value(date, textPool_);
         if (narration >= 0) rec->narration = st.value(narration);
         if (consumption >= 0)
             rec->consumption_items = stock_journal_lines_from_json(st.value(consumption));
@@ -336,6 +359,7 @@ void Books::load_stock_journals() {
             rec->production_items = stock_journal_lines_from_json(st.value(production));
         list.push_back(std::move(rec));
     }
+    list.shrink_to_fit();
     stock_journals = std::move(list);
 }
 
@@ -353,30 +377,37 @@ void Books::save_inventory_to_file() {
 }
 
 void Books::save_sales_to_file() {
+    note_list_change(VoucherKind::Sales);
     rewriteTable(conn(), tables::kSales, kSaleColumns, sales, commitHolds_ == 0);
 }
 
 void Books::save_purchases_to_file() {
+    note_list_change(VoucherKind::Purchase);
     rewriteTable(conn(), tables::kPurchases, kPurchaseColumns, purchases, commitHolds_ == 0);
 }
 
 void Books::save_debit_notes_to_file() {
+    note_list_change(VoucherKind::DebitNote);
     rewriteTable(conn(), tables::kDebitNotes, kDebitNoteColumns, debit_notes, commitHolds_ == 0);
 }
 
 void Books::save_credit_notes_to_file() {
+    note_list_change(VoucherKind::CreditNote);
     rewriteTable(conn(), tables::kCreditNotes, kCreditNoteColumns, credit_notes, commitHolds_ == 0);
 }
 
 void Books::save_receipts_to_file() {
+    note_list_change(VoucherKind::Receipt);
     rewriteTable(conn(), tables::kReceipts, kReceiptColumns, receipts, commitHolds_ == 0);
 }
 
 void Books::save_payments_to_file() {
+    note_list_change(VoucherKind::Payment);
     rewriteTable(conn(), tables::kPayments, kPaymentColumns, payments, commitHolds_ == 0);
 }
 
 void Books::save_journal_entries_to_file() {
+    note_list_change(VoucherKind::Journal);
     rewriteTable(conn(), tables::kJournalEntries, kJournalColumns, journal_entries,
                  commitHolds_ == 0);
 }

@@ -12,6 +12,8 @@
 #include <QString>
 #include <QStringList>
 #include <QVariantMap>
+#include <array>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -24,6 +26,7 @@
 #include "store/data_folder.h"
 #include "store/database.h"
 #include "store/reversal.h"
+#include "store/text_pool.h"
 #include "store/voucher_entries.h"
 
 namespace zubo {
@@ -135,6 +138,15 @@ public:
     // The highest stored number of each numbered kind's list, by the kind's prefix, so the next
     // number does not parse every stored one again (see HighestNumber).
     mutable QHash<QString, HighestNumber> highest_numbers;
+
+    // How many times the books' own writers have changed the kind's list: its loader and saver,
+    // the row writers, the removal of a stored voucher, the undoing of a failed change. What is
+    // kept of a list (the highest number, the postings index) stands while this count, the
+    // list's length and its last record are as they were.
+    std::uint64_t list_changes(VoucherKind kind) const {
+        return listChanges_[static_cast<std::size_t>(kind)];
+    }
+    void note_list_change(VoucherKind kind) { ++listChanges_[static_cast<std::size_t>(kind)]; }
 
     // --- the database ---
     QString _get_installation_fingerprint() const;
@@ -307,6 +319,7 @@ public:
         std::vector<LedgerRecord> ledgerValues_;
         std::vector<InventoryItemPtr> items_;
         std::vector<InventoryItemRecord> itemValues_;
+        std::optional<VoucherKind> kind_;
         std::function<void()> restoreList_;
     };
     // After a failed save or deletion: memory back as the snapshot kept it, the connection's
@@ -371,6 +384,10 @@ private:
 
     std::unique_ptr<Database> conn_;
     std::unique_ptr<LedgerPostingIndex> ledgerPostings_;
+    // The repeating texts the loaders have read, kept for the books' life so that a reload
+    // shares them again.
+    TextPool textPool_;
+    std::array<std::uint64_t, 8> listChanges_{};
     QHash<QString, int> serialCounts_;
     bool serialCountsKnown_ = false;
     QSet<QString> staleSerialItems_;

@@ -2,6 +2,7 @@
 // each holds. Shared by the loaders, the whole-table savers and the row writers.
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <QVariant>
 #include <cstddef>
@@ -131,6 +132,39 @@ inline const Column<JournalEntryRecord> kJournalColumns[] = {
     {"date", &JournalEntryRecord::date},
     {"narration", &JournalEntryRecord::narration},
 };
+
+// Columns whose texts repeat down a list (dates, parties, modes, sides, groups): the loaders read
+// them through the books' text pool so equal texts share one copy. Numbers and narrations, which
+// are mostly unique, are read as they are.
+inline bool repeatsDownTheList(const char* column) {
+    static const char* const kRepeating[] = {"date",
+                                             "customer",
+                                             "supplier",
+                                             "payment_mode",
+                                             "mode",
+                                             "received_from",
+                                             "deposit_to",
+                                             "pay_to",
+                                             "payment_from",
+                                             "debit_ledger",
+                                             "credit_ledger",
+                                             "settlement_ledger",
+                                             "group_name",
+                                             "opening_type",
+                                             "closing_type",
+                                             "state",
+                                             "gst_type",
+                                             "unit",
+                                             "gst",
+                                             "track_serials",
+                                             "hsn_code",
+                                             "bank_branch",
+                                             "original_invoice_date"};
+    for (const char* name : kRepeating) {
+        if (qstrcmp(name, column) == 0) return true;
+    }
+    return false;
+}
 
 template <class R, std::size_t N>
 QString insertSql(const char* table, const Column<R> (&columns)[N]) {

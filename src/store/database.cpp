@@ -4,6 +4,8 @@
 
 #include <utility>
 
+#include "store/text_pool.h"
+
 namespace zubo {
 
 namespace {
@@ -206,6 +208,13 @@ QVariant Statement::value(int column) const {
     }
 }
 
+QVariant Statement::value(int column, TextPool& pool) const {
+    if (sqlite3_column_type(stmt_, column) != SQLITE_TEXT) return value(column);
+    const auto* data = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, column));
+    const int bytes = sqlite3_column_bytes(stmt_, column);
+    return QVariant(bytes == 0 ? QStringLiteral("") : pool.text(data, bytes));
+}
+
 bool Statement::isNull(int column) const {
     return sqlite3_column_type(stmt_, column) == SQLITE_NULL;
 }
@@ -276,10 +285,12 @@ void Database::key(const QByteArray& passphrase) {
     check(sqlite3_key(db_, passphrase.constData(), passphrase.size()));
     // Every page read from the file is decrypted again unless it is in the page cache; the
     // default cache (2 MB) holds a fraction of a year's books, so each report read the whole
-    // of its tables through the cipher. 64 MB keeps the working set of large books decrypted.
+    // of its tables through the cipher. 16 MB keeps the columns the reports read of large books
+    // decrypted; more held the whole file (the item lines too, which the lists in memory already
+    // hold) and was a sixth of the program's memory at 100,000 vouchers for no faster report.
     // The setting reads the file's schema; with a wrong passphrase that read fails here, and the
     // first statement of the caller reports the wrong key as before.
-    sqlite3_exec(db_, "PRAGMA cache_size = -65536", nullptr, nullptr, nullptr);
+    sqlite3_exec(db_, "PRAGMA cache_size = -16384", nullptr, nullptr, nullptr);
 }
 
 Statement Database::prepare(const QString& sql) {

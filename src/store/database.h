@@ -57,6 +57,7 @@ private:
 };
 
 class Database;
+class TextPool;
 
 // A prepared statement of one connection; it must not outlive its Database object.
 class Statement {
@@ -93,6 +94,8 @@ public:
     // The value as stored: INTEGER as qlonglong, REAL as double, TEXT as QString, BLOB as
     // QByteArray, NULL as an invalid QVariant.
     QVariant value(int column) const;
+    // The same, a non-empty text taken through the pool (one copy per distinct text).
+    QVariant value(int column, TextPool& pool) const;
     bool isNull(int column) const;
     QString text(int column) const;
     double real(int column) const;

@@ -16,6 +16,19 @@ qint64 storageId(const QVariant& id) { return id.isValid() ? id.toLongLong() : 0
 
 // The kinds that post to ledgers, in the order a statement collects them; stock journals, which
 // post to none, last.
+// A vector grown one entry at a time holds up to twice what it needs; after a walk that added
+// many, keep a sixteenth to spare, so the next saves append without moving it all again.
+template <class T>
+void trimSlack(std::vector<T>& v) {
+    const std::size_t spare = v.size() / 16 + 16;
+    if (v.capacity() <= v.size() + 2 * spare) return;
+    std::vector<T> trimmed;
+    trimmed.reserve(v.size() + spare);
+    trimmed.insert(trimmed.end(), std::make_move_iterator(v.begin()),
+                   std::make_move_iterator(v.end()));
+    v.swap(trimmed);
+}
+
 constexpr VoucherKind kOrder[8] = {VoucherKind::Receipt,    VoucherKind::Payment,
                                    VoucherKind::Journal,    VoucherKind::Sales,
                                    VoucherKind::CreditNote, VoucherKind::Purchase,
@@ -135,6 +148,14 @@ bool LedgerPostingIndex::follow(const Books& books, Kind& kind, VoucherKind what
         if (s.record.get() != record.get()) return false;
         return !record || (s.id == storageId(record->id) && s.date == textOf(record->date));
     };
+    // Nothing written by the books' writers since the last ask, and the list as long and ending
+    // on the same record: the kept shares stand without comparing every voucher.
+    const std::uint64_t changes = books.list_changes(what);
+    if (kind.changes == changes && kind.vouchers.size() == list.size() &&
+        (list.empty() || kind.vouchers.back().record.get() == list.back().get())) {
+        return false;
+    }
+    kind.changes = changes;
     const std::size_t limit = std::min(kind.vouchers.size(), list.size());
     std::size_t common = 0;
     while (common < limit && sameSlot(kind.vouchers[common], list[common])) ++common;
@@ -150,17 +171,20 @@ bool LedgerPostingIndex::follow(const Books& books, Kind& kind, VoucherKind what
     kind.vouchers.resize(common);
     kind.shares.resize(shareCut);
     kind.stock.resize(stockCut);
+    // Where each old slot's entries begin in the old entries.
+    const auto oldShareBegin = [&](std::size_t i) { return i ? oldSlots[i - 1].end : shareCut; };
+    const auto oldStockBegin = [&](std::size_t i) {
+        return i ? oldSlots[i - 1].stockEnd : stockCut;
+    };
     QHash<const void*, std::size_t> before;
     before.reserve(static_cast<int>(oldSlots.size()));
     for (std::size_t i = 0; i < oldSlots.size(); ++i) {
         if (oldSlots[i].record) before.insert(oldSlots[i].record.get(), i);
     }
-    kind.vouchers.reserve(list.size());
+    kind.vouchers.reserve(list.size() + list.size() / 16 + 16);
     for (std::size_t i = common; i < list.size(); ++i) {
         const auto& record = list[i];
         Slot slot;
-        slot.begin = static_cast<std::uint32_t>(kind.shares.size());
-        slot.stockBegin = static_cast<std::uint32_t>(kind.stock.size());
         if (record) {
             slot.record = record;
             slot.id = storageId(record->id);
@@ -168,9 +192,11 @@ bool LedgerPostingIndex::follow(const Books& books, Kind& kind, VoucherKind what
             const auto it = before.constFind(record.get());
             if (it != before.constEnd() && sameSlot(oldSlots[*it], record)) {
                 const Slot& old = oldSlots[*it];
-                kind.shares.insert(kind.shares.end(), oldShares.begin() + (old.begin - shareCut),
+                kind.shares.insert(kind.shares.end(),
+                                   oldShares.begin() + (oldShareBegin(*it) - shareCut),
                                    oldShares.begin() + (old.end - shareCut));
-                kind.stock.insert(kind.stock.end(), oldStock.begin() + (old.stockBegin - stockCut),
+                kind.stock.insert(kind.stock.end(),
+                                  oldStock.begin() + (oldStockBegin(*it) - stockCut),
                                   oldStock.begin() + (old.stockEnd - stockCut));
             } else {
                 VoucherView view = view_of(*record);
@@ -182,6 +208,9 @@ bool LedgerPostingIndex::follow(const Books& books, Kind& kind, VoucherKind what
         slot.stockEnd = static_cast<std::uint32_t>(kind.stock.size());
         kind.vouchers.push_back(std::move(slot));
     }
+    trimSlack(kind.vouchers);
+    trimSlack(kind.shares);
+    trimSlack(kind.stock);
     return true;
 }
 
@@ -194,6 +223,8 @@ struct Beginning {
     const List& list;
     std::size_t n;
     std::size_t size() const { return n; }
+    bool empty() const { return n == 0; }
+    const auto& back() const { return list[n - 1]; }
     const auto& operator[](std::size_t i) const { return list[i]; }
 };
 
@@ -249,9 +280,9 @@ void LedgerPostingIndex::forEachStockEntry(
     for (std::size_t k = 0; k < kinds_.size(); ++k) {
         if (kOrder[k] != what) continue;
         const Kind& kind = kinds_[k];
+        std::uint32_t s = 0;
         for (const Slot& slot : kind.vouchers) {
-            for (std::uint32_t s = slot.stockBegin; s < slot.stockEnd; ++s)
-                take(slot.date, kind.stock[s].name, kind.stock[s].qty);
+            for (; s < slot.stockEnd; ++s) take(slot.date, kind.stock[s].name, kind.stock[s].qty);
         }
     }
 }
@@ -263,11 +294,13 @@ const LedgerPostings& LedgerPostingIndex::of(const Books& books, const LedgerRec
     const auto found = byLedger_.constFind(at);
     if (found != byLedger_.constEnd()) return *found;
 
-    LedgerPostings out;
+    // Built in place: a copy into the table would hold the ledger's postings twice for a moment.
+    LedgerPostings& out = byLedger_[at];
     for (std::size_t k = 0; k < kinds_.size(); ++k) {
         const Kind& kind = kinds_[k];
+        std::uint32_t s = 0;
         for (const Slot& slot : kind.vouchers) {
-            for (std::uint32_t s = slot.begin; s < slot.end; ++s) {
+            for (; s < slot.end; ++s) {
                 const Share& share = kind.shares[s];
                 if (share.ledger == at && share.amount != 0)
                     out.postings.push_back(
@@ -281,8 +314,9 @@ const LedgerPostings& LedgerPostingIndex::of(const Books& books, const LedgerRec
                          return c != 0 ? c < 0 : a.id < b.id;
                      });
     out.before.reserve(out.postings.size() + 1);
+    out.postings.shrink_to_fit();
     for (const LedgerPosting& p : out.postings) out.before.push_back(out.before.back() + p.amount);
-    return *byLedger_.insert(at, std::move(out));
+    return out;
 }
 
 }  // namespace zubo

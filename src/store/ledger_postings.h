@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "store/reversal.h"
@@ -76,9 +77,9 @@ private:
         std::shared_ptr<const void> record;
         qint64 id = 0;
         QString date;
-        std::uint32_t begin = 0;  // into Kind::shares
+        // Where the voucher's shares and stock entries end in Kind::shares and Kind::stock; they
+        // begin where the previous slot's end (at 0 for the first).
         std::uint32_t end = 0;
-        std::uint32_t stockBegin = 0;  // into Kind::stock
         std::uint32_t stockEnd = 0;
     };
     struct StockShare {
@@ -90,6 +91,8 @@ private:
         Paise amount = 0;
     };
     struct Kind {
+        // The list's change count when it was last followed (Books::list_changes).
+        std::optional<std::uint64_t> changes;
         std::vector<Slot> vouchers;
         std::vector<Share> shares;
         std::vector<StockShare> stock;

@@ -303,6 +303,7 @@ void reverseAndDrop(Books& books, VoucherKind kind, const QString& ref_no,
 }  // namespace
 
 bool Books::remove_voucher(VoucherKind kind, const QString& ref_no) {
+    note_list_change(kind);
     const StoredRows stored = storedRows(conn(), infoOf(kind), ref_no);
     if (stored.rows.empty()) return false;
     // What the voucher that takes its place may keep of it (settlement_ledger_for).

@@ -104,6 +104,7 @@ void writeTouched(Database& db, const char* table, const Column<R> (&cols)[N],
 }  // namespace
 
 void Books::insert_new_voucher_rows(VoucherKind kind) {
+    note_list_change(kind);
     Database& db = conn();
     switch (kind) {
         case VoucherKind::Sales:
@@ -189,7 +190,7 @@ std::function<void()> listRestorer(std::vector<std::shared_ptr<R>>& list) {
 }  // namespace
 
 Books::MemorySnapshot::MemorySnapshot(Books& books, std::optional<VoucherKind> kind)
-    : books_(books), ledgers_(books.ledgers), items_(books.inventory_items) {
+    : books_(books), ledgers_(books.ledgers), items_(books.inventory_items), kind_(kind) {
     ledgerValues_.reserve(ledgers_.size());
     for (const LedgerPtr& l : ledgers_) ledgerValues_.push_back(l ? *l : LedgerRecord());
     itemValues_.reserve(items_.size());
@@ -236,6 +237,7 @@ void Books::MemorySnapshot::restore() {
     books_.inventory_items = items_;
     books_._rebuild_ledger_indexes();
     if (restoreList_) restoreList_();
+    if (kind_) books_.note_list_change(*kind_);
 }
 
 void Books::recover_after_failure(MemorySnapshot& snapshot) {

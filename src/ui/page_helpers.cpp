@@ -5,6 +5,7 @@
 #include <QDateEdit>
 #include <QDialog>
 #include <QFileInfo>
+#include <QHash>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QScreen>
@@ -90,8 +91,14 @@ QString format_display_date(const QVariant& value) {
     }
     const QString text = value.isValid() ? value.toString().trimmed() : QString();
     if (text.isEmpty()) return QString();
+    // A voucher list shows a date per row and a year of books has a few hundred of them: the
+    // same display text is handed out for every row of a date instead of a copy per row.
+    thread_local QHash<QString, QString> shown;
+    const auto known = shown.constFind(text);
+    if (known != shown.constEnd()) return *known;
+    if (shown.size() >= 4096) shown.clear();
     const QDate date = zubo::parseDate(text);
-    return date.isValid() ? date.toString(APP_DATE_DISPLAY_FORMAT) : text;
+    return *shown.insert(text, date.isValid() ? date.toString(APP_DATE_DISPLAY_FORMAT) : text);
 }
 
 QDateEdit* configure_date_edit(QDateEdit* date_edit) {

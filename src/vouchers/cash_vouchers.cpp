@@ -47,8 +47,10 @@ QString next_cash_voucher_no(const Books& books, CashVoucherKind kind) {
     HighestNumber& highest = books.highest_numbers[prefix];
     const unsigned long long h =
         kind == CashVoucherKind::Receipt
-            ? highest.of(books.receipts, &ReceiptRecord::voucher_no, prefix, voucher_number_value)
-            : highest.of(books.payments, &PaymentRecord::voucher_no, prefix, voucher_number_value);
+            ? highest.of(books.receipts, &ReceiptRecord::voucher_no, prefix, voucher_number_value,
+                         books.list_changes(VoucherKind::Receipt))
+            : highest.of(books.payments, &PaymentRecord::voucher_no, prefix, voucher_number_value,
+                         books.list_changes(VoucherKind::Payment));
     return voucher_number_after(h, prefix);
 }
 

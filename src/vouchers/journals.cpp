@@ -18,10 +18,10 @@ QString journal_side(const QString& text) {
 
 QString next_journal_voucher_no(const Books& books) {
     const QString prefix = QStringLiteral("JV-");
-    return voucher_number_after(
-        books.highest_numbers[prefix].of(books.journal_entries, &JournalEntryRecord::voucher_no,
-                                         prefix, voucher_number_value),
-        prefix);
+    return voucher_number_after(books.highest_numbers[prefix].of(
+                                    books.journal_entries, &JournalEntryRecord::voucher_no, prefix,
+                                    voucher_number_value, books.list_changes(VoucherKind::Journal)),
+                                prefix);
 }
 
 double JournalTotals::difference() const { return std::fabs(debit - credit); }
@@ -206,7 +206,8 @@ QString next_stock_journal_no(Books& books) {
     const QString prefix = QStringLiteral("SJ-");
     return voucher_number_after(
         books.highest_numbers[prefix].of(books.stock_journals, &StockJournalRecord::voucher_no,
-                                         prefix, voucher_number_value),
+                                         prefix, voucher_number_value,
+                                         books.list_changes(VoucherKind::StockJournal)),
         prefix);
 }
 

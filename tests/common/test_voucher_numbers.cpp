@@ -68,4 +68,36 @@ TEST(HighestNumber, FollowsEveryChangeOfTheList) {
     }
 }
 
+// With the writers' change count, a list asked of again is not walked while the count, its length
+// and its last record stand; any of them moving brings the walk back.
+TEST(HighestNumber, WithAChangeCountFollowsTheCountAndTheListsEnd) {
+    const QString prefix = QStringLiteral("RCPT-");
+    List list = {receipt("RCPT-001"), receipt("RCPT-002")};
+    std::uint64_t changes = 1;
+    HighestNumber kept;
+    const struct {
+        const char* what;
+        std::function<void()> change;
+        const char* next;
+    } steps[] = {
+        {"first ask walks", [] {}, "RCPT-003"},
+        {"a middle number edited without a write: the count stands for the list",
+         [&] { list[0]->voucher_no = QStringLiteral("RCPT-050"); }, "RCPT-003"},
+        {"the count moves", [&] { ++changes; }, "RCPT-051"},
+        {"an append without a write", [&] { list.push_back(receipt("RCPT-060")); }, "RCPT-061"},
+        {"the last record replaced", [&] { list.back() = receipt("RCPT-070"); }, "RCPT-071"},
+        {"the last number edited", [&] { list.back()->voucher_no = QStringLiteral("RCPT-080"); },
+         "RCPT-081"},
+        {"the newest deleted", [&] { list.pop_back(); }, "RCPT-051"},
+        {"all deleted", [&] { list.clear(); }, "RCPT-001"},
+    };
+    for (const auto& step : steps) {
+        step.change();
+        const QString next = voucher_number_after(
+            kept.of(list, &ReceiptRecord::voucher_no, prefix, voucher_number_value, changes),
+            prefix);
+        EXPECT_EQ(next, QString::fromLatin1(step.next)) << step.what;
+    }
+}
+
 }  // namespace

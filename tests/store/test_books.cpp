@@ -250,6 +250,50 @@ TEST_F(BooksTest, LoadersKeepNoValueAndFallBackForOlderNoteColumns) {
     EXPECT_EQ(textOf(books.credit_notes[0]->original_invoice_no), QString());
 }
 
+// Dates, parties and modes repeat down every list; each distinct text is held once, whichever
+// list or load it came from, and reads back exactly as stored.
+TEST_F(BooksTest, RepeatedTextsLoadAsOneSharedCopy) {
+    Books& books = openBooks();
+    Database& db = books.conn();
+    db.execute(QStringLiteral(
+        "INSERT INTO sales (invoice_no, customer, date, payment_mode, items) VALUES "
+        "('INV-001', 'राम Traders', '2025-04-01', 'Cash', 'Pen x1.00 @₹10.00 (GST 18.0%)'), "
+        "('INV-002', 'राम Traders', '2025-04-01', 'Cash', 'Pen x1.00 @₹10.00 (GST 18.0%)'), "
+        "('INV-003', '', '2025-04-02', 'Credit', '')"));
+    db.execute(
+        QStringLiteral("INSERT INTO purchases (invoice_no, supplier, date, payment_mode) VALUES "
+                       "('B-1', 'राम Traders', '2025-04-01', 'Cash')"));
+    db.commit();
+    books.load_sales();
+    books.load_purchases();
+    ASSERT_EQ(books.sales.size(), 3u);
+    ASSERT_EQ(books.purchases.size(), 1u);
+    const auto text = [](const QVariant& v) { return *static_cast<const QString*>(v.constData()); };
+    const SaleRecord& a = *books.sales[0];
+    const SaleRecord& b = *books.sales[1];
+    EXPECT_EQ(text(a.customer), QStringLiteral("राम Traders"));
+    EXPECT_EQ(text(a.date), QStringLiteral("2025-04-01"));
+    EXPECT_TRUE(text(a.customer).isSharedWith(text(b.customer)));
+    EXPECT_TRUE(text(a.date).isSharedWith(text(b.date)));
+    EXPECT_TRUE(text(a.payment_mode).isSharedWith(text(b.payment_mode)));
+    EXPECT_TRUE(text(a.date).isSharedWith(text(books.purchases[0]->date))) << "across lists";
+    EXPECT_TRUE(text(a.customer).isSharedWith(text(books.purchases[0]->supplier)));
+    EXPECT_FALSE(text(a.date).isSharedWith(text(books.sales[2]->date)));
+    EXPECT_EQ(text(books.sales[2]->date), QStringLiteral("2025-04-02"));
+    EXPECT_EQ(text(books.sales[2]->payment_mode), QStringLiteral("Credit"));
+    EXPECT_TRUE(books.sales[2]->customer.isValid()) << "empty text is not no value";
+    EXPECT_EQ(text(books.sales[2]->customer), QString());
+    EXPECT_FALSE(a.settlement_ledger.isValid()) << "NULL stays no value";
+
+    // A reload brings new records holding the same copies.
+    const QString dateBefore = text(a.date);
+    books.load_sales();
+    EXPECT_TRUE(text(books.sales[0]->date).isSharedWith(dateBefore));
+    // Changing one record's text leaves the others as they were.
+    books.sales[0]->date = QStringLiteral("2025-05-01");
+    EXPECT_EQ(text(books.sales[1]->date), QStringLiteral("2025-04-01"));
+}
+
 TEST_F(BooksTest, ALoadReplacesRecordsWithNewOnes) {
     Books& books = openBooks();
     const LedgerPtr before = books.find_ledger_by_name(QStringLiteral("CASH"));

@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 #include <QProcess>
 #include <csignal>
+#include <functional>
 #include <random>
 
 #include "common/numbers.h"
@@ -103,6 +104,55 @@ TEST_F(BooksTest, ACashSaleIsUndoneOnTheCounterThatTookIt) {
     books.load_sales();
     ASSERT_TRUE(books.delete_transaction(QStringLiteral("Sales"), QStringLiteral("OLD-1")).ok());
     EXPECT_EQ(format_ledger_balance(ledger(books, "Counter B")), QStringLiteral("850.00 DR"));
+}
+
+// What is kept of a list (the next number, the postings index) stands while the list's change
+// count does: every writer of the sales list must raise it, a failed save included.
+TEST_F(BooksTest, EveryWriterOfAListRaisesItsChangeCount) {
+    Books& books = openBooks();
+    setUpBooks(books);
+    const auto sale = [&](const char* no) {
+        return [&books, no] {
+            postSale(books, QString::fromLatin1(no), QStringLiteral("Credit"), 100.0,
+                     QStringLiteral("Pen"), 1);
+        };
+    };
+    const struct {
+        const char* what;
+        std::function<void()> write;
+    } writers[] = {
+        {"a save",
+         [&] {
+             books.store_voucher(VoucherKind::Sales, QStringLiteral("INV-001"), sale("INV-001"));
+         }},
+        {"a replacement",
+         [&] {
+             books.store_voucher(VoucherKind::Sales, QStringLiteral("INV-001"), sale("INV-001"));
+         }},
+        {"a failed save",
+         [&] {
+             EXPECT_THROW(books.store_voucher(VoucherKind::Sales, QStringLiteral("INV-002"),
+                                              [&] {
+                                                  sale("INV-002")();
+                                                  throw ZuboError(QStringLiteral("bad"));
+                                              }),
+                          ZuboError);
+         }},
+        {"a deletion",
+         [&] {
+             ASSERT_TRUE(
+                 books.delete_transaction(QStringLiteral("Sales"), QStringLiteral("INV-001")).ok());
+         }},
+        {"a load", [&] { books.load_sales(); }},
+        {"a whole-table save", [&] { books.save_sales_to_file(); }},
+    };
+    for (const auto& writer : writers) {
+        const std::uint64_t before = books.list_changes(VoucherKind::Sales);
+        const std::uint64_t receipts = books.list_changes(VoucherKind::Receipt);
+        writer.write();
+        EXPECT_GT(books.list_changes(VoucherKind::Sales), before) << writer.what;
+        EXPECT_EQ(books.list_changes(VoucherKind::Receipt), receipts) << writer.what;
+    }
 }
 
 TEST_F(BooksTest, ASerialSoldOnAnotherInvoiceIsNotTakenFromIt) {
