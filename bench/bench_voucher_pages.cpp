@@ -1,5 +1,6 @@
 // What the operator waits for between Y in "Accept? (Yes/No)" and the form ready for the next
-// voucher, for a sale, a receipt and a journal entered on their pages: the save flow, the global
+// voucher, for every kind entered on its page (sale, purchase, debit and credit note, receipt,
+// payment, journal, stock journal): the save flow, the global
 // refresh that follows it and the next number, on books of 1,000 / 10,000 / 100,000 sales with
 // the other kinds beside them. Beside them, a plain read of the same tables through the
 // SQLCipher C API: what any list over them cannot go below.
@@ -16,6 +17,10 @@
 #include <vector>
 
 #include "bench_company.h"
+#include "purchases/note_page.h"
+#include "purchases/notes.h"
+#include "purchases/purchase_page.h"
+#include "purchases/purchase_voucher.h"
 #include "reports/announcements.h"
 #include "sales/sales_page.h"
 #include "sales/sales_saving.h"
@@ -27,6 +32,7 @@
 #include "ui/scaling.h"
 #include "vouchers/cash_voucher_page.h"
 #include "vouchers/journal_page.h"
+#include "vouchers/stock_journal_page.h"
 
 using namespace zubo;
 
@@ -92,6 +98,74 @@ void BM_SaveSaleThroughPage(benchmark::State& state) {
     }
 }
 
+void BM_SavePurchaseThroughPage(benchmark::State& state) {
+    DashboardWidget& a = area(static_cast<int>(state.range(0)));
+    auto* page = shown<purchases::PurchaseVoucherWidget>(a, shell::PurchasePage);
+    const InventoryItemPtr item = a.books().inventory_items.at(3);
+    auto* supplier = page->findChild<QComboBox*>(QStringLiteral("purchase_supplier_combo"));
+    if (!supplier) {
+        state.SkipWithError("no supplier field on the purchase page");
+        return;
+    }
+    const auto line = make_purchase_item_line(a.books(), textOf(item->name), item,
+                                              QStringLiteral("1"), QStringLiteral("80"));
+    if (!line) {
+        state.SkipWithError("no purchase line for the item");
+        return;
+    }
+    for (auto _ : state) {
+        state.PauseTiming();
+        page->purchase_items = {*line};
+        // A bill number no stored bill has, or the save would replace that bill.
+        const std::size_t before = a.books().purchases.size();
+        page->purchase_invoice_number->setText(QStringLiteral("BENCH/%1").arg(before));
+        supplier->setEditText(QStringLiteral("Supplier 1"));
+        state.ResumeTiming();
+        page->save_purchase(false, true);
+        if (a.books().purchases.size() <= before) state.SkipWithError("not saved");
+    }
+}
+
+// A debit note to a supplier or a credit note to a customer, on credit against the party.
+void saveNoteThroughPage(benchmark::State& state, NoteKind kind) {
+    DashboardWidget& a = area(static_cast<int>(state.range(0)));
+    const bool debit = kind == NoteKind::Debit;
+    auto* page = shown<purchases::NotePage>(
+        a, debit ? shell::DebitNotePage : shell::CreditNotePage,
+        debit ? QStringLiteral("debit_note_page") : QStringLiteral("credit_note_page"));
+    const InventoryItemPtr item = a.books().inventory_items.at(3);
+    auto* party = page->findChild<QComboBox*>(debit ? QStringLiteral("debit_note_supplier_combo")
+                                                    : QStringLiteral("credit_note_customer_combo"));
+    if (!page || !party) {
+        state.SkipWithError("no party field on the note page");
+        return;
+    }
+    const auto line = make_note_line(*item, QStringLiteral("1"), QStringLiteral("60"));
+    if (!line) {
+        state.SkipWithError("no note line for the item");
+        return;
+    }
+    const auto stored = [&a, debit] {
+        return debit ? a.books().debit_notes.size() : a.books().credit_notes.size();
+    };
+    for (auto _ : state) {
+        state.PauseTiming();
+        page->note_items = {*line};
+        party->setEditText(debit ? QStringLiteral("Supplier 1") : bench::party_name(5));
+        const std::size_t before = stored();
+        state.ResumeTiming();
+        page->save(false, true);
+        if (stored() <= before) state.SkipWithError("not saved");
+    }
+}
+
+void BM_SaveDebitNoteThroughPage(benchmark::State& state) {
+    saveNoteThroughPage(state, NoteKind::Debit);
+}
+void BM_SaveCreditNoteThroughPage(benchmark::State& state) {
+    saveNoteThroughPage(state, NoteKind::Credit);
+}
+
 void BM_SaveReceiptThroughPage(benchmark::State& state) {
     DashboardWidget& a = area(static_cast<int>(state.range(0)));
     auto* page =
@@ -111,6 +185,25 @@ void BM_SaveReceiptThroughPage(benchmark::State& state) {
     }
 }
 
+void BM_SavePaymentThroughPage(benchmark::State& state) {
+    DashboardWidget& a = area(static_cast<int>(state.range(0)));
+    auto* page =
+        shown<vouchers::CashVoucherPage>(a, shell::PaymentsPage, QStringLiteral("payment_page"));
+    auto* party = page->findChild<QComboBox*>(QStringLiteral("payment_pay_to_combo"));
+    auto* side = page->findChild<QComboBox*>(QStringLiteral("payment_payment_from_combo"));
+    auto* amount = page->findChild<QLineEdit*>(QStringLiteral("payment_amount"));
+    for (auto _ : state) {
+        state.PauseTiming();
+        party->setEditText(QStringLiteral("Supplier 2"));
+        side->setEditText(QStringLiteral("CASH"));
+        amount->setText(QStringLiteral("900"));
+        const std::size_t before = a.books().payments.size();
+        state.ResumeTiming();
+        page->save(false, true);
+        if (a.books().payments.size() <= before) state.SkipWithError("not saved");
+    }
+}
+
 void BM_SaveJournalThroughPage(benchmark::State& state) {
     DashboardWidget& a = area(static_cast<int>(state.range(0)));
     auto* page = shown<vouchers::JournalPage>(a, shell::JournalPage);
@@ -123,6 +216,21 @@ void BM_SaveJournalThroughPage(benchmark::State& state) {
         state.ResumeTiming();
         page->save_journal(true);
         if (a.books().journal_entries.size() <= before) state.SkipWithError("not saved");
+    }
+}
+
+void BM_SaveStockJournalThroughPage(benchmark::State& state) {
+    DashboardWidget& a = area(static_cast<int>(state.range(0)));
+    auto* page = shown<vouchers::StockJournalPage>(a, shell::StockJournalPage);
+    for (auto _ : state) {
+        state.PauseTiming();
+        page->consumption_items = {{bench::item_name(3), 2.0, 40.0}};
+        page->production_items = {{bench::item_name(4), 1.0, 80.0}};
+        page->update_stock_journal_tables();
+        const std::size_t before = a.books().stock_journals.size();
+        state.ResumeTiming();
+        page->save_stock_journal(true);
+        if (a.books().stock_journals.size() <= before) state.SkipWithError("not saved");
     }
 }
 
@@ -154,6 +262,21 @@ void BM_ReadReceipts_Floor(benchmark::State& state) {
 void BM_ReadJournalRows_Floor(benchmark::State& state) {
     rawRead(state, "SELECT * FROM journal_entries ORDER BY id");
 }
+void BM_ReadPurchases_Floor(benchmark::State& state) {
+    rawRead(state, "SELECT * FROM purchases ORDER BY id");
+}
+void BM_ReadDebitNotes_Floor(benchmark::State& state) {
+    rawRead(state, "SELECT * FROM debit_notes ORDER BY id");
+}
+void BM_ReadCreditNotes_Floor(benchmark::State& state) {
+    rawRead(state, "SELECT * FROM credit_notes ORDER BY id");
+}
+void BM_ReadPayments_Floor(benchmark::State& state) {
+    rawRead(state, "SELECT * FROM payments ORDER BY id");
+}
+void BM_ReadStockJournals_Floor(benchmark::State& state) {
+    rawRead(state, "SELECT * FROM stock_journals ORDER BY id");
+}
 
 void sizes(benchmark::internal::Benchmark* b) {
     for (int size : kSizes) b->Arg(size);
@@ -166,6 +289,16 @@ BENCHMARK(BM_SaveReceiptThroughPage)->Apply(sizes);
 BENCHMARK(BM_ReadReceipts_Floor)->Apply(sizes);
 BENCHMARK(BM_SaveJournalThroughPage)->Apply(sizes);
 BENCHMARK(BM_ReadJournalRows_Floor)->Apply(sizes);
+BENCHMARK(BM_SavePurchaseThroughPage)->Apply(sizes);
+BENCHMARK(BM_ReadPurchases_Floor)->Apply(sizes);
+BENCHMARK(BM_SaveDebitNoteThroughPage)->Apply(sizes);
+BENCHMARK(BM_ReadDebitNotes_Floor)->Apply(sizes);
+BENCHMARK(BM_SaveCreditNoteThroughPage)->Apply(sizes);
+BENCHMARK(BM_ReadCreditNotes_Floor)->Apply(sizes);
+BENCHMARK(BM_SavePaymentThroughPage)->Apply(sizes);
+BENCHMARK(BM_ReadPayments_Floor)->Apply(sizes);
+BENCHMARK(BM_SaveStockJournalThroughPage)->Apply(sizes);
+BENCHMARK(BM_ReadStockJournals_Floor)->Apply(sizes);
 
 }  // namespace
 

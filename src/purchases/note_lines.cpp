@@ -92,16 +92,22 @@ void NotePage::refresh_items_list() {
     ++redraw_;
     // The side lists of the rows' drop-downs are windows of their own: they close with the rows.
     for (QComboBox* combo : table->findChildren<QComboBox*>()) ui::_hide_popup_search_box(combo);
-    // The entry row's names pass to the new row now, while the old editors wait to be deleted.
-    for (QWidget* editor :
-         {static_cast<QWidget*>(inline_item_combo), static_cast<QWidget*>(inline_quantity),
-          static_cast<QWidget*>(inline_rate)})
-        if (editor) editor->setObjectName(QString());
-    table->clear();
+    // The entry row stays from one drawing to the next: its item drop-down holds every stock
+    // label, and building it again after each line and each save was most of the wait. Only the
+    // lines are drawn again; refresh_items refills the drop-down when its labels change.
+    QTreeWidgetItem* entry = nullptr;
+    if (inline_item_combo && inline_quantity && inline_rate) {
+        for (int i = 0; i < table->topLevelItemCount() && !entry; ++i)
+            if (table->itemWidget(table->topLevelItem(i), 0) == inline_item_combo.data())
+                entry = table->topLevelItem(i);
+    }
+    for (int i = table->topLevelItemCount() - 1; i >= 0; --i)
+        if (table->topLevelItem(i) != entry) delete table->takeTopLevelItem(i);
 
     for (int i = 0; i < static_cast<int>(note_items.size()); ++i) {
         const zubo::NoteLineRecord& line = note_items[i];
-        auto* row = new QTreeWidgetItem(table);
+        auto* row = new QTreeWidgetItem;
+        table->insertTopLevelItem(i, row);
         row->setText(0, dashboard->books().inventory_display_for_name(line.name));
         row->setText(1, zubo::fixed(line.qty));
         row->setText(2, QStringLiteral("Rs. ") + zubo::fixed(line.rate));
@@ -119,11 +125,25 @@ void NotePage::refresh_items_list() {
         connect(remove, &QPushButton::clicked, this, [this, i] { delete_item(i); });
         table->setItemWidget(row, kActionColumn, remove);
     }
-    add_inline_entry_row();
+    if (entry)
+        reset_inline_entry_row();
+    else
+        add_inline_entry_row();
     ui::align_tree_widget_items(table);
     update_totals();
-    // The entry row's drop-down is new: the Enter order takes it in its place.
-    register_navigation();
+    // A new entry row's drop-down takes its place in the Enter order.
+    if (!entry) register_navigation();
+}
+
+void NotePage::reset_inline_entry_row() {
+    ui::reset_inline_entry_combo(inline_item_combo);
+    // Empty, with no entry chosen, as a new row starts.
+    if (inline_item_combo) {
+        inline_item_combo->setCurrentIndex(-1);
+        inline_item_combo->clearEditText();
+    }
+    if (inline_quantity) inline_quantity->clear();
+    if (inline_rate) inline_rate->clear();
 }
 
 void NotePage::add_inline_entry_row() {

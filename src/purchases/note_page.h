@@ -84,7 +84,7 @@ private:
     QPointer<QRadioButton> cash_radio;
     QPointer<QRadioButton> bank_radio;
     QPointer<QTreeWidget> item_list;
-    // The editors of the grid's entry row; replaced by every redraw.
+    // The editors of the grid's entry row; kept across redraws.
     QPointer<QComboBox> inline_item_combo;
     QPointer<QLineEdit> inline_quantity;
     QPointer<QLineEdit> inline_rate;
@@ -112,6 +112,8 @@ private:
     QString field_style() const;
     void register_navigation();
     void add_inline_entry_row();
+    // The kept entry row started again as a new one would: empty, no quantity or rate.
+    void reset_inline_entry_row();
     bool append_line(QComboBox* combo, QLineEdit* qty, QLineEdit* rate);
     void commit_edit(int index, QPointer<QComboBox> combo, QPointer<QLineEdit> qty,
                      QPointer<QLineEdit> rate);

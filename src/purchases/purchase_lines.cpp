@@ -93,16 +93,33 @@ void PurchaseVoucherWidget::refresh_purchase_items_list() {
     ++redraws_;
     // The side lists of the rows' drop-downs are windows of their own: they close with the rows.
     for (QComboBox* combo : table->findChildren<QComboBox*>()) ui::_hide_popup_search_box(combo);
-    // The entry row's names pass to the new row now, while the old editors wait to be deleted.
-    for (QWidget* editor : {static_cast<QWidget*>(purchase_inline_item_combo),
-                            static_cast<QWidget*>(purchase_inline_quantity),
-                            static_cast<QWidget*>(purchase_inline_rate)})
-        if (editor) editor->setObjectName(QString());
-    table->clear();
+    // The entry row stays from one drawing to the next: its item drop-down holds every stock
+    // label, and building it again after each line and each save was most of the wait. Only the
+    // lines are drawn again; refresh_purchase_items refills the drop-down when its labels change.
+    // Without Item has no entry row: it goes, and the next item-wise drawing builds one.
+    const bool withoutItem =
+        purchase_without_item_radio && purchase_without_item_radio->isChecked();
+    QTreeWidgetItem* entry = nullptr;
+    if (!withoutItem && purchase_inline_item_combo && purchase_inline_quantity &&
+        purchase_inline_rate) {
+        for (int i = 0; i < table->topLevelItemCount() && !entry; ++i)
+            if (table->itemWidget(table->topLevelItem(i), 0) == purchase_inline_item_combo.data())
+                entry = table->topLevelItem(i);
+    }
+    if (!entry) {
+        // A dropped entry row's names go now, while its editors wait to be deleted.
+        for (QWidget* editor : {static_cast<QWidget*>(purchase_inline_item_combo),
+                                static_cast<QWidget*>(purchase_inline_quantity),
+                                static_cast<QWidget*>(purchase_inline_rate)})
+            if (editor) editor->setObjectName(QString());
+    }
+    for (int i = table->topLevelItemCount() - 1; i >= 0; --i)
+        if (table->topLevelItem(i) != entry) delete table->takeTopLevelItem(i);
 
     for (int i = 0; i < static_cast<int>(purchase_items.size()); ++i) {
         const zubo::PurchaseLineRecord& line = purchase_items[i];
-        auto* row = new QTreeWidgetItem(table);
+        auto* row = new QTreeWidgetItem;
+        table->insertTopLevelItem(i, row);
         if (zubo::isLedgerLine(line)) {
             row->setText(0, QStringLiteral("Ledger: ") + lineText(line, "name"));
             row->setText(1, QStringLiteral("-"));
@@ -117,9 +134,10 @@ void PurchaseVoucherWidget::refresh_purchase_items_list() {
         connect(remove, &QPushButton::clicked, this, [this, i] { delete_purchase_item(i); });
         table->setItemWidget(row, kActionColumn, remove);
     }
-    const bool withoutItem =
-        purchase_without_item_radio && purchase_without_item_radio->isChecked();
-    if (!withoutItem) add_purchase_inline_entry_row();
+    if (entry)
+        reset_purchase_inline_entry_row();
+    else if (!withoutItem)
+        add_purchase_inline_entry_row();
     ui::align_tree_widget_items(table);
     update_purchase_totals();
 }
@@ -192,6 +210,12 @@ void PurchaseVoucherWidget::add_purchase_inline_entry_row() {
         });
     });
     install_row_backspace({combo, qty, rate});
+}
+
+void PurchaseVoucherWidget::reset_purchase_inline_entry_row() {
+    ui::reset_inline_entry_combo(purchase_inline_item_combo);
+    if (purchase_inline_quantity) purchase_inline_quantity->clear();
+    if (purchase_inline_rate) purchase_inline_rate->clear();
 }
 
 void PurchaseVoucherWidget::install_row_backspace(const QList<QWidget*>& widgets) {

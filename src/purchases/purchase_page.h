@@ -129,7 +129,7 @@ private:
     QPointer<QPushButton> save_purchase_button;
     QPointer<QPushButton> save_print_purchase_button;
     QList<QWidget*> purchase_page_widgets;
-    // The entry row's editors; replaced by every redraw of the grid.
+    // The entry row's editors; kept across redraws of the grid (gone while Without Item is on).
     QPointer<QComboBox> purchase_inline_item_combo;
     QPointer<QLineEdit> purchase_inline_quantity;
     QPointer<QLineEdit> purchase_inline_rate;
@@ -146,6 +146,8 @@ private:
     void apply_entry_mode(bool focus_entry);
     zubo::PurchaseDraft read_draft() const;
     void install_row_backspace(const QList<QWidget*>& widgets);
+    // The kept entry row started again as a new one would: End of List, no quantity or rate.
+    void reset_purchase_inline_entry_row();
     void commit_inline_edit(int index, QPointer<QComboBox> combo, QPointer<QLineEdit> qty,
                             QPointer<QLineEdit> rate);
     void deferred(std::function<void()> fn, int ms = 0);

@@ -36,6 +36,8 @@
 #include "support/voucher_page_fixture.h"
 #include "ui/dropdown_keys.h"
 #include "ui/dropdown_state.h"
+#include "ui/line_entry_kit.h"
+#include "ui/tally_dropdown.h"
 
 namespace {
 
@@ -286,6 +288,57 @@ TEST_P(NotePagesTest, TheEntryRowEndsOnEndOfListAndRefusesIncompleteLinesSilentl
         EXPECT_EQ(inline_rate()->text(), QString::fromLatin1(r.rate)) << r.what;
     }
     EXPECT_TRUE(prompts.boxes.empty());
+}
+
+TEST_P(NotePagesTest, TheEntryRowKeepsItsDropDownAcrossRedrawsAndRefillsItWhenTheStockMoves) {
+    const QPointer<QComboBox> combo = inline_item_combo();
+    ASSERT_TRUE(combo);
+    const int entries = combo->count();
+    chooseParty();
+    enterItemRow();
+    enterLine(QStringLiteral("steel"), QStringLiteral("2"), QStringLiteral("100"));
+    ASSERT_EQ(page->note_items.size(), 1u);
+
+    // The line goes in above the same entry row, which starts again empty.
+    ASSERT_EQ(inline_item_combo(), combo.data());
+    ASSERT_EQ(item_list()->topLevelItemCount(), 2);
+    EXPECT_EQ(item_list()->itemWidget(item_list()->topLevelItem(1), 0), combo.data());
+    EXPECT_EQ(combo->currentIndex(), -1);
+    EXPECT_EQ(inline_quantity()->text(), QString());
+    EXPECT_EQ(inline_rate()->text(), QString());
+    EXPECT_EQ(focused(), combo.data());
+
+    // A search left half-way is dropped by the next redraw (a line deleted), its list closed.
+    type(QStringLiteral("zzz"));
+    auto* remove =
+        qobject_cast<QPushButton*>(item_list()->itemWidget(item_list()->topLevelItem(0), 4));
+    ASSERT_TRUE(remove);
+    QTest::mouseClick(remove, Qt::LeftButton);
+    settle();
+    EXPECT_TRUE(page->note_items.empty());
+    ASSERT_EQ(inline_item_combo(), combo.data());
+    EXPECT_EQ(combo->count(), entries);
+    EXPECT_EQ(combo->currentText(), QString());
+    EXPECT_FALSE(ui::tally_dropdown_list_open(combo));
+
+    // The next line goes in by keys as before; after the save the same drop-down lists the
+    // stock the note moved.
+    enterItemRow();
+    enterLine(QStringLiteral("steel"), QStringLiteral("2"), QStringLiteral("100"));
+    ASSERT_EQ(page->note_items.size(), 1u);
+    const auto label = [this] {
+        return area->books().inventory_item_display_label(
+            ui::_find_inventory_item_by_name(area->books(), QStringLiteral("Steel Rod")));
+    };
+    const QString before = label();
+    page->save(false, false);
+    settle();
+    ASSERT_EQ(storedNotes().size(), 1);
+    ASSERT_EQ(inline_item_combo(), combo.data());
+    EXPECT_NE(label(), before);
+    EXPECT_GE(combo->findText(label()), 0);
+    EXPECT_LT(combo->findText(before), 0);
+    EXPECT_EQ(combo->currentIndex(), -1);
 }
 
 TEST_P(NotePagesTest, LinesFollowOneAnotherFromTheKeyboardAndTheTotalsFollowEveryChange) {

@@ -249,6 +249,59 @@ TEST_F(PurchasePageTest, EnterChainAddsALineWithoutARatePrefillAndTheTotalsFollo
     EXPECT_EQ(totals()[3], QStringLiteral("Net Total: ₹1180.00"));
 }
 
+TEST_F(PurchasePageTest, TheEntryRowKeepsItsDropDownAcrossRedrawsAndRefillsItWhenTheStockMoves) {
+    const QPointer<QComboBox> combo = purchase_inline_item_combo();
+    ASSERT_TRUE(combo);
+    const int entries = combo->count();
+    purchase_invoice_number()->setText(QStringLiteral("B/7"));
+    chooseSupplier(QStringLiteral("Shar"));
+    enterItemRow();
+    enterLine(QStringLiteral("Steel"), QStringLiteral("2"), QStringLiteral("500"));
+    ASSERT_EQ(page->purchase_items.size(), 1u);
+
+    // The line goes in above the same entry row, which starts again as a new one would.
+    ASSERT_EQ(purchase_inline_item_combo(), combo.data());
+    ASSERT_EQ(gridRows(), 2);
+    EXPECT_EQ(purchase_item_list()->itemWidget(purchase_item_list()->topLevelItem(1), 0),
+              combo.data());
+    EXPECT_EQ(combo->currentText(), QStringLiteral("End of List"));
+    EXPECT_EQ(purchase_inline_quantity()->text(), QString());
+    EXPECT_EQ(purchase_inline_rate()->text(), QString());
+    EXPECT_EQ(focused(), combo.data());
+
+    // A search left half-way is dropped by the next redraw (a line deleted), its list closed.
+    type(QStringLiteral("zzz"));
+    auto* remove = qobject_cast<QPushButton*>(
+        purchase_item_list()->itemWidget(purchase_item_list()->topLevelItem(0), 4));
+    ASSERT_TRUE(remove);
+    QTest::mouseClick(remove, Qt::LeftButton);
+    settle();
+    EXPECT_TRUE(page->purchase_items.empty());
+    ASSERT_EQ(purchase_inline_item_combo(), combo.data());
+    EXPECT_EQ(combo->count(), entries);
+    EXPECT_EQ(combo->currentText(), QStringLiteral("End of List"));
+    EXPECT_FALSE(ui::tally_dropdown_list_open(combo));
+
+    enterItemRow();
+    enterLine(QStringLiteral("Steel"), QStringLiteral("2"), QStringLiteral("500"));
+    ASSERT_EQ(page->purchase_items.size(), 1u);
+
+    // After the save the same drop-down lists the stock the bill brought in.
+    const auto label = [this] {
+        return area->books().inventory_item_display_label(
+            ui::_find_inventory_item_by_name(area->books(), QStringLiteral("Steel Rod")));
+    };
+    const QString before = label();
+    page->save_purchase(false, false);
+    settle();
+    ASSERT_EQ(storedBills(), 1);
+    ASSERT_EQ(purchase_inline_item_combo(), combo.data());
+    EXPECT_NE(label(), before);
+    EXPECT_GE(combo->findText(label()), 0);
+    EXPECT_LT(combo->findText(before), 0);
+    EXPECT_EQ(combo->currentText(), QStringLiteral("End of List"));
+}
+
 TEST_F(PurchasePageTest, AnEditedLineCommitsOrRefusesAndEndOfListDeletesIt) {
     enterItemRow();
     enterLine(QStringLiteral("Steel"), QStringLiteral("2"), QStringLiteral("500"));
