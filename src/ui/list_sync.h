@@ -1,20 +1,14 @@
-// Keeps a flat list widget in step with a list of stored records without rebuilding it: every
-// save refreshes every page, and recreating a row per stored voucher on each save made saving
-// slower as the books grew. A save, replacement or reload makes new records rather than
-// changing the shown fields of old ones, so a row is known by the identity of the records
-// behind it; the rows of the longest common beginning stay and only the rest is rebuilt, which
-// after a save is the one new row at the end. The sync holds the records it shows: a replaced
-// record freed while still shown could hand its address to its replacement, and the row would
-// keep the old texts.
+// Lists and pages out of sight are filled when they show, and the key that names the records
+// behind a row of a voucher list. A save, replacement or reload makes new records rather than
+// changing the shown fields of old ones, so a row is known by the identity of its records; the
+// key holds them: a replaced record freed while still shown could hand its address to its
+// replacement, and the row would keep the old texts.
 #pragma once
 
-#include <QList>
 #include <functional>
 #include <memory>
 #include <vector>
 
-class QTreeWidget;
-class QTreeWidgetItem;
 class QWidget;
 
 namespace ui {
@@ -35,39 +29,6 @@ struct ListRowKey {
     int count = 1;
     bool operator==(const ListRowKey& o) const { return first == o.first && count == o.count; }
     bool operator!=(const ListRowKey& o) const { return !(*this == o); }
-};
-
-class ListSync {
-public:
-    // Removes the rows that no longer match `keys` and returns the position from which rows
-    // must be built (to be handed to append_rows, in order). A list changed behind the sync's
-    // back (cleared, or rows added) is rebuilt whole.
-    int keep_matching_rows(QTreeWidget* tree, std::vector<ListRowKey> keys);
-    // Appends built rows, aligned as align_tree_widget_items aligns a list: columns whose header
-    // names a number on the right.
-    static void append_rows(QTreeWidget* tree, const QList<QTreeWidgetItem*>& rows);
-
-    // A list of one row per record (shared pointers, empty ones skipped): keeps the rows that
-    // still match and appends, unaligned, the rows `make_row` builds from the other records.
-    template <class Records, class MakeRow>
-    void sync_rows(QTreeWidget* tree, const Records& records, MakeRow make_row) {
-        std::vector<ListRowKey> keys;
-        keys.reserve(records.size());
-        for (const auto& r : records)
-            if (r) keys.push_back({r, 1});
-        const std::size_t from =
-            static_cast<std::size_t>(keep_matching_rows(tree, std::move(keys)));
-        QList<QTreeWidgetItem*> rows;
-        std::size_t at = 0;
-        for (const auto& r : records)
-            if (r && at++ >= from) rows << make_row(*r);
-        add_rows(tree, rows);
-    }
-
-private:
-    static void add_rows(QTreeWidget* tree, const QList<QTreeWidgetItem*>& rows);
-
-    std::vector<ListRowKey> shown_;
 };
 
 }  // namespace ui
