@@ -211,9 +211,8 @@ JournalPage::JournalPage(ui::WorkArea& area, QWidget* parent) : QWidget(parent),
          QStringLiteral("Amount"), QStringLiteral("Date"), QStringLiteral("Narration")},
         true,
         [this](int row, const ui::ListRowKey&, int column) {
-            const std::vector<zubo::JournalListRow>& groups = journal_groups_.rows();
-            if (row < 0 || row >= static_cast<int>(groups.size())) return QString();
-            const zubo::JournalListRow& group = groups[static_cast<std::size_t>(row)];
+            if (row < 0 || row >= static_cast<int>(journal_groups_.size())) return QString();
+            const zubo::JournalListRow group = journal_groups_.row(static_cast<std::size_t>(row));
             switch (column) {
                 case 0:
                     return group.voucher_no;
@@ -662,12 +661,11 @@ bool JournalPage::handle_backspace_on_journal_item(int row_idx) {
 void JournalPage::refresh_journal_list() {
     if (!journal_list) return;
     if (ui::defer_until_shown(journal_list, [this] { refresh_journal_list(); })) return;
-    const std::vector<zubo::JournalListRow>& groups =
-        journal_groups_.follow(area_.books().journal_entries);
+    const std::size_t groups = journal_groups_.follow(area_.books().journal_entries);
     std::vector<ui::ListRowKey> keys;
-    keys.reserve(groups.size());
-    for (const zubo::JournalListRow& group : groups)
-        keys.push_back({group.first_row, group.row_count});
+    keys.reserve(groups);
+    for (std::size_t i = 0; i < groups; ++i)
+        keys.push_back({journal_groups_.first_row(i), journal_groups_.row_count(i)});
     // A save appends its voucher's row; the rows already shown stay.
     journal_list_model_->sync(std::move(keys));
 }

@@ -155,48 +155,68 @@ std::vector<JournalEntryPtr> stored_journal_rows(Books& books, const QString& nu
 
 std::vector<JournalListRow> journal_list_rows(const std::vector<JournalEntryPtr>& entries) {
     JournalListGroups groups;
-    return groups.follow(entries);
+    const std::size_t n = groups.follow(entries);
+    std::vector<JournalListRow> rows;
+    rows.reserve(n);
+    for (std::size_t i = 0; i < n; ++i) rows.push_back(groups.row(i));
+    return rows;
 }
 
-const std::vector<JournalListRow>& JournalListGroups::follow(
-    const std::vector<JournalEntryPtr>& entries) {
+std::size_t JournalListGroups::follow(const std::vector<JournalEntryPtr>& entries) {
     std::size_t same = 0;
     const std::size_t limit = std::min(seen_.size(), entries.size());
     while (same < limit && seen_[same] == entries[same]) ++same;
     if (same < seen_.size()) {
         seen_.clear();
+        next_.clear();
         groups_.clear();
         index_.clear();
         same = 0;
     }
     seen_.reserve(entries.size());
+    next_.reserve(entries.size());
     for (std::size_t i = same; i < entries.size(); ++i) {
         seen_.push_back(entries[i]);
-        add(entries[i]);
+        next_.push_back(kNoRow);
+        add(static_cast<std::uint32_t>(i));
     }
-    return groups_;
+    return groups_.size();
 }
 
-void JournalListGroups::add(const JournalEntryPtr& row) {
+void JournalListGroups::add(std::uint32_t at) {
+    const JournalEntryPtr& row = seen_[at];
     if (!row) return;
     const QString number = textOf(row->voucher_no);
     auto it = index_.constFind(number);
     if (it == index_.constEnd()) {
-        JournalListRow group;
-        group.voucher_no = number;
-        group.date = textOf(row->date);
-        group.narration = textOf(row->narration);
-        group.first_row = row;
-        it = index_.insert(number, groups_.size());
-        groups_.push_back(group);
+        it = index_.insert(number, static_cast<std::uint32_t>(groups_.size()));
+        groups_.push_back({at, at, 0});
+    } else {
+        next_[groups_[*it].last] = at;
+        groups_[*it].last = at;
     }
-    JournalListRow& group = groups_[*it];
-    ++group.row_count;
-    const QString debit = textOf(row->debit_ledger);
-    const QString credit = textOf(row->credit_ledger);
-    if (!debit.isEmpty() && !group.debit_ledgers.contains(debit)) group.debit_ledgers << debit;
-    if (!credit.isEmpty() && !group.credit_ledgers.contains(credit)) group.credit_ledgers << credit;
-    group.total += isBlank(row->amount) ? 0.0 : numberOf(row->amount);
+    ++groups_[*it].count;
+}
+
+JournalListRow JournalListGroups::row(std::size_t i) const {
+    const Group& group = groups_[i];
+    JournalListRow line;
+    const JournalEntryPtr& first = seen_[group.first];
+    line.voucher_no = textOf(first->voucher_no);
+    line.date = textOf(first->date);
+    line.narration = textOf(first->narration);
+    line.first_row = first;
+    line.row_count = group.count;
+    for (std::uint32_t at = group.first; at != kNoRow; at = next_[at]) {
+        const JournalEntryRecord& r = *seen_[at];
+        const QString debit = textOf(r.debit_ledger);
+        const QString credit = textOf(r.credit_ledger);
+        if (!debit.isEmpty() && !line.debit_ledgers.contains(debit)) line.debit_ledgers << debit;
+        if (!credit.isEmpty() && !line.credit_ledgers.contains(credit))
+            line.credit_ledgers << credit;
+        line.total += isBlank(r.amount) ? 0.0 : numberOf(r.amount);
+    }
+    return line;
 }
 
 QString next_stock_journal_no(Books& books) {

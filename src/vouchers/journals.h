@@ -6,6 +6,7 @@
 #include <QDate>
 #include <QHash>
 #include <QString>
+#include <cstdint>
 #include <optional>
 #include <vector>
 
@@ -91,19 +92,36 @@ std::vector<JournalListRow> journal_list_rows(const std::vector<JournalEntryPtr>
 // The same grouping kept between calls: when the rows seen last time are still the beginning of
 // the table, only the rows after them are grouped (a save appends its voucher's rows), so a save
 // costs its own rows rather than every stored row. Any other change groups the table again.
+// A group keeps only where its rows are; its texts and total are read from the stored rows when
+// asked for, so the list costs a few bytes a voucher rather than copies of its names.
 class JournalListGroups {
 public:
-    const std::vector<JournalListRow>& follow(const std::vector<JournalEntryPtr>& entries);
-    // The groups of the last follow.
-    const std::vector<JournalListRow>& rows() const { return groups_; }
+    // Groups the table as it is now; returns the number of groups.
+    std::size_t follow(const std::vector<JournalEntryPtr>& entries);
+    // The number of groups of the last follow.
+    std::size_t size() const { return groups_.size(); }
+    // The stored rows behind group `i`: its first row (its identity) and how many.
+    const JournalEntryPtr& first_row(std::size_t i) const { return seen_[groups_[i].first]; }
+    int row_count(std::size_t i) const { return groups_[i].count; }
+    // The line of group `i`, read from its stored rows.
+    JournalListRow row(std::size_t i) const;
 
 private:
-    void add(const JournalEntryPtr& row);
+    void add(std::uint32_t at);
+
+    struct Group {
+        std::uint32_t first = 0;  // positions in `seen_`
+        std::uint32_t last = 0;
+        int count = 0;
+    };
+    static constexpr std::uint32_t kNoRow = 0xffffffffu;
 
     // Held, not just compared: a freed row's address could come back as a new row's.
     std::vector<JournalEntryPtr> seen_;
-    std::vector<JournalListRow> groups_;
-    QHash<QString, std::size_t> index_;
+    // For each seen row, the position of the next row of its number (kNoRow after the last).
+    std::vector<std::uint32_t> next_;
+    std::vector<Group> groups_;
+    QHash<QString, std::uint32_t> index_;
 };
 
 // --- stock journals ---

@@ -164,7 +164,9 @@ TEST(Journal, AKeptGroupingFollowsTheTableAsAFreshOneWould) {
     kept.follow(table);
     for (const auto& [what, change] : changes) {
         change(table);
-        EXPECT_EQ(groupsText(kept.follow(table)), groupsText(journal_list_rows(table))) << what;
+        std::vector<JournalListRow> keptRows;
+        for (std::size_t i = 0, n = kept.follow(table); i < n; ++i) keptRows.push_back(kept.row(i));
+        EXPECT_EQ(groupsText(keptRows), groupsText(journal_list_rows(table))) << what;
     }
 }
 
