@@ -118,9 +118,18 @@ HomeSummary home_financial_summary(const HomeLists& lists, const QDate& today) {
     }
     const QDate last = first;
     const QHash<QString, QString> groupOf = ledgerGroupByName(lists.ledgers);
-    const auto groupOfParty = [&groupOf](const QVariant& party) {
-        return groupOf.value(lookupKey(party));
+    // The same few parties stand on thousands of vouchers: each stored name is keyed and looked
+    // up once, then its answer is reused.
+    const auto inGroups = [&groupOf](QHash<QString, bool>& seen, const QStringList& groups,
+                                     const QVariant& party) {
+        const QString text = zubo::textOf(party);
+        auto known = seen.constFind(text);
+        if (known == seen.constEnd())
+            known = seen.insert(text, groups.contains(groupOf.value(text.trimmed().toLower())));
+        return known.value();
     };
+    QHash<QString, bool> incomeParty;
+    QHash<QString, bool> expenseParty;
 
     for (const zubo::SalePtr& sale : lists.sales) {
         if (!sale) continue;
@@ -139,13 +148,13 @@ HomeSummary home_financial_summary(const HomeLists& lists, const QDate& today) {
         if (!receipt) continue;
         const double amount = safe_amount(receipt->amount);
         s.receipts += amount;
-        if (incomeGroups().contains(groupOfParty(receipt->received_from))) s.extra_income += amount;
+        if (inGroups(incomeParty, incomeGroups(), receipt->received_from)) s.extra_income += amount;
     }
     for (const zubo::PaymentPtr& payment : lists.payments) {
         if (!payment) continue;
         const double amount = safe_amount(payment->amount);
         s.payments += amount;
-        if (!expenseGroups().contains(groupOfParty(payment->pay_to))) continue;
+        if (!inGroups(expenseParty, expenseGroups(), payment->pay_to)) continue;
         s.expense += amount;
         if (int row = monthRow(s.months, last, payment->date); row >= 0)
             s.months[row].expense += amount;

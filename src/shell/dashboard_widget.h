@@ -135,11 +135,14 @@ public:
     QWidget* create_visual_dashboard_page();
     reports::HomeSummary _home_financial_summary() const;
     QString get_date_of_last_entry();
-    QFrame* create_card(const QString& title, const QString& value,
-                        const QString& note = QString());
+    // The cards are made inside the parent given, so that they are styled once.
+    QFrame* create_card(const QString& title, const QString& value, const QString& note = QString(),
+                        QWidget* parent = nullptr);
     QFrame* create_chart_card(const QString& title, const QString& subtitle, QWidget* chart_widget,
-                              const std::vector<reports::LegendRow>& legend_rows = {});
-    QFrame* create_monthly_chart_card(const std::vector<reports::HomeMonth>& month_data);
+                              const std::vector<reports::LegendRow>& legend_rows = {},
+                              QWidget* parent = nullptr);
+    QFrame* create_monthly_chart_card(const std::vector<reports::HomeMonth>& month_data,
+                                      QWidget* parent = nullptr);
     // Redraws the list from the table, then starts the background fetch.
     void refresh_announcements();
     // Refills the current home page's list from the table (UI thread only); nothing once the

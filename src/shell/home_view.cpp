@@ -20,6 +20,7 @@
 #include "reports/home_page.h"
 #include "shell/dashboard_widget.h"
 #include "shell/main_shell.h"
+#include "shell/shell_widgets.h"
 #include "ui/scaling.h"
 
 namespace {
@@ -50,21 +51,25 @@ QFrame* styledFrame(const char* name, const QString& sheet, QWidget* parent = nu
     return frame;
 }
 
-QFrame* panelFrame(const char* name) {
-    return styledFrame(name, QStringLiteral("QFrame#%1 { background: #ffffff; border: 1px solid "
-                                            "#e2e8f0; border-radius: 12px; }"));
+QFrame* panelFrame(const char* name, QWidget* parent) {
+    return styledFrame(name,
+                       QStringLiteral("QFrame#%1 { background: #ffffff; border: 1px solid "
+                                      "#e2e8f0; border-radius: 12px; }"),
+                       parent);
 }
 
-QFrame* infoCard(const QString& caption, const QString& value, QLabel** valueLabel = nullptr) {
+QFrame* infoCard(const QString& caption, const QString& value, QWidget* parent,
+                 QLabel** valueLabel = nullptr) {
     QFrame* card = styledFrame(
         "homeInfoCard",
-        QStringLiteral("QFrame#%1 { background: #f8fafc; border: none; border-radius: 8px; }"));
+        QStringLiteral("QFrame#%1 { background: #f8fafc; border: none; border-radius: 8px; }"),
+        parent);
     auto* layout = new QVBoxLayout(card);
     ui::setContentsMargins(layout, 12, 10, 12, 10);
     layout->setSpacing(ui::scaled(4));
-    layout->addWidget(plainLabel(caption, textStyle(8, "bold", "#64748b")));
+    layout->addWidget(plainLabel(caption, textStyle(8, "bold", "#64748b"), card));
     if (!value.isNull()) {
-        QLabel* shown = plainLabel(value, textStyle(10, "bold", "#0f172a"));
+        QLabel* shown = plainLabel(value, textStyle(10, "bold", "#0f172a"), card);
         layout->addWidget(shown);
         if (valueLabel) *valueLabel = shown;
     }
@@ -89,20 +94,21 @@ QString DashboardWidget::get_date_of_last_entry() {
 }
 
 QFrame* DashboardWidget::create_card(const QString& title, const QString& value,
-                                     const QString& note) {
+                                     const QString& note, QWidget* parent) {
     QFrame* card = styledFrame(
         "homeSummaryCard",
         QStringLiteral("QFrame#%1 { background: #ffffff; border: 1px solid #e2e8f0; "
-                       "border-radius: 10px; } QFrame#%1:hover { border: 1px solid #3b82f6; }"));
+                       "border-radius: 10px; } QFrame#%1:hover { border: 1px solid #3b82f6; }"),
+        parent);
     auto* layout = new QVBoxLayout(card);
     ui::setContentsMargins(layout, 14, 12, 14, 12);
     layout->setSpacing(ui::scaled(4));
-    layout->addWidget(plainLabel(title, textStyle(8, "800", "#64748b")));
-    QLabel* shown = plainLabel(value, textStyle(12, "bold", "#111827"));
+    layout->addWidget(plainLabel(title, textStyle(8, "800", "#64748b"), card));
+    QLabel* shown = plainLabel(value, textStyle(12, "bold", "#111827"), card);
     shown->setObjectName(QStringLiteral("homeCardValue"));
     layout->addWidget(shown);
     if (!note.isEmpty()) {
-        QLabel* noteLabel = plainLabel(note, textStyle(8, "normal", "#6b7280"));
+        QLabel* noteLabel = plainLabel(note, textStyle(8, "normal", "#6b7280"), card);
         noteLabel->setWordWrap(true);
         layout->addWidget(noteLabel);
     }
@@ -118,13 +124,14 @@ const QString kChartCardSheet = QStringLiteral(
 
 QFrame* DashboardWidget::create_chart_card(const QString& title, const QString& subtitle,
                                            QWidget* chart_widget,
-                                           const std::vector<reports::LegendRow>& legend_rows) {
-    QFrame* card = styledFrame("homeChartCard", kChartCardSheet);
+                                           const std::vector<reports::LegendRow>& legend_rows,
+                                           QWidget* parent) {
+    QFrame* card = styledFrame("homeChartCard", kChartCardSheet, parent);
     auto* layout = new QVBoxLayout(card);
     ui::setContentsMargins(layout, 12, 10, 12, 10);
     layout->setSpacing(ui::scaled(6));
-    layout->addWidget(plainLabel(title, textStyle(9.5, "800", "#111827")));
-    QLabel* sub = plainLabel(subtitle, textStyle(8, "normal", "#64748b"));
+    layout->addWidget(plainLabel(title, textStyle(9.5, "800", "#111827"), card));
+    QLabel* sub = plainLabel(subtitle, textStyle(8, "normal", "#64748b"), card);
     sub->setWordWrap(true);
     layout->addWidget(sub);
     // The ring centres itself in the width it is given.
@@ -139,8 +146,8 @@ QFrame* DashboardWidget::create_chart_card(const QString& title, const QString& 
             swatch, QStringLiteral("QFrame { background: %1; border: none; border-radius: 3px; }")
                         .arg(row.colour));
         line->addWidget(swatch);
-        line->addWidget(plainLabel(row.label, textStyle(8, "normal", "#475569")), 1);
-        QLabel* value = plainLabel(row.value, textStyle(8, "700", "#111827"));
+        line->addWidget(plainLabel(row.label, textStyle(8, "normal", "#475569"), card), 1);
+        QLabel* value = plainLabel(row.value, textStyle(8, "700", "#111827"), card);
         value->setObjectName(QStringLiteral("homeLegendValue"));
         line->addWidget(value);
         layout->addLayout(line);
@@ -149,16 +156,16 @@ QFrame* DashboardWidget::create_chart_card(const QString& title, const QString& 
 }
 
 QFrame* DashboardWidget::create_monthly_chart_card(
-    const std::vector<reports::HomeMonth>& month_data) {
-    QFrame* card = styledFrame("homeMonthlyCard", kChartCardSheet);
+    const std::vector<reports::HomeMonth>& month_data, QWidget* parent) {
+    QFrame* card = styledFrame("homeMonthlyCard", kChartCardSheet, parent);
     auto* layout = new QVBoxLayout(card);
     ui::setContentsMargins(layout, 12, 10, 12, 10);
     layout->setSpacing(ui::scaled(6));
     layout->addWidget(
-        plainLabel(QStringLiteral("6 Month Movement"), textStyle(9.5, "800", "#111827")));
+        plainLabel(QStringLiteral("6 Month Movement"), textStyle(9.5, "800", "#111827"), card));
     layout->addWidget(plainLabel(
         QStringLiteral("Sales, purchases, and expense trend for quick business direction."),
-        textStyle(8, "normal", "#64748b")));
+        textStyle(8, "normal", "#64748b"), card));
     layout->addWidget(new HomeBarChartWidget(month_data, card));
     return card;
 }
@@ -167,7 +174,7 @@ QWidget* DashboardWidget::create_visual_dashboard_page() {
     const reports::HomeSummary s = _home_financial_summary();
     using reports::money_short;
 
-    auto* scroll = new QScrollArea();
+    auto* scroll = new QScrollArea(home_page_stack);
     scroll->setObjectName(QStringLiteral("dashboardView"));
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
@@ -177,20 +184,22 @@ QWidget* DashboardWidget::create_visual_dashboard_page() {
     ui::setContentsMargins(layout, 18, 18, 18, 18);
     layout->setSpacing(ui::scaled(14));
 
-    layout->addWidget(create_section_title(
+    layout->addWidget(shell::create_section_title(
         QStringLiteral("Dashboard"),
-        QStringLiteral("Where the business stands: every voucher in the books, at a glance.")));
+        QStringLiteral("Where the business stands: every voucher in the books, at a glance."),
+        view));
 
     auto* cards = new QHBoxLayout();
     cards->setSpacing(ui::scaled(10));
     cards->addWidget(create_card(QStringLiteral("Total Sales"), money_short(s.sales),
-                                 QStringLiteral("Invoices booked in sales vouchers")));
+                                 QStringLiteral("Invoices booked in sales vouchers"), view));
     cards->addWidget(create_card(QStringLiteral("Total Purchase"), money_short(s.purchase),
-                                 QStringLiteral("Purchase bills recorded")));
+                                 QStringLiteral("Purchase bills recorded"), view));
     cards->addWidget(create_card(QStringLiteral("Net Profit"), money_short(s.net_profit),
-                                 QStringLiteral("Sales + income minus purchase and expenses")));
+                                 QStringLiteral("Sales + income minus purchase and expenses"),
+                                 view));
     cards->addWidget(create_card(QStringLiteral("Cash / Bank"), money_short(s.cash_bank),
-                                 QStringLiteral("Closing balance in cash and bank ledgers")));
+                                 QStringLiteral("Closing balance in cash and bank ledgers"), view));
     layout->addLayout(cards);
 
     struct Ring {
@@ -237,15 +246,15 @@ QWidget* DashboardWidget::create_visual_dashboard_page() {
         for (const reports::ChartSegment& segment : ring.segments)
             legend.push_back({segment.label, money_short(segment.value), segment.colour});
         auto* chart = new DonutChartWidget(ring.segments, QString::fromUtf8(ring.centre_title),
-                                           money_short(ring.centre_value));
+                                           money_short(ring.centre_value), view);
         grid->addWidget(create_chart_card(QString::fromUtf8(ring.title),
-                                          QString::fromUtf8(ring.subtitle), chart, legend),
+                                          QString::fromUtf8(ring.subtitle), chart, legend, view),
                         0, column);
         grid->setColumnStretch(column, 1);
     }
     layout->addLayout(grid);
 
-    layout->addWidget(create_monthly_chart_card(s.months));
+    layout->addWidget(create_monthly_chart_card(s.months, view));
 
     auto* actions = new QHBoxLayout();
     auto* reportsButton = new QPushButton(QStringLiteral("View Reports"), view);
@@ -274,24 +283,24 @@ QWidget* DashboardWidget::create_visual_dashboard_page() {
 
 namespace {
 
-QWidget* companyPanel(DashboardWidget& area) {
+QWidget* companyPanel(DashboardWidget& area, QWidget* parent) {
     const QDate today = QDate::currentDate();
-    QFrame* panel = panelFrame("homeCompanyPanel");
+    QFrame* panel = panelFrame("homeCompanyPanel", parent);
     auto* layout = new QVBoxLayout(panel);
     ui::setContentsMargins(layout, 20, 20, 20, 20);
     layout->setSpacing(ui::scaled(16));
-    layout->addWidget(
-        plainLabel(QStringLiteral("🏢 COMPANY INFORMATION"), textStyle(9.5, "800", "#0f172a")));
+    layout->addWidget(plainLabel(QStringLiteral("🏢 COMPANY INFORMATION"),
+                                 textStyle(9.5, "800", "#0f172a"), panel));
 
     QLabel* value = nullptr;
-    layout->addWidget(
-        infoCard(QStringLiteral("CURRENT PERIOD"), reports::current_period_text(today), &value));
+    layout->addWidget(infoCard(QStringLiteral("CURRENT PERIOD"),
+                               reports::current_period_text(today), panel, &value));
     value->setObjectName(QStringLiteral("homeCurrentPeriod"));
     layout->addWidget(
-        infoCard(QStringLiteral("CURRENT DATE"), reports::current_date_text(today), &value));
+        infoCard(QStringLiteral("CURRENT DATE"), reports::current_date_text(today), panel, &value));
     value->setObjectName(QStringLiteral("homeCurrentDate"));
 
-    QFrame* company = infoCard(QStringLiteral("SELECTED COMPANY"), QString());
+    QFrame* company = infoCard(QStringLiteral("SELECTED COMPANY"), QString(), panel);
     auto* companyLayout = static_cast<QVBoxLayout*>(company->layout());
     auto* divider = new QFrame(company);
     ui::setFixedHeight(divider, 1);
@@ -301,14 +310,15 @@ QWidget* companyPanel(DashboardWidget& area) {
     const QString firm = area.books().user.contains(QStringLiteral("firm_name"))
                              ? area.books().user.value(QStringLiteral("firm_name")).toString()
                              : QStringLiteral("ZUBO TOQ");
-    QLabel* firmLabel = plainLabel(firm, textStyle(11, "bold", "#0f172a"));
+    QLabel* firmLabel = plainLabel(firm, textStyle(11, "bold", "#0f172a"), company);
     firmLabel->setObjectName(QStringLiteral("homeFirmName"));
     companyLayout->addWidget(firmLabel);
     auto* lastEntry = new QHBoxLayout();
     lastEntry->setSpacing(ui::scaled(6));
-    lastEntry->addWidget(
-        plainLabel(QStringLiteral("Date of Last Entry:"), textStyle(8.5, "normal", "#64748b")));
-    QLabel* lastDate = plainLabel(area.get_date_of_last_entry(), textStyle(9, "bold", "#0f172a"));
+    lastEntry->addWidget(plainLabel(QStringLiteral("Date of Last Entry:"),
+                                    textStyle(8.5, "normal", "#64748b"), company));
+    QLabel* lastDate =
+        plainLabel(area.get_date_of_last_entry(), textStyle(9, "bold", "#0f172a"), company);
     lastDate->setObjectName(QStringLiteral("homeLastEntryDate"));
     lastEntry->addWidget(lastDate);
     lastEntry->addStretch(1);
@@ -333,28 +343,29 @@ QWidget* DashboardWidget::create_home_page() {
     // The dashboard view first: its figures are the books as they are now.
     QWidget* dashboard = create_visual_dashboard_page();
 
-    auto* gateway = new QWidget();
+    auto* gateway = new QWidget(stack);
     gateway->setObjectName(QStringLiteral("gatewayView"));
     auto* row = new QHBoxLayout(gateway);
     ui::setContentsMargins(row, 16, 16, 16, 16);
     row->setSpacing(ui::scaled(16));
-    row->addWidget(companyPanel(*this), 5);
+    row->addWidget(companyPanel(*this, gateway), 5);
 
-    QFrame* panel = panelFrame("homeAnnouncementsPanel");
+    QFrame* panel = panelFrame("homeAnnouncementsPanel", gateway);
     auto* panelLayout = new QVBoxLayout(panel);
     ui::setContentsMargins(panelLayout, 20, 20, 20, 20);
     panelLayout->setSpacing(ui::scaled(16));
     QFrame* card = styledFrame(
         "homeAnnouncementsCard",
-        QStringLiteral("QFrame#%1 { background: #f8fafc; border: none; border-radius: 8px; }"));
+        QStringLiteral("QFrame#%1 { background: #f8fafc; border: none; border-radius: 8px; }"),
+        panel);
     auto* cardLayout = new QVBoxLayout(card);
     ui::setContentsMargins(cardLayout, 16, 16, 16, 16);
     cardLayout->setSpacing(ui::scaled(12));
     auto* header = new QHBoxLayout();
     header->setSpacing(ui::scaled(6));
-    header->addWidget(plainLabel(QStringLiteral("📢"), textStyle(12, "normal", "#0f172a")));
+    header->addWidget(plainLabel(QStringLiteral("📢"), textStyle(12, "normal", "#0f172a"), card));
     header->addWidget(plainLabel(QStringLiteral("SYSTEM ANNOUNCEMENTS & BROADCASTS"),
-                                 textStyle(9.5, "800", "#0f172a")));
+                                 textStyle(9.5, "800", "#0f172a"), card));
     header->addStretch(1);
     cardLayout->addLayout(header);
     auto* scroll = new QScrollArea(card);
@@ -363,7 +374,7 @@ QWidget* DashboardWidget::create_home_page() {
     scroll->setWidgetResizable(true);
     ui::custom_setStyleSheet(
         scroll, QStringLiteral("QScrollArea { background: transparent; border: none; }"));
-    auto* content = new QWidget();
+    auto* content = new QWidget(scroll);
     content->setObjectName(QStringLiteral("homeAnnouncementsContent"));
     ui::custom_setStyleSheet(
         content, QStringLiteral("QWidget#homeAnnouncementsContent { background: transparent; }"));
