@@ -57,16 +57,16 @@ QWidget* NotePage::build_item_table() {
     v->addWidget(new QLabel(QStringLiteral("Items"), box));
 
     item_list = new QTreeWidget(box);
-    ui::LineGridSpec spec;
-    spec.name = stem() + QStringLiteral("_item_list");
-    spec.headers =
+    ui::LineGridShape shape;
+    shape.name = stem() + QStringLiteral("_item_list");
+    shape.headers =
         QStringList{QStringLiteral("Item"), QStringLiteral("Qty"), QStringLiteral("Rate"),
                     QStringLiteral("Total"), QStringLiteral("Action")};
-    spec.first_width = 520;
-    spec.widths = {120, 130, 150, 80};
-    spec.min_section = 60;
-    spec.tooltip = QStringLiteral("Double-click a line to edit it");
-    ui::configure_line_grid(item_list, spec, this,
+    shape.first_width = 520;
+    shape.widths = {120, 130, 150, 80};
+    shape.min_section = 60;
+    shape.tooltip = QStringLiteral("Double-click a line to edit it");
+    ui::configure_line_grid(item_list, shape, this,
                             [this](int row, int column) { edit_item(row, column); });
     v->addWidget(item_list, 1);
     return box;

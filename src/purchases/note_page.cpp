@@ -235,15 +235,15 @@ QWidget* NotePage::build_mode_panel() {
 }
 
 QWidget* NotePage::build_totals_row() {
-    ui::TotalsStripSpec spec;
-    spec.taxable_text = QStringLiteral("Taxable Amount: Rs. 0.00");
-    spec.gst_text = QStringLiteral("GST Amount: Rs. 0.00");
-    spec.net_text = QStringLiteral("Net Total: Rs. 0.00");
-    spec.checkbox_name = stem() + QStringLiteral("_round_off_checkbox");
-    spec.net_sheet =
+    ui::TotalsStripShape shape;
+    shape.taxable_text = QStringLiteral("Taxable Amount: Rs. 0.00");
+    shape.gst_text = QStringLiteral("GST Amount: Rs. 0.00");
+    shape.net_text = QStringLiteral("Net Total: Rs. 0.00");
+    shape.checkbox_name = stem() + QStringLiteral("_round_off_checkbox");
+    shape.net_sheet =
         QStringLiteral("QLabel { font-size: 13.5pt; font-weight: bold; color: #16a34a; }");
-    spec.spacing = 16;
-    const ui::TotalsStrip strip = ui::build_totals_strip(this, spec);
+    shape.spacing = 16;
+    const ui::TotalsStrip strip = ui::build_totals_strip(this, shape);
     taxable_label = strip.taxable;
     gst_label = strip.gst;
     round_off_label = strip.round_off;
@@ -254,18 +254,18 @@ QWidget* NotePage::build_totals_row() {
 }
 
 QWidget* NotePage::build_narration_and_buttons() {
-    ui::NarrationRowSpec spec;
-    spec.narration_name = stem() + QStringLiteral("_narration");
-    spec.caption_sheet = QStringLiteral("QLabel { font-weight: bold; color: #374151; }");
-    spec.field_sheet = field_style();
-    spec.save_text = QStringLiteral("SA&VE");
-    spec.save_print_text = QStringLiteral("SAVE && PRIN&T");
-    spec.save_name = QStringLiteral("save_") + stem() + QStringLiteral("_button");
-    spec.save_print_name = QStringLiteral("save_print_") + stem() + QStringLiteral("_button");
+    ui::NarrationRowShape shape;
+    shape.narration_name = stem() + QStringLiteral("_narration");
+    shape.caption_sheet = QStringLiteral("QLabel { font-weight: bold; color: #374151; }");
+    shape.field_sheet = field_style();
+    shape.save_text = QStringLiteral("SA&VE");
+    shape.save_print_text = QStringLiteral("SAVE && PRIN&T");
+    shape.save_name = QStringLiteral("save_") + stem() + QStringLiteral("_button");
+    shape.save_print_name = QStringLiteral("save_print_") + stem() + QStringLiteral("_button");
     // Pressed by the mouse or their mnemonics, Alt+V and Alt+T (Alt+S and Alt+P are the
     // sidebar's on every page); Enter never lands on them.
-    spec.buttons_on_the_keys = false;
-    const ui::NarrationRow row = ui::build_narration_and_buttons(this, spec);
+    shape.buttons_on_the_keys = false;
+    const ui::NarrationRow row = ui::build_narration_and_buttons(this, shape);
     narration = row.narration;
     save_button = row.save;
     save_print_button = row.save_print;

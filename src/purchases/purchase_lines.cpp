@@ -64,21 +64,21 @@ QComboBox* makeItemCombo(zubo::Books& books, const QString& current_name) {
 
 QWidget* PurchaseVoucherWidget::build_items_table() {
     purchase_item_list = new QTreeWidget(this);
-    ui::LineGridSpec spec;
-    spec.name = QStringLiteral("purchase_item_list");
-    spec.headers =
+    ui::LineGridShape shape;
+    shape.name = QStringLiteral("purchase_item_list");
+    shape.headers =
         QStringList{QStringLiteral("Item"), QStringLiteral("Qty"), QStringLiteral("Rate"),
                     QStringLiteral("Total"), QStringLiteral("Action")};
-    spec.first_width = 520;
-    spec.widths = {120, 130, 150, 80};
-    spec.sheet = QStringLiteral(
+    shape.first_width = 520;
+    shape.widths = {120, 130, 150, 80};
+    shape.sheet = QStringLiteral(
         "QTreeWidget { background: #fcfdff; border: none; outline: 0; "
         "alternate-background-color: #f8fafc; }"
         "QTreeWidget::item { padding: 8px; font-weight: 600; color: #0f172a; }"
         "QTreeWidget::item:selected { background: #FACC15; color: #0F172A; }"
         "QHeaderView::section { background: #f8fafc; color: #475569; padding: 10px; "
         "font-size: 9pt; font-weight: 800; border: none; }");
-    ui::configure_line_grid(purchase_item_list, spec, this,
+    ui::configure_line_grid(purchase_item_list, shape, this,
                             [this](int row, int column) { edit_purchase_item(row, column); });
     return purchase_item_list;
 }

@@ -226,19 +226,19 @@ QWidget* PurchaseVoucherWidget::build_ledger_row() {
 }
 
 QWidget* PurchaseVoucherWidget::build_totals_row() {
-    ui::TotalsStripSpec spec;
-    spec.taxable_text = QStringLiteral("Taxable Amount: ₹0.00");
-    spec.gst_text = QStringLiteral("GST Amount: ₹0.00");
-    spec.net_text = QStringLiteral("Net Total: ₹0.00");
-    spec.taxable_name = QStringLiteral("purchase_taxable_label");
-    spec.gst_name = QStringLiteral("purchase_gst_label");
-    spec.round_off_name = QStringLiteral("purchase_round_off_label");
-    spec.checkbox_name = QStringLiteral("purchase_round_off_checkbox");
-    spec.net_name = QStringLiteral("purchase_net_label");
-    spec.small_sheet = QStringLiteral("QLabel { font-size: 10pt; color: #64748b; }");
-    spec.net_sheet =
+    ui::TotalsStripShape shape;
+    shape.taxable_text = QStringLiteral("Taxable Amount: ₹0.00");
+    shape.gst_text = QStringLiteral("GST Amount: ₹0.00");
+    shape.net_text = QStringLiteral("Net Total: ₹0.00");
+    shape.taxable_name = QStringLiteral("purchase_taxable_label");
+    shape.gst_name = QStringLiteral("purchase_gst_label");
+    shape.round_off_name = QStringLiteral("purchase_round_off_label");
+    shape.checkbox_name = QStringLiteral("purchase_round_off_checkbox");
+    shape.net_name = QStringLiteral("purchase_net_label");
+    shape.small_sheet = QStringLiteral("QLabel { font-size: 10pt; color: #64748b; }");
+    shape.net_sheet =
         QStringLiteral("QLabel { font-size: 10.5pt; font-weight: bold; color: #dc2626; }");
-    const ui::TotalsStrip strip = ui::build_totals_strip(this, spec);
+    const ui::TotalsStrip strip = ui::build_totals_strip(this, shape);
     purchase_taxable_label = strip.taxable;
     purchase_gst_label = strip.gst;
     purchase_round_off_label = strip.round_off;
@@ -250,14 +250,14 @@ QWidget* PurchaseVoucherWidget::build_totals_row() {
 }
 
 QWidget* PurchaseVoucherWidget::build_narration_and_buttons() {
-    ui::NarrationRowSpec spec;
-    spec.narration_name = QStringLiteral("purchase_narration");
-    spec.field_sheet = ui::compact_voucher_field_style();
-    spec.save_text = QStringLiteral("SAVE (Shift+S)");
-    spec.save_print_text = QStringLiteral("SAVE && PRINT (Ctrl+P)");
-    spec.save_name = QStringLiteral("save_purchase_button");
-    spec.save_print_name = QStringLiteral("save_print_purchase_button");
-    const ui::NarrationRow row = ui::build_narration_and_buttons(this, spec);
+    ui::NarrationRowShape shape;
+    shape.narration_name = QStringLiteral("purchase_narration");
+    shape.field_sheet = ui::compact_voucher_field_style();
+    shape.save_text = QStringLiteral("SAVE (Shift+S)");
+    shape.save_print_text = QStringLiteral("SAVE && PRINT (Ctrl+P)");
+    shape.save_name = QStringLiteral("save_purchase_button");
+    shape.save_print_name = QStringLiteral("save_print_purchase_button");
+    const ui::NarrationRow row = ui::build_narration_and_buttons(this, shape);
     purchase_narration = row.narration;
     save_purchase_button = row.save;
     save_print_purchase_button = row.save_print;

@@ -43,22 +43,22 @@ void focusSelected(QLineEdit* editor) { ui::focus_selected(editor); }
 
 QWidget* SalesVoucherWidget::build_items_table() {
     items_table = new QTreeWidget(this);
-    ui::LineGridSpec spec;
-    spec.name = QStringLiteral("items_table");
-    spec.headers =
+    ui::LineGridShape shape;
+    shape.name = QStringLiteral("items_table");
+    shape.headers =
         QStringList{QStringLiteral("Item"),  QStringLiteral("Qty"),   QStringLiteral("Unit"),
                     QStringLiteral("Rate"),  QStringLiteral("GST %"), QStringLiteral("GST Amt"),
                     QStringLiteral("Total"), QStringLiteral("Action")};
-    spec.widths = {100, 70, 110, 75, 105, 115, 70};
-    spec.tooltip = QStringLiteral("Double-click an item to edit it");
-    spec.sheet = QStringLiteral(
+    shape.widths = {100, 70, 110, 75, 105, 115, 70};
+    shape.tooltip = QStringLiteral("Double-click an item to edit it");
+    shape.sheet = QStringLiteral(
         "QTreeWidget { background: #fcfdff; border: none; border-radius: 18px; outline: 0; "
         "alternate-background-color: #f8fafc; }"
         "QTreeWidget::item { padding: 10px; font-weight: 600; color: #0f172a; }"
         "QTreeWidget::item:selected { background: #FACC15; color: #0F172A; font-weight: 700; }"
         "QHeaderView::section { background: #f8fafc; color: #475569; padding: 12px; "
         "font-size: 9pt; font-weight: 800; border: none; }");
-    ui::configure_line_grid(items_table, spec, this,
+    ui::configure_line_grid(items_table, shape, this,
                             [this](int row, int column) { edit_sale_item(row, column); });
     // Line rows and the taller entry row each keep their own height.
     items_table->setUniformRowHeights(false);

@@ -249,20 +249,20 @@ QWidget* SalesVoucherWidget::build_ledger_row() {
 }
 
 QWidget* SalesVoucherWidget::build_totals_row() {
-    ui::TotalsStripSpec spec;
-    spec.taxable_text = QStringLiteral("Taxable: ₹0.00");
-    spec.gst_text = QStringLiteral("GST: ₹0.00");
-    spec.net_text = QStringLiteral("Net Total: ₹0.00");
-    spec.taxable_name = QStringLiteral("taxable_label");
-    spec.gst_name = QStringLiteral("gst_total_label");
-    spec.round_off_name = QStringLiteral("round_off_label");
-    spec.checkbox_name = QStringLiteral("round_off_checkbox");
-    spec.net_name = QStringLiteral("net_total_label");
-    spec.small_sheet = QStringLiteral("QLabel { font-size: 10pt; color: #64748b; }");
-    spec.checkbox_sheet = QStringLiteral("QCheckBox { font-size: 10pt; color: #334155; }");
-    spec.net_sheet =
+    ui::TotalsStripShape shape;
+    shape.taxable_text = QStringLiteral("Taxable: ₹0.00");
+    shape.gst_text = QStringLiteral("GST: ₹0.00");
+    shape.net_text = QStringLiteral("Net Total: ₹0.00");
+    shape.taxable_name = QStringLiteral("taxable_label");
+    shape.gst_name = QStringLiteral("gst_total_label");
+    shape.round_off_name = QStringLiteral("round_off_label");
+    shape.checkbox_name = QStringLiteral("round_off_checkbox");
+    shape.net_name = QStringLiteral("net_total_label");
+    shape.small_sheet = QStringLiteral("QLabel { font-size: 10pt; color: #64748b; }");
+    shape.checkbox_sheet = QStringLiteral("QCheckBox { font-size: 10pt; color: #334155; }");
+    shape.net_sheet =
         QStringLiteral("QLabel { font-size: 13.5pt; font-weight: bold; color: #16a34a; }");
-    const ui::TotalsStrip strip = ui::build_totals_strip(this, spec);
+    const ui::TotalsStrip strip = ui::build_totals_strip(this, shape);
     taxable_label = strip.taxable;
     gst_total_label = strip.gst;
     round_off_label = strip.round_off;
@@ -273,16 +273,16 @@ QWidget* SalesVoucherWidget::build_totals_row() {
 }
 
 QWidget* SalesVoucherWidget::build_narration_and_buttons() {
-    ui::NarrationRowSpec spec;
-    spec.narration_name = QStringLiteral("sales_narration");
-    spec.caption_sheet =
+    ui::NarrationRowShape shape;
+    shape.narration_name = QStringLiteral("sales_narration");
+    shape.caption_sheet =
         QStringLiteral("QLabel { font-size: 10pt; font-weight: bold; color: #334155; }");
-    spec.field_sheet = get_field_style();
-    spec.save_text = QStringLiteral("SAVE (Shift+S)");
-    spec.save_print_text = QStringLiteral("SAVE && PRINT (Ctrl+P)");
-    spec.save_name = QStringLiteral("save_btn");
-    spec.save_print_name = QStringLiteral("save_print_btn");
-    const ui::NarrationRow row = ui::build_narration_and_buttons(this, spec);
+    shape.field_sheet = get_field_style();
+    shape.save_text = QStringLiteral("SAVE (Shift+S)");
+    shape.save_print_text = QStringLiteral("SAVE && PRINT (Ctrl+P)");
+    shape.save_name = QStringLiteral("save_btn");
+    shape.save_print_name = QStringLiteral("save_print_btn");
+    const ui::NarrationRow row = ui::build_narration_and_buttons(this, shape);
     sales_narration = row.narration;
     save_btn = row.save;
     save_print_btn = row.save_print;

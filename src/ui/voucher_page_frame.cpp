@@ -200,24 +200,24 @@ EntryTypeRadios add_entry_type_radios(QFrame* frame, QHBoxLayout* row, QObject* 
     return types;
 }
 
-void configure_line_grid(QTreeWidget* grid, const LineGridSpec& spec, QObject* context,
+void configure_line_grid(QTreeWidget* grid, const LineGridShape& shape, QObject* context,
                          std::function<void(int row, int column)> edit) {
-    grid->setObjectName(spec.name);
+    grid->setObjectName(shape.name);
     configure_item_table(grid, 150);
-    const int columns = spec.headers.size();
+    const int columns = shape.headers.size();
     grid->setColumnCount(columns);
-    grid->setHeaderLabels(spec.headers);
+    grid->setHeaderLabels(shape.headers);
     QHeaderView* header = grid->header();
     header->setStretchLastSection(false);
-    if (spec.min_section > 0) header->setMinimumSectionSize(scaled(spec.min_section));
+    if (shape.min_section > 0) header->setMinimumSectionSize(scaled(shape.min_section));
     header->setSectionResizeMode(0, QHeaderView::Stretch);
-    if (spec.first_width > 0) grid->setColumnWidth(0, scaled(spec.first_width));
-    for (int c = 1; c < columns && c <= static_cast<int>(spec.widths.size()); ++c) {
+    if (shape.first_width > 0) grid->setColumnWidth(0, scaled(shape.first_width));
+    for (int c = 1; c < columns && c <= static_cast<int>(shape.widths.size()); ++c) {
         header->setSectionResizeMode(c, QHeaderView::Fixed);
-        grid->setColumnWidth(c, scaled(spec.widths[static_cast<std::size_t>(c - 1)]));
+        grid->setColumnWidth(c, scaled(shape.widths[static_cast<std::size_t>(c - 1)]));
     }
-    if (!spec.tooltip.isEmpty()) grid->setToolTip(spec.tooltip);
-    if (!spec.sheet.isEmpty()) custom_setStyleSheet(grid, spec.sheet);
+    if (!shape.tooltip.isEmpty()) grid->setToolTip(shape.tooltip);
+    if (!shape.sheet.isEmpty()) custom_setStyleSheet(grid, shape.sheet);
     QObject::connect(grid, &QTreeWidget::itemDoubleClicked, context,
                      [grid, edit](QTreeWidgetItem* item, int column) {
                          edit(grid->indexOfTopLevelItem(item), column);
@@ -225,32 +225,32 @@ void configure_line_grid(QTreeWidget* grid, const LineGridSpec& spec, QObject* c
     new TallyTableEnterFilter(grid, std::move(edit), context);
 }
 
-TotalsStrip build_totals_strip(QWidget* parent, const TotalsStripSpec& spec) {
+TotalsStrip build_totals_strip(QWidget* parent, const TotalsStripShape& shape) {
     TotalsStrip strip;
     strip.row = new QWidget(parent);
     auto* h = new QHBoxLayout(strip.row);
     ui::setContentsMargins(h, 0, 0, 0, 0);
-    if (spec.spacing >= 0) h->setSpacing(scaled(spec.spacing));
-    strip.taxable = new QLabel(spec.taxable_text, strip.row);
-    strip.gst = new QLabel(spec.gst_text, strip.row);
+    if (shape.spacing >= 0) h->setSpacing(scaled(shape.spacing));
+    strip.taxable = new QLabel(shape.taxable_text, strip.row);
+    strip.gst = new QLabel(shape.gst_text, strip.row);
     strip.round_off = new QLabel(zubo::format_round_off_text(0.0), strip.row);
     const auto name = [](QObject* object, const QString& objectName) {
         if (!objectName.isEmpty()) object->setObjectName(objectName);
     };
-    name(strip.taxable, spec.taxable_name);
-    name(strip.gst, spec.gst_name);
-    name(strip.round_off, spec.round_off_name);
-    if (!spec.small_sheet.isEmpty())
+    name(strip.taxable, shape.taxable_name);
+    name(strip.gst, shape.gst_name);
+    name(strip.round_off, shape.round_off_name);
+    if (!shape.small_sheet.isEmpty())
         for (QLabel* l : {strip.taxable, strip.gst, strip.round_off})
-            custom_setStyleSheet(l, spec.small_sheet);
+            custom_setStyleSheet(l, shape.small_sheet);
     strip.round_off_checkbox = new QCheckBox(QStringLiteral("Auto Round Off"), strip.row);
-    name(strip.round_off_checkbox, spec.checkbox_name);
+    name(strip.round_off_checkbox, shape.checkbox_name);
     strip.round_off_checkbox->setChecked(true);
-    if (!spec.checkbox_sheet.isEmpty())
-        custom_setStyleSheet(strip.round_off_checkbox, spec.checkbox_sheet);
-    strip.net = new QLabel(spec.net_text, strip.row);
-    name(strip.net, spec.net_name);
-    if (!spec.net_sheet.isEmpty()) custom_setStyleSheet(strip.net, spec.net_sheet);
+    if (!shape.checkbox_sheet.isEmpty())
+        custom_setStyleSheet(strip.round_off_checkbox, shape.checkbox_sheet);
+    strip.net = new QLabel(shape.net_text, strip.row);
+    name(strip.net, shape.net_name);
+    if (!shape.net_sheet.isEmpty()) custom_setStyleSheet(strip.net, shape.net_sheet);
     h->addWidget(strip.taxable);
     h->addWidget(strip.gst);
     h->addWidget(strip.round_off);
@@ -260,35 +260,35 @@ TotalsStrip build_totals_strip(QWidget* parent, const TotalsStripSpec& spec) {
     return strip;
 }
 
-NarrationRow build_narration_and_buttons(QWidget* parent, const NarrationRowSpec& spec) {
+NarrationRow build_narration_and_buttons(QWidget* parent, const NarrationRowShape& shape) {
     NarrationRow out;
     out.box = new QWidget(parent);
     auto* v = new QVBoxLayout(out.box);
     ui::setContentsMargins(v, 0, 0, 0, 0);
     auto* row = new QHBoxLayout;
     auto* caption = new QLabel(QStringLiteral("Narration:"), out.box);
-    if (!spec.caption_sheet.isEmpty()) custom_setStyleSheet(caption, spec.caption_sheet);
+    if (!shape.caption_sheet.isEmpty()) custom_setStyleSheet(caption, shape.caption_sheet);
     out.narration = new QLineEdit(out.box);
-    out.narration->setObjectName(spec.narration_name);
+    out.narration->setObjectName(shape.narration_name);
     out.narration->setPlaceholderText(QStringLiteral("Enter Narration"));
-    custom_setStyleSheet(out.narration, spec.field_sheet);
+    custom_setStyleSheet(out.narration, shape.field_sheet);
     row->addWidget(caption);
     row->addWidget(out.narration, 1);
     v->addLayout(row);
 
     auto* buttons = new QHBoxLayout;
-    out.save = new QPushButton(spec.save_text, out.box);
-    out.save_print = new QPushButton(spec.save_print_text, out.box);
-    out.save->setObjectName(spec.save_name);
-    out.save_print->setObjectName(spec.save_print_name);
+    out.save = new QPushButton(shape.save_text, out.box);
+    out.save_print = new QPushButton(shape.save_print_text, out.box);
+    out.save->setObjectName(shape.save_name);
+    out.save_print->setObjectName(shape.save_print_name);
     custom_setStyleSheet(out.save, voucher_button_sheet(QStringLiteral("12px 16px")));
     custom_setStyleSheet(out.save_print, voucher_print_button_sheet());
     for (QPushButton* b : {out.save, out.save_print}) {
-        b->setFocusPolicy(spec.buttons_on_the_keys ? Qt::StrongFocus : Qt::NoFocus);
+        b->setFocusPolicy(shape.buttons_on_the_keys ? Qt::StrongFocus : Qt::NoFocus);
         b->setCursor(Qt::PointingHandCursor);
         buttons->addWidget(b);
     }
-    if (spec.buttons_on_the_keys) {
+    if (shape.buttons_on_the_keys) {
         // The captions mark no mnemonic: Alt+S and Alt+P are the sidebar's on every page.
         out.save->setShortcut(QKeySequence(QStringLiteral("Shift+S")));
         out.save_print->setShortcut(QKeySequence(QStringLiteral("Ctrl+P")));

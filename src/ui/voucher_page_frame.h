@@ -87,7 +87,7 @@ EntryTypeRadios add_entry_type_radios(QFrame* frame, QHBoxLayout* row, QObject* 
                                       const QString& without_item_name);
 
 // The shape of a page's line grid: the first column stretches, the others keep fixed widths.
-struct LineGridSpec {
+struct LineGridShape {
     QString name;
     QStringList headers;
     // The widths of the columns after the first.
@@ -97,14 +97,14 @@ struct LineGridSpec {
     QString tooltip;      // empty: none
     QString sheet;        // empty: none
 };
-// Sets the grid up as the spec says and opens a line for editing (row, column) on a double
+// Sets the grid up as the shape says and opens a line for editing (row, column) on a double
 // click or Enter on it.
-void configure_line_grid(QTreeWidget* grid, const LineGridSpec& spec, QObject* context,
+void configure_line_grid(QTreeWidget* grid, const LineGridShape& shape, QObject* context,
                          std::function<void(int row, int column)> edit);
 
 // The totals strip: taxable, GST and round-off texts, the "Auto Round Off" box (on), a stretch,
 // the net total.
-struct TotalsStripSpec {
+struct TotalsStripShape {
     QString taxable_text;
     QString gst_text;
     QString net_text;
@@ -128,10 +128,10 @@ struct TotalsStrip {
     QCheckBox* round_off_checkbox = nullptr;
     QLabel* net = nullptr;
 };
-TotalsStrip build_totals_strip(QWidget* parent, const TotalsStripSpec& spec);
+TotalsStrip build_totals_strip(QWidget* parent, const TotalsStripShape& shape);
 
 // The narration line and, under it, the save buttons.
-struct NarrationRowSpec {
+struct NarrationRowShape {
     QString narration_name;
     QString caption_sheet;  // empty: the page's label sheet
     QString field_sheet;
@@ -149,7 +149,7 @@ struct NarrationRow {
     QPushButton* save = nullptr;
     QPushButton* save_print = nullptr;
 };
-NarrationRow build_narration_and_buttons(QWidget* parent, const NarrationRowSpec& spec);
+NarrationRow build_narration_and_buttons(QWidget* parent, const NarrationRowShape& shape);
 
 // Registers the page's Enter order with the work area; Enter on the narration asks the accept
 // dialog first and then runs save, whose own checks follow the acceptance.

@@ -22,13 +22,13 @@ namespace {
 TEST(VoucherPageFrame, TheLineGridOpensTheLineDoubleClickedOrEnteredOn) {
     QWidget page;
     auto* grid = new QTreeWidget(&page);
-    ui::LineGridSpec spec;
-    spec.name = QStringLiteral("grid");
-    spec.headers = QStringList{QStringLiteral("Item"), QStringLiteral("Qty"),
-                               QStringLiteral("Rate"), QStringLiteral("Action")};
-    spec.widths = {90, 100, 60};
+    ui::LineGridShape shape;
+    shape.name = QStringLiteral("grid");
+    shape.headers = QStringList{QStringLiteral("Item"), QStringLiteral("Qty"),
+                                QStringLiteral("Rate"), QStringLiteral("Action")};
+    shape.widths = {90, 100, 60};
     std::vector<std::pair<int, int>> opened;
-    ui::configure_line_grid(grid, spec, &page,
+    ui::configure_line_grid(grid, shape, &page,
                             [&opened](int row, int column) { opened.emplace_back(row, column); });
     for (const char* name : {"Pen", "Notebook"}) new QTreeWidgetItem(grid, {QString(name)});
     page.resize(600, 300);
@@ -54,7 +54,7 @@ TEST(VoucherPageFrame, TheLineGridOpensTheLineDoubleClickedOrEnteredOn) {
 
 TEST(VoucherPageFrame, TheTotalsStripAndTheSaveRowKeepThePagesOrderAndKeys) {
     QWidget page;
-    ui::TotalsStripSpec totals;
+    ui::TotalsStripShape totals;
     totals.taxable_text = QStringLiteral("Taxable: ₹0.00");
     totals.gst_text = QStringLiteral("GST: ₹0.00");
     totals.net_text = QStringLiteral("Net Total: ₹0.00");
@@ -80,12 +80,12 @@ TEST(VoucherPageFrame, TheTotalsStripAndTheSaveRowKeepThePagesOrderAndKeys) {
 
     // Buttons on the keys take focus and answer Shift+S and Ctrl+P; the others neither.
     for (const bool onKeys : {true, false}) {
-        ui::NarrationRowSpec spec;
-        spec.narration_name = QStringLiteral("narration");
-        spec.save_text = QStringLiteral("SAVE");
-        spec.save_print_text = QStringLiteral("SAVE && PRINT");
-        spec.buttons_on_the_keys = onKeys;
-        const ui::NarrationRow save = ui::build_narration_and_buttons(&page, spec);
+        ui::NarrationRowShape shape;
+        shape.narration_name = QStringLiteral("narration");
+        shape.save_text = QStringLiteral("SAVE");
+        shape.save_print_text = QStringLiteral("SAVE && PRINT");
+        shape.buttons_on_the_keys = onKeys;
+        const ui::NarrationRow save = ui::build_narration_and_buttons(&page, shape);
         EXPECT_EQ(save.narration->placeholderText(), QStringLiteral("Enter Narration"));
         EXPECT_EQ(save.save->focusPolicy(), onKeys ? Qt::StrongFocus : Qt::NoFocus);
         EXPECT_EQ(save.save->shortcut(),
