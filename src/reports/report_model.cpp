@@ -10,7 +10,7 @@ namespace reports {
 
 namespace R = zubo::reports;
 
-ReportModel::ReportModel(QObject* parent) : QAbstractItemModel(parent) {}
+ReportModel::ReportModel(QObject* parent) : QAbstractTableModel(parent) {}
 
 void ReportModel::setTable(R::ReportTable table) {
     beginResetModel();
@@ -65,14 +65,6 @@ QVariantMap ReportModel::payload(const QModelIndex& index) const {
     if (row < 0) return {};
     return R::normalized_payload(table_.rows[static_cast<std::size_t>(row)].payload);
 }
-
-QModelIndex ReportModel::index(int row, int column, const QModelIndex& parent) const {
-    if (parent.isValid() || row < 0 || column < 0 || row >= rowCount() || column >= columnCount())
-        return {};
-    return createIndex(row, column);
-}
-
-QModelIndex ReportModel::parent(const QModelIndex&) const { return {}; }
 
 int ReportModel::rowCount(const QModelIndex& parent) const {
     if (parent.isValid()) return 0;

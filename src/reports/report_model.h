@@ -4,14 +4,14 @@
 // report row it shows, which the cards, the selected-rows sum and the exports read.
 #pragma once
 
-#include <QAbstractItemModel>
+#include <QAbstractTableModel>
 #include <vector>
 
 #include "reports/report_table.h"
 
 namespace reports {
 
-class ReportModel : public QAbstractItemModel {
+class ReportModel : public QAbstractTableModel {
     Q_OBJECT
 public:
     // The role of a row's payload on its first column.
@@ -31,8 +31,6 @@ public:
     // The normalised payload of a model row (empty when it has none, or for an invalid index).
     QVariantMap payload(const QModelIndex& index) const;
 
-    QModelIndex index(int row, int column, const QModelIndex& parent = {}) const override;
-    QModelIndex parent(const QModelIndex& child) const override;
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;

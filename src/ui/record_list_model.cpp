@@ -18,7 +18,7 @@ QString record_list_sheet(const QString& own) {
 
 RecordListModel::RecordListModel(QStringList headers, bool align_numbers, CellText cell,
                                  QObject* parent)
-    : QAbstractItemModel(parent), headers_(std::move(headers)), cell_(std::move(cell)) {
+    : QAbstractTableModel(parent), headers_(std::move(headers)), cell_(std::move(cell)) {
     for (const QString& header : headers_)
         right_.push_back(align_numbers && is_numeric_header(header));
 }
@@ -51,14 +51,6 @@ ListRowKey RecordListModel::key(int row) const {
     if (row < 0 || row >= static_cast<int>(keys_.size())) return {};
     return keys_[static_cast<std::size_t>(row)];
 }
-
-QModelIndex RecordListModel::index(int row, int column, const QModelIndex& parent) const {
-    if (parent.isValid() || row < 0 || column < 0 || row >= rowCount() || column >= columnCount())
-        return {};
-    return createIndex(row, column);
-}
-
-QModelIndex RecordListModel::parent(const QModelIndex&) const { return {}; }
 
 int RecordListModel::rowCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : static_cast<int>(keys_.size());

@@ -7,7 +7,7 @@
 // freed while still shown could hand its address to its replacement.
 #pragma once
 
-#include <QAbstractItemModel>
+#include <QAbstractTableModel>
 #include <QStringList>
 #include <functional>
 #include <vector>
@@ -16,7 +16,7 @@
 
 namespace ui {
 
-class RecordListModel : public QAbstractItemModel {
+class RecordListModel : public QAbstractTableModel {
     Q_OBJECT
 public:
     // The text of a cell: the row's position, the records behind it and the column.
@@ -42,8 +42,6 @@ public:
     // The records behind a row (an empty key out of range).
     ListRowKey key(int row) const;
 
-    QModelIndex index(int row, int column, const QModelIndex& parent = {}) const override;
-    QModelIndex parent(const QModelIndex& child) const override;
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
