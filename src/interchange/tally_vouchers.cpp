@@ -56,20 +56,12 @@ QString noHyphens(const QVariant& date) { return textOf(date).remove(QLatin1Char
 QString joinedLines(const QString& text) {
     QString out;
     out.reserve(text.size() + 16);
-    const int n = text.size();
-    int from = 0;
-    for (int i = 0; i < n;) {
-        const int length = lineBreakLength(text, i);
-        if (length == 0) {
-            ++i;
-            continue;
-        }
-        out.append(text.constData() + from, i - from);
-        out += QLatin1String(" | ");
-        i += length;
-        from = i;
-    }
-    out.append(text.constData() + from, n - from);
+    bool first = true;
+    eachLine(text, [&](int from, int length) {
+        if (!first) out += QLatin1String(" | ");
+        first = false;
+        out.append(text.constData() + from, length);
+    });
     return out;
 }
 

@@ -199,19 +199,7 @@ int lineBreakLength(const QString& text, int i) {
 
 QStringList splitLines(const QString& text) {
     QStringList lines;
-    const int n = text.size();
-    int from = 0;
-    for (int i = 0; i < n;) {
-        const int length = lineBreakLength(text, i);
-        if (length == 0) {
-            ++i;
-            continue;
-        }
-        lines.append(text.mid(from, i - from));
-        i += length;
-        from = i;
-    }
-    lines.append(text.mid(from));
+    eachLine(text, [&](int from, int length) { lines.append(text.mid(from, length)); });
     return lines;
 }
 

@@ -53,6 +53,24 @@ double item_taxable_excluding_ledger_lines(const QVariant& total_taxable,
 QStringList splitLines(const QString& text);
 // The length of the line break that starts at `i` of the text (2 for "\r\n"), 0 for none.
 int lineBreakLength(const QString& text, int i);
+// Hands `take(from, length)` each line of the text in order, as splitLines cuts them (the last
+// one too, empty or not), without making the lines.
+template <class Take>
+void eachLine(const QString& text, Take take) {
+    const int n = text.size();
+    int from = 0;
+    for (int i = 0; i < n;) {
+        const int length = lineBreakLength(text, i);
+        if (length == 0) {
+            ++i;
+            continue;
+        }
+        take(from, i - from);
+        i += length;
+        from = i;
+    }
+    take(from, n - from);
+}
 
 // The points of a deletion after which a test may make it fail.
 enum class DeletionStep {
