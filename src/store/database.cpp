@@ -283,14 +283,15 @@ void Database::check(int rc) const {
 void Database::key(const QByteArray& passphrase) {
     requireOpen();
     check(sqlite3_key(db_, passphrase.constData(), passphrase.size()));
-    // Every page read from the file is decrypted again unless it is in the page cache; the
-    // default cache (2 MB) holds a fraction of a year's books, so each report read the whole
-    // of its tables through the cipher. 16 MB keeps the columns the reports read of large books
-    // decrypted; more held the whole file (the item lines too, which the lists in memory already
-    // hold) and was a sixth of the program's memory at 100,000 vouchers for no faster report.
+    // Every page read from the file is decrypted again unless it is in the page cache. The books
+    // hold every table in memory once loaded, so a cache as large as the file held it all a second
+    // time (64 MB was a sixth of the program's memory at 100,000 vouchers). 4 MB keeps the
+    // masters, the indexes and the ends of the voucher tables a save writes to; a report that
+    // reads a large voucher table reads it through the cipher (the Sales Report's month list of
+    // 100,000 sales in about 0.1 s).
     // The setting reads the file's schema; with a wrong passphrase that read fails here, and the
     // first statement of the caller reports the wrong key as before.
-    sqlite3_exec(db_, "PRAGMA cache_size = -16384", nullptr, nullptr, nullptr);
+    sqlite3_exec(db_, "PRAGMA cache_size = -4096", nullptr, nullptr, nullptr);
 }
 
 Statement Database::prepare(const QString& sql) {
