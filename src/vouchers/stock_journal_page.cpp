@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QShortcut>
+#include <QSignalBlocker>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 #include <cmath>
@@ -253,20 +254,29 @@ void StockJournalPage::update_stock_journal_tables() {
     for (int side = 0; side < 2; ++side) {
         QTreeWidget* grid = table(side);
         if (!grid) continue;
-        // Editors go with their rows on a later turn; their side lists close now.
+        // The side lists of the rows' drop-downs are windows of their own: they close now.
         for (QComboBox* combo : grid->findChildren<QComboBox*>()) ui::_hide_popup_search_box(combo);
-        // Until then the old entry row's editors give up their names to the new row's.
-        for (QWidget* editor :
-             QList<QWidget*>{inline_item_combo[side], inline_qty[side], inline_rate[side]})
-            if (editor) editor->setObjectName(QString());
-        grid->clear();
-        inline_item_combo[side] = nullptr;
-        inline_qty[side] = nullptr;
-        inline_rate[side] = nullptr;
+        // The entry row stays from one drawing to the next: its drop-down holds every stock
+        // label, and building it again after each line and each save was most of the wait.
+        // Only the lines are drawn again.
+        QTreeWidgetItem* entry = nullptr;
+        if (inline_item_combo[side] && inline_qty[side] && inline_rate[side]) {
+            for (int i = 0; i < grid->topLevelItemCount() && !entry; ++i)
+                if (grid->itemWidget(grid->topLevelItem(i), 0) == inline_item_combo[side].data())
+                    entry = grid->topLevelItem(i);
+        }
+        for (int i = grid->topLevelItemCount() - 1; i >= 0; --i)
+            if (grid->topLevelItem(i) != entry) delete grid->takeTopLevelItem(i);
+        if (!entry) {
+            inline_item_combo[side] = nullptr;
+            inline_qty[side] = nullptr;
+            inline_rate[side] = nullptr;
+        }
         const std::vector<zubo::StockJournalLine>& list = lines(side);
         for (int i = 0; i < static_cast<int>(list.size()); ++i) {
             const zubo::StockJournalLine& line = list[static_cast<std::size_t>(i)];
-            auto* row = new QTreeWidgetItem(grid);
+            auto* row = new QTreeWidgetItem;
+            grid->insertTopLevelItem(i, row);
             row->setText(0, zubo::textOf(line.name));
             row->setText(1, zubo::fixed(zubo::numberOf(line.qty)));
             row->setText(2, zubo::fixed(zubo::numberOf(line.rate)));
@@ -286,8 +296,13 @@ void StockJournalPage::update_stock_journal_tables() {
     if (stock_journal_total_prod_label)
         stock_journal_total_prod_label->setText(QStringLiteral("Total Production: ₹") +
                                                 zubo::fixed(totals[1]));
-    add_stock_journal_inline_consumption_row(totals[0]);
-    add_stock_journal_inline_production_row(totals[1]);
+    for (int side = 0; side < 2; ++side) {
+        if (inline_item_combo[side])
+            reset_inline_row(side);
+        else
+            side == 0 ? add_stock_journal_inline_consumption_row(totals[0])
+                      : add_stock_journal_inline_production_row(totals[1]);
+    }
     for (int side = 0; side < 2; ++side) {
         QTreeWidget* grid = table(side);
         if (!grid) continue;
@@ -304,6 +319,36 @@ void StockJournalPage::update_stock_journal_tables() {
 void StockJournalPage::add_stock_journal_inline_consumption_row(double) { add_inline_row(0, 0.0); }
 
 void StockJournalPage::add_stock_journal_inline_production_row(double) { add_inline_row(1, 0.0); }
+
+namespace {
+
+// The entry rows' item list: "End of List", then every stock item's label.
+std::vector<zubo::ComboEntry> itemEntries(zubo::Books& books) {
+    std::vector<zubo::ComboEntry> entries;
+    entries.reserve(books.inventory_items.size() + 1);
+    entries.emplace_back(ui::kEndOfListText, endOfListData());
+    for (const zubo::InventoryItemPtr& item : books.inventory_items)
+        if (item)
+            entries.emplace_back(books.inventory_item_display_label(item),
+                                 QVariant::fromValue(item));
+    return entries;
+}
+
+}  // namespace
+
+void StockJournalPage::reset_inline_row(int side) {
+    QComboBox* combo = inline_item_combo[side];
+    const QSignalBlocker block(combo);
+    // The stock items may have been read again (a save, the page shown): unchanged labels keep
+    // their rows and hand out the new records; changed ones (a quantity moved) refill the list.
+    const std::vector<zubo::ComboEntry> entries = itemEntries(area_.books());
+    if (!ui::rebind_combo_entries(combo, entries)) ui::set_combo_entries(combo, entries);
+    ui::reset_inline_entry_combo(combo);
+    combo->setCurrentIndex(-1);
+    combo->setEditText(QString());
+    inline_qty[side]->clear();
+    inline_rate[side]->clear();
+}
 
 void StockJournalPage::add_inline_row(int side, double) {
     QTreeWidget* grid = table(side);
@@ -324,14 +369,7 @@ void StockJournalPage::add_inline_row(int side, double) {
     completer->setFilterMode(Qt::MatchContains);
     completer->setCaseSensitivity(Qt::CaseInsensitive);
     combo->setCompleter(completer);
-    std::vector<zubo::ComboEntry> entries;
-    entries.reserve(area_.books().inventory_items.size() + 1);
-    entries.emplace_back(ui::kEndOfListText, endOfListData());
-    for (const zubo::InventoryItemPtr& item : area_.books().inventory_items)
-        if (item)
-            entries.emplace_back(area_.books().inventory_item_display_label(item),
-                                 QVariant::fromValue(item));
-    ui::set_combo_entries(combo, entries);
+    ui::set_combo_entries(combo, itemEntries(area_.books()));
     combo->setCurrentIndex(-1);
     combo->setEditText(QString());
     if (QLineEdit* le = combo->lineEdit())

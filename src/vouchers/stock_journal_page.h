@@ -68,6 +68,8 @@ private:
 
     QWidget* build_panel(int side, const QString& title, const QString& tint);
     void add_inline_row(int side, double total);
+    // Empties a kept entry row for the next line, with the stock items' labels as they stand.
+    void reset_inline_row(int side);
     void add_line(int side);
     void focus_inline(int side);
     std::vector<zubo::StockJournalLine>& lines(int side) {

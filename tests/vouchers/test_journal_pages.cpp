@@ -336,6 +336,48 @@ TEST_F(StockJournalPageTest, BothGridsByKeysFromTheDateToTheNarrationAndTheSaveM
     EXPECT_EQ(area->books().stock_journals.size(), 1u);
 }
 
+// The entry rows are kept across redraws (their drop-downs hold every stock label); after a save
+// the kept drop-down must still show today's quantities and hand out the books' new records.
+TEST_F(StockJournalPageTest, TheEntryRowsOutliveALineAndASaveAndShowTheNewStock) {
+    QPointer<QComboBox> consumption = itemField(0);
+    QPointer<QComboBox> production = itemField(1);
+    dateField()->setFocus();
+    key(Qt::Key_Return);
+    type(QStringLiteral("Rod"));
+    key(Qt::Key_Return);
+    type(QStringLiteral("3"));
+    key(Qt::Key_Return);
+    key(Qt::Key_Return);
+    ASSERT_EQ(page->consumption_items.size(), 1u);
+    EXPECT_EQ(itemField(0), consumption.data());
+    EXPECT_EQ(consumptionGrid()->topLevelItemCount(), 2);
+    EXPECT_EQ(consumptionGrid()->topLevelItem(0)->text(0), QStringLiteral("Steel Rod"));
+    EXPECT_EQ(itemField(0)->currentText(), QString());
+    EXPECT_TRUE(qtyField(0)->text().isEmpty() && rateField(0)->text().isEmpty());
+
+    narration()->setFocus();
+    type(QStringLiteral("Cut"));
+    key(Qt::Key_Return);
+    ASSERT_EQ(area->books().stock_journals.size(), 1u);
+    EXPECT_EQ(itemField(0), consumption.data());
+    EXPECT_EQ(itemField(1), production.data());
+    EXPECT_EQ(consumptionGrid()->topLevelItemCount(), 1);
+    EXPECT_TRUE(itemField(0)->itemText(1).contains(QStringLiteral("| Stock: 7 PCS")))
+        << itemField(0)->itemText(1).toStdString();
+    for (int side = 0; side < 2; ++side) {
+        const auto held = itemField(side)->itemData(1).value<zubo::InventoryItemPtr>();
+        EXPECT_EQ(held, area->books().inventory_items.front());
+    }
+    // The kept row takes the next voucher's line by keys as a new one did.
+    dateField()->setFocus();
+    key(Qt::Key_Return);
+    EXPECT_EQ(focused(), itemField(0));
+    type(QStringLiteral("Rod"));
+    key(Qt::Key_Return);
+    EXPECT_EQ(rateField(0)->text(), QStringLiteral("450.00"));
+    EXPECT_EQ(focused(), qtyField(0));
+}
+
 TEST_F(StockJournalPageTest, RefusalsKeepTheRowAndLeavingThePageKeepsTheLines) {
     dateField()->setFocus();
     key(Qt::Key_Return);
