@@ -13,6 +13,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QPushButton>
 #include <QTest>
 #include <memory>
 
@@ -138,6 +139,8 @@ void BM_MemoryAfterEveryPage(benchmark::State& state) {
             QTest::qWait(50);
         }
         area.switch_page(shell::HomePage);
+        QTest::qWait(250);
+        area.menu_buttons[1]->click();  // the home page's dashboard view, drawn when first shown
         QTest::qWait(250);
         state.counters["resident_MB"] = residentMegabytes();
         state.counters["peak_MB"] = peakMegabytes();

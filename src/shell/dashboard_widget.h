@@ -129,10 +129,10 @@ public:
     void _refresh_home_page();
 
     // --- the home page (src/shell/home_view.cpp) ---
-    // Builds page 0: the dashboard view first (the figures are taken now), then the gateway
-    // view, whose announcements list is filled from the table while the fetch starts.
+    // Builds page 0: the gateway view, whose announcements list is filled from the table while
+    // the fetch starts, and the dashboard view, whose figures are taken at its first showing.
     QWidget* create_home_page();
-    QWidget* create_visual_dashboard_page();
+    QWidget* create_visual_dashboard_page(QWidget* parent);
     reports::HomeSummary _home_financial_summary() const;
     QString get_date_of_last_entry();
     // The cards are made inside the parent given, so that they are styled once.

@@ -1,6 +1,6 @@
 // Page 0 of the work area: the gateway view (company information and announcements) and the
-// dashboard view (summary cards, ring charts, the six-month bars). Every figure is taken when the
-// page is built; the global refresh builds a new page after every change.
+// dashboard view (summary cards, ring charts, the six-month bars). The figures are taken when the
+// dashboard view is first shown; the global refresh builds a new page after every change.
 #include <QDate>
 #include <QEvent>
 #include <QFrame>
@@ -8,6 +8,7 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QStackedWidget>
@@ -21,6 +22,7 @@
 #include "shell/dashboard_widget.h"
 #include "shell/main_shell.h"
 #include "shell/shell_widgets.h"
+#include "ui/list_sync.h"
 #include "ui/scaling.h"
 
 namespace {
@@ -170,12 +172,12 @@ QFrame* DashboardWidget::create_monthly_chart_card(
     return card;
 }
 
-QWidget* DashboardWidget::create_visual_dashboard_page() {
+QWidget* DashboardWidget::create_visual_dashboard_page(QWidget* parent) {
     const reports::HomeSummary s = _home_financial_summary();
     using reports::money_short;
 
-    auto* scroll = new QScrollArea(home_page_stack);
-    scroll->setObjectName(QStringLiteral("dashboardView"));
+    auto* scroll = new QScrollArea(parent);
+    scroll->setObjectName(QStringLiteral("dashboardScroll"));
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     auto* view = new QWidget(scroll);
@@ -340,8 +342,19 @@ QWidget* DashboardWidget::create_home_page() {
     pageLayout->addWidget(stack);
     home_page_stack = stack;
 
-    // The dashboard view first: its figures are the books as they are now.
-    QWidget* dashboard = create_visual_dashboard_page();
+    // The dashboard view sums every voucher of the books: it is built when it is first shown,
+    // not with the page (sign-in shows the gateway view). The page is built again after every
+    // change, so the figures are the books as they stand when the view is shown.
+    auto* dashboard = new QWidget(stack);
+    dashboard->setObjectName(QStringLiteral("dashboardView"));
+    auto* dashboardLayout = new QVBoxLayout(dashboard);
+    ui::setContentsMargins(dashboardLayout, 0, 0, 0, 0);
+    QPointer<QWidget> dashboardRef(dashboard);
+    const auto buildDashboard = [this, dashboardRef] {
+        if (dashboardRef)
+            dashboardRef->layout()->addWidget(create_visual_dashboard_page(dashboardRef));
+    };
+    if (!ui::defer_until_shown(dashboard, buildDashboard)) buildDashboard();
 
     auto* gateway = new QWidget(stack);
     gateway->setObjectName(QStringLiteral("gatewayView"));

@@ -118,6 +118,11 @@ TEST_F(HomePageTest, DashboardShowsTheFiguresOfTheBooks) {
     makeArea();
     ASSERT_EQ(area->home_page_stack->count(), 2);
     EXPECT_EQ(area->home_page_stack->currentIndex(), 0);
+    // The dashboard view is drawn when it is first shown.
+    area->resize(1200, 800);
+    area->show();
+    area->menu_buttons[1]->click();  // Dashboard
+    ASSERT_EQ(area->home_page_stack->currentIndex(), 1);
 
     // Cards: sales, purchase, net profit (a loss), cash / bank (a CR cash balance takes away).
     EXPECT_EQ(labelTexts(view(1), "homeCardValue"),
