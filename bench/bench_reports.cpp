@@ -2,10 +2,11 @@
 // payment and journal pair for every tenth sale, a credit and a debit note for every twentieth,
 // a stock journal for every hundredth; a year from April to March; 500 parties, half of them in
 // another state). Each month list, one drilled month (a twelfth of the sales), the GST Report
-// over the year, each beside a raw read of the same rows through one prepared statement (the
-// floor); and on the page itself, a period preset on the GST Report, a drilled month's rows
-// put into the table, and each report's key to its rows shown beside the same rows built in
-// core alone.
+// over the year, beside a raw read of the same rows through one prepared statement and a walk of
+// the sales list in memory (the floors: the sales, purchase and note month lists and the GST
+// Report read the lists, the others the tables); and on the page itself, a period preset on the GST
+// Report, a drilled month's rows put into the table, and each report's key to its rows shown beside
+// the same rows built in core alone.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -124,6 +125,8 @@ Company& company(int size) {
         }
     }
     tx.commit();
+    // The lists in memory, as sign-in reads them: the tax month lists and the GST Report sum them.
+    b.loadAll();
     return companies.emplace(size, std::move(c)).first->second;
 }
 
@@ -154,6 +157,22 @@ void BM_RawSalesRead(benchmark::State& state) {
         while (st.step()) {
             sum += st.real(4);
             n += st.text(0).size() + st.text(1).size();
+        }
+        benchmark::DoNotOptimize(sum);
+        benchmark::DoNotOptimize(n);
+    }
+}
+
+// The floor of the sales month list, which reads the list in memory: the same records walked
+// and their amounts summed.
+void BM_SalesListWalk(benchmark::State& state) {
+    Books& b = *company(static_cast<int>(state.range(0))).books;
+    for (auto _ : state) {
+        double sum = 0.0;
+        int n = 0;
+        for (const SalePtr& s : b.sales) {
+            sum += s->total_amount.toDouble() + s->taxable_amount.toDouble();
+            n += textOf(s->date).size() + textOf(s->customer).size();
         }
         benchmark::DoNotOptimize(sum);
         benchmark::DoNotOptimize(n);
@@ -297,6 +316,7 @@ void catalogue(benchmark::internal::Benchmark* b) {
 
 BENCHMARK(BM_MonthList)->Apply(monthLists);
 BENCHMARK(BM_RawSalesRead)->Apply(sizes);
+BENCHMARK(BM_SalesListWalk)->Apply(sizes);
 BENCHMARK(BM_DrilledMonth)->Apply(sizes);
 BENCHMARK(BM_RawMonthRead)->Apply(sizes);
 BENCHMARK(BM_GstReportYear)->Apply(sizes);

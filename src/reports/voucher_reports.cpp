@@ -187,6 +187,106 @@ struct MonthSums {
     double taxable = 0.0, cgst = 0.0, sgst = 0.0, igst = 0.0, net = 0.0;
 };
 
+// The number at the start of a text, as SQLite reads text in a REAL column: "12.5 kg" as 12.5,
+// "abc" as 0.
+double leadingNumber(const QString& text) {
+    const int n = text.size();
+    auto at = [&](int i) { return i < n ? text[i].unicode() : char16_t(0); };
+    auto digit = [&](int i) { return at(i) >= u'0' && at(i) <= u'9'; };
+    int i = 0;
+    while (at(i) == u' ' || (at(i) >= u'\t' && at(i) <= u'\r')) ++i;
+    const int start = i;
+    if (at(i) == u'+' || at(i) == u'-') ++i;
+    int digits = 0;
+    for (; digit(i); ++i) ++digits;
+    if (at(i) == u'.')
+        for (++i; digit(i); ++i) ++digits;
+    if (digits == 0) return 0.0;
+    int end = i;
+    if (at(i) == u'e' || at(i) == u'E') {
+        int j = i + 1;
+        if (at(j) == u'+' || at(j) == u'-') ++j;
+        if (digit(j)) {
+            while (digit(j)) ++j;
+            end = j;
+        }
+    }
+    QString number = text.mid(start, end - start);
+    // "5." and ".5" read as 5 and 0.5, as SQLite reads them.
+    if (number.endsWith(QLatin1Char('.'))) number.chop(1);
+    bool ok = false;
+    const double value = number.toDouble(&ok);
+    return ok ? value : 0.0;
+}
+
+// A stored amount of the lists as the report sums read it: the books hold each value as its
+// table gave it, and the sums read it as the table would (text by its leading number, no value
+// as 0).
+double storedReal(const QVariant& value) {
+    switch (value.userType()) {
+        case QMetaType::Double:
+            return value.toDouble();
+        case QMetaType::LongLong:
+        case QMetaType::Int:
+            return static_cast<double>(value.toLongLong());
+        case QMetaType::QString:
+            return leadingNumber(value.toString());
+        case QMetaType::QByteArray:
+            return leadingNumber(QString::fromUtf8(value.toByteArray()));
+        default:
+            return 0.0;
+    }
+}
+
+// One tax voucher's fields as the month lists and the GST Report read them.
+struct TaxFields {
+    const QVariant& date;
+    const QVariant& party;
+    const QVariant& taxable;
+    const QVariant& gst;
+    const QVariant& net;
+};
+TaxFields taxFields(const SaleRecord& r) {
+    return {r.date, r.customer, r.taxable_amount, r.gst_amount, r.total_amount};
+}
+TaxFields taxFields(const PurchaseRecord& r) {
+    return {r.date, r.supplier, r.taxable_amount, r.gst_amount, r.net_amount};
+}
+TaxFields taxFields(const DebitNoteRecord& r) {
+    return {r.date, r.supplier, r.taxable_amount, r.gst_amount, r.net_amount};
+}
+TaxFields taxFields(const CreditNoteRecord& r) {
+    return {r.date, r.customer, r.taxable_amount, r.gst_amount, r.net_amount};
+}
+
+// Every stored voucher of the table's kind, in storage order. The books' lists are the tables
+// as last read or written (every save, deletion, import and restore keeps them so), and reading
+// them spares the month lists and the GST Report a read of the whole table through the cipher.
+template <class Take>
+void eachTaxVoucher(const Books& books, const char* table, Take take) {
+    const auto walk = [&](const auto& list) {
+        for (const auto& record : list)
+            if (record) take(taxFields(*record));
+    };
+    const QLatin1String t(table);
+    if (t == QLatin1String("sales"))
+        walk(books.sales);
+    else if (t == QLatin1String("purchases"))
+        walk(books.purchases);
+    else if (t == QLatin1String("debit_notes"))
+        walk(books.debit_notes);
+    else if (t == QLatin1String("credit_notes"))
+        walk(books.credit_notes);
+}
+
+// A stored date inside the period as the table's "date BETWEEN from AND to" reads it: only text
+// compares with the period's texts (a number or no value never falls inside).
+bool storedDateWithin(const QVariant& date, const QString& from, const QString& to) {
+    if (date.userType() != QMetaType::QString) return false;
+    const QString text = date.toString();
+    return text >= from && text <= to;
+}
+
 }  // namespace
 
 QString reportDateText(const QString& stored) { return shownDate(stored); }
@@ -289,21 +389,18 @@ std::optional<ReportTable> monthly_summary(ReportContext& ctx, const QString& re
 
     if (const TaxVoucherKind* k = taxKind(report)) {
         t.headers = QStringList{"Month", "Transactions", "Taxable", "CGST", "SGST", "IGST", "Net"};
-        Statement st =
-            ctx.db().prepare(sql({"SELECT date, ", k->party, ", taxable_amount, gst_amount, ",
-                                  k->net, " FROM ", k->table}));
-        while (st.step()) {
-            const QString key = month_key(st.text(0));
-            if (key.isEmpty()) continue;
+        eachTaxVoucher(ctx.books(), k->table, [&](const TaxFields& v) {
+            const QString key = month_key(textOf(v.date));
+            if (key.isEmpty()) return;
             MonthSums& s = months[key];
-            const ReportGst g = ctx.split(st.text(1), st.real(3));
+            const ReportGst g = ctx.split(textOf(v.party), storedReal(v.gst));
             ++s.count;
-            s.taxable += st.real(2);
+            s.taxable += storedReal(v.taxable);
             s.cgst += g.cgst;
             s.sgst += g.sgst;
             s.igst += g.igst;
-            s.net += st.real(4);
-        }
+            s.net += storedReal(v.net);
+        });
         monthRows(true, QLatin1String(k->summary) + QStringLiteral(" by Month: "));
         return t;
     }
@@ -481,30 +578,25 @@ ReportTable gst_report(ReportContext& ctx, const Period& period) {
     std::map<QString, GstMonth> months;
 
     struct Source {
-        const char* sql;
+        const char* table;
         bool outward;
         int sign;           // +1 vouchers, -1 returns
         bool total_is_net;  // the total moves by net_amount (else taxable + GST)
     };
     static const Source kSources[] = {
-        {"SELECT date, customer, taxable_amount, gst_amount, 0 FROM sales", true, 1, false},
-        {"SELECT date, customer, taxable_amount, gst_amount, net_amount FROM credit_notes", true,
-         -1, true},
-        {"SELECT date, supplier, taxable_amount, gst_amount, net_amount FROM purchases", false, 1,
-         true},
-        {"SELECT date, supplier, taxable_amount, gst_amount, net_amount FROM debit_notes", false,
-         -1, true},
+        {"sales", true, 1, false},
+        {"credit_notes", true, -1, true},
+        {"purchases", false, 1, true},
+        {"debit_notes", false, -1, true},
     };
     for (const Source& src : kSources) {
-        Statement st = ctx.db().prepare(QLatin1String(src.sql) +
-                                        QStringLiteral(" WHERE date BETWEEN ? AND ?"));
-        st.bindText(1, from).bindText(2, to);
-        while (st.step()) {
-            GstMonth& m = months[month_key(st.text(0))];
-            const double taxable = st.real(2);
-            const double gst = st.real(3);
-            const ReportGst g = ctx.split(st.text(1), gst);
-            const double total = src.total_is_net ? st.real(4) : taxable + gst;
+        eachTaxVoucher(ctx.books(), src.table, [&](const TaxFields& v) {
+            if (!storedDateWithin(v.date, from, to)) return;
+            GstMonth& m = months[month_key(textOf(v.date))];
+            const double taxable = storedReal(v.taxable);
+            const double gst = storedReal(v.gst);
+            const ReportGst g = ctx.split(textOf(v.party), gst);
+            const double total = src.total_is_net ? storedReal(v.net) : taxable + gst;
             const double s = src.sign;
             if (src.outward) {
                 m.out_taxable += s * taxable;
@@ -519,7 +611,7 @@ ReportTable gst_report(ReportContext& ctx, const Period& period) {
                 m.in_igst += s * g.igst;
                 m.in_total += s * total;
             }
-        }
+        });
     }
 
     double outward = 0.0, inward = 0.0;

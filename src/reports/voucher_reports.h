@@ -54,6 +54,7 @@ public:
     explicit ReportContext(Books& books);
 
     Database& db() { return db_; }
+    const Books& books() const { return books_; }
     // True when a voucher of the party is split into CGST and SGST: the party has no ledger,
     // its ledger gives no state code, or the code is the firm's (is_inter_state).
     bool is_intrastate_with_party(const QString& party_name);

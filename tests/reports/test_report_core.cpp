@@ -103,6 +103,7 @@ TEST_F(VoucherReportTest, MonthListGroupsEveryStoredSaleByValidMonthWhateverTheP
     addSale(b.conn(), "INV-003", "CASH SALE", "2025-02-30", 999, 0, 999);  // no calendar date
     addSale(b.conn(), "INV-004", "CASH SALE", "2025-04-02", 50, 0, 50);
     b.conn().commit();
+    loadVouchers(b);
 
     // A period far away from the sales changes nothing.
     const ReportTable t =
@@ -352,6 +353,7 @@ TEST_F(VoucherReportTest, GstReportNetsOutwardAgainstInwardPerMonth) {
     // Outside the period.
     addSale(b.conn(), "INV-003", "CASH SALE", "2025-06-01", 1, 1, 2);
     b.conn().commit();
+    loadVouchers(b);
 
     ReportContext ctx(b);
     const ReportTable t = gst_report(ctx, period(2025, 4, 1, 2025, 5, 31));
@@ -377,11 +379,56 @@ TEST_F(VoucherReportTest, GstReportNetsOutwardAgainstInwardPerMonth) {
                              "Net Payable: Rs. 198.00"));
 }
 
+// The sales month list and the GST Report sum the books' lists, which hold each stored value as
+// its table gave it: amounts stored as text must sum as the table reads them, and a date that is
+// no text never falls inside a period.
+TEST_F(VoucherReportTest, ListsSumStoredTextAmountsAsTheTableReadsThem) {
+    zubo::Books& b = books();
+    const char* amounts[] = {"12.5 kg", "abc", " 7", "1e2", ".5", "5.", "-3", "", "2e", "+4.25x"};
+    int n = 0;
+    for (const char* amount : amounts) {
+        b.conn().execute(QStringLiteral("INSERT INTO sales (invoice_no, customer, date, "
+                                        "taxable_amount, gst_amount, total_amount) VALUES (?, "
+                                        "'CASH SALE', '2025-04-10', ?, ?, ?)"),
+                         {QStringLiteral("INV-%1").arg(++n), QLatin1String(amount),
+                          QLatin1String(amount), QLatin1String(amount)});
+    }
+    b.conn().execute(QStringLiteral(
+        "INSERT INTO sales (invoice_no, customer, date, taxable_amount, gst_amount, total_amount) "
+        "VALUES ('INV-N', 'CASH SALE', '2025-04-11', NULL, NULL, NULL)"));
+    // Numbers in the date column: no month, and outside every period.
+    b.conn().execute(QStringLiteral(
+        "INSERT INTO sales (invoice_no, customer, date, taxable_amount, gst_amount, total_amount) "
+        "VALUES ('INV-D', 'CASH SALE', 20250412, 1000, 0, 1000)"));
+    b.conn().commit();
+    loadVouchers(b);
+
+    double taxable = 0.0;
+    zubo::Statement st = b.conn().prepare(
+        QStringLiteral("SELECT taxable_amount FROM sales WHERE date BETWEEN '2025-04-01' AND "
+                       "'2025-04-30'"));
+    while (st.step()) taxable += st.real(0);
+    ASSERT_DOUBLE_EQ(taxable, 12.5 + 7 + 100 + 0.5 + 5 - 3 + 2 + 4.25);
+
+    const ReportTable months = build(QStringLiteral("Sales Report"));
+    ASSERT_EQ(months.rows.size(), 1u);
+    EXPECT_EQ(rowTexts(months, 0)[1], QStringLiteral("11"));
+    EXPECT_EQ(rowTexts(months, 0)[2], QStringLiteral("Rs. 128.25"));
+    EXPECT_EQ(rowTexts(months, 0)[6], QStringLiteral("Rs. 128.25"));
+
+    const ReportTable gst =
+        build(QStringLiteral("GST Report"), std::nullopt, period(2025, 4, 1, 2025, 4, 30));
+    ASSERT_EQ(gst.rows.size(), 4u);
+    EXPECT_EQ(gst.text(0, 2), rs("128.25"));
+    EXPECT_EQ(gst.text(0, 6), rs("256.50"));
+}
+
 TEST_F(VoucherReportTest, AnUnreadableDateInsideThePeriodMakesTheFirstGroupWithAnEmptyMonth) {
     zubo::Books& b = books();
     addSale(b.conn(), "INV-001", "CASH SALE", "2025-04-10", 100, 18, 118);
     addSale(b.conn(), "INV-002", "CASH SALE", "2025-04-31", 100, 18, 118);
     b.conn().commit();
+    loadVouchers(b);
     // "2025-04-31" sorts inside April to May as text.
     const ReportTable t =
         build(QStringLiteral("GST Report"), std::nullopt, period(2025, 4, 1, 2025, 5, 31));

@@ -272,6 +272,7 @@ TEST_F(ReportsPageTest, ARebuildWhileHiddenWaitsForTheNextShowing) {
     leaveForHome();
     addSale(area->books().conn(), "INV-003", "CASH SALE", "2026-06-01", 10, 0, 10);
     area->books().conn().commit();
+    area->books().load_sales();  // as the save of a sale keeps its list
     area->global_refresh();
     EXPECT_TRUE(page->rebuild_pending());
     EXPECT_EQ(rows(), 2);

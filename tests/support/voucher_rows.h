@@ -1,7 +1,8 @@
 // Books with vouchers for tests: vouchers written straight into their tables and party ledgers
-// put into the in-memory list. The month lists read the tables; the statements and the
-// stock list read the in-memory lists, so a test that writes rows reads them back with
-// loadVouchers before it builds one of those.
+// put into the in-memory list. The drilled months and the receipt, payment, journal and stock
+// journal month lists read the tables; the sales, purchase and note month lists, the GST Report,
+// the statements and the stock list read the in-memory lists, so a test that writes rows reads
+// them back with loadVouchers before it builds one of those.
 #pragma once
 
 #include <QString>
