@@ -286,9 +286,8 @@ void Database::key(const QByteArray& passphrase) {
     // Every page read from the file is decrypted again unless it is in the page cache. The books
     // hold every table in memory once loaded, so a cache as large as the file held it all a second
     // time (64 MB was a sixth of the program's memory at 100,000 vouchers). 4 MB keeps the
-    // masters, the indexes and the ends of the voucher tables a save writes to; a report that
-    // reads a large voucher table reads it through the cipher (the Sales Report's month list of
-    // 100,000 sales in about 0.1 s).
+    // masters, the indexes and the ends of the voucher tables a save writes to; the reports that
+    // would read whole voucher tables sum the lists in memory instead.
     // The setting reads the file's schema; with a wrong passphrase that read fails here, and the
     // first statement of the caller reports the wrong key as before.
     sqlite3_exec(db_, "PRAGMA cache_size = -4096", nullptr, nullptr, nullptr);
