@@ -465,6 +465,8 @@ void ReportsWidget::render_table(R::ReportTable built) {
     }
     table->setUpdatesEnabled(false);
     table_model->setTable(std::move(built));
+    // The reset dropped the selection without a selection signal: the sum of the old rows goes.
+    _update_selected_sum();
     install_row_action_delegate();
     // The back row's one text runs across the row rather than being cut at the first column.
     const R::ReportTable& shown = shown_table();

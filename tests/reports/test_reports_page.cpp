@@ -268,6 +268,18 @@ TEST_F(ReportsPageTest, SelectorsRefillOnlyWhenNamesChange) {
     EXPECT_TRUE(search_bar()->text().isEmpty());  // rebuilt
 }
 
+// A new report clears the selection without a selection signal: the sum of the rows selected
+// in the report before must not stay on show.
+TEST_F(ReportsPageTest, TheSelectedSumGoesWithTheReportItWasTakenFrom) {
+    key(Qt::Key_1, Qt::AltModifier);
+    key(Qt::Key_Down, Qt::ShiftModifier);
+    ASSERT_TRUE(selected_sum_label()->isVisible());
+    EXPECT_EQ(selected_sum_label()->text().left(18), QStringLiteral("Selected: 2 rows |"));
+    key(Qt::Key_0, Qt::AltModifier);
+    EXPECT_EQ(table_title()->text(), QStringLiteral("GST Report"));
+    EXPECT_FALSE(selected_sum_label()->isVisible());
+}
+
 TEST_F(ReportsPageTest, ARebuildWhileHiddenWaitsForTheNextShowing) {
     leaveForHome();
     addSale(area->books().conn(), "INV-003", "CASH SALE", "2026-06-01", 10, 0, 10);
