@@ -10,6 +10,14 @@ ReportRow textRow(const QStringList& texts, const QVariantMap& payload) {
     return row;
 }
 
+ReportRow textRow(std::initializer_list<QString> texts, const QVariantMap& payload) {
+    ReportRow row;
+    row.cells.reserve(texts.size());
+    for (const QString& t : texts) row.cells.push_back(ReportCell{t, {}, {}, false});
+    row.payload = payload;
+    return row;
+}
+
 QVariantMap normalized_payload(const QVariant& payload) {
     if (payload.type() != QVariant::Map) return {};
     const QVariantMap map = payload.toMap();

@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariantMap>
+#include <initializer_list>
 #include <utility>
 #include <vector>
 
@@ -64,6 +65,9 @@ struct ReportTable {
 
 // A row of plain texts.
 ReportRow textRow(const QStringList& texts, const QVariantMap& payload = {});
+// The same from texts written in place, without a list made for them first (a statement makes
+// one row per entry).
+ReportRow textRow(std::initializer_list<QString> texts, const QVariantMap& payload = {});
 
 // The payload of a row normalised to its kind: the first kind whose keys it fills (back row,
 // month row, party row, voucher row), as a fresh map of texts (the back-row flag as true); an

@@ -22,15 +22,20 @@ const QString kRupee = QString(QChar(0x20B9));
 
 QString money(const QString& prefix, double value) { return prefix + fixed(value); }
 
+// A stored date's year, month and day.
+struct StoredDay {
+    int year = 0, month = 0, day = 0;
+};
+
 // Reads "yyyy-M-d" (one or two digits for month and day, as stored dates and older imports
 // come) without the cost of a general date parser: a month list reads every stored voucher.
-QDate readStoredDate(const QString& text) {
+std::optional<StoredDay> readStoredDay(const QString& text) {
     const int n = text.size();
-    if (n < 8 || n > 10) return QDate();
+    if (n < 8 || n > 10) return std::nullopt;
     auto digit = [&](int i) { return text[i] >= QLatin1Char('0') && text[i] <= QLatin1Char('9'); };
     for (int i = 0; i < 4; ++i)
-        if (!digit(i)) return QDate();
-    if (text[4] != QLatin1Char('-')) return QDate();
+        if (!digit(i)) return std::nullopt;
+    if (text[4] != QLatin1Char('-')) return std::nullopt;
     int pos = 5;
     auto number = [&](int& out) {
         const int start = pos;
@@ -39,28 +44,26 @@ QDate readStoredDate(const QString& text) {
             out = out * 10 + text[pos++].unicode() - '0';
         return pos > start;
     };
-    int month = 0, day = 0;
-    if (!number(month) || pos >= n || text[pos] != QLatin1Char('-')) return QDate();
+    StoredDay d;
+    if (!number(d.month) || pos >= n || text[pos] != QLatin1Char('-')) return std::nullopt;
     ++pos;
-    if (!number(day) || pos != n) return QDate();
-    const int year = text.leftRef(4).toInt();
-    return QDate::isValid(year, month, day) ? QDate(year, month, day) : QDate();
+    if (!number(d.day) || pos != n) return std::nullopt;
+    for (int i = 0; i < 4; ++i) d.year = d.year * 10 + text[i].unicode() - '0';
+    if (!QDate::isValid(d.year, d.month, d.day)) return std::nullopt;
+    return d;
 }
+
+QChar digitOf(int value) { return QLatin1Char(static_cast<char>('0' + value)); }
 
 // A stored date as the lists show it: "dd-MM-yyyy", or the text as stored when it is no date.
 QString shownDate(const QString& stored) {
-    const QDate d = readStoredDate(stored);
-    if (!d.isValid()) return displayDateText(stored);
-    const QChar text[10] = {QLatin1Char(char('0' + d.day() / 10)),
-                            QLatin1Char(char('0' + d.day() % 10)),
-                            QLatin1Char('-'),
-                            QLatin1Char(char('0' + d.month() / 10)),
-                            QLatin1Char(char('0' + d.month() % 10)),
-                            QLatin1Char('-'),
-                            QLatin1Char(char('0' + d.year() / 1000)),
-                            QLatin1Char(char('0' + d.year() / 100 % 10)),
-                            QLatin1Char(char('0' + d.year() / 10 % 10)),
-                            QLatin1Char(char('0' + d.year() % 10))};
+    const std::optional<StoredDay> d = readStoredDay(stored);
+    if (!d) return displayDateText(stored);
+    const QChar text[10] = {digitOf(d->day / 10),       digitOf(d->day % 10),
+                            QLatin1Char('-'),           digitOf(d->month / 10),
+                            digitOf(d->month % 10),     QLatin1Char('-'),
+                            digitOf(d->year / 1000),    digitOf(d->year / 100 % 10),
+                            digitOf(d->year / 10 % 10), digitOf(d->year % 10)};
     return QString(text, 10);
 }
 
@@ -311,16 +314,13 @@ std::vector<JournalLine> readStockJournalLines(const QString& json) {
 // Months
 
 QString month_key(const QString& stored_date) {
-    const QDate d = readStoredDate(stored_date);
-    if (!d.isValid()) return QString();
+    const std::optional<StoredDay> d = readStoredDay(stored_date);
+    if (!d) return QString();
     // Built by hand: this runs once for every stored voucher of a month list.
-    const QChar key[7] = {QLatin1Char(char('0' + d.year() / 1000)),
-                          QLatin1Char(char('0' + d.year() / 100 % 10)),
-                          QLatin1Char(char('0' + d.year() / 10 % 10)),
-                          QLatin1Char(char('0' + d.year() % 10)),
-                          QLatin1Char('-'),
-                          QLatin1Char(char('0' + d.month() / 10)),
-                          QLatin1Char(char('0' + d.month() % 10))};
+    const QChar key[7] = {digitOf(d->year / 1000),    digitOf(d->year / 100 % 10),
+                          digitOf(d->year / 10 % 10), digitOf(d->year % 10),
+                          QLatin1Char('-'),           digitOf(d->month / 10),
+                          digitOf(d->month % 10)};
     return QString(key, 7);
 }
 
