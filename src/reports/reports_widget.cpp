@@ -772,6 +772,8 @@ void ReportsWidget::show_visible_rows() {
     if (currentAt >= 0)
         selection->setCurrentIndex(table_model->index(currentAt, 0), QItemSelectionModel::NoUpdate);
     selection->select(kept, QItemSelectionModel::ClearAndSelect);
+    // With none of the selected rows left in view the selection says nothing: the sum goes.
+    _update_selected_sum();
 }
 
 void ReportsWidget::_update_kpi_cards() {

@@ -4,6 +4,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLocale>
+#include <algorithm>
+#include <cmath>
 #include <map>
 
 #include "common/dates.h"
@@ -219,7 +221,8 @@ double leadingNumber(const QString& text) {
     if (number.endsWith(QLatin1Char('.'))) number.chop(1);
     bool ok = false;
     const double value = number.toDouble(&ok);
-    return ok ? value : 0.0;
+    // A number too large for a double reads as infinite, as the table reads it.
+    return ok || std::isinf(value) ? value : 0.0;
 }
 
 // A stored amount of the lists as the report sums read it: the books hold each value as its
@@ -258,28 +261,35 @@ TaxFields taxFields(const PurchaseRecord& r) {
 TaxFields taxFields(const DebitNoteRecord& r) {
     return {r.date, r.supplier, r.taxable_amount, r.gst_amount, r.net_amount};
 }
-TaxFields taxFields(const CreditNoteRecord& r) {
-    return {r.date, r.customer, r.taxable_amount, r.gst_amount, r.net_amount};
-}
 
 // Every stored voucher of the table's kind, in storage order. The books' lists are the tables
 // as last read or written (every save, deletion, import and restore keeps them so), and reading
 // them spares the month lists and the GST Report a read of the whole table through the cipher.
+// Credit notes are read from their table: the loader puts an older note's total into an empty
+// net, while the reports sum the net as it is stored.
 template <class Take>
-void eachTaxVoucher(const Books& books, const char* table, Take take) {
+void eachTaxVoucher(ReportContext& ctx, const char* table, Take take) {
     const auto walk = [&](const auto& list) {
         for (const auto& record : list)
             if (record) take(taxFields(*record));
     };
     const QLatin1String t(table);
-    if (t == QLatin1String("sales"))
-        walk(books.sales);
-    else if (t == QLatin1String("purchases"))
-        walk(books.purchases);
-    else if (t == QLatin1String("debit_notes"))
-        walk(books.debit_notes);
-    else if (t == QLatin1String("credit_notes"))
-        walk(books.credit_notes);
+    if (t == QLatin1String("sales")) {
+        walk(ctx.books().sales);
+    } else if (t == QLatin1String("purchases")) {
+        walk(ctx.books().purchases);
+    } else if (t == QLatin1String("debit_notes")) {
+        walk(ctx.books().debit_notes);
+    } else if (t == QLatin1String("credit_notes")) {
+        Statement st = ctx.db().prepare(
+            QStringLiteral("SELECT date, customer, taxable_amount, gst_amount, net_amount FROM "
+                           "credit_notes ORDER BY id"));
+        while (st.step()) {
+            const QVariant date = st.value(0), party = st.value(1), taxable = st.value(2),
+                           gst = st.value(3), net = st.value(4);
+            take(TaxFields{date, party, taxable, gst, net});
+        }
+    }
 }
 
 // A stored date inside the period as the table's "date BETWEEN from AND to" reads it: only text
@@ -389,7 +399,7 @@ std::optional<ReportTable> monthly_summary(ReportContext& ctx, const QString& re
 
     if (const TaxVoucherKind* k = taxKind(report)) {
         t.headers = QStringList{"Month", "Transactions", "Taxable", "CGST", "SGST", "IGST", "Net"};
-        eachTaxVoucher(ctx.books(), k->table, [&](const TaxFields& v) {
+        eachTaxVoucher(ctx, k->table, [&](const TaxFields& v) {
             const QString key = month_key(textOf(v.date));
             if (key.isEmpty()) return;
             MonthSums& s = months[key];
@@ -589,29 +599,42 @@ ReportTable gst_report(ReportContext& ctx, const Period& period) {
         {"purchases", false, 1, true},
         {"debit_notes", false, -1, true},
     };
+    // One voucher inside the period, as the sums read it.
+    struct InPeriod {
+        QString date, party;
+        double taxable = 0.0, gst = 0.0, net = 0.0;
+    };
+    std::vector<InPeriod> inPeriod;
     for (const Source& src : kSources) {
-        eachTaxVoucher(ctx.books(), src.table, [&](const TaxFields& v) {
+        inPeriod.clear();
+        eachTaxVoucher(ctx, src.table, [&](const TaxFields& v) {
             if (!storedDateWithin(v.date, from, to)) return;
-            GstMonth& m = months[month_key(textOf(v.date))];
-            const double taxable = storedReal(v.taxable);
-            const double gst = storedReal(v.gst);
-            const ReportGst g = ctx.split(textOf(v.party), gst);
-            const double total = src.total_is_net ? storedReal(v.net) : taxable + gst;
+            inPeriod.push_back({v.date.toString(), textOf(v.party), storedReal(v.taxable),
+                                storedReal(v.gst), storedReal(v.net)});
+        });
+        // Added by date, then in storage order, as the table's date index gives a period's rows:
+        // amounts with more than two decimals can round apart when added in another order.
+        std::stable_sort(inPeriod.begin(), inPeriod.end(),
+                         [](const InPeriod& a, const InPeriod& b) { return a.date < b.date; });
+        for (const InPeriod& v : inPeriod) {
+            GstMonth& m = months[month_key(v.date)];
+            const ReportGst g = ctx.split(v.party, v.gst);
+            const double total = src.total_is_net ? v.net : v.taxable + v.gst;
             const double s = src.sign;
             if (src.outward) {
-                m.out_taxable += s * taxable;
+                m.out_taxable += s * v.taxable;
                 m.out_cgst += s * g.cgst;
                 m.out_sgst += s * g.sgst;
                 m.out_igst += s * g.igst;
                 m.out_total += s * total;
             } else {
-                m.in_taxable += s * taxable;
+                m.in_taxable += s * v.taxable;
                 m.in_cgst += s * g.cgst;
                 m.in_sgst += s * g.sgst;
                 m.in_igst += s * g.igst;
                 m.in_total += s * total;
             }
-        });
+        }
     }
 
     double outward = 0.0, inward = 0.0;

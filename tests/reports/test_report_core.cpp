@@ -400,6 +400,10 @@ TEST_F(VoucherReportTest, ListsSumStoredTextAmountsAsTheTableReadsThem) {
     b.conn().execute(QStringLiteral(
         "INSERT INTO sales (invoice_no, customer, date, taxable_amount, gst_amount, total_amount) "
         "VALUES ('INV-D', 'CASH SALE', 20250412, 1000, 0, 1000)"));
+    // Too large for a double: infinite, as the table reads it (in May, apart from April's sums).
+    b.conn().execute(QStringLiteral(
+        "INSERT INTO sales (invoice_no, customer, date, taxable_amount, gst_amount, total_amount) "
+        "VALUES ('INV-B', 'CASH SALE', '2025-05-02', '1e400 kg', 0, 0)"));
     b.conn().commit();
     loadVouchers(b);
 
@@ -411,16 +415,44 @@ TEST_F(VoucherReportTest, ListsSumStoredTextAmountsAsTheTableReadsThem) {
     ASSERT_DOUBLE_EQ(taxable, 12.5 + 7 + 100 + 0.5 + 5 - 3 + 2 + 4.25);
 
     const ReportTable months = build(QStringLiteral("Sales Report"));
-    ASSERT_EQ(months.rows.size(), 1u);
+    ASSERT_EQ(months.rows.size(), 2u);
     EXPECT_EQ(rowTexts(months, 0)[1], QStringLiteral("11"));
     EXPECT_EQ(rowTexts(months, 0)[2], QStringLiteral("Rs. 128.25"));
     EXPECT_EQ(rowTexts(months, 0)[6], QStringLiteral("Rs. 128.25"));
+    EXPECT_EQ(rowTexts(months, 1)[2], QStringLiteral("Rs. inf"));
 
     const ReportTable gst =
         build(QStringLiteral("GST Report"), std::nullopt, period(2025, 4, 1, 2025, 4, 30));
     ASSERT_EQ(gst.rows.size(), 4u);
     EXPECT_EQ(gst.text(0, 2), rs("128.25"));
     EXPECT_EQ(gst.text(0, 6), rs("256.50"));
+}
+
+// The GST Report adds a period's vouchers by date, then in storage order, as the table's date
+// index gives them; a credit note's net is summed as stored, though the loader puts an older
+// note's total into an empty one.
+TEST_F(VoucherReportTest, GstReportAddsByDateAndCreditNotesByTheirStoredNet) {
+    zubo::Books& b = books();
+    addSale(b.conn(), "INV-1", "CASH SALE", "2025-04-20", 74.748, 0, 74.748);
+    addSale(b.conn(), "INV-2", "CASH SALE", "2025-04-25", 60.405, 0, 60.405);
+    addSale(b.conn(), "INV-3", "CASH SALE", "2025-04-10", 22.482, 0, 22.482);
+    b.conn().execute(QStringLiteral(
+        "INSERT INTO credit_notes (note_no, customer, date, taxable_amount, gst_amount, "
+        "net_amount) VALUES ('CN-1', 'CASH SALE', '2025-05-03', 100, 18, '')"));
+    b.conn().commit();
+    loadVouchers(b);
+    ASSERT_EQ(b.credit_notes.size(), 1u);
+    ASSERT_EQ(zubo::textOf(b.credit_notes[0]->net_amount), QStringLiteral("118"))
+        << "the loader fills an empty net";
+
+    const ReportTable t =
+        build(QStringLiteral("GST Report"), std::nullopt, period(2025, 4, 1, 2025, 5, 31));
+    ASSERT_EQ(t.rows.size(), 8u);
+    // 22.482 + 74.748 + 60.405 by date; in storage order the sum rounds to 157.64.
+    EXPECT_EQ(t.text(0, 2), rs("157.63"));
+    EXPECT_EQ(t.text(4, 6), rs("0.00"));
+    EXPECT_EQ(build(QStringLiteral("Credit Note Report")).total_text,
+              QStringLiteral("Total Credit Notes by Month: Rs. 0.00"));
 }
 
 TEST_F(VoucherReportTest, AnUnreadableDateInsideThePeriodMakesTheFirstGroupWithAnEmptyMonth) {

@@ -278,6 +278,15 @@ TEST_F(ReportsPageTest, TheSelectedSumGoesWithTheReportItWasTakenFrom) {
     key(Qt::Key_0, Qt::AltModifier);
     EXPECT_EQ(table_title()->text(), QStringLiteral("GST Report"));
     EXPECT_FALSE(selected_sum_label()->isVisible());
+
+    // A quick search that leaves none of the selected rows in view.
+    key(Qt::Key_1, Qt::AltModifier);
+    key(Qt::Key_Down, Qt::ShiftModifier);
+    ASSERT_TRUE(selected_sum_label()->isVisible());
+    search_bar()->setText(QStringLiteral("zzzz"));
+    settle(400);
+    EXPECT_EQ(rows(), 0);
+    EXPECT_FALSE(selected_sum_label()->isVisible());
 }
 
 TEST_F(ReportsPageTest, ARebuildWhileHiddenWaitsForTheNextShowing) {
