@@ -101,6 +101,11 @@ SalesVoucherWidget::SalesVoucherWidget(ui::WorkArea* parent_dashboard, QWidget* 
         refresh_dropdowns();
         update_table();
         update_sales_entry_mode();
+        // The next number reads every stored invoice number the first time. A stored sale
+        // opened before the page first showed has put its own number in already.
+        if (invoice_auto_checkbox && invoice_auto_checkbox->isChecked() && invoice_no &&
+            invoice_no->text().isEmpty())
+            update_invoice_mode(true);
     });
 }
 
@@ -140,7 +145,8 @@ QWidget* SalesVoucherWidget::build_header_row() {
     h->addLayout(numberColumn);
     connect(invoice_auto_checkbox, &QCheckBox::toggled, this,
             [this](bool checked) { update_invoice_mode(checked); });
-    update_invoice_mode(true);
+    // The number itself comes with the page's first fill.
+    invoice_no->setReadOnly(true);
 
     auto* customerColumn = new QVBoxLayout;
     customer_label = new QLabel(kCustomerCaption, row);

@@ -12,6 +12,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStackedWidget>
@@ -829,6 +830,44 @@ TEST_F(SalesPageTest, AltCOpensTheQuickCreateOfTheFocusedFieldOnly) {
 
 // ---------------------------------------------------------------------------------------------
 // The whole road: sign in, Alt+S, a two-line invoice by keys, the save, the database.
+
+// The page's first fill (pick lists, entry row, next number) comes at its first showing, which
+// the switch's fade puts after a stored sale opened from elsewhere has been loaded into it.
+class SalesFirstShowTest : public testing_support::VoucherPageTest {
+protected:
+    void SetUp() override {
+        BooksTest::SetUp();
+        openWorkArea([](zubo::Books& b) {
+            seedBooks(b);
+            b.conn().execute(QStringLiteral(
+                "INSERT INTO sales (invoice_no, customer, date, taxable_amount, gst_amount, "
+                "total_amount, items, payment_mode) VALUES ('INV-007', 'Ramesh', '2026-12-01', "
+                "100, 18, 118, 'Pen x2.00 @₹50.00 (GST 18.0%)', 'Credit')"));
+            b.load_sales();
+        });
+    }
+};
+
+TEST_F(SalesFirstShowTest, AStoredSaleOpenedBeforeThePageFirstShowedKeepsItsNumber) {
+    ASSERT_TRUE(area->sales_page);
+    ASSERT_FALSE(area->sales_page->isVisible());
+    area->open_stored_voucher(zubo::VoucherKind::Sales, QStringLiteral("INV-007"));
+    settle(400);
+    QPointer<sales::SalesVoucherWidget> page = area->sales_page;
+    ASSERT_EQ(area->content_stack->currentWidget(), page.data());
+    EXPECT_EQ(widget<QLineEdit>(page, QStringLiteral("invoice_no"))->text(),
+              QStringLiteral("INV-007"));
+    EXPECT_FALSE(widget<QCheckBox>(page, QStringLiteral("invoice_auto_checkbox"))->isChecked());
+    ASSERT_EQ(page->sales_items.size(), 1u);
+
+    // Left and shown again, the page offers the next number.
+    area->switch_page(shell::HomePage);
+    settle(400);
+    area->switch_page(shell::SalesPage);
+    settle(400);
+    EXPECT_EQ(widget<QLineEdit>(page, QStringLiteral("invoice_no"))->text(),
+              QStringLiteral("INV-008"));
+}
 
 class SalesRoadTest : public zubo::testing::BooksTest {};
 
