@@ -14,6 +14,7 @@
 #include "reports/report_catalogue.h"
 #include "store/books.h"
 #include "store/database.h"
+#include "store/voucher_entries.h"
 
 namespace zubo::reports {
 
@@ -244,24 +245,6 @@ double storedReal(const QVariant& value) {
     }
 }
 
-// One tax voucher's fields as the month lists and the GST Report read them.
-struct TaxFields {
-    const QVariant& date;
-    const QVariant& party;
-    const QVariant& taxable;
-    const QVariant& gst;
-    const QVariant& net;
-};
-TaxFields taxFields(const SaleRecord& r) {
-    return {r.date, r.customer, r.taxable_amount, r.gst_amount, r.total_amount};
-}
-TaxFields taxFields(const PurchaseRecord& r) {
-    return {r.date, r.supplier, r.taxable_amount, r.gst_amount, r.net_amount};
-}
-TaxFields taxFields(const DebitNoteRecord& r) {
-    return {r.date, r.supplier, r.taxable_amount, r.gst_amount, r.net_amount};
-}
-
 // Every stored voucher of the table's kind, in storage order. The books' lists are the tables
 // as last read or written (every save, deletion, import and restore keeps them so), and reading
 // them spares the month lists and the GST Report a read of the whole table through the cipher.
@@ -271,7 +254,7 @@ template <class Take>
 void eachTaxVoucher(ReportContext& ctx, const char* table, Take take) {
     const auto walk = [&](const auto& list) {
         for (const auto& record : list)
-            if (record) take(taxFields(*record));
+            if (record) take(view_of(*record));
     };
     const QLatin1String t(table);
     if (t == QLatin1String("sales")) {
@@ -285,9 +268,14 @@ void eachTaxVoucher(ReportContext& ctx, const char* table, Take take) {
             QStringLiteral("SELECT date, customer, taxable_amount, gst_amount, net_amount FROM "
                            "credit_notes ORDER BY id"));
         while (st.step()) {
-            const QVariant date = st.value(0), party = st.value(1), taxable = st.value(2),
-                           gst = st.value(3), net = st.value(4);
-            take(TaxFields{date, party, taxable, gst, net});
+            VoucherView v;
+            v.kind = VoucherKind::CreditNote;
+            v.date = st.value(0);
+            v.party = st.value(1);
+            v.taxable = st.value(2);
+            v.gst = st.value(3);
+            v.net = st.value(4);
+            take(v);
         }
     }
 }
@@ -399,7 +387,7 @@ std::optional<ReportTable> monthly_summary(ReportContext& ctx, const QString& re
 
     if (const TaxVoucherKind* k = taxKind(report)) {
         t.headers = QStringList{"Month", "Transactions", "Taxable", "CGST", "SGST", "IGST", "Net"};
-        eachTaxVoucher(ctx, k->table, [&](const TaxFields& v) {
+        eachTaxVoucher(ctx, k->table, [&](const VoucherView& v) {
             const QString key = month_key(textOf(v.date));
             if (key.isEmpty()) return;
             MonthSums& s = months[key];
@@ -607,7 +595,7 @@ ReportTable gst_report(ReportContext& ctx, const Period& period) {
     std::vector<InPeriod> inPeriod;
     for (const Source& src : kSources) {
         inPeriod.clear();
-        eachTaxVoucher(ctx, src.table, [&](const TaxFields& v) {
+        eachTaxVoucher(ctx, src.table, [&](const VoucherView& v) {
             if (!storedDateWithin(v.date, from, to)) return;
             inPeriod.push_back({v.date.toString(), textOf(v.party), storedReal(v.taxable),
                                 storedReal(v.gst), storedReal(v.net)});
