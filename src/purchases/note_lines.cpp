@@ -95,14 +95,10 @@ void NotePage::refresh_items_list() {
     // The entry row stays from one drawing to the next: its item drop-down holds every stock
     // label, and building it again after each line and each save was most of the wait. Only the
     // lines are drawn again; refresh_items refills the drop-down when its labels change.
-    QTreeWidgetItem* entry = nullptr;
-    if (inline_item_combo && inline_quantity && inline_rate) {
-        for (int i = 0; i < table->topLevelItemCount() && !entry; ++i)
-            if (table->itemWidget(table->topLevelItem(i), 0) == inline_item_combo.data())
-                entry = table->topLevelItem(i);
-    }
-    for (int i = table->topLevelItemCount() - 1; i >= 0; --i)
-        if (table->topLevelItem(i) != entry) delete table->takeTopLevelItem(i);
+    QTreeWidgetItem* entry = inline_item_combo && inline_quantity && inline_rate
+                                 ? ui::row_holding(table, inline_item_combo)
+                                 : nullptr;
+    ui::remove_rows_except(table, entry);
 
     for (int i = 0; i < static_cast<int>(note_items.size()); ++i) {
         const zubo::NoteLineRecord& line = note_items[i];

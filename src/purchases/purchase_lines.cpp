@@ -99,13 +99,10 @@ void PurchaseVoucherWidget::refresh_purchase_items_list() {
     // Without Item has no entry row: it goes, and the next item-wise drawing builds one.
     const bool withoutItem =
         purchase_without_item_radio && purchase_without_item_radio->isChecked();
-    QTreeWidgetItem* entry = nullptr;
-    if (!withoutItem && purchase_inline_item_combo && purchase_inline_quantity &&
-        purchase_inline_rate) {
-        for (int i = 0; i < table->topLevelItemCount() && !entry; ++i)
-            if (table->itemWidget(table->topLevelItem(i), 0) == purchase_inline_item_combo.data())
-                entry = table->topLevelItem(i);
-    }
+    QTreeWidgetItem* entry = !withoutItem && purchase_inline_item_combo &&
+                                     purchase_inline_quantity && purchase_inline_rate
+                                 ? ui::row_holding(table, purchase_inline_item_combo)
+                                 : nullptr;
     if (!entry) {
         // A dropped entry row's names go now, while its editors wait to be deleted.
         for (QWidget* editor : {static_cast<QWidget*>(purchase_inline_item_combo),
@@ -113,8 +110,7 @@ void PurchaseVoucherWidget::refresh_purchase_items_list() {
                                 static_cast<QWidget*>(purchase_inline_rate)})
             if (editor) editor->setObjectName(QString());
     }
-    for (int i = table->topLevelItemCount() - 1; i >= 0; --i)
-        if (table->topLevelItem(i) != entry) delete table->takeTopLevelItem(i);
+    ui::remove_rows_except(table, entry);
 
     for (int i = 0; i < static_cast<int>(purchase_items.size()); ++i) {
         const zubo::PurchaseLineRecord& line = purchase_items[i];

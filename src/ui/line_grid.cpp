@@ -10,6 +10,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QSignalBlocker>
+#include <QTreeWidget>
 #include <algorithm>
 
 #include "common/timing.h"
@@ -59,6 +60,19 @@ QWidget* line_button_cell(QPushButton* button) {
     ui::setContentsMargins(layout, 0, 0, 0, 0);
     layout->addWidget(button, 0, Qt::AlignCenter);
     return cell;
+}
+
+QTreeWidgetItem* row_holding(QTreeWidget* grid, const QWidget* editor) {
+    if (!grid || !editor) return nullptr;
+    for (int i = 0; i < grid->topLevelItemCount(); ++i)
+        if (grid->itemWidget(grid->topLevelItem(i), 0) == editor) return grid->topLevelItem(i);
+    return nullptr;
+}
+
+void remove_rows_except(QTreeWidget* grid, const QTreeWidgetItem* kept) {
+    if (!grid) return;
+    for (int i = grid->topLevelItemCount() - 1; i >= 0; --i)
+        if (grid->topLevelItem(i) != kept) delete grid->takeTopLevelItem(i);
 }
 
 zubo::InventoryItemPtr inventory_item_of(const QVariant& data) {

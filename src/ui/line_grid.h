@@ -15,6 +15,8 @@
 class QComboBox;
 class QLineEdit;
 class QPushButton;
+class QTreeWidget;
+class QTreeWidgetItem;
 class QWidget;
 
 namespace zubo {
@@ -43,6 +45,11 @@ QPushButton* make_line_delete_button();
 // A cell holder that centres a line's button. Placed in the cell directly, a fixed-size button
 // caps the whole row at its own height.
 QWidget* line_button_cell(QPushButton* button);
+
+// The grid's row whose first cell holds `editor` (a kept entry row), or none.
+QTreeWidgetItem* row_holding(QTreeWidget* grid, const QWidget* editor);
+// Deletes every row of the grid but `kept` (every row when it is none), with their cell widgets.
+void remove_rows_except(QTreeWidget* grid, const QTreeWidgetItem* kept);
 
 // The record a pick-list entry carries, or none.
 zubo::InventoryItemPtr inventory_item_of(const QVariant& data);

@@ -24,6 +24,7 @@
 #include "ui/dropdown_keys.h"
 #include "ui/dropdown_state.h"
 #include "ui/line_entry_kit.h"
+#include "ui/line_grid.h"
 #include "ui/list_sync.h"
 #include "ui/page_helpers.h"
 #include "ui/prompts.h"
@@ -259,14 +260,10 @@ void StockJournalPage::update_stock_journal_tables() {
         // The entry row stays from one drawing to the next: its drop-down holds every stock
         // label, and building it again after each line and each save was most of the wait.
         // Only the lines are drawn again.
-        QTreeWidgetItem* entry = nullptr;
-        if (inline_item_combo[side] && inline_qty[side] && inline_rate[side]) {
-            for (int i = 0; i < grid->topLevelItemCount() && !entry; ++i)
-                if (grid->itemWidget(grid->topLevelItem(i), 0) == inline_item_combo[side].data())
-                    entry = grid->topLevelItem(i);
-        }
-        for (int i = grid->topLevelItemCount() - 1; i >= 0; --i)
-            if (grid->topLevelItem(i) != entry) delete grid->takeTopLevelItem(i);
+        QTreeWidgetItem* entry = inline_item_combo[side] && inline_qty[side] && inline_rate[side]
+                                     ? ui::row_holding(grid, inline_item_combo[side])
+                                     : nullptr;
+        ui::remove_rows_except(grid, entry);
         if (!entry) {
             inline_item_combo[side] = nullptr;
             inline_qty[side] = nullptr;
