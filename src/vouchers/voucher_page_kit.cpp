@@ -1,7 +1,5 @@
 #include "vouchers/voucher_page_kit.h"
 
-#include <QKeyEvent>
-#include <QLineEdit>
 #include <QPushButton>
 
 #include "common/timing.h"
@@ -9,19 +7,6 @@
 #include "ui/scaling.h"
 
 namespace vouchers {
-
-EnterKeyAction::EnterKeyAction(QWidget* editor, std::function<void()> action)
-    : QObject(editor), action_(std::move(action)) {
-    editor->installEventFilter(this);
-}
-
-bool EnterKeyAction::eventFilter(QObject*, QEvent* event) {
-    if (event->type() != QEvent::KeyPress) return false;
-    const int key = static_cast<QKeyEvent*>(event)->key();
-    if (key != Qt::Key_Return && key != Qt::Key_Enter) return false;
-    if (action_) action_();
-    return true;
-}
 
 void next_turn(QObject* owner, std::function<void()> fn) {
     zubo::Timing::instance().singleShot(0, owner, std::move(fn));
@@ -68,12 +53,6 @@ QPushButton* make_delete_button(int size, QWidget* parent) {
             "QPushButton { border: none; background: #fee2e2; color: #ef4444; border-radius: 6px; "
             "font-size: 10pt; } QPushButton:hover { background: #fca5a5; }"));
     return remove;
-}
-
-void focus_selected(QLineEdit* edit) {
-    if (!edit) return;
-    edit->setFocus(Qt::OtherFocusReason);
-    edit->selectAll();
 }
 
 QString ledger_label_with_group(const zubo::LedgerPtr& ledger) {

@@ -7,24 +7,18 @@
 #include <functional>
 
 #include "common/records.h"
+#include "ui/line_grid.h"
 
-class QLineEdit;
 class QPushButton;
 class QTreeWidget;
 class QWidget;
 
 namespace vouchers {
 
-// Enter (Return or keypad Enter) on one editor runs the action and goes no further: the grid
-// around the editor would otherwise take it for "open the current line".
-class EnterKeyAction : public QObject {
-public:
-    EnterKeyAction(QWidget* editor, std::function<void()> action);
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
-private:
-    std::function<void()> action_;
-};
+// Enter on a grid editor runs its action and goes no further (ui/line_grid).
+using ui::EnterKeyAction;
+// A text field focused with its whole text selected (ui/line_grid).
+using ui::focus_selected;
 
 // Runs fn on the next turn of the event loop (through Timing, so tests advance it), unless
 // `owner` is gone by then.
@@ -36,8 +30,6 @@ QString field_sheet();
 QString grid_editor_sheet(bool editing_row);
 // The small light-red delete button of a grid line.
 QPushButton* make_delete_button(int size, QWidget* parent = nullptr);
-// A label's text with the cursor at its end and the whole text selected.
-void focus_selected(QLineEdit* edit);
 
 // "NAME (GROUP) (Bal: 1500.00 DR)": the receipt and payment pick lists.
 QString ledger_label_with_group(const zubo::LedgerPtr& ledger);
