@@ -2,20 +2,25 @@
 
 namespace zubo::reports {
 
-ReportRow textRow(const QStringList& texts, const QVariantMap& payload) {
+namespace {
+
+template <class Texts>
+ReportRow rowOf(const Texts& texts, const QVariantMap& payload) {
     ReportRow row;
-    row.cells.reserve(texts.size());
+    row.cells.reserve(static_cast<std::size_t>(texts.size()));
     for (const QString& t : texts) row.cells.push_back(ReportCell{t, {}, {}, false});
     row.payload = payload;
     return row;
 }
 
+}  // namespace
+
+ReportRow textRow(const QStringList& texts, const QVariantMap& payload) {
+    return rowOf(texts, payload);
+}
+
 ReportRow textRow(std::initializer_list<QString> texts, const QVariantMap& payload) {
-    ReportRow row;
-    row.cells.reserve(texts.size());
-    for (const QString& t : texts) row.cells.push_back(ReportCell{t, {}, {}, false});
-    row.payload = payload;
-    return row;
+    return rowOf(texts, payload);
 }
 
 QVariantMap normalized_payload(const QVariant& payload) {
