@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFrame>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QProgressDialog>
 #include <QPushButton>
@@ -66,15 +67,39 @@ std::function<void()> orOwn(const std::function<void()>& given, std::function<vo
     return given ? given : std::move(own);
 }
 
+// Enter and Return press the focused button, as Space does: the page is worked by keyboard.
+class PressOnEnter : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::KeyPress) {
+            const auto* key = static_cast<QKeyEvent*>(event);
+            auto* button = qobject_cast<QPushButton*>(watched);
+            if (button && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
+                key->modifiers() == Qt::NoModifier && !key->isAutoRepeat()) {
+                button->click();
+                return true;
+            }
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
+
 QPushButton* utilityButton(const UtilityButton& wanted, QWidget* parent) {
     auto* button = new QPushButton(wanted.text, parent);
     button->setCursor(Qt::PointingHandCursor);
+    button->setFocusPolicy(Qt::StrongFocus);
+    button->installEventFilter(new PressOnEnter(button));
+    // The focused button wears a yellow ring; the padding gives way to it so that the button
+    // keeps its size.
     ui::applyStyleSheet(button,
                         QStringLiteral("QPushButton { background-color: %1; color: white; "
                                        "font-family: \"Segoe UI\"; font-size: 10pt; "
                                        "font-weight: bold; border: none; border-radius: 10px; "
                                        "padding: 12px 24px; } "
-                                       "QPushButton:hover { background-color: %2; }")
+                                       "QPushButton:hover { background-color: %2; } "
+                                       "QPushButton:focus { border: 3px solid #facc15; "
+                                       "padding: 9px 21px; }")
                             .arg(wanted.color, wanted.hover_color));
     const std::function<void()> action = wanted.action;
     QObject::connect(button, &QPushButton::clicked, button, [action] {

@@ -214,6 +214,8 @@ QWidget* InventoryPage::create_inventory_amend_page() {
     // From the search, Enter goes into the list; Enter on a row loads it as a click does.
     connect(inventory_amend_search, &QLineEdit::returnPressed, this,
             [this] { ui::focus_first_shown_row(inventory_amend_list); });
+    ui::step_into_list_on_down(inventory_amend_search,
+                               [this] { ui::focus_first_shown_row(inventory_amend_list); });
     connect(inventory_amend_list, &QTreeWidget::itemClicked, this,
             [this](QTreeWidgetItem* item, int column) {
                 on_inventory_selected_for_amend(item, column);

@@ -279,6 +279,7 @@ QWidget* AccountingPage::create_amend_page() {
     // does.
     connect(amend_search, &QLineEdit::returnPressed, this,
             [this] { focus_amend_list_from_search(); });
+    ui::step_into_list_on_down(amend_search, [this] { focus_amend_list_from_search(); });
     connect(
         amend_ledger_list, &QTreeWidget::itemClicked, this,
         [this](QTreeWidgetItem* item, int column) { on_ledger_selected_for_amend(item, column); });
@@ -303,7 +304,10 @@ QWidget* AccountingPage::create_amend_page() {
 }
 
 void AccountingPage::focus_amend_list_from_search() {
-    if (amend_ledger_list) ui::focus_first_shown_row(amend_ledger_list);
+    if (!amend_ledger_list) return;
+    // A search typed just now may not be applied yet: the row stepped to must be one it keeps.
+    if (amend_search) apply_filter(amend_ledger_list, amend_search->text());
+    ui::focus_first_shown_row(amend_ledger_list);
 }
 
 void AccountingPage::refresh_amend_ledger_list() {
@@ -409,6 +413,8 @@ void AccountingPage::update_ledger() {
         }
         const LedgerFromForm built = build_altered_ledger(form, *area_.books().ledgers[i]);
         if (built.problem == LedgerFormProblem::UnreadableAmount) {
+            prompts.warning(this, QStringLiteral("Invalid Input"),
+                            QStringLiteral("Opening Balance must be a valid number."));
             edit_opening_balance_amount->setFocus(Qt::OtherFocusReason);
             edit_opening_balance_amount->selectAll();
             return;

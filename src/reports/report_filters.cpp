@@ -90,7 +90,13 @@ KpiFigures kpi_figures(const QString& report, const ReportTable& table,
     KpiFigures k;
     const std::size_t total = table.rows.size();
     const std::size_t counted = has_summary_row(table) ? total - 1 : total;
-    k.count = static_cast<int>(counted);
+    // A drilled month's first row leads back to the month list: it is no transaction.
+    const std::size_t first =
+        !table.rows.empty() &&
+                table.rows.front().payload.value(QStringLiteral("back_to_months")).toBool()
+            ? 1
+            : 0;
+    k.count = static_cast<int>(counted > first ? counted - first : 0);
 
     int debit = -1, credit = -1, amount = -1;
     for (int c = 0; c < table.headers.size(); ++c) {
@@ -120,7 +126,7 @@ KpiFigures kpi_figures(const QString& report, const ReportTable& table,
         if (text.trimmed().isEmpty()) return 0.0;
         return cell_number(text);
     };
-    for (std::size_t r = 0; r < counted; ++r) {
+    for (std::size_t r = first; r < counted; ++r) {
         if (!visible.empty() && !visible[r]) continue;
         if (debit >= 0 || credit >= 0) {
             if (debit >= 0)

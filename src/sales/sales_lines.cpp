@@ -238,8 +238,9 @@ void SalesVoucherWidget::add_sale_inline_entry_row() {
             self->_focus_sales_save_button();
             return;
         }
+        // A refused row says why and keeps what was typed.
         if (!self->_append_sale_item(comboRef->currentText().trimmed(), comboRef->currentData(),
-                                     qtyRef->text().trimmed(), rateRef->text().trimmed(), false))
+                                     qtyRef->text().trimmed(), rateRef->text().trimmed(), true))
             return;
         self->update_table();
         self->deferred([self] {
@@ -280,7 +281,12 @@ bool SalesVoucherWidget::_append_sale_item(const QString& item_text, const QVari
                                            bool warn) {
     zubo::InventoryItemPtr item = itemOf(item_data);
     if (!item) item = _find_inventory_item_by_name(item_text);
-    if (!item || qty_txt.isEmpty() || rate_txt.isEmpty()) return false;
+    if (!item) {
+        if (warn)
+            ui::Prompts::instance().warning(this, QStringLiteral("Invalid Item"),
+                                            QStringLiteral("Please select a valid item."));
+        return false;
+    }
     const std::optional<double> qty = zubo::parse_line_number(qty_txt);
     const std::optional<double> rate = zubo::parse_line_number(rate_txt);
     // A line worth more than the books take is refused like an unreadable number.
@@ -298,8 +304,8 @@ bool SalesVoucherWidget::_append_sale_item(const QString& item_text, const QVari
     return true;
 }
 
-void SalesVoucherWidget::add_sale_ledger_entry() {
-    if (!ledger_combo) return;
+bool SalesVoucherWidget::add_sale_ledger_entry() {
+    if (!ledger_combo) return false;
     const QString text = ledger_combo->currentText();
     zubo::LedgerPtr ledger;
     // The chosen entry counts only while its own text is shown; typed text is resolved by name.
@@ -312,23 +318,24 @@ void SalesVoucherWidget::add_sale_ledger_entry() {
         ui::Prompts::instance().warning(
             this, QStringLiteral("Invalid Ledger Entry"),
             QStringLiteral("Please select a valid sales/income ledger."));
-        return;
+        return false;
     }
     const std::optional<double> amount = zubo::parse_line_number(ledger_amount->text());
     if (!amount) {
         ui::Prompts::instance().warning(this, QStringLiteral("Invalid Ledger Entry"),
                                         QStringLiteral("Please enter a valid amount."));
-        return;
+        return false;
     }
     const double gst = _parse_gst_rate_text(ledger_gst ? ledger_gst->currentText() : QString());
     if (gst < 0.0) {
         ui::Prompts::instance().warning(this, QStringLiteral("Invalid Ledger Entry"),
                                         QStringLiteral("Please enter a valid GST rate."));
-        return;
+        return false;
     }
     sales_items.push_back(zubo::make_sale_ledger_line(zubo::textOf(ledger->name), *amount, gst));
     ledger_amount->clear();
     update_table();
+    return true;
 }
 
 // ---------------------------------------------------------------------------------------------

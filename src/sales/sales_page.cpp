@@ -328,6 +328,12 @@ void SalesVoucherWidget::setup_navigation() {
         for (QWidget* w : self->sales_page_widgets) order << w;
         return ui::next_usable_field(order, order.indexOf(self->ledger_combo.data()));
     });
+    // Enter on the GST rate adds the ledger line, as on the purchase page, and goes on to the
+    // narration; a refused line keeps the focus in the ledger row.
+    ui::bind_combo_auto_advance(ledger_gst, ui::EntryTarget([self] {
+                                    if (!self || !self->add_sale_ledger_entry()) return;
+                                    ui::focus_widget_for_entry(self->sales_narration.data());
+                                }));
 }
 
 QWidget* SalesVoucherWidget::_sales_entry_start_widget() const {

@@ -90,7 +90,8 @@ public:
     void _style_inline_sale_number_editor(QLineEdit* editor, bool editing_row = false);
     bool _append_sale_item(const QString& item_text, const QVariant& item_data,
                            const QString& qty_txt, const QString& rate_txt, bool warn = false);
-    void add_sale_ledger_entry();
+    // Adds the ledger row as a line; false (with the warning shown) when it is refused.
+    bool add_sale_ledger_entry();
     static double _parse_gst_rate_text(const QString& text);
     static bool _is_end_of_list_entry(const QVariant& data);
     static bool _is_end_of_list_combo(const QComboBox* combo, bool is_edit = false);
@@ -106,6 +107,9 @@ public:
     // --- saving and reopening ---
     QString generate_invoice_no();
     void update_invoice_mode(bool checked);
+    // With Auto on, proposes the next number again: a deletion or an import elsewhere may have
+    // changed the stored numbers since the form was last reset.
+    void refresh_proposed_number();
     static QString format_sale_item_summary(const zubo::SaleLineRecord& line);
     void save_sales(bool print_pdf = false, bool confirm = true);
     void load_for_edit(const QString& invoice_no);

@@ -22,6 +22,11 @@ QString SalesVoucherWidget::generate_invoice_no() {
     return zubo::generate_invoice_no(dashboard->books());
 }
 
+void SalesVoucherWidget::refresh_proposed_number() {
+    if (invoice_auto_checkbox && invoice_auto_checkbox->isChecked() && invoice_no)
+        invoice_no->setText(generate_invoice_no());
+}
+
 void SalesVoucherWidget::update_invoice_mode(bool checked) {
     if (!invoice_no) return;
     if (checked) {

@@ -41,6 +41,7 @@ void HoverMenuWatcher::watch(QWidget* button, QMenu* menu) {
     QMenu* self = menu;
     connect(menu, &QMenu::aboutToHide, this, [this, guard, self] {
         cancelClose();
+        restingAt_ = QCursor::pos();
         if (closingAway_ == self) return;
         if (guard && guard->rect().contains(guard->mapFromGlobal(QCursor::pos()))) {
             waitingForLeave_.insert(guard.data());
@@ -52,6 +53,7 @@ void HoverMenuWatcher::open(QWidget* button) {
     QMenu* menu = menus_.value(button).data();
     if (!menu || menu->isVisible()) return;
     cancelClose();
+    restingAt_ = QCursor::pos();
     menu->popup(hover_menu_position(globalRect(button), menu->sizeHint().width()));
 }
 
@@ -96,7 +98,11 @@ bool HoverMenuWatcher::eventFilter(QObject* obj, QEvent* event) {
     if (event->type() == QEvent::Leave) waitingForLeave_.remove(obj);
     if (event->type() != QEvent::Enter) return false;
     if (waitingForLeave_.contains(obj)) return false;
-    if (auto* button = qobject_cast<QWidget*>(obj)) open(button);
+    auto* button = qobject_cast<QWidget*>(obj);
+    if (!button) return false;
+    const QPoint pointer = QCursor::pos();
+    if (restingAt_ && *restingAt_ == pointer && globalRect(button).contains(pointer)) return false;
+    open(button);
     return false;
 }
 

@@ -11,6 +11,7 @@
 #include <QPointer>
 #include <QRect>
 #include <QSet>
+#include <optional>
 
 #include "common/timing.h"
 
@@ -57,6 +58,10 @@ private:
     // The menu being closed because the pointer went elsewhere: it is not under the pointer.
     QObject* closingAway_ = nullptr;
     zubo::Timing::Id closeTimer_ = 0;
+    // Where the pointer stood when a menu last opened or closed. Qt sends a button an Enter
+    // again when a menu closes or the page under a resting pointer changes; a menu opens only
+    // once the pointer has moved, so that it never takes the keys meant for the page.
+    std::optional<QPoint> restingAt_;
 };
 
 }  // namespace shell

@@ -356,7 +356,23 @@ void MainShell::start_fade(double to) {
     animation->setStartValue(from);
     animation->setEndValue(to);
     (to < 0.5 ? fade_out_animation : fade_in_animation) = animation;
+    if (to > 0.5) {
+        // A page that builds its widgets while it is first shown (the dashboard view, lists
+        // filled at their first showing) left the screen half faded, with the page left behind
+        // showing through: the effect's last frames were never painted again. At the end of
+        // the fade-in the effect leaves the stack and the whole work area is painted afresh.
+        connect(animation, &QAbstractAnimation::finished, this, [this] { end_fade(); });
+    }
     animation->start(QAbstractAnimation::DeleteWhenStopped);
+}
+
+void MainShell::end_fade() {
+    QStackedWidget* stack = area_.content_stack;
+    if (!stack || pending_index_ >= 0) return;  // a new switch is on its way
+    if (opacity_effect && stack->graphicsEffect() == opacity_effect.data())
+        stack->setGraphicsEffect(nullptr);  // deletes it
+    opacity_effect = nullptr;
+    area_.update();
 }
 
 void MainShell::switch_page(int index, bool record_history) {
@@ -456,9 +472,14 @@ void MainShell::switch_tab(int page_index, int tab_index) {
 // Keys
 
 void MainShell::open_report_from_nav(const QString& report_name) {
+    // On the reports page already there is no switch whose end would focus the first field, so
+    // the key moves the focus itself once the report is chosen.
+    const bool shown = heading_page() == ReportsPage;
     switch_page(ReportsPage);
-    timing().singleShot(0, this, [this, report_name] {
+    timing().singleShot(0, this, [this, report_name, shown] {
         if (table.reports.set_report_type) table.reports.set_report_type(report_name);
+        if (shown && shown_page() == ReportsPage && !switch_pending())
+            focus_first_field(ReportsPage);
     });
 }
 

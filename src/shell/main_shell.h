@@ -120,6 +120,7 @@ private:
     void finish_switch(int index);
     void cancel_pending_steps();
     void start_fade(double to);
+    void end_fade();
     bool valid_page(int index) const;
     void build_ledger_postings_step();
 

@@ -112,8 +112,11 @@ void fill_page_table(DashboardWidget& area, PageTable& table) {
     sales.clear_form = [&area] {
         if (area.sales_page) area.sales_page->clear_sales_form();
     };
+    // The proposed number is read again too: an invoice deleted from a report frees its number.
     sales.refresh_dropdowns = [&area] {
-        if (area.sales_page) area.sales_page->refresh_dropdowns();
+        if (!area.sales_page) return;
+        area.sales_page->refresh_dropdowns();
+        area.sales_page->refresh_proposed_number();
     };
     sales.forget_dropdown_signature = [&area] {
         if (area.sales_page) area.sales_page->_dropdown_signature.reset();
@@ -242,10 +245,14 @@ void fill_page_table(DashboardWidget& area, PageTable& table) {
         slot.clear_form = [page] {
             if (*page) (*page)->clear_form();
         };
-        slot.refill_on_show = [page] {
+        slot.refresh_pick_lists = [page] {
             if (*page) (*page)->refresh_ledgers();
         };
-        slot.refresh_pick_lists = slot.refill_on_show;
+        slot.refill_on_show = [page] {
+            if (!*page) return;
+            (*page)->refresh_ledgers();
+            (*page)->refresh_proposed_number();
+        };
         slot.refresh_lists = [page] {
             if (*page) (*page)->refresh_list();
         };
@@ -270,10 +277,14 @@ void fill_page_table(DashboardWidget& area, PageTable& table) {
     journalSlot.clear_form = [journal] {
         if (*journal) (*journal)->clear_journal_form();
     };
-    journalSlot.refill_on_show = [journal] {
+    journalSlot.refresh_pick_lists = [journal] {
         if (*journal) (*journal)->refresh_journal_ledgers();
     };
-    journalSlot.refresh_pick_lists = journalSlot.refill_on_show;
+    journalSlot.refill_on_show = [journal] {
+        if (!*journal) return;
+        (*journal)->refresh_journal_ledgers();
+        (*journal)->refresh_proposed_number();
+    };
     journalSlot.refresh_lists = [journal] {
         if (*journal) (*journal)->refresh_journal_list();
     };

@@ -197,7 +197,8 @@ zubo::LedgerPtr DashboardWidget::_open_ledger_dialog(const QString& group) {
 void DashboardWidget::open_stored_voucher(zubo::VoucherKind kind, const QString& number) {
     switch (kind) {
         case zubo::VoucherKind::Sales:
-            switch_page(shell::SalesPage);
+            // The page switches itself once it has taken the invoice: one it refuses to open
+            // leaves the operator where they were.
             if (auto* page = pageAt<sales::SalesVoucherWidget>(*this, shell::SalesPage))
                 page->load_for_edit(number);
             break;

@@ -1,5 +1,8 @@
 #include "ui/flat_list.h"
 
+#include <QEvent>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QTreeWidget>
 
 #include "ui/page_helpers.h"
@@ -71,6 +74,35 @@ std::optional<int> row_position(const QTreeWidgetItem* item) {
     const int i = item->data(0, Qt::UserRole).toInt(&ok);
     if (!ok) return std::nullopt;
     return i;
+}
+
+namespace {
+
+class DownIntoList : public QObject {
+public:
+    DownIntoList(QLineEdit* search, std::function<void()> step)
+        : QObject(search), step_(std::move(step)) {
+        search->installEventFilter(this);
+    }
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == parent() && event->type() == QEvent::KeyPress) {
+            const auto* key = static_cast<QKeyEvent*>(event);
+            if (key->key() == Qt::Key_Down && key->modifiers() == Qt::NoModifier && step_) {
+                step_();
+                return true;
+            }
+        }
+        return false;
+    }
+
+private:
+    std::function<void()> step_;
+};
+
+}  // namespace
+
+void step_into_list_on_down(QLineEdit* search, std::function<void()> step) {
+    if (search) new DownIntoList(search, std::move(step));
 }
 
 }  // namespace ui

@@ -10,6 +10,7 @@
 #include <functional>
 #include <optional>
 
+class QLineEdit;
 class QTreeWidget;
 class QTreeWidgetItem;
 class QWidget;
@@ -49,6 +50,10 @@ void filter_rows(QTreeWidget* tree, const std::function<bool(const QString&)>& k
 // Makes the first row not hidden current and gives the list the focus; nothing when every row
 // is hidden.
 void focus_first_shown_row(QTreeWidget* tree);
+
+// Down (without modifiers) in a list's search field runs `step`, which goes into the list, so
+// that the first Enter there is on a row.
+void step_into_list_on_down(QLineEdit* search, std::function<void()> step);
 
 // The position a row stands for, kept in its first cell's user data; none for a row without.
 std::optional<int> row_position(const QTreeWidgetItem* item);

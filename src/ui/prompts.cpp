@@ -4,6 +4,8 @@
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QStringList>
+#include <algorithm>
 
 #include "ui/accept_dialog.h"
 
@@ -21,33 +23,63 @@ Prompts& Prompts::instance() {
 
 void Prompts::set(Prompts* prompts) { g_override = prompts; }
 
+QString fit_box_text(const QString& text) {
+    constexpr int kKeptOfRun = 57, kMostLines = 25, kMostChars = 1200;
+    const QString ellipsis = QStringLiteral("...");
+    QString out;
+    out.reserve(std::min<int>(text.size(), kMostChars + 3));
+    int run = 0;
+    for (const QChar c : text) {
+        if (c.isSpace()) {
+            run = 0;
+        } else if (++run > kKeptOfRun) {
+            if (run == kKeptOfRun + 1) out += ellipsis;
+            continue;
+        }
+        out += c;
+        if (out.size() > kMostChars) break;
+    }
+    bool cut = out.size() > kMostChars;
+    if (cut) out.truncate(kMostChars);
+    QStringList lines = out.split(QLatin1Char('\n'));
+    if (lines.size() > kMostLines) {
+        lines = lines.mid(0, kMostLines);
+        cut = true;
+    }
+    out = lines.join(QLatin1Char('\n'));
+    if (cut) out += ellipsis;
+    return out;
+}
+
 void QtPrompts::message(QWidget* parent, BoxKind kind, const QString& title, const QString& text) {
     switch (kind) {
         case BoxKind::Information:
-            QMessageBox::information(parent, title, text);
+            QMessageBox::information(parent, title, fit_box_text(text));
             break;
         case BoxKind::Warning:
-            QMessageBox::warning(parent, title, text);
+            QMessageBox::warning(parent, title, fit_box_text(text));
             break;
         case BoxKind::Critical:
-            QMessageBox::critical(parent, title, text);
+            QMessageBox::critical(parent, title, fit_box_text(text));
             break;
     }
 }
 
 bool QtPrompts::question(QWidget* parent, const QString& title, const QString& text) {
-    return QMessageBox::question(parent, title, text, QMessageBox::Yes | QMessageBox::No) ==
-           QMessageBox::Yes;
+    return QMessageBox::question(parent, title, fit_box_text(text),
+                                 QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
 }
 
 bool QtPrompts::questionDefaultNo(QWidget* parent, const QString& title, const QString& text) {
-    return QMessageBox::question(parent, title, text, QMessageBox::Yes | QMessageBox::No,
+    return QMessageBox::question(parent, title, fit_box_text(text),
+                                 QMessageBox::Yes | QMessageBox::No,
                                  QMessageBox::No) == QMessageBox::Yes;
 }
 
 bool QtPrompts::warningQuestionDefaultNo(QWidget* parent, const QString& title,
                                          const QString& text) {
-    return QMessageBox::warning(parent, title, text, QMessageBox::Yes | QMessageBox::No,
+    return QMessageBox::warning(parent, title, fit_box_text(text),
+                                QMessageBox::Yes | QMessageBox::No,
                                 QMessageBox::No) == QMessageBox::Yes;
 }
 

@@ -466,6 +466,11 @@ void CashVoucherPage::refresh_list() {
         list_model_->sync_records(area_.books().payments);
 }
 
+void CashVoucherPage::refresh_proposed_number() {
+    if (auto_voucher && auto_voucher->isChecked() && voucher_no)
+        voucher_no->setText(generate_voucher_no());
+}
+
 void CashVoucherPage::update_voucher_mode(bool checked) {
     if (!voucher_no) return;
     if (checked) {

@@ -44,6 +44,9 @@ public:
     void refresh_list();
     // update_receipt_voucher_mode / update_payment_voucher_mode
     void update_voucher_mode(bool checked);
+    // With Auto on, proposes the next number again: a deletion or an import elsewhere may have
+    // changed the stored numbers since the form was last reset.
+    void refresh_proposed_number();
     // clear_receipt_form / clear_payment_form
     void clear_form();
     // save_receipt / save_payment

@@ -262,6 +262,11 @@ QString JournalPage::generate_journal_voucher_no() const {
     return zubo::next_journal_voucher_no(area_.books());
 }
 
+void JournalPage::refresh_proposed_number() {
+    if (journal_auto_voucher && journal_auto_voucher->isChecked() && journal_voucher_no)
+        journal_voucher_no->setText(generate_journal_voucher_no());
+}
+
 void JournalPage::update_journal_voucher_mode(bool checked) {
     if (!journal_voucher_no) return;
     if (checked) {

@@ -37,6 +37,9 @@ public:
 
     QString generate_journal_voucher_no() const;
     void update_journal_voucher_mode(bool checked);
+    // With Auto on, proposes the next number again: a deletion or an import elsewhere may have
+    // changed the stored numbers since the form was last reset.
+    void refresh_proposed_number();
     // Refills the entry row's ledger field, keeping its text; nothing while no grid is drawn.
     void refresh_journal_ledgers();
     // Redraws the grid, the totals and the entry row; closes an open edit row.

@@ -236,13 +236,29 @@ TEST_F(UtilitiesPageTest, KeyboardRoadToExportMasters) {
     timing.advance(1000);
     QApplication::processEvents();
     ASSERT_EQ(area->content_stack->currentIndex(), shell::UtilitiesPage);
+    // Shown again, the page gives its first button the focus each time.
+    area->switch_page(shell::HomePage);
+    timing.advance(1000);
+    area->switch_page(shell::UtilitiesPage);
+    timing.advance(1000);
+    QApplication::processEvents();
     ASSERT_EQ(QApplication::focusWidget(), button(QStringLiteral("📦 Backup Database")));
-    for (int i = 0; i < 3; ++i) QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-    ASSERT_EQ(QApplication::focusWidget(), button(QStringLiteral("📤 Export Masters")));
+    // Tab goes through the buttons in the order they are laid out, each showing its focus.
+    const QStringList order = {QStringLiteral("🔄 Restore Database"),
+                               QStringLiteral("📥 Import Masters"),
+                               QStringLiteral("📤 Export Masters")};
+    for (const QString& next : order) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        ASSERT_EQ(QApplication::focusWidget(), button(next)) << next.toStdString();
+    }
+    EXPECT_TRUE(button(QStringLiteral("📤 Export Masters"))
+                    ->styleSheet()
+                    .contains(QStringLiteral("QPushButton:focus { border: 3px solid #facc15")));
 
+    // Enter presses the focused button.
     const QString target = path("masters.xml");
     prompts.saveAnswers.push_back(target);
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     EXPECT_EQ(prompts.saveDialogs,
               QStringList{QStringLiteral(
                   "Export Tally Masters XML|ZUBO_Masters_Export.xml|XML Files (*.xml)")});

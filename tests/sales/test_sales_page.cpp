@@ -319,21 +319,28 @@ TEST_F(SalesPageTest, TheEntryRowKeepsItsDropDownAcrossRedrawsAndRefillsItWhenTh
     EXPECT_EQ(combo->currentText(), QStringLiteral("End of List"));
 }
 
-TEST_F(SalesPageTest, TheEntryRowRefusesEmptyUnreadableAndSignedNumbersSilently) {
-    const char* quantities[] = {"", "abc", "-1", "nan"};
+TEST_F(SalesPageTest, TheEntryRowRefusesWhatItCannotTakeSaysWhyAndKeepsWhatWasTyped) {
+    const QString refused =
+        QStringLiteral("Invalid Input / Quantity and Rate must be valid numbers.");
+    const char* quantities[] = {"", "abc", "-5", "1e20", "nan"};
     for (const char* qty : quantities) {
+        prompts.boxes.clear();
         enterItemRow();
         type(QStringLiteral("pen"));
         key(Qt::Key_Return);
         type(QString::fromLatin1(qty));
         key(Qt::Key_Return);
+        type(QStringLiteral("5"));
         key(Qt::Key_Return);
         EXPECT_TRUE(page->sales_items.empty()) << qty;
         EXPECT_EQ(focused(), sale_inline_rate()) << qty;
+        EXPECT_EQ(boxes(), QStringList{refused}) << qty;
+        EXPECT_EQ(sale_inline_quantity()->text(), QString::fromLatin1(qty)) << qty;
+        EXPECT_EQ(sale_inline_rate()->text(), QStringLiteral("5")) << qty;
     }
-    EXPECT_TRUE(prompts.boxes.empty());
     // A text that names no item takes no entry, not even the "End of List" it replaced: the
-    // line it starts is refused at the rate like any other.
+    // line it starts is refused at the rate, with the word the page uses for an item.
+    prompts.boxes.clear();
     page->update_table();
     enterItemRow();
     type(QStringLiteral("zzz"));
@@ -347,7 +354,7 @@ TEST_F(SalesPageTest, TheEntryRowRefusesEmptyUnreadableAndSignedNumbersSilently)
     key(Qt::Key_Return);
     EXPECT_TRUE(page->sales_items.empty());
     EXPECT_EQ(focused(), sale_inline_rate());
-    EXPECT_TRUE(prompts.boxes.empty());
+    EXPECT_EQ(boxes(), QStringList{"Invalid Item / Please select a valid item."});
 }
 
 TEST_F(SalesPageTest, BackspaceWalksBackThroughTheLinesToTheCustomer) {
@@ -531,11 +538,10 @@ TEST_F(SalesPageTest, LedgerLinesComeFromTheWithoutItemRow) {
     key(Qt::Key_Return);
     EXPECT_EQ(focused(), ledger_gst());
     type(QStringLiteral("18"));
+    // Enter on the rate adds the line, as ADD LEDGER does, and goes on to the narration.
     key(Qt::Key_Return);
     EXPECT_EQ(ledger_gst()->currentText(), QStringLiteral("18%"));
-    EXPECT_EQ(focused(), sales_narration());  // only ADD LEDGER adds
-    EXPECT_TRUE(page->sales_items.empty());
-    add_ledger_btn()->click();
+    EXPECT_EQ(focused(), sales_narration());
     ASSERT_EQ(page->sales_items.size(), 1u);
     EXPECT_EQ(row(0),
               (QStringList{"Ledger: Freight", "-", "", "100.00", "18.0%", "18.00", "118.00"}));
@@ -558,6 +564,19 @@ TEST_F(SalesPageTest, LedgerLinesComeFromTheWithoutItemRow) {
                            "Invalid Ledger Entry / Please enter a valid GST rate.",
                            "Invalid Ledger Entry / Please select a valid sales/income ledger."}));
     EXPECT_EQ(page->sales_items.size(), 1u);
+
+    // Refused on Enter, the line says why and the focus stays in the ledger row.
+    prompts.boxes.clear();
+    ledger_combo()->setEditText(QStringLiteral("Freight"));
+    ledger_gst()->setEditText(QStringLiteral("18%"));
+    ledger_amount()->setText(QStringLiteral("12a"));
+    ui::focus_combo_for_search(ledger_gst());
+    settle();
+    key(Qt::Key_Return);
+    settle();
+    EXPECT_EQ(boxes(), QStringList{"Invalid Ledger Entry / Please enter a valid amount."});
+    EXPECT_EQ(page->sales_items.size(), 1u);
+    EXPECT_EQ(focused(), ledger_gst());
 
     // Back to Item Wise: the ledger row is emptied, the ledger line stays and cannot be edited.
     sales_item_wise_radio()->click();

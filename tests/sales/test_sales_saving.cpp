@@ -112,6 +112,21 @@ TEST_F(SalesSavingTest, GenerateInvoiceNoReadsTheSalesTableAndNeverFails) {
     EXPECT_EQ(generate_invoice_no(books()), QStringLiteral("INV-001"));
 }
 
+TEST_F(SalesSavingTest, TheNextNumberFollowsDeletionsOfTheNewestInvoices) {
+    store_sale(books(), draft("INV-001", "Ramesh", "Credit", {pen(1)}));
+    store_sale(books(), draft("INV-002", "Ramesh", "Credit", {pen(1)}));
+    EXPECT_EQ(generate_invoice_no(books()), QStringLiteral("INV-003"));
+    ASSERT_EQ(
+        books().delete_transaction(QStringLiteral("Sales"), QStringLiteral("INV-002")).outcome,
+        DeletionResult::Outcome::Deleted);
+    EXPECT_EQ(generate_invoice_no(books()), QStringLiteral("INV-002"));
+    ASSERT_EQ(
+        books().delete_transaction(QStringLiteral("Sales"), QStringLiteral("INV-001")).outcome,
+        DeletionResult::Outcome::Deleted);
+    EXPECT_EQ(generate_invoice_no(books()), QStringLiteral("INV-001"));
+    EXPECT_EQ(generate_invoice_no(books()), QStringLiteral("INV-001"));  // asked again
+}
+
 TEST(SalesItemsText, EveryFormOfLine) {
     InventoryItemRecord item;
     item.name = QStringLiteral("Pen");

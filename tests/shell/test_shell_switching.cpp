@@ -204,8 +204,9 @@ TEST_F(ShellSwitchTest, ASecondSwitchDuringTheFadeReplacesTheFirst) {
     settle();
     EXPECT_FALSE(log.contains(QStringLiteral("refill:5")));
     EXPECT_EQ(area->_page_history, (QList<int>{0, 3, 3}));
-    ASSERT_TRUE(area->shell().opacity_effect);
-    EXPECT_EQ(area->content_stack->graphicsEffect(), area->shell().opacity_effect.data());
+    // The fade-in runs on, or has ended and taken its effect away.
+    EXPECT_TRUE(!area->content_stack->graphicsEffect() ||
+                area->content_stack->graphicsEffect() == area->shell().opacity_effect.data());
 
     // Esc goes to the page left, then drops the copy equal to the page shown and goes on.
     area->_handle_escape_back();
@@ -215,6 +216,48 @@ TEST_F(ShellSwitchTest, ASecondSwitchDuringTheFadeReplacesTheFirst) {
     settle();
     EXPECT_EQ(shown(), 0);
     EXPECT_TRUE(area->_page_history.isEmpty());
+}
+
+// The fades run on the animation clock: each switch here waits for its fade-in to end.
+TEST_F(ShellSwitchTest, EverySwitchEndsWithTheWorkAreaWholeWhateverThePageBuildsWhenShown) {
+    makeArea();
+    showActive();
+    QStackedWidget* stack = area->content_stack;
+    const auto switchEnded = [&] {
+        settle();
+        return QTest::qWaitFor([&] { return !area->shell().fade_in_animation; }, 3000);
+    };
+    for (int from = 1; from < shell::kPageCount; ++from) {
+        area->switch_page(from);
+        ASSERT_TRUE(switchEnded()) << from;
+        EXPECT_EQ(stack->graphicsEffect(), nullptr) << from;
+        // Dashboard: page 0 with the dashboard view, built the first time it shows.
+        press(Qt::Key_D, Qt::AltModifier);
+        ASSERT_TRUE(switchEnded()) << from;
+        EXPECT_EQ(shown(), shell::HomePage) << from;
+        ASSERT_TRUE(area->home_page_stack);
+        EXPECT_EQ(area->home_page_stack->currentIndex(), 1) << from;
+        EXPECT_EQ(stack->graphicsEffect(), nullptr) << from;
+        // Esc goes back to the page left, which ends whole as well.
+        area->_handle_escape_back();
+        ASSERT_TRUE(switchEnded()) << from;
+        EXPECT_EQ(shown(), from);
+        EXPECT_EQ(stack->graphicsEffect(), nullptr) << from;
+        area->_page_history.clear();
+    }
+}
+
+TEST_F(ShellSwitchTest, AReportKeyFocusesTheReportsFirstFieldAlsoWhenTheReportsPageIsShown) {
+    makeArea();
+    showActive();
+    goTo(shell::ReportsPage);
+    pages[shell::ReportsPage].button->setFocus();
+    log.clear();
+    press(Qt::Key_8, Qt::AltModifier);  // Payables
+    settle();
+    EXPECT_EQ(log, QStringList{"report:Payables"});
+    EXPECT_EQ(shown(), shell::ReportsPage);
+    EXPECT_TRUE(pages[shell::ReportsPage].first->hasFocus());
 }
 
 TEST_F(ShellSwitchTest, AFailingRefillStillBringsThePageBack) {
