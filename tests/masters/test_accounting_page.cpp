@@ -300,7 +300,7 @@ TEST_F(AccountingPageTest, CommittingAGstTypeSavesAPartyLedger) {
     EXPECT_EQ(party->gst_type.toString(), QStringLiteral("Unregistered"));
 }
 
-TEST_F(AccountingPageTest, DuplicateNamesAndUnreadableAmountsSaveNothing) {
+TEST_F(AccountingPageTest, DuplicateNamesAndUnreadableAmountsSaveNothingAndSayWhy) {
     struct {
         const char* what;
         const char* name;
@@ -319,7 +319,16 @@ TEST_F(AccountingPageTest, DuplicateNamesAndUnreadableAmountsSaveNothing) {
          "abc",
          {"Duplicate Ledger"},
          "Ledger 'SALES' already exists."},
-        {"thousands comma", "Chopra Mills", "1,000", {}, ""},
+        {"thousands comma",
+         "Chopra Mills",
+         "1,000",
+         {"Invalid Input"},
+         "Opening Balance must be a valid number."},
+        {"letters after the digits",
+         "Chopra Mills",
+         "12a",
+         {"Invalid Input"},
+         "Opening Balance must be a valid number."},
         {"empty name", "   ", "100", {}, ""},
     };
     for (const auto& c : cases) {
@@ -382,6 +391,20 @@ TEST_F(AccountingPageTest, DisplayListsEveryLedgerAndFiltersEightyMillisecondsAf
     // Back on Create the text typed before is still there.
     key(Qt::Key_1, Qt::ControlModifier);
     EXPECT_EQ(page->accounting_stack->currentIndex(), 0);
+}
+
+TEST_F(AccountingPageTest, DownFromTheAmendSearchThenTheFirstEnterLoadsTheRow) {
+    key(Qt::Key_3, Qt::ControlModifier);
+    settle(60);
+    ASSERT_EQ(focused(), amendSearch());
+    // Down straight after typing, before the search's delay has run.
+    type(QStringLiteral("igst out"));
+    key(Qt::Key_Down);
+    EXPECT_EQ(focused(), amendList());
+    key(Qt::Key_Return);
+    EXPECT_EQ(focused(), editName());
+    EXPECT_EQ(editName()->text(), QStringLiteral("IGST OUTPUT"));
+    EXPECT_TRUE(updateButton()->isEnabled());
 }
 
 TEST_F(AccountingPageTest, AmendLoadsByKeyboardAltersTheOpeningAndKeepsTheRunningBalance) {

@@ -654,6 +654,18 @@ TEST(ReportFilters, CardsByReportKind) {
     }
 }
 
+TEST(ReportFilters, ADrilledMonthCountsItsVouchersNotItsBackRow) {
+    ReportTable drilled = table({"Invoice", "Customer", "Net", "Actions"},
+                                {{"Back to monthly summary - April 2025", "", "", ""},
+                                 {"INV-001", "Mehta", "₹1180.00", ""}});
+    drilled.rows.front().payload = QVariantMap{{QStringLiteral("back_to_months"), true}};
+    const KpiFigures k = kpi_figures(QStringLiteral("Sales Report"), drilled);
+    EXPECT_EQ(k.count, 1);
+    EXPECT_EQ(kpi_money_text(k.inflow), QStringLiteral("Rs. 1,180.00"));
+    drilled.rows.pop_back();
+    EXPECT_EQ(kpi_figures(QStringLiteral("Sales Report"), drilled).count, 0);
+}
+
 TEST(ReportFilters, SearchAndBoundsHideRowsButNeverTheSummaryRow) {
     const ReportTable t = table({"Invoice", "Customer", "Net", "Actions"},
                                 {{"Back to monthly summary - April 2025", "", "", ""},

@@ -888,6 +888,33 @@ TEST_F(SalesFirstShowTest, AStoredSaleOpenedBeforeThePageFirstShowedKeepsItsNumb
               QStringLiteral("INV-008"));
 }
 
+// A stored invoice whose ledger line this version cannot read.
+class SalesCannotEditTest : public testing_support::VoucherPageTest {
+protected:
+    void SetUp() override {
+        BooksTest::SetUp();
+        openWorkArea([](zubo::Books& b) {
+            seedBooks(b);
+            b.conn().execute(QStringLiteral(
+                "INSERT INTO sales (invoice_no, customer, date, taxable_amount, gst_amount, "
+                "total_amount, items, payment_mode) VALUES ('INV-009', 'Ramesh', '2026-12-01', "
+                "100, 18, 118, 'Ledger: Freight @₹abc (GST 18.0%)', 'Credit')"));
+            b.load_sales();
+        });
+    }
+};
+
+TEST_F(SalesCannotEditTest, AnInvoiceThatCannotBeEditedLeavesTheOperatorWhereTheyWere) {
+    area->switch_page(shell::ReceiptsPage);
+    settle(400);
+    area->open_stored_voucher(zubo::VoucherKind::Sales, QStringLiteral("INV-009"));
+    settle(400);
+    ASSERT_EQ(prompts.boxes.size(), 1u);
+    EXPECT_EQ(prompts.boxes[0].title, QStringLiteral("Cannot Edit"));
+    EXPECT_EQ(area->content_stack->currentIndex(), shell::ReceiptsPage);
+    EXPECT_TRUE(area->_page_history.endsWith(0));  // no switch was recorded
+}
+
 class SalesRoadTest : public zubo::testing::BooksTest {};
 
 TEST_F(SalesRoadTest, SignInEnterATwoLineInvoiceWithTheKeyboardAndFindItInTheBooks) {

@@ -374,7 +374,14 @@ TEST_F(ShellKeysTest, AMenuClosedUnderThePointerWaitsUntilThePointerLeaves) {
     menu->close();
     send(QEvent::Enter);
     EXPECT_FALSE(menu->isVisible());
+    // Qt also sends a Leave and an Enter when what lies under a resting pointer changes (a
+    // page switch): the menu stays closed, so it takes none of the keys meant for the page.
     send(QEvent::Leave);
+    send(QEvent::Enter);
+    EXPECT_FALSE(menu->isVisible());
+    // Once the pointer has moved, coming onto the button opens the menu.
+    send(QEvent::Leave);
+    QCursor::setPos(button->mapToGlobal(button->rect().center() + QPoint(3, 1)));
     send(QEvent::Enter);
     EXPECT_TRUE(menu->isVisible());
     menu->close();

@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 
 #include "support/recording_prompts.h"
 #include "ui/accept_dialog.h"
+#include "ui/prompts.h"
 
 namespace {
 
@@ -74,6 +77,45 @@ TEST(AcceptDialog, AFailedSaveAfterYesIsNotReportedAsAccepted) {
     }));
     EXPECT_EQ(saves, 2);  // No runs nothing
     EXPECT_EQ(prompts.acceptAsked, 3);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(BoxText, LongNamesAndLongTextsAreShortenedToFitTheScreen) {
+    const QString longName(5000, QLatin1Char('A'));
+    const QString manyWords = QStringLiteral("word ").repeated(600);
+    const QString manyLines = QStringLiteral("line\n").repeated(40);
+    const struct {
+        const char* what;
+        QString text;
+        QString fitted;
+    } cases[] = {
+        {"a short text stays", QStringLiteral("Ledger 'Cash' created successfully!"),
+         QStringLiteral("Ledger 'Cash' created successfully!")},
+        {"a long name is cut with ...",
+         QStringLiteral("Ledger '") + longName + QStringLiteral("' created successfully!"),
+         QStringLiteral("Ledger '") + QString(56, QLatin1Char('A')) +
+             QStringLiteral("... created successfully!")},
+        {"many words: 1,200 characters", manyWords, manyWords.left(1200) + QStringLiteral("...")},
+        {"many lines: 25", manyLines,
+         QStringLiteral("line\n").repeated(25).chopped(1) + QStringLiteral("...")},
+    };
+    for (const auto& c : cases) EXPECT_EQ(ui::fit_box_text(c.text), c.fitted) << c.what;
+}
+
+TEST(BoxText, TheSuccessBoxOfAVeryLongLedgerNameFitsTheScreen) {
+    const QString text = QStringLiteral("Ledger '") + QString(5000, QLatin1Char('Z')) +
+                         QStringLiteral(" and more words ").repeated(200) +
+                         QStringLiteral("' created successfully!");
+    QMessageBox box(QMessageBox::Information, QStringLiteral("Success"), ui::fit_box_text(text));
+    box.show();
+    QApplication::processEvents();
+    const QRect screen = box.screen()->availableGeometry();
+    EXPECT_LE(box.frameGeometry().width(), screen.width());
+    EXPECT_LE(box.frameGeometry().height(), screen.height());
+    box.close();
 }
 
 }  // namespace
