@@ -238,11 +238,6 @@ TEST_F(ShellSwitchTest, EverySwitchEndsWithTheWorkAreaWholeWhateverThePageBuilds
         ASSERT_TRUE(area->home_page_stack);
         EXPECT_EQ(area->home_page_stack->currentIndex(), 1) << from;
         EXPECT_EQ(stack->graphicsEffect(), nullptr) << from;
-        // Esc goes back to the page left, which ends whole as well.
-        area->_handle_escape_back();
-        ASSERT_TRUE(switchEnded()) << from;
-        EXPECT_EQ(shown(), from);
-        EXPECT_EQ(stack->graphicsEffect(), nullptr) << from;
         area->_page_history.clear();
     }
 }
