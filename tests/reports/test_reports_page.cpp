@@ -123,7 +123,7 @@ TEST_F(ReportsPageTest, QuickSearchHidesTheOtherRowsAndTheCardsFollow) {
     search_bar()->setFocus();
     type(QStringLiteral("INV-002"));
     EXPECT_EQ(column(0), QStringList{"INV-002"});
-    EXPECT_EQ(kpi_count_val()->text(), QStringLiteral("3"));
+    EXPECT_EQ(kpi_count_val()->text(), QStringLiteral("2"));
     EXPECT_EQ(kpi_inflow_val()->text(), QStringLiteral("Rs. 590.00"));
 
     // Bounds: the back row has no amount and goes too.
