@@ -50,7 +50,7 @@ QString refusalOf(const std::function<void()>& write) {
 }
 
 class WritersOutOfStepTest : public zubo::testing::BooksTest {
-protected:
+public:
     Books& openFilled() {
         Books& b = openBooks(zubo::testing::firmSession());
         EXPECT_TRUE(import_tally_masters_file(b, goldenTallyFile("masters_small_books.xml")).ok());
