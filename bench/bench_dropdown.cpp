@@ -1,5 +1,7 @@
-// What a keystroke costs in a pick list of 10,000 ledgers: the search filter alone, and the
-// whole search of a live drop-down (filter, completer, side list) as typing a word runs it.
+// What a keystroke costs in a pick list of 1,000 / 10,000 / 100,000 ledgers: the search filter
+// alone, and the whole search of a live drop-down (filter, completer, side list) as typing a
+// word runs it, beside the floor: each typed prefix's words looked for in every label, nothing
+// kept or shown.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -17,8 +19,6 @@
 #include "ui/tally_dropdown.h"
 
 namespace {
-
-constexpr int kRows = 10000;
 
 // Ledger labels with a realistic spread of words, the same at every run.
 QStringList ledgerLabels(int count) {
@@ -51,12 +51,21 @@ QStringList ledgerLabels(int count) {
 
 const char* const kTexts[] = {"cash", "sun deb", "shree tr", "xyz", "7"};
 
+// Range 0: the text typed (kTexts); range 1: the ledgers in the list.
+void textsAndSizes(benchmark::internal::Benchmark* b) {
+    for (int rows : {1000, 10000, 100000}) {
+        for (int text = 0; text < 5; ++text) b->Args({text, rows});
+    }
+    b->ArgNames({"text", "ledgers"})->Unit(benchmark::kMillisecond);
+}
+
 // Typing a text one character at a time: one search per prefix, as the debounce would run them
 // for a slow typist.
 void BM_FilterTyping(benchmark::State& state) {
     const QString text = QString::fromLatin1(kTexts[state.range(0)]);
     QStandardItemModel model;
-    for (const QString& label : ledgerLabels(kRows)) model.appendRow(new QStandardItem(label));
+    for (const QString& label : ledgerLabels(static_cast<int>(state.range(1))))
+        model.appendRow(new QStandardItem(label));
     ui::SmoothComboSearchProxy proxy;
     proxy.setSourceModel(&model);
     int listed = 0;
@@ -71,7 +80,28 @@ void BM_FilterTyping(benchmark::State& state) {
     state.SetLabel(text.toStdString() + " -> " + std::to_string(listed) + " rows");
     state.SetItemsProcessed(state.iterations() * text.size());
 }
-BENCHMARK(BM_FilterTyping)->DenseRange(0, 4)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FilterTyping)->Apply(textsAndSizes);
+
+void BM_FilterTyping_Floor(benchmark::State& state) {
+    const QString text = QString::fromLatin1(kTexts[state.range(0)]);
+    const QStringList labels = ledgerLabels(static_cast<int>(state.range(1)));
+    int listed = 0;
+    for (auto _ : state) {
+        for (int n = 1; n <= text.size(); ++n) {
+            const QStringList words = text.left(n).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+            listed = 0;
+            for (const QString& label : labels) {
+                bool all = true;
+                for (const QString& word : words)
+                    all = all && label.contains(word, Qt::CaseInsensitive);
+                listed += all ? 1 : 0;
+            }
+        }
+        benchmark::DoNotOptimize(listed);
+    }
+    state.SetItemsProcessed(state.iterations() * text.size());
+}
+BENCHMARK(BM_FilterTyping_Floor)->Apply(textsAndSizes);
 
 // The same typing on a live, focused drop-down with its side list open.
 void BM_DropdownTyping(benchmark::State& state) {
@@ -81,7 +111,7 @@ void BM_DropdownTyping(benchmark::State& state) {
     QWidget window;
     auto* layout = new QVBoxLayout(&window);
     auto* combo = new QComboBox(&window);
-    combo->addItems(ledgerLabels(kRows));
+    combo->addItems(ledgerLabels(static_cast<int>(state.range(1))));
     layout->addWidget(combo);
     window.resize(700, 500);
     window.show();
@@ -101,7 +131,7 @@ void BM_DropdownTyping(benchmark::State& state) {
     }
     state.SetItemsProcessed(state.iterations() * text.size());
 }
-BENCHMARK(BM_DropdownTyping)->DenseRange(0, 4)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DropdownTyping)->Apply(textsAndSizes);
 
 }  // namespace
 

@@ -1,6 +1,8 @@
 // What every save waits for on the home page: its figures (the summary over every stored voucher
 // and the date of the last entry, read from the tables) for a company of 1,000 / 10,000 /
-// 100,000 sales with half as many purchases and a quarter as many receipts and payments.
+// 100,000 sales with half as many purchases and a quarter as many receipts and payments, beside
+// its floor: the same lists walked once for their amounts and the latest date read by one
+// statement, nothing else.
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
@@ -11,6 +13,7 @@
 #include "bench_company.h"
 #include "reports/home_figures.h"
 #include "store/books.h"
+#include "store/database.h"
 
 using namespace zubo;
 
@@ -93,6 +96,22 @@ void BM_HomeFigures(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_HomeFigures)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+void BM_HomeFigures_Floor(benchmark::State& state) {
+    Books& b = company(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        double sum = 0.0;
+        for (const SalePtr& s : b.sales) sum += numberOf(s->total_amount);
+        for (const PurchasePtr& p : b.purchases) sum -= numberOf(p->net_amount);
+        for (const ReceiptPtr& r : b.receipts) sum += numberOf(r->amount);
+        for (const PaymentPtr& p : b.payments) sum -= numberOf(p->amount);
+        for (const LedgerPtr& l : b.ledgers) sum += numberOf(l->closing_amount);
+        const QVariant last = b.conn().scalar(QStringLiteral("SELECT MAX(date) FROM sales"));
+        benchmark::DoNotOptimize(sum);
+        benchmark::DoNotOptimize(last);
+    }
+}
+BENCHMARK(BM_HomeFigures_Floor)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

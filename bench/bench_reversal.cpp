@@ -1,7 +1,8 @@
 // What deleting one voucher costs as the books grow: a company of 300 ledgers and 200 stock
 // items holding 1,000 / 10,000 / 100,000 sales, one credit sale of two lines saved and then
 // deleted per iteration (only the deletion is timed), through the row writers and, beside them,
-// through the whole-table savers of the stock-item and ledger tables.
+// through the whole-table savers of the stock-item and ledger tables; and the floor: the one
+// voucher row deleted by its number in one transaction, straight through the connection.
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
@@ -11,6 +12,7 @@
 
 #include "bench_company.h"
 #include "store/books.h"
+#include "store/database.h"
 
 using namespace zubo;
 
@@ -110,6 +112,28 @@ void sizes(benchmark::internal::Benchmark* b) {
 }
 
 BENCHMARK(BM_DeleteSale)->Apply(sizes);
+
+void BM_DeleteSale_Floor(benchmark::State& state) {
+    Database& db = company(static_cast<int>(state.range(0))).books->conn();
+    const QString number = QStringLiteral("INV-FLOOR");
+    for (auto _ : state) {
+        state.PauseTiming();
+        db.execute(QStringLiteral("INSERT INTO sales (invoice_no, date) VALUES (?, '2025-06-01')"),
+                   {number});
+        db.commit();
+        state.ResumeTiming();
+        db.execute(QStringLiteral("DELETE FROM sales WHERE invoice_no = ?"), {number});
+        db.commit();
+    }
+}
+
+BENCHMARK(BM_DeleteSale_Floor)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->ArgNames({"sales"})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 }  // namespace
 

@@ -57,6 +57,8 @@ struct Transfer {
     curl_off_t lastUp = 0;
     std::chrono::seconds readTimeout{0};
     bool timedOut = false;
+    const std::atomic<bool>* cancelled = nullptr;
+    bool gaveUp = false;
 
     void touch() { lastActivity = Clock::now(); }
 };
@@ -76,6 +78,11 @@ size_t noteHeader(char*, size_t size, size_t count, void* target) {
 
 int checkIdle(void* target, curl_off_t, curl_off_t downloaded, curl_off_t, curl_off_t uploaded) {
     auto* transfer = static_cast<Transfer*>(target);
+    // curl calls this about once a second even while nothing moves, connecting included.
+    if (transfer->cancelled && transfer->cancelled->load()) {
+        transfer->gaveUp = true;
+        return 1;
+    }
     const Clock::time_point now = Clock::now();
     if (downloaded != transfer->lastDown || uploaded != transfer->lastUp) {
         transfer->lastDown = downloaded;
@@ -171,6 +178,7 @@ HttpResponse perform(const QString& url, const QByteArray* formBody, const HttpO
     transfer.handle = h;
     transfer.body = &response.body;
     transfer.readTimeout = std::chrono::seconds(std::max(1, options.readTimeoutSeconds));
+    transfer.cancelled = options.cancelled.get();
     curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT, static_cast<long>(options.connectTimeoutSeconds));
     curl_easy_setopt(h, CURLOPT_NOPROGRESS, 0L);
     curl_easy_setopt(h, CURLOPT_XFERINFOFUNCTION, &checkIdle);
@@ -209,7 +217,9 @@ HttpResponse perform(const QString& url, const QByteArray* formBody, const HttpO
     if (code != CURLE_OK) {
         response.transportOk = false;
         response.body.clear();
-        if (transfer.timedOut)
+        if (transfer.gaveUp)
+            response.error = QStringLiteral("The call was cancelled");
+        else if (transfer.timedOut)
             response.error = QStringLiteral("Operation timed out: nothing received for %1 s")
                                  .arg(transfer.readTimeout.count());
         else

@@ -5,6 +5,8 @@
 #include <QList>
 #include <QPair>
 #include <QString>
+#include <atomic>
+#include <memory>
 #include <utility>
 
 namespace zubo {
@@ -32,6 +34,9 @@ struct HttpOptions {
     int readTimeoutSeconds = 15;
     // Sent as the User-Agent header; empty: the client's own browser text.
     QByteArray userAgent;
+    // When set, the call gives up (no reply, "cancelled") soon after it turns true: the window
+    // that waits for the call is closing and waits for its thread to end.
+    std::shared_ptr<const std::atomic<bool>> cancelled;
 };
 
 class HttpClient {

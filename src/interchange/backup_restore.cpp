@@ -120,8 +120,13 @@ private:
     Database& db_;
 };
 
-void commitPending(Database& db) {
-    if (db.inTransaction()) db.commit();
+// ATTACH and the export cannot run inside a transaction. Every writer of the books ends its own,
+// so one still open here is what a failed change could not end: its rows are no part of the
+// books, and committing them would store them in the books and the backup. They are rolled back;
+// when even that fails the books are out of step and this refuses.
+void endLeftoverTransaction(Books& books) {
+    books.end_failed_change();
+    books.require_in_step();
 }
 
 QSet<QString> attachedColumns(Database& db, const char* table) {
@@ -342,10 +347,14 @@ BackupOutcome write_backup(Books& books, const QString& path, const QByteArray& 
             QStringLiteral("The backup cannot be written over the company database itself.");
         return outcome;
     }
+    if (books.out_of_step()) {
+        outcome.error = Books::out_of_step_message();
+        return outcome;
+    }
     const QString partial = path + QStringLiteral(".part");
     try {
         Database& db = books.conn();
-        commitPending(db);
+        endLeftoverTransaction(books);
         if (QFileInfo::exists(partial) && !QFile::remove(partial)) {
             throw ZuboError(QStringLiteral("Cannot remove the unfinished file %1.").arg(partial));
         }
@@ -401,10 +410,14 @@ RestoreOutcome restore_from_file(Books& books, const QString& path, const QByteA
             refusal(QStringLiteral("The company database cannot be restored from itself."));
         return outcome;
     }
+    if (books.out_of_step()) {
+        outcome.error = Books::out_of_step_message();
+        return outcome;
+    }
     Database& db = books.conn();
     std::vector<SchemaEntry> schema;
     try {
-        commitPending(db);
+        endLeftoverTransaction(books);
         const Attached attached(db, path, key);
         checkAttachedFile(db);
         schema = backupSchema(db);
@@ -449,6 +462,10 @@ RestoreOutcome restore_from_file(Books& books, const QString& path, const QByteA
     if (!replaced) {
         kLog.error(QStringLiteral("Restore from %1 failed and was rolled back: %2")
                        .arg(path, outcome.error));
+        // A rollback that failed leaves the half-made copy pending: memory keeps what it read,
+        // and every writer refuses until the books are opened again.
+        books.end_failed_change();
+        if (books.out_of_step()) return outcome;
         try {
             books.loadAll();
         } catch (const std::exception& e) {

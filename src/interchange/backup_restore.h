@@ -24,7 +24,8 @@ struct BackupOutcome {
 };
 
 // Every table with its rows and indexes (SQLCipher's export) into `path` under `passphrase`.
-// Refuses the company database itself as the target.
+// Refuses the company database itself as the target, and refuses while the books are out of step
+// (Books::out_of_step()): the file then may hold a failed change's rows.
 BackupOutcome write_backup(Books& books, const QString& path, const QByteArray& passphrase);
 
 // "zubo_backup_" and the date as ddMMyy, ".db".
@@ -45,7 +46,8 @@ struct RestoreOutcome {
 // Replaces every table of the company database by those of the file (opened with `key`, empty
 // for a plain file) and reloads all ten lists. `safety_passphrase` encrypts the copy of the
 // current books taken first. On failure the database and the lists are as they were; a file
-// refused before any change gets an error ending "Nothing was changed."
+// refused before any change gets an error ending "Nothing was changed."; books out of step get
+// Books::out_of_step_message() and are not touched.
 RestoreOutcome restore_from_file(Books& books, const QString& path, const QByteArray& key,
                                  const QByteArray& safety_passphrase);
 

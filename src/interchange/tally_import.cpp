@@ -369,6 +369,7 @@ double safe_amount(const QString& text) {
 
 ImportResult import_tally_masters_file(Books& books, const QString& path,
                                        const std::function<void()>& pause) {
+    if (books.out_of_step()) return failed(Books::out_of_step_message());
     std::vector<ParsedLedger> ledgers;
     std::vector<ParsedItem> items;
     const auto error = readXmlFileElements(
@@ -454,6 +455,7 @@ ImportResult import_tally_masters_file(Books& books, const QString& path,
                       .arg(result.items_updated));
         return result;
     } catch (const std::exception& e) {
+        books.end_failed_change();
         return failed(errorMessage(e));
     }
 }
@@ -478,6 +480,7 @@ void postImported(Books& books, const R& record, const QString& number) {
 
 ImportResult import_tally_vouchers_file(Books& books, const QString& path,
                                         const std::function<void()>& pause) {
+    if (books.out_of_step()) return failed(Books::out_of_step_message());
     VoucherReader reader(books);
     const auto error = readXmlFileElements(
         path, {QStringLiteral("VOUCHER")}, [&](const XmlNode& node) { reader.read(node); }, pause);
@@ -533,6 +536,7 @@ ImportResult import_tally_vouchers_file(Books& books, const QString& path,
                       .arg(result.purchases_added));
         return result;
     } catch (const std::exception& e) {
+        books.end_failed_change();
         return failed(errorMessage(e));
     }
 }

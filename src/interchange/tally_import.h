@@ -4,7 +4,8 @@
 //
 // An import is all or nothing. The whole file is read first (one element tree at a time, never
 // the whole text); only then are the changes applied, to copies of the records, and written in
-// one transaction. Any failure leaves the lists, the balances and the tables as they were.
+// one transaction. Any failure leaves the lists, the balances and the tables as they were. Books
+// out of step (Books::out_of_step()) refuse the import before the file is read.
 #pragma once
 
 #include <QString>

@@ -103,8 +103,8 @@ QString AccountReply::messageOr(const QString& fallback) const {
 
 QString AccountService::baseUrl() { return service_base_url(); }
 
-AccountService::AccountService(QString baseUrl)
-    : base_(withoutTrailingSlashes(std::move(baseUrl))) {}
+AccountService::AccountService(QString baseUrl, std::shared_ptr<const std::atomic<bool>> cancelled)
+    : base_(withoutTrailingSlashes(std::move(baseUrl))), cancelled_(std::move(cancelled)) {}
 
 AccountReply AccountService::login(const QString& email, const QString& password,
                                    const QString& deviceId) {
@@ -136,7 +136,9 @@ AccountReply AccountService::forgotPassword(const QString& email) {
 }
 
 AccountReply AccountService::post(const QString& path, const FormFields& fields) {
-    return classify(HttpClient::instance().postForm(base_ + path, fields, kAccountCallOptions));
+    HttpOptions options = kAccountCallOptions;
+    options.cancelled = cancelled_;
+    return classify(HttpClient::instance().postForm(base_ + path, fields, options));
 }
 
 }  // namespace zubo

@@ -5,6 +5,8 @@
 
 #include <QJsonObject>
 #include <QString>
+#include <atomic>
+#include <memory>
 
 #include "common/http_client.h"
 
@@ -40,7 +42,10 @@ public:
     // The base address: ZUBO_SERVICE_URL from the environment, else the build setting.
     static QString baseUrl();
 
-    explicit AccountService(QString baseUrl = AccountService::baseUrl());
+    // `cancelled`, when given, makes a call in flight give up once it turns true (see
+    // HttpOptions::cancelled).
+    explicit AccountService(QString baseUrl = AccountService::baseUrl(),
+                            std::shared_ptr<const std::atomic<bool>> cancelled = {});
 
     // "/login.php": email, password, device_id.
     AccountReply login(const QString& email, const QString& password, const QString& deviceId);
@@ -53,6 +58,7 @@ public:
 private:
     AccountReply post(const QString& path, const FormFields& fields);
     QString base_;
+    std::shared_ptr<const std::atomic<bool>> cancelled_;
 };
 
 }  // namespace zubo

@@ -516,9 +516,17 @@ bool LoginRegisterWidget::eventFilter(QObject* watched, QEvent* event) {
 }
 
 LoginRegisterWidget::~LoginRegisterWidget() {
-    // A call still in flight goes on by itself and finds nobody to report to; only the
-    // application-wide cursor is ours to put back.
+    // A call still in flight gives up and its thread ends here, before the screen goes; the
+    // finished thread is then deleted with the other children.
+    if (pendingCall_) {
+        cancelCalls_->store(true);
+        pendingCall_->wait();
+    }
     if (busyCursor_) QApplication::restoreOverrideCursor();
+}
+
+zubo::AccountService LoginRegisterWidget::accountService() const {
+    return zubo::AccountService(zubo::AccountService::baseUrl(), cancelCalls_);
 }
 
 void LoginRegisterWidget::setCallPending(bool pending) {
@@ -557,6 +565,7 @@ void LoginRegisterWidget::runAccountCall(std::function<zubo::AccountReply()> cal
             reply->error = QStringLiteral("The account call failed");
         }
     });
+    thread->setParent(this);
     pendingCall_ = thread;
     setCallPending(true);
     // finished is emitted on the worker thread; with this widget as the context the slot runs
@@ -575,7 +584,7 @@ void LoginRegisterWidget::login() {
     const QString email = email_field->text().trimmed();
     const QString password = password_field->text().trimmed();
     const QString deviceId = zubo::device_id();
-    runAccountCall([service = zubo::AccountService(), email, password,
+    runAccountCall([service = accountService(), email, password,
                     deviceId]() mutable { return service.login(email, password, deviceId); },
                    [this, email](const zubo::AccountReply& reply) { onLoginReply(reply, email); });
 }
@@ -616,7 +625,7 @@ void LoginRegisterWidget::forgot_password() {
                                        QStringLiteral("Enter your registered email address:"),
                                        email_field->text().trimmed());
     if (!entry || entry->trimmed().isEmpty()) return;
-    runAccountCall([service = zubo::AccountService(),
+    runAccountCall([service = accountService(),
                     email = entry->trimmed()]() mutable { return service.forgotPassword(email); },
                    [this](const zubo::AccountReply& reply) { onResetReply(reply); });
 }
@@ -662,7 +671,7 @@ void LoginRegisterWidget::register_() {
     form.referral_code = register_fields[5]->text().trimmed();
     form.address = register_fields[6]->text().trimmed();
     const QString deviceId = zubo::device_id();
-    runAccountCall([service = zubo::AccountService(), form,
+    runAccountCall([service = accountService(), form,
                     deviceId]() mutable { return service.registerAccount(form, deviceId); },
                    [this](const zubo::AccountReply& reply) { onRegisterReply(reply); });
 }

@@ -11,7 +11,9 @@
 #include <QThread>
 #include <QVariantMap>
 #include <QWidget>
+#include <atomic>
 #include <functional>
+#include <memory>
 
 #include "common/timing.h"
 
@@ -29,7 +31,8 @@ class QKeyEvent;
 
 namespace zubo {
 struct AccountReply;
-}
+class AccountService;
+}  // namespace zubo
 
 // The look of the screen in one of its two sizes.
 struct LoginMetrics {
@@ -119,11 +122,15 @@ private:
     void scheduleSlide();
     QList<QWidget*> currentOrder() const;
     // Sends an account call on a thread of its own, with the form disabled and a busy cursor,
-    // and runs onReply here on the UI thread once it is back. A widget destroyed meanwhile
-    // gets nothing: the queued delivery dies with it.
+    // and runs onReply here on the UI thread once it is back. The thread is this widget's: its
+    // destruction cancels the call and waits for the thread to end, so no call outlives the
+    // screen (nor logs while the program's statics are destroyed at exit); the reply then
+    // reaches nobody.
     void runAccountCall(std::function<zubo::AccountReply()> call,
                         std::function<void(const zubo::AccountReply&)> onReply);
     void setCallPending(bool pending);
+    // The account service with this screen's cancellation.
+    zubo::AccountService accountService() const;
     // What each reply shows, on the UI thread, in the order the screen has always shown it.
     void onLoginReply(const zubo::AccountReply& reply, const QString& email);
     void onRegisterReply(const zubo::AccountReply& reply);
@@ -152,6 +159,8 @@ private:
     QPropertyAnimation* slideFade_ = nullptr;
     QPixmap logoPixmap_;
     QPointer<QThread> pendingCall_;
+    // Turned true when the screen goes, for the call in flight.
+    std::shared_ptr<std::atomic<bool>> cancelCalls_ = std::make_shared<std::atomic<bool>>(false);
     QPointer<QWidget> focusBeforeCall_;
     bool busyCursor_ = false;
 };

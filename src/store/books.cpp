@@ -218,6 +218,9 @@ std::unique_ptr<Database> Books::connect_db(std::optional<double> timeout) const
 
 void Books::init_database() {
     close();
+    // Closing rolled back whatever a failed change left pending, and the loaders read the file
+    // anew: memory and file are in step again.
+    out_of_step_ = false;
     conn_ = connect_db();
     watch_serial_registry();
     _write_instance_meta();
@@ -236,6 +239,11 @@ Database& Books::conn() {
         throw ZuboError(QStringLiteral("The company database is not open"));
     }
     return *conn_;
+}
+
+Database& Books::writableConn() {
+    require_in_step();
+    return conn();
 }
 
 void Books::close() {
@@ -368,47 +376,51 @@ void Books::load_stock_journals() {
 
 void Books::save_ledgers_to_file() {
     _rebuild_ledger_indexes();
-    rewriteTable(conn(), tables::kLedgers, kLedgerColumns, ledgers, commitHolds_ == 0);
+    rewriteTable(writableConn(), tables::kLedgers, kLedgerColumns, ledgers, commitHolds_ == 0);
     _rebuild_ledger_indexes();
 }
 
 void Books::save_inventory_to_file() {
-    rewriteTable(conn(), tables::kInventory, kInventoryColumns, inventory_items, commitHolds_ == 0);
+    rewriteTable(writableConn(), tables::kInventory, kInventoryColumns, inventory_items,
+                 commitHolds_ == 0);
 }
 
 void Books::save_sales_to_file() {
     note_list_change(VoucherKind::Sales);
-    rewriteTable(conn(), tables::kSales, kSaleColumns, sales, commitHolds_ == 0);
+    rewriteTable(writableConn(), tables::kSales, kSaleColumns, sales, commitHolds_ == 0);
 }
 
 void Books::save_purchases_to_file() {
     note_list_change(VoucherKind::Purchase);
-    rewriteTable(conn(), tables::kPurchases, kPurchaseColumns, purchases, commitHolds_ == 0);
+    rewriteTable(writableConn(), tables::kPurchases, kPurchaseColumns, purchases,
+                 commitHolds_ == 0);
 }
 
 void Books::save_debit_notes_to_file() {
     note_list_change(VoucherKind::DebitNote);
-    rewriteTable(conn(), tables::kDebitNotes, kDebitNoteColumns, debit_notes, commitHolds_ == 0);
+    rewriteTable(writableConn(), tables::kDebitNotes, kDebitNoteColumns, debit_notes,
+                 commitHolds_ == 0);
 }
 
 void Books::save_credit_notes_to_file() {
     note_list_change(VoucherKind::CreditNote);
-    rewriteTable(conn(), tables::kCreditNotes, kCreditNoteColumns, credit_notes, commitHolds_ == 0);
+    rewriteTable(writableConn(), tables::kCreditNotes, kCreditNoteColumns, credit_notes,
+                 commitHolds_ == 0);
 }
 
 void Books::save_receipts_to_file() {
     note_list_change(VoucherKind::Receipt);
-    rewriteTable(conn(), tables::kReceipts, kReceiptColumns, receipts, commitHolds_ == 0);
+    rewriteTable(writableConn(), tables::kReceipts, kReceiptColumns, receipts, commitHolds_ == 0);
 }
 
 void Books::save_payments_to_file() {
     note_list_change(VoucherKind::Payment);
-    rewriteTable(conn(), tables::kPayments, kPaymentColumns, payments, commitHolds_ == 0);
+    rewriteTable(writableConn(), tables::kPayments, kPaymentColumns, payments, commitHolds_ == 0);
 }
 
 void Books::save_journal_entries_to_file() {
     note_list_change(VoucherKind::Journal);
-    rewriteTable(conn(), tables::kJournalEntries, kJournalColumns, journal_entries,
+    rewriteTable(writableConn(), tables::kJournalEntries, kJournalColumns, journal_entries,
                  commitHolds_ == 0);
 }
 

@@ -169,7 +169,7 @@ public:
     // Every loader, in the order the work area is built with.
     void loadAll();
 
-    // --- loaders (Part order of construction: ledgers first) ---
+    // --- loaders (loadAll reads the ledgers first: every other list's postings look them up) ---
     void load_ledgers();
     void load_inventory();
     void load_sales();
@@ -326,10 +326,18 @@ public:
     // transaction ended. When the file cannot be known to equal memory any more (the rollback
     // itself failed), further changes are refused until the books are opened again.
     void recover_after_failure(MemorySnapshot& snapshot);
-    // True after a failure left memory and the file possibly apart; every save refuses then.
+    // After a failed change: ends the transaction it left open on the connection. When even the
+    // rollback fails, the failed change's rows stay pending on the connection, and the next
+    // commit of any writer would store them: the books go out of step.
+    void end_failed_change();
+    // True after a failure left memory and the file possibly apart. Every writer refuses then
+    // (voucher and master saves and deletions, the whole-table savers, the Tally imports, backup
+    // and restore) until init_database() opens the books again, which ends the transaction.
     bool out_of_step() const { return out_of_step_; }
     // Throws the refusal when the books are out of step.
     void require_in_step() const;
+    // The refusal's text, for the writers that report it as a result.
+    static QString out_of_step_message();
 
     // --- deletion and reversal (reversal.cpp) ---
     // Reverses every stored voucher row of the kind with the number in memory, deletes its rows
@@ -372,6 +380,9 @@ public:
     LedgerPostingIndex& ledger_posting_index() const { return *ledgerPostings_; }
 
 private:
+    // The connection for a whole-table write; refuses while the books are out of step, so no
+    // saver commits what a failed change left pending.
+    Database& writableConn();
     // Makes the connection tell the books of every change to the registry (serials.cpp).
     void watch_serial_registry();
     void forget_serial_counts() {

@@ -346,6 +346,7 @@ void Database::commit() {
 
 void Database::rollback() {
     if (!inTransaction()) return;
+    if (_rollback_fault_hook) _rollback_fault_hook();
     ++transactionSerial_;
     execPlain("ROLLBACK");
 }

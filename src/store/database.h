@@ -16,6 +16,7 @@
 #include <QVariantList>
 #include <QVariantMap>
 #include <cstdint>
+#include <functional>
 
 #include "common/errors.h"
 
@@ -164,6 +165,10 @@ public:
 
     // Throws DatabaseError with SQLite's message for a failing result code.
     void check(int rc) const;
+
+    // For tests: run before every ROLLBACK that rollback() issues; throwing makes that rollback
+    // fail and leaves the transaction open, as a disk that fails its journal would.
+    std::function<void()> _rollback_fault_hook;
 
 private:
     friend class Statement;

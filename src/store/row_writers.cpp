@@ -8,6 +8,7 @@
 #include <QScopeGuard>
 
 #include "common/errors.h"
+#include "common/logging.h"
 #include "common/stock_journal_json.h"
 #include "store/books.h"
 #include "store/columns.h"
@@ -17,6 +18,11 @@ namespace zubo {
 namespace {
 
 using namespace columns;
+
+const Logger& log() {
+    static const Logger logger("zubo.store");
+    return logger;
+}
 
 template <class R, std::size_t N>
 void bindColumns(Statement& st, const R& rec, const Column<R> (&cols)[N]) {
@@ -127,11 +133,11 @@ void Books::insert_new_voucher_rows(VoucherKind kind) {
 }
 
 void Books::write_touched_ledgers() {
-    writeTouched(conn(), tables::kLedgers, kLedgerColumns, ledgers);
+    writeTouched(writableConn(), tables::kLedgers, kLedgerColumns, ledgers);
 }
 
 void Books::write_touched_inventory() {
-    writeTouched(conn(), tables::kInventory, kInventoryColumns, inventory_items);
+    writeTouched(writableConn(), tables::kInventory, kInventoryColumns, inventory_items);
 }
 
 void Books::write_voucher_changes(VoucherKind kind) {
@@ -242,23 +248,31 @@ void Books::MemorySnapshot::restore() {
 
 void Books::recover_after_failure(MemorySnapshot& snapshot) {
     snapshot.restore();
+    end_failed_change();
+}
+
+void Books::end_failed_change() {
     if (!conn_ || !conn_->isOpen()) return;
     // A transaction the guard could not end would carry the failed writes into the next commit.
     if (conn_->inTransaction()) {
         try {
             conn_->rollback();
-        } catch (const std::exception&) {
+        } catch (const std::exception& e) {
+            log().error(QStringLiteral("Rolling back a failed change failed: %1")
+                            .arg(QString::fromUtf8(e.what())));
         }
     }
     if (conn_->inTransaction()) out_of_step_ = true;
 }
 
+QString Books::out_of_step_message() {
+    return QStringLiteral(
+        "The books could not be put back after a failed change, so nothing more is saved "
+        "until they are opened again. Please sign out and sign in again.");
+}
+
 void Books::require_in_step() const {
-    if (out_of_step_) {
-        throw ZuboError(QStringLiteral(
-            "The books could not be put back after a failed change, so nothing more is saved "
-            "until they are opened again. Please sign out and sign in again."));
-    }
+    if (out_of_step_) throw ZuboError(out_of_step_message());
 }
 
 void Books::store_voucher(VoucherKind kind, const QString& number,

@@ -618,8 +618,8 @@ TEST_P(NotePagesTest, APartyTypedChosenOrReopenedSurvivesEveryRefill) {
     EXPECT_EQ(note_no()->text(), prefixed("002"));
 }
 
-// The road of the issue by keys only: the page from its hover menu, the note typed through, SAVE
-// & PRINT by its mnemonic, and the books checked in the database.
+// A whole note by keys only, as an operator enters one: the page from its hover menu, the note
+// typed through, SAVE & PRINT by its mnemonic, and the books checked in the database.
 TEST_P(NotePagesTest, TheKeyboardRoadStoresTheNoteAndItsPostings) {
     const bool debit = GetParam().kind == NoteKind::Debit;
     std::vector<QString> printed;

@@ -7,8 +7,11 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <atomic>
+#include <chrono>
 #include <functional>
 #include <memory>
+#include <thread>
 
 #include "build_settings.h"
 #include "common/curl_http_client.h"
@@ -256,6 +259,29 @@ TEST_F(AccountServiceTest, NoByteWithinTheReadTimeOutIsNoReply) {
     EXPECT_TRUE(response.body.isEmpty());
     EXPECT_FALSE(response.error.isEmpty());
     EXPECT_EQ(svc().recorded().size(), 1);  // the request did arrive
+}
+
+// A call whose window is closing gives up while the service is still silent, before its read
+// time-out (a delay past it, so only the cancellation can end the call this way), and says so;
+// one cancelled before it starts gives up too.
+TEST_F(AccountServiceTest, ACancelledCallGivesUpAsNoReply) {
+    svc().setDelay(QStringLiteral("login.php"), 20);
+    auto cancelled = std::make_shared<std::atomic<bool>>(false);
+    AccountService service(svc().url(), cancelled);
+    std::thread closing([&] {
+        while (svc().recorded().isEmpty())
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        cancelled->store(true);
+    });
+    const AccountReply reply = service.login(kKnownEmail, kKnownPassword, QStringLiteral("7"));
+    closing.join();
+    EXPECT_EQ(reply.kind, Kind::NoReply);
+    EXPECT_EQ(str(reply.error), "The call was cancelled");
+
+    svc().clearRecorded();
+    const AccountReply early = service.forgotPassword(kKnownEmail);
+    EXPECT_EQ(early.kind, Kind::NoReply);
+    EXPECT_EQ(str(early.error), "The call was cancelled");
 }
 
 TEST_F(AccountServiceTest, AnnouncementsComeAsAListOfTextFields) {

@@ -10,6 +10,7 @@
 #include <QTest>
 #include <QThread>
 #include <QTimer>
+#include <chrono>
 #include <condition_variable>
 #include <mutex>
 #include <vector>
@@ -363,8 +364,8 @@ TEST(LoginScreenCalls, SendsTrimmedFieldsAndFillsTheMissingEmail) {
         EXPECT_FALSE(line.contains(QStringLiteral("Secret"))) << line.toStdString();
 }
 
-// An account service that does not answer until the test lets its calls go: a stopped
-// service, a black hole, plain HTTP behind an https address.
+// An account service that does not answer until the test lets its calls go (a stopped service,
+// a black hole, plain HTTP behind an https address), or until the call is cancelled.
 class HangingHttpClient : public zubo::HttpClient {
 public:
     HangingHttpClient() { zubo::HttpClient::set(this); }
@@ -376,12 +377,14 @@ public:
         changed_.wait(lock, [this] { return inside_ == 0; });
     }
     zubo::HttpResponse postForm(const QString& url, const zubo::FormFields&,
-                                const zubo::HttpOptions&) override {
+                                const zubo::HttpOptions& options) override {
         std::unique_lock<std::mutex> lock(mutex_);
         urls_ << url;
         ++inside_;
-        changed_.wait(lock, [this] { return released_; });
-        zubo::HttpResponse reply = reply_;
+        const auto cancelled = [&options] { return options.cancelled && *options.cancelled; };
+        while (!released_ && !cancelled()) changed_.wait_for(lock, std::chrono::milliseconds(10));
+        zubo::HttpResponse reply = released_ ? reply_ : zubo::HttpResponse{};
+        if (!released_) ++cancelledCalls_;
         --inside_;
         changed_.notify_all();
         return reply;
@@ -399,12 +402,17 @@ public:
         std::lock_guard<std::mutex> lock(mutex_);
         return urls_;
     }
+    int cancelledCalls() {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return cancelledCalls_;
+    }
 
 private:
     std::mutex mutex_;
     std::condition_variable changed_;
     QStringList urls_;
     int inside_ = 0;
+    int cancelledCalls_ = 0;
     bool released_ = false;
     zubo::HttpResponse reply_;
 };
@@ -481,7 +489,9 @@ TEST(LoginScreenCalls, WhileTheServiceIsSilentTheWindowLivesAndTheFormWaits) {
     }
 }
 
-TEST(LoginScreenCalls, AScreenClosedWhileTheCallRunsIsLeftAlone) {
+// Closing the screen while the service is silent ends the call and its thread with the screen:
+// nothing of the call is left running to report (or log) after the window is gone.
+TEST(LoginScreenCalls, AScreenClosedWhileTheCallWaitsEndsTheCallWithIt) {
     RecordingPrompts prompts;
     HangingHttpClient service;
     auto* w = new LoginRegisterWidget;
@@ -493,11 +503,9 @@ TEST(LoginScreenCalls, AScreenClosedWhileTheCallRunsIsLeftAlone) {
     QPointer<QThread> call = w->pendingCall();
     ASSERT_FALSE(call.isNull());
     delete w;
+    EXPECT_TRUE(call.isNull());
+    EXPECT_EQ(service.cancelledCalls(), 1);
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
-
-    service.release(FakeHttpClient::reply(200, R"({"status":"success"})"));
-    // The thread ends and is disposed of; its reply reaches nobody.
-    EXPECT_TRUE(QTest::qWaitFor([&] { return call.isNull(); }, 30000));
     QApplication::processEvents();
     EXPECT_TRUE(prompts.boxes.empty());
     EXPECT_EQ(signedIn.count(), 0);
