@@ -358,6 +358,11 @@ void InventoryPage::update_inventory_item() {
         return;
     }
     loaded_name_ = name;
+    // Stored vouchers took the new name with the item; lines kept on a voucher page take it too.
+    const QString oldName = old ? zubo::textOf(old->name) : QString();
+    const QString newName = zubo::textOf(built.record->name);
+    if (!oldName.trimmed().isEmpty() && oldName != newName)
+        area_.stock_item_renamed(oldName, newName);
     prompts.information(this, QStringLiteral("Success"),
                         QStringLiteral("Item '%1' updated successfully!").arg(name));
     area_.global_refresh();

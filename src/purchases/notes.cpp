@@ -146,7 +146,15 @@ std::optional<Refusal> check_note(const Books& books, NoteKind kind, const NoteD
         partyName(books, draft.party_text).isEmpty()) {
         return Refusal{QStringLiteral("Error"), QString::fromLatin1(traitsOf(kind).incomplete)};
     }
-    return std::nullopt;
+    return check_note_items(books, kind, draft.lines);
+}
+
+std::optional<Refusal> check_note_items(const Books& books, NoteKind kind,
+                                        const std::vector<NoteLineRecord>& lines) {
+    VoucherView view;
+    view.kind = traitsOf(kind).voucherKind;
+    view.items = _save_note_items_text(lines);
+    return check_stock_items(books, view);
 }
 
 std::optional<Refusal> check_note_settlement(const Books& books, NoteKind kind,
@@ -168,6 +176,8 @@ std::optional<Refusal> check_note_settlement(const Books& books, NoteKind kind,
 }
 
 SavedNote save_note(Books& books, NoteKind kind, const NoteDraft& draft) {
+    if (const std::optional<Refusal> refusal = check_note_items(books, kind, draft.lines))
+        throw ZuboError(refusal->message);
     const QString number = draft.note_no.trimmed();
     const QString mode = draft.mode == QLatin1String("Cash") || draft.mode == QLatin1String("Bank")
                              ? draft.mode

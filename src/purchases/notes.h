@@ -77,8 +77,13 @@ struct NoteDraft {
     std::vector<NoteLineRecord> lines;
 };
 
-// The check before the accept dialog: a number, lines and a party.
+// The check before the accept dialog: a number, lines and a party, then every line naming a
+// stock item (check_note_items).
 std::optional<Refusal> check_note(const Books& books, NoteKind kind, const NoteDraft& draft);
+// Every line must name a stock item of exactly that name (check_stock_items), read from the items
+// text the lines make, as the posting reads it.
+std::optional<Refusal> check_note_items(const Books& books, NoteKind kind,
+                                        const std::vector<NoteLineRecord>& lines);
 // The check after it: the ledger the mode needs (a valid party for Credit, a cash or bank ledger).
 std::optional<Refusal> check_note_settlement(const Books& books, NoteKind kind,
                                              const NoteDraft& draft);
@@ -86,7 +91,8 @@ std::optional<Refusal> check_note_settlement(const Books& books, NoteKind kind,
 // Saves the note in one transaction: a stored note of the same number reversed and removed, the
 // party (or cash or bank) ledger, the account and the GST posted the other way from the voucher
 // the note answers, stock moved, the record appended last, committed. Throws after rolling back
-// and reloading the lists when the database fails. The caller runs the global refresh.
+// and reloading the lists when the database fails; a line naming no stock item throws before
+// anything changes. The caller runs the global refresh.
 struct SavedNote {
     DebitNotePtr debit;
     CreditNotePtr credit;

@@ -158,7 +158,15 @@ std::optional<PurchaseRefusal> check_purchase(const Books& books, const Purchase
         return PurchaseRefusal{
             error, QStringLiteral("Please select a valid Supplier for Credit purchase.")};
     }
-    return std::nullopt;
+    return check_purchase_items(books, draft.lines);
+}
+
+std::optional<PurchaseRefusal> check_purchase_items(const Books& books,
+                                                    const std::vector<PurchaseLineRecord>& lines) {
+    VoucherView view;
+    view.kind = VoucherKind::Purchase;
+    view.items = purchase_items_text(lines);
+    return check_stock_items(books, view);
 }
 
 std::optional<PurchaseRefusal> check_purchase_serial_quantity(const PurchaseLineRecord& line) {
@@ -194,6 +202,8 @@ std::vector<std::size_t> tracked_purchase_lines(const Books& books,
 }
 
 PurchasePtr save_purchase_voucher(Books& books, const PurchaseDraft& draft) {
+    if (const std::optional<PurchaseRefusal> refusal = check_purchase_items(books, draft.lines))
+        throw ZuboError(refusal->message);
     const QString number = draft.invoice_no.trimmed();
     const QString mode =
         draft.payment_mode == QLatin1String("Cash") || draft.payment_mode == QLatin1String("Bank")

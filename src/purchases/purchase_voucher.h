@@ -77,8 +77,12 @@ struct PurchaseDraft {
 using PurchaseRefusal = Refusal;
 
 // The checks before the accept dialog, in order: the bill number, the lines, the supplier of a
-// Credit bill.
+// Credit bill, and every item line naming a stock item (check_purchase_items).
 std::optional<PurchaseRefusal> check_purchase(const Books& books, const PurchaseDraft& draft);
+// Every item line must name a stock item of exactly that name (check_stock_items), read from the
+// items text the lines make, as the posting reads it.
+std::optional<PurchaseRefusal> check_purchase_items(const Books& books,
+                                                    const std::vector<PurchaseLineRecord>& lines);
 // The checks after the serial prompts: a tracked item's quantity must be a whole number (asked
 // line by line before its prompt), and the cash or bank ledger the mode needs must exist.
 std::optional<PurchaseRefusal> check_purchase_serial_quantity(const PurchaseLineRecord& line);
@@ -92,7 +96,8 @@ std::vector<std::size_t> tracked_purchase_lines(const Books& books,
 // posts the new one (the supplier or the cash or bank ledger credited with the net, PURCHASE with
 // the item lines, each ledger line's ledger, the INPUT GST), moves stock in, registers the lines'
 // serials under the bill, appends the record and commits. Throws after rolling back and
-// reloading the lists on any failure. The caller runs the global refresh.
+// reloading the lists on any failure; a line naming no stock item throws before anything
+// changes. The caller runs the global refresh.
 PurchasePtr save_purchase_voucher(Books& books, const PurchaseDraft& draft);
 
 // The lines of a stored items text, for editing: ledger entries and item entries, their totals

@@ -456,7 +456,7 @@ ReportTable item_ledger(Books& books, const QString& item_name, const Period& pe
         const auto invoices = [&](const auto& list) {
             forEachInvoice(list, [&](const auto& record, const Invoice& v) {
                 const QString date = textOf(v.date);
-                if (date < from || date > to || !textOf(v.items).contains(name)) return;
+                if (date < from || !textOf(v.items).contains(name)) return;
                 const QString particulars = QLatin1String(v.kind.party_label) + textOf(v.party);
                 take(entriesOf(books, record), [&](double qty) {
                     return StockMove{date,
@@ -477,7 +477,7 @@ ReportTable item_ledger(Books& books, const QString& item_name, const Period& pe
         for (const StockJournalPtr& sj : books.stock_journals) {
             if (!sj) continue;
             const QString date = textOf(sj->date);
-            if (date < from || date > to) continue;
+            if (date < from) continue;
             if (!namesLine(sj->consumption_items, name) && !namesLine(sj->production_items, name))
                 continue;
             const QString narration = textOf(sj->narration);
@@ -491,9 +491,19 @@ ReportTable item_ledger(Books& books, const QString& item_name, const Period& pe
     }
     sortMoves(moves);
 
+    // The movements dated after the period are backed out of the running quantity, as the Stock
+    // Summary does, so the statement closes at the stock of its last day; they show no row.
+    const QString to = storedText(period.to);
+    double after = 0.0;
+    const auto later =
+        std::find_if(moves.begin(), moves.end(), [&](const StockMove& m) { return m.date > to; });
+    for (auto it = later; it != moves.end(); ++it) after += it->qty;
+    moves.erase(later, moves.end());
+
     double inward = 0.0, outward = 0.0;
     for (const StockMove& m : moves) (m.qty > 0 ? inward : outward) += std::fabs(m.qty);
-    const double opening = current - (inward - outward);
+    const double closing = current - after;
+    const double opening = closing - (inward - outward);
     t.rows.reserve(moves.size() + 1);
     t.rows.push_back(
         textRow({QString(), QStringLiteral("Opening"), QString(), QStringLiteral("Opening Stock"),
@@ -511,7 +521,7 @@ ReportTable item_ledger(Books& books, const QString& item_name, const Period& pe
     t.total_text = QStringLiteral("Opening: ") + fixed(opening) +
                    QStringLiteral(" | Total Inwards: ") + fixed(inward) +
                    QStringLiteral(" | Total Outwards: ") + fixed(outward) +
-                   QStringLiteral(" | Closing: ") + fixed(current);
+                   QStringLiteral(" | Closing: ") + fixed(closing);
     return t;
 }
 

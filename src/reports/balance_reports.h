@@ -38,7 +38,9 @@ ReportTable _show_party_balance_report(Books& books, const QString& report_type)
 ReportTable ledger_report(Books& books, const QString& ledger_name, const Period& period);
 
 // The movements of a stock item over the period: the stock entries of every voucher kind that
-// name it exactly, stock journals included; closes at the item's current quantity.
+// name it exactly, stock journals included. It opens at the item's stock on the period's first
+// day and closes at its stock on the last: the current quantity less what vouchers dated after
+// the period moved, as the Stock Summary works it out.
 ReportTable item_ledger(Books& books, const QString& item_name, const Period& period);
 
 // Every stock item with its opening, inward, outward and closing quantity and value over the

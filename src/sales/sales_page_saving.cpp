@@ -80,7 +80,10 @@ void SalesVoucherWidget::save_sales(bool print_pdf, bool confirm) {
     zubo::SalePtr stored;
     ui::VoucherSaveSteps steps;
     steps.number = draft.invoice_no;
-    steps.check = [&] { return zubo::check_sale_header(books, draft); };
+    steps.check = [&] {
+        if (auto refusal = zubo::check_sale_header(books, draft)) return refusal;
+        return zubo::check_sale_items(books, sales_items);
+    };
     steps.prepare = [&] {
         // Serials of tracked items, one dialog a line; a refusal or cancel stops the save with
         // nothing changed.

@@ -147,6 +147,14 @@ std::optional<SaleRefusal> check_tracked_quantity(const SaleLineRecord& line) {
         QStringLiteral("Quantity for ") + line.name + QStringLiteral(" must be a whole number.")};
 }
 
+std::optional<SaleRefusal> check_sale_items(const Books& books,
+                                            const std::vector<SaleLineRecord>& lines) {
+    VoucherView view;
+    view.kind = VoucherKind::Sales;
+    view.items = sale_items_text(lines);
+    return check_stock_items(books, view);
+}
+
 std::optional<SaleRefusal> check_sale_settlement(const Books& books, const QString& payment_mode) {
     if (payment_mode == QLatin1String("Cash") && !books.get_default_cash_ledger())
         return SaleRefusal{QStringLiteral("Missing Ledger"),
@@ -215,6 +223,8 @@ void post_sale(Books& books, const SaleDraft& draft, SaleRecord record) {
 }
 
 SalePtr store_sale(Books& books, const SaleDraft& draft) {
+    if (const std::optional<SaleRefusal> refusal = check_sale_items(books, draft.lines))
+        throw ZuboError(refusal->message);
     SaleRecord record = build_sale_record(draft);
     const QString number = textOf(record.invoice_no);
     SalePtr stored;

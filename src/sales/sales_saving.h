@@ -78,6 +78,10 @@ QString sale_customer_name(const QString& customer_text);
 std::optional<SaleRefusal> check_sale_header(const Books& books, const SaleDraft& draft);
 // A tracked item's line must have a whole quantity ("Serial Tracking").
 std::optional<SaleRefusal> check_tracked_quantity(const SaleLineRecord& line);
+// Every item line must name a stock item of exactly that name (check_stock_items), read from the
+// items text the lines make, as the posting reads it.
+std::optional<SaleRefusal> check_sale_items(const Books& books,
+                                            const std::vector<SaleLineRecord>& lines);
 // The cash ledger of a Cash sale or the bank ledger of a Bank sale must exist.
 std::optional<SaleRefusal> check_sale_settlement(const Books& books, const QString& payment_mode);
 
@@ -93,7 +97,8 @@ SaleRecord build_sale_record(const SaleDraft& draft);
 // on another invoice meanwhile.
 void post_sale(Books& books, const SaleDraft& draft, SaleRecord record);
 
-// Validates nothing: stores the draft as one voucher, replacing a stored invoice of the same
+// Validates nothing but the items: a line naming no stock item throws before anything changes
+// (check_sale_items). Stores the draft as one voucher, replacing a stored invoice of the same
 // number (reversed first) in the same transaction. On failure everything is rolled back, the
 // lists are read again and the error passes on. Returns the stored record.
 SalePtr store_sale(Books& books, const SaleDraft& draft);

@@ -16,6 +16,12 @@ void DashboardWidget::switch_page(int index, bool record_history) {
 
 void DashboardWidget::global_refresh() { shell_->global_refresh(); }
 
+void DashboardWidget::stock_item_renamed(const QString& old_name, const QString& new_name) {
+    if (!shell_) return;
+    for (const shell::PageSlot& page : shell_->table.pages)
+        if (page.follow_item_rename) page.follow_item_rename(old_name, new_name);
+}
+
 QFrame* DashboardWidget::create_section_title(const QString& title, const QString& subtitle) {
     return shell::create_section_title(title, subtitle);
 }

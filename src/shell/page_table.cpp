@@ -310,6 +310,10 @@ void fill_page_table(DashboardWidget& area, PageTable& table) {
     stockSlot.handle_alt_c = [stock] {
         if (*stock) (*stock)->handle_alt_c();
     };
+    // The only voucher page that keeps its lines while another page alters the stock items.
+    stockSlot.follow_item_rename = [stock](const QString& old_name, const QString& new_name) {
+        if (*stock) (*stock)->follow_item_rename(old_name, new_name);
+    };
 
     // The purchase voucher: cleared whenever it is left; its three pick lists refill when it is
     // shown and at every global refresh (each only when its entries changed since its last fill).

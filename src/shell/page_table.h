@@ -44,6 +44,8 @@ struct PageSlot {
     QString date_label;                               // "Receipt Date"
     std::function<bool()> handle_escape_back;         // true when the page consumed Esc
     std::function<void()> handle_alt_c;               // the page's own Alt+C handler
+    // A stock item renamed (old name, new name): the page's kept lines follow.
+    std::function<void(const QString&, const QString&)> follow_item_rename;
     TabbedPage tabs;
 };
 

@@ -158,8 +158,9 @@ LedgerPtr purchaseLedger(const Books& books) {
 
 // Item lines of an items text: the name (shortest), " x", the quantity, a blank and "@". The
 // purchase form allows any blank before the "x". "Ledger: " lines, serial lines and other text
-// move no stock.
-void addItemLines(EntryList& list, const QVariant& items, bool purchaseForm, double sign) {
+// move no stock. Calls `line(name, quantity)` for each, the quantity taken to two decimals.
+template <class Line>
+void forEachItemLine(const QVariant& items, bool purchaseForm, const Line& line) {
     static const QRegularExpression salesLine(QStringLiteral("^(.*?) x([0-9.]+)\\s@"),
                                               QRegularExpression::UseUnicodePropertiesOption);
     static const QRegularExpression purchaseLine(QStringLiteral("^(.*?)\\sx([0-9.]+)\\s@"),
@@ -167,14 +168,19 @@ void addItemLines(EntryList& list, const QVariant& items, bool purchaseForm, dou
     if (!items.isValid()) return;
     const QRegularExpression& pattern = purchaseForm ? purchaseLine : salesLine;
     for (const QString& raw : splitLines(textOf(items))) {
-        const QString line = raw.trimmed();
-        if (line.startsWith(QLatin1String("Ledger:"))) continue;
-        const QRegularExpressionMatch m = pattern.match(line);
+        const QString text = raw.trimmed();
+        if (text.startsWith(QLatin1String("Ledger:"))) continue;
+        const QRegularExpressionMatch m = pattern.match(text);
         if (!m.hasMatch()) continue;
         double qty = 0.0;
         if (!parseNumber(m.captured(2), &qty)) continue;
-        list.stock(m.captured(1).trimmed(), sign * qty);
+        line(m.captured(1).trimmed(), round2(qty));
     }
+}
+
+void addItemLines(EntryList& list, const QVariant& items, bool purchaseForm, double sign) {
+    forEachItemLine(items, purchaseForm,
+                    [&](const QString& name, double qty) { list.stock(name, sign * qty); });
 }
 
 void addGst(EntryList& list, const Books& books, const QVariant& party, Paise gst, bool output,
@@ -189,17 +195,18 @@ void addGst(EntryList& list, const Books& books, const QVariant& party, Paise gs
 }
 
 // A stock journal line's quantity: a number as stored, or text that reads as one; anything else
-// (no value, JSON null, damaged text) moves nothing.
+// (no value, JSON null, damaged text) moves nothing. Taken to two decimals, as every voucher's
+// quantities are, so lines stored with more still move what the running quantity can hold.
 double lineQty(const StockJournalLine& line) {
     bool ok = false;
     const QVariant& q = line.qty;
     if (q.type() == QVariant::Double || q.type() == QVariant::Int ||
         q.type() == QVariant::LongLong) {
         const double value = q.toDouble(&ok);
-        return ok && std::isfinite(value) ? value : 0.0;
+        return ok && std::isfinite(value) ? round2(value) : 0.0;
     }
     double value = 0.0;
-    return q.type() == QVariant::String && parseNumber(q.toString(), &value) ? value : 0.0;
+    return q.type() == QVariant::String && parseNumber(q.toString(), &value) ? round2(value) : 0.0;
 }
 
 // A sale, purchase or note: the party side, the income or cost side with its ledger lines, the
@@ -285,6 +292,40 @@ QString unreadable_voucher_message(const VoucherView& v, const QString& line) {
                "%1 %2 holds a line this version cannot read: \"%3\". It is left as it "
                "is, so that it is not undone or changed in part.")
         .arg(QLatin1String(kind), textOf(v.number), line);
+}
+
+Refusal not_a_stock_item(const QString& name) {
+    return Refusal{
+        QStringLiteral("Invalid Item"),
+        QStringLiteral("'%1' is not a stock item. Please select a stock item from the list.")
+            .arg(name)};
+}
+
+std::optional<Refusal> check_stock_items(const Books& books, const VoucherView& v) {
+    const StockMoves items(books.inventory_items);
+    std::optional<QString> missing;
+    const auto look = [&](const QString& name, double) {
+        if (!missing && !items.item(name)) missing = name;
+    };
+    switch (v.kind) {
+        case VoucherKind::Sales:
+        case VoucherKind::DebitNote:
+        case VoucherKind::CreditNote:
+        case VoucherKind::Purchase:
+            forEachItemLine(v.items, v.kind == VoucherKind::Purchase, look);
+            break;
+        case VoucherKind::StockJournal:
+            for (const auto* lines : {&v.consumption, &v.production}) {
+                for (const StockJournalLine& line : *lines) look(textOf(line.name), 0.0);
+            }
+            break;
+        case VoucherKind::Receipt:
+        case VoucherKind::Payment:
+        case VoucherKind::Journal:
+            break;
+    }
+    if (missing) return not_a_stock_item(*missing);
+    return std::nullopt;
 }
 
 LedgerPtr side_ledger(const Books& books, const QVariant& mode, const QVariant& party,

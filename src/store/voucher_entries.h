@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "common/records.h"
+#include "common/refusal.h"
 #include "store/reversal.h"
 
 namespace zubo {
@@ -146,6 +147,14 @@ VoucherEntries voucher_entries(const Books& books, const R& record) {
 std::optional<QString> unreadable_items_line(const VoucherView& voucher);
 // "Sales voucher INV-010 holds a line that cannot be read: ..." for the refusal's message.
 QString unreadable_voucher_message(const VoucherView& voucher, const QString& line);
+
+// A line must name a stock item the books hold under exactly that name (as the posting looks
+// items up), or saving it would move no stock. The refusal names the first line that does not:
+// an item line of the items text, zero quantities included, or a stock journal line. "Ledger: "
+// lines, serial lines and free text are not stock lines. None when every line finds its item.
+std::optional<Refusal> check_stock_items(const Books& books, const VoucherView& voucher);
+// "'Pen' is not a stock item. Please select a stock item from the list." under "Invalid Item".
+Refusal not_a_stock_item(const QString& name);
 
 // The ledger of a voucher's party side: the named party for Credit (and any mode that is not
 // Cash or Bank); for Cash or Bank the settlement ledger it names when that still exists, else

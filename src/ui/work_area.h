@@ -58,6 +58,9 @@ public:
     virtual void switch_tab(int page_index, int tab_index) = 0;
     // Re-reads stock items and ledgers and brings every page up to date; errors pass on.
     virtual void global_refresh() = 0;
+    // A stock item's new name is stored: the pages that keep lines naming the old one (exactly)
+    // give them the new one. The master's alteration calls it before its global refresh.
+    virtual void stock_item_renamed(const QString& old_name, const QString& new_name) = 0;
 
     // Registers one page's field order for Enter and Backspace; special actions replace Enter on
     // their field.

@@ -239,7 +239,34 @@ std::optional<Refusal> check_stock_journal(const StockJournalDraft& draft) {
     return std::nullopt;
 }
 
+std::optional<Refusal> check_stock_journal_items(const Books& books,
+                                                 const StockJournalDraft& draft) {
+    VoucherView view;
+    view.kind = VoucherKind::StockJournal;
+    view.consumption = draft.consumption;
+    view.production = draft.production;
+    return check_stock_items(books, view);
+}
+
+namespace {
+
+// A quantity with more than two decimals is kept as the two the running quantity can hold, so
+// the stored line says what it moved (three lines of 0.333 would otherwise move 0.99 and say
+// 0.999).
+std::vector<StockJournalLine> twoDecimalQuantities(std::vector<StockJournalLine> lines) {
+    for (StockJournalLine& line : lines) {
+        bool ok = false;
+        const double qty = line.qty.toDouble(&ok);
+        if (ok && std::isfinite(qty)) line.qty = round2(qty);
+    }
+    return lines;
+}
+
+}  // namespace
+
 QString save_stock_journal_voucher(Books& books, const StockJournalDraft& draft) {
+    if (const std::optional<Refusal> refusal = check_stock_journal_items(books, draft))
+        throw ZuboError(refusal->message);
     QString number = draft.number.trimmed();
     if (draft.auto_number || number.isEmpty()) number = next_stock_journal_no(books);
     books.store_voucher(VoucherKind::StockJournal, number, [&] {
@@ -247,8 +274,8 @@ QString save_stock_journal_voucher(Books& books, const StockJournalDraft& draft)
         rec->voucher_no = number;
         rec->date = draft.date.toString(QStringLiteral("yyyy-MM-dd"));
         rec->narration = draft.narration.trimmed();
-        rec->consumption_items = draft.consumption;
-        rec->production_items = draft.production;
+        rec->consumption_items = twoDecimalQuantities(draft.consumption);
+        rec->production_items = twoDecimalQuantities(draft.production);
         books.post_entries(voucher_entries(books, *rec));
         books.stock_journals.push_back(rec);
     });

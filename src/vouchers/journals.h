@@ -139,11 +139,15 @@ struct StockJournalDraft {
 };
 
 std::optional<Refusal> check_stock_journal(const StockJournalDraft& draft);
+// Every line must name a stock item of exactly that name: one that names none would move nothing.
+std::optional<Refusal> check_stock_journal_items(const Books& books,
+                                                 const StockJournalDraft& draft);
 
 // Saves in one transaction: a stored voucher of the number reversed and removed, consumption
 // taken out of stock and production put in (the items as they are after any replacement), the
-// row appended. Returns the number; throws after rolling back and reloading when the database
-// fails.
+// row appended with its quantities taken to two decimals, the figures that moved the stock.
+// Returns the number. Throws, storing nothing, when a line names no stock item
+// (check_stock_journal_items); throws after rolling back and reloading when the database fails.
 QString save_stock_journal_voucher(Books& books, const StockJournalDraft& draft);
 
 }  // namespace zubo

@@ -455,6 +455,8 @@ void StockJournalPage::add_line(int side) {
                         QStringLiteral("Please enter valid numeric quantity and rate."));
         return;
     }
+    // Quantities are kept to two decimals on every voucher: what the line says is what it moves.
+    qty = zubo::round2(qty);
     if (qty <= 0.0 || rate <= 0.0) {
         prompts.warning(this, QStringLiteral("Error"),
                         QStringLiteral("Quantity and Rate must be greater than zero."));
@@ -487,6 +489,20 @@ void StockJournalPage::delete_production_item(int idx) {
     if (idx < 0 || idx >= static_cast<int>(production_items.size())) return;
     production_items.erase(production_items.begin() + idx);
     update_stock_journal_tables();
+}
+
+void StockJournalPage::follow_item_rename(const QString& old_name, const QString& new_name) {
+    if (old_name.isEmpty() || old_name == new_name) return;
+    bool renamed = false;
+    for (std::vector<zubo::StockJournalLine>* list : {&consumption_items, &production_items}) {
+        for (zubo::StockJournalLine& line : *list) {
+            if (zubo::textOf(line.name) != old_name) continue;
+            line.name = new_name;
+            renamed = true;
+        }
+    }
+    // Shown lines are drawn again at once; a hidden page draws its lines when it is shown.
+    if (renamed && isVisible()) update_stock_journal_tables();
 }
 
 void StockJournalPage::save_stock_journal(bool confirm) {

@@ -42,6 +42,10 @@ public:
     void save_stock_journal(bool confirm = true);
     void clear_stock_journal_form();
     void load_stock_journal_for_edit(const QString& voucher_no);
+    // A stock item was renamed: the kept lines that name it (exactly) take the new name, so a
+    // later save moves the renamed item. Lines name items by text, and the global refresh gives
+    // every item a new record, so the name is all a line can follow.
+    void follow_item_rename(const QString& old_name, const QString& new_name);
     // Alt+C in a line's item drop-down of either grid: creates the stock item, refills that
     // drop-down and makes the new item current in it.
     void handle_alt_c();

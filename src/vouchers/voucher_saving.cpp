@@ -61,7 +61,10 @@ std::optional<QString> save_stock_journal_entry(QWidget* page, zubo::Books& book
                                                 const std::function<void()>& refresh) {
     QString number;
     ui::VoucherSaveSteps steps;
-    steps.check = [&] { return zubo::check_stock_journal(draft); };
+    steps.check = [&] {
+        if (auto refusal = zubo::check_stock_journal(draft)) return refusal;
+        return zubo::check_stock_journal_items(books, draft);
+    };
     steps.write = [&]() -> ui::WriteOutcome {
         return number = zubo::save_stock_journal_voucher(books, draft);
     };

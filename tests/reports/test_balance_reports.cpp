@@ -370,22 +370,22 @@ protected:
     }
 };
 
-TEST_F(StockReportTest, ItemLedgerFindsTheExactNameAndClosesAtTheCurrentQuantity) {
+TEST_F(StockReportTest, ItemLedgerFindsTheExactNameAndClosesAtTheStockOfThePeriodsLastDay) {
     using Rows = std::vector<QStringList>;
     const struct {
         const char* item;
         Rows rows;  // after the opening row: type, ref, particulars, in, out, running
         const char* total;
     } cases[] = {
-        // Only lines of exactly Pen: not Blue Pen's, not pen's; the unreadable line and the May
-        // sale are out.
+        // Only lines of exactly Pen: not Blue Pen's, not pen's; the unreadable line is out, and
+        // the May sale of 6 is backed out of the current 10, so April closes at 16.
         {"Pen",
-         {{"Purchase", "PB-1", "Supplier: Gupta", "20.00", "", "18.00"},
-          {"Sales", "INV-001", "Customer: Mehta", "", "4.00", "14.00"},
-          {"Credit Note", "CN-001", "Customer: Mehta", "1.00", "", "15.00"},
-          {"Debit Note", "DN-001", "Supplier: Gupta", "", "2.00", "13.00"},
-          {"Stock Journal", "SJ-001", "Consumed (Stock Journal): kit", "", "3.00", "10.00"}},
-         "Opening: -2.00 | Total Inwards: 21.00 | Total Outwards: 9.00 | Closing: 10.00"},
+         {{"Purchase", "PB-1", "Supplier: Gupta", "20.00", "", "24.00"},
+          {"Sales", "INV-001", "Customer: Mehta", "", "4.00", "20.00"},
+          {"Credit Note", "CN-001", "Customer: Mehta", "1.00", "", "21.00"},
+          {"Debit Note", "DN-001", "Supplier: Gupta", "", "2.00", "19.00"},
+          {"Stock Journal", "SJ-001", "Consumed (Stock Journal): kit", "", "3.00", "16.00"}},
+         "Opening: 4.00 | Total Inwards: 21.00 | Total Outwards: 9.00 | Closing: 16.00"},
         {"Blue Pen",
          {{"Purchase", "PB-1", "Supplier: Gupta", "5.00", "", "5.00"},
           {"Sales", "INV-002", "Customer: Mehta", "", "2.00", "3.00"}},
@@ -460,6 +460,30 @@ TEST_F(StockReportTest, StockSummaryMatchesExactNamesCountsStockJournalsAndBacks
     ASSERT_EQ(later.rows.size(), 4u);
     EXPECT_EQ(rowTexts(later, 0), (QStringList{"Pen", "10.00", rs("50.00"), "0.00", rs("0.00"),
                                                "0.00", rs("0.00"), "10.00", rs("50.00")}));
+}
+
+// For any period, past ones too, the Item Ledger opens and closes where the Stock Summary does:
+// both back out what vouchers dated after the period moved.
+TEST_F(StockReportTest, ItemLedgerOpensAndClosesWithTheStockSummaryForEveryPeriod) {
+    const Period periods[] = {kApril,
+                              {QDate(2025, 3, 1), QDate(2025, 3, 31)},
+                              {QDate(2025, 4, 1), QDate(2025, 4, 6)},
+                              {QDate(2025, 4, 10), QDate(2025, 5, 31)}};
+    for (const Period& p : periods) {
+        SCOPED_TRACE(p.from.toString(Qt::ISODate).toStdString());
+        const ReportTable summary = build(QStringLiteral("Stock Summary"), p);
+        ASSERT_FALSE(summary.rows.empty());
+        for (std::size_t i = 0; i < summary.rows.size(); ++i) {
+            const QString item = summary.text(i, 0);
+            SCOPED_TRACE(item.toStdString());
+            const ReportTable ledger = build(QStringLiteral("Item Ledger"), p, {}, item);
+            EXPECT_EQ(ledger.text(0, 6), summary.text(i, 1));
+            EXPECT_TRUE(
+                ledger.total_text.endsWith(QStringLiteral("Closing: ") + summary.text(i, 7)))
+                << ledger.total_text.toStdString();
+            EXPECT_EQ(ledger.text(ledger.rows.size() - 1, 6), summary.text(i, 7));
+        }
+    }
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -11,6 +11,7 @@
 #include <QTreeWidget>
 
 #include "common/numbers.h"
+#include "masters/inventory_page.h"
 #include "support/page_widgets.h"
 #include "support/qstring_printing.h"
 #include "support/voucher_page_fixture.h"
@@ -406,6 +407,60 @@ TEST_F(StockJournalPageTest, RefusalsKeepTheRowAndLeavingThePageKeepsTheLines) {
     EXPECT_EQ(consumptionGrid()->topLevelItem(0)->text(1), QStringLiteral("1.50"));
     // The item field lists today's quantities.
     EXPECT_TRUE(itemField(0)->itemText(1).contains(QStringLiteral("| Stock: 10 PCS")));
+}
+
+// Lines stay on this page while another page alters the stock items. A kept line follows its
+// item's rename on the Inventory page's Amend tab and saves under the new name; a kept line whose
+// item was deleted stops the save, naming it, with nothing stored.
+TEST_F(StockJournalPageTest, KeptLinesFollowARenameAndALineWhoseItemIsGoneStopsTheSave) {
+    addItem(QStringLiteral("Offcut"), QStringLiteral("0"), QString());
+    dateField()->setFocus();
+    key(Qt::Key_Return);
+    type(QStringLiteral("Rod"));
+    key(Qt::Key_Return);
+    type(QStringLiteral("2"));
+    key(Qt::Key_Return);
+    key(Qt::Key_Return);
+    page->production_items.push_back({QStringLiteral("Offcut"), 1.0, 10.0});
+    ASSERT_EQ(page->consumption_items.size(), 1u);
+
+    area->switch_page(2);
+    settle(400);
+    masters::InventoryPage* inventory = area->inventory_page;
+    ASSERT_TRUE(inventory);
+    auto* amendList = widget<QTreeWidget>(inventory, QStringLiteral("inventory_amend_list"));
+    const auto loadItem = [&](const QString& name) {
+        for (int i = 0; i < amendList->topLevelItemCount(); ++i) {
+            if (amendList->topLevelItem(i)->text(0) == name)
+                inventory->on_inventory_selected_for_amend(amendList->topLevelItem(i), 0);
+        }
+    };
+    loadItem(QStringLiteral("Steel Rod"));
+    widget<QLineEdit>(inventory, QStringLiteral("inventoryEditName"))
+        ->setText(QStringLiteral("Steel Bar"));
+    inventory->update_inventory_item();
+    loadItem(QStringLiteral("Offcut"));
+    inventory->delete_inventory_item();
+    ASSERT_EQ(rows(QStringLiteral("SELECT name FROM inventory ORDER BY id")),
+              (QStringList{"Steel Bar", "Steel Frame"}));
+    prompts.boxes.clear();
+
+    show<StockJournalPage>(12);
+    EXPECT_EQ(consumptionGrid()->topLevelItem(0)->text(0), QStringLiteral("Steel Bar"));
+    page->save_stock_journal(false);
+    EXPECT_EQ(boxes(), QStringList{"Invalid Item / 'Offcut' is not a stock item. Please select a "
+                                   "stock item from the list."});
+    EXPECT_EQ(rows(QStringLiteral("SELECT COUNT(*) FROM stock_journals")), QStringList{"0"});
+    EXPECT_EQ(page->production_items.size(), 1u);
+
+    page->delete_production_item(0);
+    prompts.boxes.clear();
+    page->save_stock_journal(false);
+    EXPECT_EQ(boxes(), QStringList{"Success / Stock Journal saved successfully!"});
+    EXPECT_EQ(rows(QStringLiteral("SELECT consumption_items FROM stock_journals")),
+              QStringList{R"([{"name": "Steel Bar", "qty": 2.0, "rate": 450.0}])"});
+    EXPECT_EQ(rows(QStringLiteral("SELECT name, opening_qty FROM inventory ORDER BY id")),
+              (QStringList{"Steel Bar|8.00", "Steel Frame|0"}));
 }
 
 }  // namespace

@@ -175,18 +175,18 @@ TEST_F(JournalBooksTest, AStockJournalMovesStockAndItsReplacementMovesOnce) {
     StockJournalDraft d;
     d.date = QDate(2026, 8, 2);
     d.consumption = {{QStringLiteral("Steel"), 5.0, 150.0}};
-    d.production = {{QStringLiteral("Frame"), 2.5, 400.0}, {QStringLiteral("Gone"), 1.0, 1.0}};
+    d.production = {{QStringLiteral("Frame"), 2.5, 400.0}, {QStringLiteral("Frame"), 0.5, 1.0}};
     EXPECT_EQ(check_stock_journal(StockJournalDraft{})->message,
               QStringLiteral("Please add at least one consumption or production item."));
     EXPECT_EQ(save_stock_journal_voucher(b, d), QStringLiteral("SJ-001"));
     EXPECT_EQ(textOf(b.inventory_items[0]->opening_qty), QStringLiteral("-2.00"));
-    EXPECT_EQ(textOf(b.inventory_items[1]->opening_qty), QStringLiteral("2.50"));
+    EXPECT_EQ(textOf(b.inventory_items[1]->opening_qty), QStringLiteral("3.00"));
     StockJournalDraft again = d;
     again.auto_number = false;
     again.number = QStringLiteral("SJ-001");
     save_stock_journal_voucher(b, again);
     EXPECT_EQ(textOf(b.inventory_items[0]->opening_qty), QStringLiteral("-2.00"));
-    EXPECT_EQ(textOf(b.inventory_items[1]->opening_qty), QStringLiteral("2.50"));
+    EXPECT_EQ(textOf(b.inventory_items[1]->opening_qty), QStringLiteral("3.00"));
     b.load_stock_journals();
     ASSERT_EQ(b.stock_journals.size(), 1u);
     EXPECT_EQ(b.stock_journals[0]->production_items.size(), 2u);
