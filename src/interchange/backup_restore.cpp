@@ -443,6 +443,8 @@ RestoreOutcome restore_from_file(Books& books, const QString& path, const QByteA
         step("load");
         guard.commit();
         replaced = true;
+        // Every stored voucher is another now; nothing kept of the old ones may stand.
+        books.stored_vouchers_changed();
     } catch (const std::exception& e) {
         outcome.error = errorMessage(e);
     }
@@ -451,6 +453,7 @@ RestoreOutcome restore_from_file(Books& books, const QString& path, const QByteA
                        .arg(path, outcome.error));
         try {
             books.loadAll();
+            books.stored_vouchers_changed();
         } catch (const std::exception& e) {
             kLog.error(QStringLiteral("Reloading the books after a failed restore failed: %1")
                            .arg(errorMessage(e)));
