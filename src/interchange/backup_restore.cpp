@@ -456,6 +456,8 @@ RestoreOutcome restore_from_file(Books& books, const QString& path, const QByteA
         step("load");
         guard.commit();
         replaced = true;
+        // Every stored voucher is another now; nothing kept of the old ones may stand.
+        books.stored_vouchers_changed();
     } catch (const std::exception& e) {
         outcome.error = errorMessage(e);
     }
@@ -468,6 +470,7 @@ RestoreOutcome restore_from_file(Books& books, const QString& path, const QByteA
         if (books.out_of_step()) return outcome;
         try {
             books.loadAll();
+            books.stored_vouchers_changed();
         } catch (const std::exception& e) {
             kLog.error(QStringLiteral("Reloading the books after a failed restore failed: %1")
                            .arg(errorMessage(e)));

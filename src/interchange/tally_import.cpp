@@ -210,7 +210,9 @@ private:
     bool kept_ = false;
 };
 
-// Writes the named tables from the lists in one transaction.
+// Writes the named tables from the lists in one transaction. What the stored vouchers post
+// depends on the masters an import changes (groups, GSTINs) and on the voucher lists it replaces,
+// so the books are told that every kind's vouchers changed.
 void writeTables(Books& books, bool ledgers, bool items, bool vouchers) {
     TransactionGuard guard(books.conn());
     {
@@ -223,6 +225,7 @@ void writeTables(Books& books, bool ledgers, bool items, bool vouchers) {
         if (items) books.save_inventory_to_file();
     }
     guard.commit();
+    books.stored_vouchers_changed();
 }
 
 ImportResult failed(const QString& error) {
@@ -407,9 +410,16 @@ ImportResult import_tally_masters_file(Books& books, const QString& path,
                 books.ledgers.push_back(ledger);
                 ledgerByName.insert(key, ledger);
             }
+            // A corrected opening moves the running balance by the difference, so the balance
+            // stays the opening plus the ledger's entries.
+            const Paise openingBefore = existing ? opening_paise(*ledger) : 0;
             ledger->group = parsed.group;
             ledger->opening_type = parsed.openingType;
             ledger->opening_amount = parsed.openingAmount;
+            if (existing) {
+                const Paise moved = opening_paise(*ledger) - openingBefore;
+                if (moved != 0) adjust_ledger_paise(ledger, moved);
+            }
             ledger->address = parsed.address;
             ledger->gst_number = parsed.gstNumber;
             ledger->gst_type = parsed.gstType;

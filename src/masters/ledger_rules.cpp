@@ -153,7 +153,8 @@ LedgerFromForm build_altered_ledger(const LedgerFormTexts& form,
     }
     auto rec = std::make_shared<zubo::LedgerRecord>();
     fillCommon(*rec, form, name, *amount);
-    // The running balance is what postings made of it; a new opening does not move it.
+    // The running balance is what postings made of it; the saver (replace_ledger) moves it by
+    // the change of the opening.
     rec->closing_type = current.closing_type;
     rec->closing_amount = current.closing_amount;
     out.record = std::move(rec);

@@ -68,7 +68,8 @@ struct LedgerFromForm {
 // GST type are taken as shown. Nothing else is checked (no GSTIN, IFSC or state test).
 LedgerFromForm build_new_ledger(const LedgerFormTexts& form);
 // An altered ledger from the Amend form: the same, except that the running balance (side and
-// amount) is copied from the ledger it replaces, since altering a ledger never moves it.
+// amount) is copied from the ledger it replaces; the saver (replace_ledger) moves it by the change
+// of the opening.
 LedgerFromForm build_altered_ledger(const LedgerFormTexts& form, const zubo::LedgerRecord& current);
 
 // An amount with two decimals; absent or empty is 0.00, and a stored text that is no number is

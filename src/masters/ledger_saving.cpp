@@ -1,5 +1,8 @@
 #include "masters/ledger_saving.h"
 
+#include <QRegularExpression>
+#include <QStringList>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -7,6 +10,7 @@
 #include "store/books.h"
 #include "store/company_db.h"
 #include "store/database.h"
+#include "store/voucher_rewrite.h"
 
 namespace masters {
 
@@ -25,6 +29,62 @@ void writeOrRestore(zubo::Books& books, zubo::Books::MemorySnapshot& before) {
     }
 }
 
+// The record type of a field of a record.
+template <class Field>
+struct RecordOfField;
+template <class R>
+struct RecordOfField<QVariant R::*> {
+    using type = R;
+};
+template <class Field>
+using RecordOf = typename RecordOfField<Field>::type;
+
+template <class R>
+using Fields = std::vector<QVariant R::*>;
+template <class R>
+constexpr QVariant R::*kNoItems = nullptr;
+
+// The fields of each voucher kind that name a ledger, and its items text, whose "Ledger: " lines
+// name ledgers too (none for the kinds without one): the usage test and the rename read the same
+// table, so a ledger cannot be deleted by a name the rename would not carry. Stock journals name no
+// ledger.
+template <class Visit>
+void eachLedgerNamingKind(Visit&& visit) {
+    using namespace zubo;
+    visit(Fields<ReceiptRecord>{&ReceiptRecord::received_from, &ReceiptRecord::deposit_to},
+          kNoItems<ReceiptRecord>);
+    visit(Fields<PaymentRecord>{&PaymentRecord::pay_to, &PaymentRecord::payment_from},
+          kNoItems<PaymentRecord>);
+    visit(Fields<SaleRecord>{&SaleRecord::customer, &SaleRecord::settlement_ledger},
+          &SaleRecord::items);
+    visit(Fields<PurchaseRecord>{&PurchaseRecord::supplier, &PurchaseRecord::settlement_ledger},
+          &PurchaseRecord::items);
+    visit(Fields<JournalEntryRecord>{&JournalEntryRecord::debit_ledger,
+                                     &JournalEntryRecord::credit_ledger},
+          kNoItems<JournalEntryRecord>);
+    visit(Fields<DebitNoteRecord>{&DebitNoteRecord::supplier, &DebitNoteRecord::settlement_ledger},
+          &DebitNoteRecord::items);
+    visit(
+        Fields<CreditNoteRecord>{&CreditNoteRecord::customer, &CreditNoteRecord::settlement_ledger},
+        &CreditNoteRecord::items);
+}
+
+std::vector<zubo::ReceiptPtr>& listOf(zubo::Books& b, zubo::ReceiptRecord*) { return b.receipts; }
+std::vector<zubo::PaymentPtr>& listOf(zubo::Books& b, zubo::PaymentRecord*) { return b.payments; }
+std::vector<zubo::SalePtr>& listOf(zubo::Books& b, zubo::SaleRecord*) { return b.sales; }
+std::vector<zubo::PurchasePtr>& listOf(zubo::Books& b, zubo::PurchaseRecord*) {
+    return b.purchases;
+}
+std::vector<zubo::JournalEntryPtr>& listOf(zubo::Books& b, zubo::JournalEntryRecord*) {
+    return b.journal_entries;
+}
+std::vector<zubo::DebitNotePtr>& listOf(zubo::Books& b, zubo::DebitNoteRecord*) {
+    return b.debit_notes;
+}
+std::vector<zubo::CreditNotePtr>& listOf(zubo::Books& b, zubo::CreditNoteRecord*) {
+    return b.credit_notes;
+}
+
 void requirePosition(const zubo::Books& books, int index) {
     if (index < 0 || static_cast<std::size_t>(index) >= books.ledgers.size())
         throw zubo::ZuboError(QStringLiteral("No ledger at position %1").arg(index));
@@ -40,9 +100,41 @@ void append_ledger(zubo::Books& books, zubo::LedgerPtr ledger) {
 
 void replace_ledger(zubo::Books& books, int index, zubo::LedgerPtr ledger) {
     requirePosition(books, index);
+    if (!ledger) throw zubo::ZuboError(QStringLiteral("No ledger to store at %1").arg(index));
+    const zubo::LedgerPtr old = books.ledgers[static_cast<std::size_t>(index)];
+    const QString newName = zubo::textOf(ledger->name).trimmed();
+    if (books.ledger_name_exists(newName, index))
+        throw zubo::ZuboError(QStringLiteral("Ledger '%1' already exists.").arg(newName));
+    QString oldName;
+    bool carryName = false;
+    if (old) {
+        oldName = zubo::textOf(old->name).trimmed();
+        // The vouchers that name the old name posted to the ledger the look-up finds for it; only
+        // when that is this one do they follow it. Exact comparison: a change of letter case is
+        // carried too, so the vouchers read as the ledger does.
+        carryName = oldName != newName && books.find_ledger_by_name(oldName) == old;
+        // The running balance is the ledger's own, and a corrected opening moves it by the
+        // difference: the balance stays the opening plus the ledger's entries.
+        const zubo::Paise moved = zubo::opening_paise(*ledger) - zubo::opening_paise(*old);
+        ledger->closing_type = old->closing_type;
+        ledger->closing_amount = old->closing_amount;
+        if (moved != 0) zubo::adjust_ledger_paise(ledger, moved);
+    }
     zubo::Books::MemorySnapshot before(books, std::nullopt);
-    books.ledgers[static_cast<std::size_t>(index)] = std::move(ledger);
-    writeOrRestore(books, before);
+    zubo::VoucherRewrite rewrite(books);
+    try {
+        books.require_in_step();
+        const zubo::Books::DeferredCommits hold(books);
+        zubo::TransactionGuard guard(books.conn());
+        books.ledgers[static_cast<std::size_t>(index)] = ledger;
+        if (carryName) rename_ledger_in_vouchers(books, oldName, newName, rewrite);
+        books.save_ledgers_to_file();
+        guard.commit();
+    } catch (...) {
+        rewrite.restore();
+        books.recover_after_failure(before);
+        throw;
+    }
 }
 
 void remove_ledger(zubo::Books& books, int index) {
@@ -53,48 +145,95 @@ void remove_ledger(zubo::Books& books, int index) {
 }
 
 bool ledger_has_vouchers(zubo::Database& db, const QString& name) {
-    namespace t = zubo::tables;
     const QString key = zubo::_ledger_lookup_key(name);
     if (key.isEmpty()) return false;
-    // The columns that name a ledger, in this order; the first hit decides. Names compare as the
-    // posting finds ledgers (trimmed, any case), so no spelling of a voucher's ledger lets the
-    // ledger go with its balance.
-    struct Use {
-        const char* table;
-        const char* columns;
-    };
-    static const Use kUses[] = {
-        {t::kReceipts, "received_from, deposit_to"},
-        {t::kPayments, "pay_to, payment_from"},
-        {t::kSales, "customer, settlement_ledger"},
-        {t::kPurchases, "supplier, settlement_ledger"},
-        {t::kJournalEntries, "debit_ledger, credit_ledger"},
-        {t::kDebitNotes, "supplier, settlement_ledger"},
-        {t::kCreditNotes, "customer, settlement_ledger"},
-    };
-    for (const Use& use : kUses) {
-        zubo::Statement st =
-            db.prepare(QStringLiteral("SELECT %1 FROM %2")
-                           .arg(QLatin1String(use.columns), QLatin1String(use.table)));
-        while (st.step()) {
+    bool used = false;
+    // Names compare as the posting finds ledgers (trimmed, any case), so no spelling of a
+    // voucher's ledger lets the ledger go with its balance.
+    eachLedgerNamingKind([&](const auto& fields, auto itemsField) {
+        if (used) return;
+        using R = RecordOf<typename std::decay_t<decltype(fields)>::value_type>;
+        QStringList columns;
+        for (const auto field : fields) columns << QLatin1String(zubo::stored_column_of(field));
+        const QString table = QLatin1String(zubo::StoredVoucher<R>::table());
+        zubo::Statement st = db.prepare(
+            QStringLiteral("SELECT %1 FROM %2").arg(columns.join(QStringLiteral(", ")), table));
+        while (!used && st.step()) {
             for (int c = 0; c < st.columnCount(); ++c) {
-                if (!st.isNull(c) && zubo::_ledger_lookup_key(st.text(c)) == key) return true;
+                if (!st.isNull(c) && zubo::_ledger_lookup_key(st.text(c)) == key) used = true;
             }
         }
-    }
-    // The ledger lines of sales and purchases.
-    for (const char* table : {t::kSales, t::kPurchases}) {
-        zubo::Statement st =
-            db.prepare(QStringLiteral("SELECT items FROM %1 WHERE items LIKE '%Ledger:%'")
-                           .arg(QLatin1String(table)));
-        while (st.step()) {
+        if (used || !itemsField) return;
+        zubo::Statement items =
+            db.prepare(QStringLiteral("SELECT %1 FROM %2 WHERE %1 LIKE '%Ledger:%'")
+                           .arg(QLatin1String(zubo::stored_column_of(itemsField)), table));
+        while (!used && items.step()) {
             for (const zubo::LedgerVoucherLine& line :
-                 zubo::parse_ledger_voucher_lines(st.text(0))) {
-                if (zubo::_ledger_lookup_key(line.name) == key) return true;
+                 zubo::parse_ledger_voucher_lines(items.text(0))) {
+                if (zubo::_ledger_lookup_key(line.name) == key) used = true;
             }
         }
-    }
-    return false;
+    });
+    return used;
+}
+
+QString splice_ledger_line_names(const QString& items, const QString& old_name,
+                                 const QString& new_name, bool* changed) {
+    if (changed) *changed = false;
+    const QString oldKey = zubo::_ledger_lookup_key(old_name);
+    if (oldKey.isEmpty() || !items.contains(QLatin1String("Ledger:"))) return items;
+    const QRegularExpression& pattern = zubo::ledger_voucher_line_pattern();
+    QString out;
+    int copied = 0;
+    zubo::eachLine(items, [&](int from, int length) {
+        // The line as the reader trims it, and where that stands in the text.
+        int begin = from;
+        int end = from + length;
+        while (begin < end && items.at(begin).isSpace()) ++begin;
+        while (end > begin && items.at(end - 1).isSpace()) --end;
+        if (!items.midRef(begin, end - begin).startsWith(QLatin1String("Ledger:"))) return;
+        const QRegularExpressionMatch m = pattern.match(items.mid(begin, end - begin));
+        if (!m.hasMatch()) return;
+        // The name as the reader takes it: the capture, trimmed.
+        int nameBegin = begin + m.capturedStart(1);
+        int nameEnd = begin + m.capturedEnd(1);
+        while (nameBegin < nameEnd && items.at(nameBegin).isSpace()) ++nameBegin;
+        while (nameEnd > nameBegin && items.at(nameEnd - 1).isSpace()) --nameEnd;
+        const QString name = items.mid(nameBegin, nameEnd - nameBegin);
+        if (name == new_name || zubo::_ledger_lookup_key(name) != oldKey) return;
+        // Built piece by piece, so nothing in the new name is read as a pattern.
+        out += items.midRef(copied, nameBegin - copied);
+        out += new_name;
+        copied = nameEnd;
+    });
+    if (copied == 0) return items;
+    if (changed) *changed = true;
+    out += items.midRef(copied);
+    return out;
+}
+
+void rename_ledger_in_vouchers(zubo::Books& books, const QString& old_name,
+                               const QString& new_name_in, zubo::VoucherRewrite& rewrite) {
+    const QString oldKey = zubo::_ledger_lookup_key(old_name);
+    const QString newName = new_name_in.trimmed();
+    if (oldKey.isEmpty() || newName.isEmpty()) return;
+    const QVariant value(newName);
+    eachLedgerNamingKind([&](const auto& fields, auto itemsField) {
+        using R = RecordOf<typename std::decay_t<decltype(fields)>::value_type>;
+        for (const std::shared_ptr<R>& rec : listOf(books, static_cast<R*>(nullptr))) {
+            if (!rec) continue;
+            for (const auto field : fields) {
+                const QVariant& named = (*rec).*field;
+                if (zubo::textOf(named) != newName && zubo::_ledger_lookup_key(named) == oldKey)
+                    rewrite.set(rec, field, value);
+            }
+            if (!itemsField) continue;
+            bool changed = false;
+            const QString spliced = splice_ledger_line_names(zubo::textOf((*rec).*itemsField),
+                                                             oldKey, newName, &changed);
+            if (changed) rewrite.set(rec, itemsField, spliced);
+        }
+    });
 }
 
 }  // namespace masters

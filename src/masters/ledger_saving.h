@@ -1,8 +1,10 @@
 // Changes to the ledger list that are written at once: a new ledger appended, a ledger altered
-// in place, a ledger removed, each followed by the whole-table rewrite. When the write fails the
-// list and its indexes are put back as they were before the change, so what the operator was
-// told had failed is neither refused later as a duplicate nor stored by the next ledger write.
-// Also the test whether any voucher still names a ledger.
+// in place, a ledger removed, each followed by the whole-table rewrite. An altered ledger takes
+// its stored vouchers with it: a new name is written into every voucher that names the old one,
+// in the same transaction, and a corrected opening moves the running balance by the difference.
+// When a write fails the list, its indexes and the vouchers are put back as they were before
+// the change, so what the operator was told had failed is neither refused later as a duplicate
+// nor stored by the next ledger write. Also the test whether any voucher still names a ledger.
 #pragma once
 
 #include <QString>
@@ -12,6 +14,7 @@
 namespace zubo {
 class Books;
 class Database;
+class VoucherRewrite;
 }  // namespace zubo
 
 namespace masters {
@@ -19,13 +22,29 @@ namespace masters {
 // Each writes the ledger table and commits; on failure the list is restored and the error passes
 // on. The index must name a position of the list.
 void append_ledger(zubo::Books& books, zubo::LedgerPtr ledger);
+// Puts a new record in place of the ledger at index. The record's running balance is the old
+// ledger's, moved by the change of the opening (side and amount, in paise); a name another
+// ledger has (trimmed, any case) is refused. When the name changed and the old name finds this
+// ledger, every stored voucher naming the old name (trimmed, any case) is given the new one
+// (rename_ledger_in_vouchers), in the transaction of the ledger table.
 void replace_ledger(zubo::Books& books, int index, zubo::LedgerPtr ledger);
 void remove_ledger(zubo::Books& books, int index);
 
+// Writes the new name (trimmed) into every field of a stored voucher that names the old one as
+// the look-ups do (trimmed, any case): receipts, payments and journal rows on both sides, the
+// parties and settlement ledgers of sales, purchases and notes, and the "Ledger: " lines of
+// their items texts; memory and rows alike, through `rewrite`, joining the open transaction.
+void rename_ledger_in_vouchers(zubo::Books& books, const QString& old_name, const QString& new_name,
+                               zubo::VoucherRewrite& rewrite);
+// The items text with the name of every "Ledger: " line that names old_name (as the look-ups
+// compare) replaced by new_name, everything else as it was; `changed` says whether any was.
+QString splice_ledger_line_names(const QString& items, const QString& old_name,
+                                 const QString& new_name, bool* changed = nullptr);
+
 // True when a stored voucher names the ledger: a receipt (received from, deposited to), payment
-// (paid to, paid from), sale, purchase or note (party, settlement ledger), journal row (either
-// ledger), or a sales or purchase ledger line. Names compare trimmed and in any case, as the
-// posting finds ledgers. Database errors pass on.
+// (paid to, paid from), sale, purchase or note (party, settlement ledger, ledger lines), or a
+// journal row (either ledger): the fields the rename carries. Names compare trimmed and in any
+// case, as the posting finds ledgers. Database errors pass on.
 bool ledger_has_vouchers(zubo::Database& db, const QString& name);
 
 }  // namespace masters

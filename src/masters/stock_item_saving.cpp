@@ -9,6 +9,7 @@
 #include "store/books.h"
 #include "store/company_db.h"
 #include "store/database.h"
+#include "store/voucher_rewrite.h"
 
 namespace masters {
 
@@ -26,15 +27,15 @@ void asOneChange(zubo::Books& books, Change&& change) {
     // The lists as they stood, every record with its values: the whole-table rewrite gives each
     // record the id of its new row, and those rows vanish with a rollback.
     zubo::Books::MemorySnapshot snapshot(books, std::nullopt);
-    VoucherTextUndo undo;
+    zubo::VoucherRewrite rewrite(books);
     try {
         books.require_in_step();
         const zubo::Books::DeferredCommits hold(books);
         zubo::TransactionGuard guard(books.conn());
-        change(undo);
+        change(rewrite);
         guard.commit();
     } catch (...) {
-        undo.restore();
+        rewrite.restore();
         books.recover_after_failure(snapshot);
         throw;
     }
@@ -51,40 +52,23 @@ void registerOpening(zubo::Books& books, const QVariant& name,
 }
 
 template <class R>
-void renameIn(zubo::Database& db, const char* table, std::vector<std::shared_ptr<R>>& list,
-              const QString& old_name, const QString& new_name, VoucherTextUndo& undo) {
-    std::optional<zubo::Statement> update;
+void renameIn(std::vector<std::shared_ptr<R>>& list, const QString& old_name,
+              const QString& new_name, zubo::VoucherRewrite& rewrite) {
     for (const std::shared_ptr<R>& rec : list) {
         if (!rec) continue;
         bool changed = false;
         const QString spliced =
             splice_item_name(zubo::textOf(rec->items), old_name, new_name, &changed);
-        if (!changed) continue;
-        undo.remember([rec, before = rec->items] { rec->items = before; });
-        rec->items = spliced;
-        // A record never stored has no row yet; the next write of its kind stores the new text.
-        if (!rec->id.isValid()) continue;
-        if (!update) {
-            update.emplace(db.prepare(
-                QStringLiteral("UPDATE %1 SET items = ? WHERE id = ?").arg(QLatin1String(table))));
-        }
-        update->bindText(1, spliced).bind(2, rec->id);
-        update->run();
-        update->reset();
+        if (changed) rewrite.set(rec, &R::items, spliced);
     }
 }
 
 }  // namespace
 
-void VoucherTextUndo::restore() {
-    for (auto it = entries_.rbegin(); it != entries_.rend(); ++it) (*it)();
-    entries_.clear();
-}
-
 void append_stock_item(zubo::Books& books, zubo::InventoryItemPtr item,
                        const std::optional<QStringList>& serials, const QString& purchase_date) {
     try {
-        asOneChange(books, [&](VoucherTextUndo&) {
+        asOneChange(books, [&](zubo::VoucherRewrite&) {
             books.inventory_items.push_back(item);
             books.save_inventory_to_file();
             registerOpening(books, item->name, serials, purchase_date);
@@ -103,11 +87,11 @@ void replace_stock_item(zubo::Books& books, int index, zubo::InventoryItemPtr it
     const QString oldName = old ? zubo::textOf(old->name).trimmed() : QString();
     const QString newName = zubo::textOf(item->name).trimmed();
     try {
-        asOneChange(books, [&](VoucherTextUndo& undo) {
+        asOneChange(books, [&](zubo::VoucherRewrite& rewrite) {
             books.inventory_items[static_cast<std::size_t>(index)] = item;
             // Exact comparison: a change of letter case alone is carried into the vouchers too.
             if (!oldName.isEmpty() && oldName != newName)
-                rename_item_lines(books, oldName, newName, undo);
+                rename_item_lines(books, oldName, newName, rewrite);
             books.save_inventory_to_file();
             registerOpening(books, item->name, serials, purchase_date);
         });
@@ -119,23 +103,22 @@ void replace_stock_item(zubo::Books& books, int index, zubo::InventoryItemPtr it
 
 void remove_stock_item(zubo::Books& books, int index) {
     requirePosition(books, index);
-    asOneChange(books, [&](VoucherTextUndo&) {
+    asOneChange(books, [&](zubo::VoucherRewrite&) {
         books.inventory_items.erase(books.inventory_items.begin() + index);
         books.save_inventory_to_file();
     });
 }
 
 void rename_item_lines(zubo::Books& books, const QString& old_name_in, const QString& new_name_in,
-                       VoucherTextUndo& undo) {
+                       zubo::VoucherRewrite& rewrite) {
     const QString oldName = old_name_in.trimmed();
     const QString newName = new_name_in.trimmed();
     if (oldName.isEmpty() || newName.isEmpty() || oldName == newName) return;
     zubo::Database& db = books.conn();
-    namespace t = zubo::tables;
-    renameIn(db, t::kSales, books.sales, oldName, newName, undo);
-    renameIn(db, t::kPurchases, books.purchases, oldName, newName, undo);
-    renameIn(db, t::kDebitNotes, books.debit_notes, oldName, newName, undo);
-    renameIn(db, t::kCreditNotes, books.credit_notes, oldName, newName, undo);
+    renameIn(books.sales, oldName, newName, rewrite);
+    renameIn(books.purchases, oldName, newName, rewrite);
+    renameIn(books.debit_notes, oldName, newName, rewrite);
+    renameIn(books.credit_notes, oldName, newName, rewrite);
     try {
         db.execute(QStringLiteral("UPDATE inventory_serials SET item_name = ? WHERE item_name = ?"),
                    {newName, oldName});
@@ -149,8 +132,9 @@ void rename_item_lines(zubo::Books& books, const QString& old_name_in, const QSt
 
 void rename_inventory_item_references(zubo::Books& books, const QString& old_name,
                                       const QString& new_name) {
-    asOneChange(books,
-                [&](VoucherTextUndo& undo) { rename_item_lines(books, old_name, new_name, undo); });
+    asOneChange(books, [&](zubo::VoucherRewrite& rewrite) {
+        rename_item_lines(books, old_name, new_name, rewrite);
+    });
 }
 
 bool has_transactions_for_inventory(zubo::Database& db, const QString& item_name) {

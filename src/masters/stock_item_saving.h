@@ -8,15 +8,14 @@
 
 #include <QString>
 #include <QStringList>
-#include <functional>
 #include <optional>
-#include <vector>
 
 #include "common/records.h"
 
 namespace zubo {
 class Books;
 class Database;
+class VoucherRewrite;
 }  // namespace zubo
 
 namespace masters {
@@ -38,13 +37,12 @@ void remove_stock_item(zubo::Books& books, int index);
 // Renames the item's lines in the items texts of the in-memory sales, purchases, debit notes and
 // credit notes, writing each changed row by its id (never a whole table: a firm may keep years
 // of sales), and the item's rows of the serial registry. Joins the open transaction and
-// commits nothing; the caller owns the transaction. Returns the records' earlier texts through
-// `undo` so the caller can put memory back after a rollback. Names are trimmed; nothing happens
-// when either is empty or both are equal. A failure of the registry update is logged and
-// passed over (the item may keep serials under a name another item's rows hold).
-class VoucherTextUndo;
+// commits nothing; the caller owns the transaction and, on failure, puts memory back through
+// `rewrite`. Names are trimmed; nothing happens when either is empty or both are equal. A failure
+// of the registry update is logged and passed over (the item may keep serials under a name
+// another item's rows hold).
 void rename_item_lines(zubo::Books& books, const QString& old_name, const QString& new_name,
-                       VoucherTextUndo& undo);
+                       zubo::VoucherRewrite& rewrite);
 
 // The same as one change of its own: commits, or rolls back and restores memory on failure.
 void rename_inventory_item_references(zubo::Books& books, const QString& old_name,
@@ -53,18 +51,5 @@ void rename_inventory_item_references(zubo::Books& books, const QString& old_nam
 // True when a stored purchase or sale (read from the database) names the item in its items
 // text (items_text_names_item). Database errors pass on.
 bool has_transactions_for_inventory(zubo::Database& db, const QString& item_name);
-
-// The earlier items texts of the voucher records a rename changed.
-class VoucherTextUndo {
-public:
-    // The action that puts one record's text back; it holds the record.
-    void remember(std::function<void()> put_back) { entries_.push_back(std::move(put_back)); }
-    // Puts every text back, the latest change first.
-    void restore();
-    bool empty() const { return entries_.empty(); }
-
-private:
-    std::vector<std::function<void()>> entries_;
-};
 
 }  // namespace masters

@@ -194,6 +194,18 @@ Books::Books(const QVariantMap& session)
 
 Books::~Books() { close(); }
 
+void Books::stored_vouchers_changed(VoucherKind kind) {
+    note_list_change(kind);
+    ledgerPostings_->forget(kind);
+}
+
+void Books::stored_vouchers_changed() {
+    for (VoucherKind kind : {VoucherKind::Sales, VoucherKind::Purchase, VoucherKind::DebitNote,
+                             VoucherKind::CreditNote, VoucherKind::Receipt, VoucherKind::Payment,
+                             VoucherKind::Journal, VoucherKind::StockJournal})
+        stored_vouchers_changed(kind);
+}
+
 const LedgerPostings& Books::ledger_postings(const LedgerRecord* ledger) const {
     return ledgerPostings_->of(*this, ledger);
 }

@@ -70,6 +70,10 @@ inline void adjust_ledger_balance(const LedgerPtr& ledger, double amount, bool i
 }
 // The side of a stored balance: "DR" for no value or empty text, else the text as stored.
 QString balanceSide(const QVariant& closingType);
+// A ledger's opening as signed paise, debits positive (a side other than "DR" is a credit).
+// Throws when the stored amount is no number. A corrected opening moves the running balance by
+// the difference of the two, so the balance is always the opening plus the ledger's entries.
+Paise opening_paise(const LedgerRecord& ledger);
 
 // The ledger key: trimmed, lower-cased text (no value gives empty text).
 QString _ledger_lookup_key(const QVariant& name);
@@ -140,13 +144,27 @@ public:
     mutable QHash<QString, HighestNumber> highest_numbers;
 
     // How many times the books' own writers have changed the kind's list: its loader and saver,
-    // the row writers, the removal of a stored voucher, the undoing of a failed change. What is
-    // kept of a list (the highest number, the postings index) stands while this count, the
-    // list's length and its last record are as they were.
+    // the row writers, the removal of a stored voucher, the undoing of a failed change, and every
+    // change of a stored voucher in place.
+    //
+    // The rule for everything kept beside the lists (the highest number of each kind, the
+    // postings index with its stock entries): what is kept of a list stands while this count,
+    // the list's length and its last record are as they were, and the postings index keeps a
+    // voucher's entries while its record is the same object with the same id and date. A record
+    // changed in place (a renamed party or ledger line, a renamed item's lines, a stored tax split
+    // filled in) is none of these, so whoever changes a stored voucher's record in place calls
+    // stored_vouchers_changed for its kind: that counts the change and makes the index work the
+    // kind's vouchers out again at its next ask. VoucherRewrite (voucher_rewrite.h), the one
+    // writer of single voucher fields, calls it itself; the loaders, savers and row writers count
+    // their own changes, since they bring new records or new list ends.
     std::uint64_t list_changes(VoucherKind kind) const {
         return listChanges_[static_cast<std::size_t>(kind)];
     }
     void note_list_change(VoucherKind kind) { ++listChanges_[static_cast<std::size_t>(kind)]; }
+    // Stored vouchers of the kind were changed in place; with no kind, those of every kind (an
+    // import, a restore, an upgrade of the stored vouchers).
+    void stored_vouchers_changed(VoucherKind kind);
+    void stored_vouchers_changed();
 
     // --- the database ---
     QString _get_installation_fingerprint() const;

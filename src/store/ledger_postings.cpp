@@ -64,6 +64,13 @@ void LedgerPostingIndex::clear() {
     stockNames_.clear();
 }
 
+void LedgerPostingIndex::forget(VoucherKind what) {
+    for (std::size_t k = 0; k < kinds_.size(); ++k) {
+        if (kOrder[k] == what) kinds_[k] = Kind{};
+    }
+    byLedger_.clear();
+}
+
 bool LedgerPostingIndex::mastersChanged(const Books& books) {
     // Positions, not records: a reload of the ledgers brings new records of the same masters in
     // the same order, and the shares worked out before still hold.

@@ -8,7 +8,9 @@
 // cash ledger Cash vouchers fall to), so the index checks both each time it is asked: a voucher
 // list whose records changed has the new records worked out and the others kept; a change of the
 // masters (a ledger added, renamed or moved) works everything out again. Balances alone changing,
-// as every posting and every reload of the ledgers does, keeps it all.
+// as every posting and every reload of the ledgers does, keeps it all. A record changed in place
+// cannot be seen here: its writer says so (Books::stored_vouchers_changed, which the rule on
+// Books::list_changes states), and the kind's vouchers are worked out again.
 #pragma once
 
 #include <QHash>
@@ -69,6 +71,9 @@ public:
     bool build_step(const Books& books, std::size_t vouchers);
     // Forgets everything; the next ask works every voucher out again.
     void clear();
+    // Forgets the entries of the kind's vouchers, whose records were changed in place (see
+    // Books::stored_vouchers_changed); the next ask works them out again.
+    void forget(VoucherKind kind);
     // How many vouchers have had their entries worked out since the index was made.
     std::uint64_t vouchersWorkedOut() const { return workedOut_; }
 

@@ -49,6 +49,11 @@ void adjust_ledger_paise(LedgerRecord* ledger, Paise amount) {
     ledger->touched = true;
 }
 
+Paise opening_paise(const LedgerRecord& ledger) {
+    const Paise amount = to_paise(ledger.opening_amount);
+    return balanceSide(ledger.opening_type) == QLatin1String("DR") ? amount : -amount;
+}
+
 void adjust_ledger_balance(LedgerRecord* ledger, double amount, bool is_debit) {
     if (!ledger) return;
     const Paise paise = to_paise(amount);

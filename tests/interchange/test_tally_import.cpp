@@ -207,6 +207,52 @@ TEST_F(TallyImportTest, FieldsReadAsTheFileCarriesThem) {
     EXPECT_EQ(textOf(batches->description), "Loose");
 }
 
+// An existing ledger's opening corrected by the file moves its running balance by the difference
+// (debits positive), so the balance stays the opening plus its entries; a new ledger starts at its
+// opening.
+TEST_F(TallyImportTest, ACorrectedOpeningMovesTheRunningBalance) {
+    Books& b = open();
+    const auto add = [&](const char* name, const char* side, double opening,
+                         const char* closingSide, double closing) {
+        auto l = std::make_shared<LedgerRecord>();
+        l->name = QString::fromUtf8(name);
+        l->group = QStringLiteral("Sundry Debtors");
+        l->opening_type = QString::fromLatin1(side);
+        l->opening_amount = opening;
+        l->closing_type = QString::fromLatin1(closingSide);
+        l->closing_amount = closing;
+        b.ledgers.push_back(l);
+    };
+    add("Rana & Sons", "DR", 1500.0, "DR", 1100.0);  // entries of CR 400
+    add("Shah Traders", "DR", 0.0, "DR", 250.0);     // entries of DR 250
+    add("Same Opening", "CR", 300.0, "DR", 700.0);
+    b.save_ledgers_to_file();
+    const QByteArray body =
+        "<LEDGER NAME=\"Rana &amp; Sons\"><OPENINGBALANCE>-1000</OPENINGBALANCE></LEDGER>"
+        "<LEDGER NAME=\"Shah Traders\"><OPENINGBALANCE>300</OPENINGBALANCE></LEDGER>"
+        "<LEDGER NAME=\"Same Opening\"><OPENINGBALANCE>300</OPENINGBALANCE></LEDGER>"
+        "<LEDGER NAME=\"New Party\"><OPENINGBALANCE>-75.5</OPENINGBALANCE></LEDGER>";
+    const ImportResult r =
+        import_tally_masters_file(b, file("m.xml", QByteArray(kMastersHead) + body + kMastersTail));
+    ASSERT_TRUE(r.ok()) << r.error.toStdString();
+    const struct {
+        const char* name;
+        const char* balance;
+    } expected[] = {
+        {"Rana & Sons", "600.00"},   // DR 1,500 -> DR 1,000 with DR 1,100 standing
+        {"Shah Traders", "-50.00"},  // DR 0 -> CR 300 with DR 250 standing
+        {"Same Opening", "700.00"},  // unchanged opening, unchanged balance
+        {"New Party", "75.50"},
+    };
+    const std::map<QString, QString> balances = signedBalances(b);
+    for (const auto& e : expected)
+        EXPECT_EQ(balances.at(QString::fromUtf8(e.name)), QLatin1String(e.balance)) << e.name;
+    // The tables hold what the lists hold.
+    const QString lists = listsText(b);
+    b.load_ledgers();
+    EXPECT_EQ(listsText(b), lists);
+}
+
 TEST_F(TallyImportTest, Utf16FileWithBomImportsAsItsUtf8Original) {
     Books& b = open();
     const QByteArray utf8 = readFile(goldenTallyFile("masters_small_books.xml"));

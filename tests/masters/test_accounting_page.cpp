@@ -407,7 +407,7 @@ TEST_F(AccountingPageTest, DownFromTheAmendSearchThenTheFirstEnterLoadsTheRow) {
     EXPECT_TRUE(updateButton()->isEnabled());
 }
 
-TEST_F(AccountingPageTest, AmendLoadsByKeyboardAltersTheOpeningAndKeepsTheRunningBalance) {
+TEST_F(AccountingPageTest, AmendLoadsByKeyboardAltersTheOpeningAndMovesTheRunningBalance) {
     auto ledger = std::make_shared<zubo::LedgerRecord>();
     ledger->name = QStringLiteral("Petty Cash");
     ledger->group = QStringLiteral("Cash-in-Hand");
@@ -449,7 +449,8 @@ TEST_F(AccountingPageTest, AmendLoadsByKeyboardAltersTheOpeningAndKeepsTheRunnin
     zubo::LedgerPtr altered = stored(QStringLiteral("PETTY CASH"));
     ASSERT_TRUE(altered);
     EXPECT_DOUBLE_EQ(altered->opening_amount.toDouble(), 200.0);
-    EXPECT_DOUBLE_EQ(altered->closing_amount.toDouble(), 350.0);
+    // The opening went up by 100.00, and so did the running balance.
+    EXPECT_DOUBLE_EQ(altered->closing_amount.toDouble(), 450.0);
     EXPECT_EQ(area->books().ledgers.size(), 10u);
     EXPECT_EQ(editName()->text(), QString());
     EXPECT_FALSE(updateButton()->isEnabled());
