@@ -600,7 +600,7 @@ TEST_F(OlderFileTest, OlderVouchersGetTheSplitOfTheirPartysMasterOnce) {
     Books& books = openBooks(firm);
     for (const auto& row : rows) {
         QStringList expected = row.expected;
-        if (QLatin1String(row.table) == QLatin1String("purchases")) expected = {"B-7=NULL"};
+        if (QLatin1String(row.table) == QLatin1String("purchases")) expected = QStringList{"B-7=NULL"};
         EXPECT_EQ(splits(books.conn(), row.table, row.number), expected) << row.table;
     }
     // The kept IGST sale still posts IGST; the purchase without a split takes Acme's master.
