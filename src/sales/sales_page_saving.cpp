@@ -48,9 +48,9 @@ void SalesVoucherWidget::generate_pdf(const QString& invoice_no_text,
     // The invoice of the page's lines and date with the stored figures: what was posted is what
     // is printed.
     const QDate date = sales_date ? sales_date->date() : QDate::currentDate();
-    const QString path = zubo::write_tax_invoice(zubo::tax_invoice_from_books(
-        dashboard->books(), invoice_no_text, customer, taxable, gst, net, gst_split, sales_items,
-        date));
+    const QString path = zubo::write_tax_invoice(
+        zubo::tax_invoice_from_books(dashboard->books(), invoice_no_text, customer, taxable, gst,
+                                     net, gst_split, sales_items, date));
     if (!open_file) return;
     // Failing to open the written file is no error: the box names where it is.
     if (!ui::FileOpener::instance().openFile(path)) {

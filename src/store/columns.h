@@ -153,7 +153,6 @@ inline bool repeatsDownTheList(const char* column) {
                                              "debit_ledger",
                                              "credit_ledger",
                                              "settlement_ledger",
-                                             "gst_split",
                                              "group_name",
                                              "opening_type",
                                              "closing_type",
@@ -164,7 +163,8 @@ inline bool repeatsDownTheList(const char* column) {
                                              "track_serials",
                                              "hsn_code",
                                              "bank_branch",
-                                             "original_invoice_date"};
+                                             "original_invoice_date",
+                                             "gst_split"};
     for (const char* name : kRepeating) {
         if (qstrcmp(name, column) == 0) return true;
     }

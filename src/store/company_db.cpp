@@ -400,10 +400,10 @@ void fillGstSplit(Database& db, const char* table, const char* party_column,
     const bool hasGstin = ledgerColumns.contains(QStringLiteral("gst_number"));
     QHash<QString, bool> interState;
     {
-        Statement ledgers = db.prepare(
-            QStringLiteral("SELECT name, ") +
-            (hasGstin ? QStringLiteral("gst_number") : QStringLiteral("NULL")) +
-            QStringLiteral(", state FROM ledgers ORDER BY id"));
+        Statement ledgers =
+            db.prepare(QStringLiteral("SELECT name, ") +
+                       (hasGstin ? QStringLiteral("gst_number") : QStringLiteral("NULL")) +
+                       QStringLiteral(", state FROM ledgers ORDER BY id"));
         while (ledgers.step()) {
             const QString key = _ledger_lookup_key(ledgers.value(0));
             if (key.isEmpty()) continue;
@@ -424,8 +424,9 @@ void fillGstSplit(Database& db, const char* table, const char* party_column,
         }
     }
     if (igst.empty()) return;
-    Statement update = db.prepare(QStringLiteral("UPDATE ") + t + QStringLiteral(" SET gst_split = '") +
-                                  kGstSplitIgst + QStringLiteral("' WHERE id = ?"));
+    Statement update =
+        db.prepare(QStringLiteral("UPDATE ") + t + QStringLiteral(" SET gst_split = '") +
+                   kGstSplitIgst + QStringLiteral("' WHERE id = ?"));
     for (const std::int64_t id : igst) {
         update.reset();
         update.bindInt64(1, id);

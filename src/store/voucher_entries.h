@@ -115,7 +115,7 @@ struct VoucherView {
     QVariant gst;
     QVariant net;
     QVariant items;
-    QVariant gst_split;  // as stored; see voucher_inter_state
+    QVariant gst_split;     // as stored; see voucher_inter_state
     QVariant debit_ledger;  // receipt: deposit_to; payment: pay_to; journal: debit_ledger
     QVariant
         credit_ledger;  // receipt: received_from; payment: payment_from; journal: credit_ledger
@@ -175,8 +175,7 @@ bool is_inter_state(const Books& books, const QVariant& party_name);
 QString gst_split_for_party(const Books& books, const QVariant& party_name);
 // Whether a stored voucher's GST goes to IGST: its stored split, or for a row that keeps none it
 // can read, the party master's now (is_inter_state).
-bool voucher_inter_state(const Books& books, const QVariant& gst_split,
-                         const QVariant& party_name);
+bool voucher_inter_state(const Books& books, const QVariant& gst_split, const QVariant& party_name);
 inline bool voucher_inter_state(const Books& books, const VoucherView& v) {
     return voucher_inter_state(books, v.gst_split, v.party);
 }

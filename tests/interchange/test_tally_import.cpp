@@ -297,8 +297,8 @@ TEST_F(TallyImportTest, AnImportedVoucherKeepsTheSplitOfItsFilesTaxEntries) {
                tax + "</VOUCHER>";
     };
     const auto tax = [](const char* ledger, const char* amount) {
-        return QByteArray("<LEDGERENTRIES.LIST><LEDGERNAME>") + ledger +
-               "</LEDGERNAME><AMOUNT>" + amount + "</AMOUNT></LEDGERENTRIES.LIST>";
+        return QByteArray("<LEDGERENTRIES.LIST><LEDGERNAME>") + ledger + "</LEDGERNAME><AMOUNT>" +
+               amount + "</AMOUNT></LEDGERENTRIES.LIST>";
     };
     const struct {
         const char* number;

@@ -548,7 +548,8 @@ TEST_F(VoucherReportTest, ReportsSplitAVoucherAsItPostedAfterItsPartyMoves) {
         const ReportTable list = build(QLatin1String(m.report));
         ASSERT_EQ(list.rows.size(), 1u);
         EXPECT_EQ(rowTexts(list, 0).mid(2), m.cells);
-        const ReportTable drilled = build(QLatin1String(m.report), QStringLiteral("2025-04"), april);
+        const ReportTable drilled =
+            build(QLatin1String(m.report), QStringLiteral("2025-04"), april);
         ASSERT_EQ(drilled.rows.size(), 2u);
         QStringList cells = rowTexts(drilled, 1).mid(3, 5);
         for (QString& c : cells) c.remove(kRupee).remove(QStringLiteral("Rs. "));

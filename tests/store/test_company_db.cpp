@@ -571,7 +571,9 @@ TEST_F(OlderFileTest, OlderVouchersGetTheSplitOfTheirPartysMasterOnce) {
         QStringList out;
         Statement st = db.prepare(QStringLiteral("SELECT %1, gst_split FROM %2 ORDER BY id")
                                       .arg(QLatin1String(number), QLatin1String(table)));
-        while (st.step()) out << st.text(0) + QLatin1Char('=') + (st.isNull(1) ? QStringLiteral("NULL") : st.text(1));
+        while (st.step())
+            out << st.text(0) + QLatin1Char('=') +
+                       (st.isNull(1) ? QStringLiteral("NULL") : st.text(1));
         return out;
     };
     const struct {
@@ -600,7 +602,8 @@ TEST_F(OlderFileTest, OlderVouchersGetTheSplitOfTheirPartysMasterOnce) {
     Books& books = openBooks(firm);
     for (const auto& row : rows) {
         QStringList expected = row.expected;
-        if (QLatin1String(row.table) == QLatin1String("purchases")) expected = QStringList{"B-7=NULL"};
+        if (QLatin1String(row.table) == QLatin1String("purchases"))
+            expected = QStringList{"B-7=NULL"};
         EXPECT_EQ(splits(books.conn(), row.table, row.number), expected) << row.table;
     }
     // The kept IGST sale still posts IGST; the purchase without a split takes Acme's master.

@@ -819,8 +819,8 @@ TEST_F(TrialBalanceTest, AVoucherKeepsItsGstSplitWhenItsPartysStateOrGstinChange
         bool interBefore;
     };
     const Row rows[] = {
-        {"a sale whose customer moves to Maharashtra", Kind::Sale, "Rana & Sons", "",
-         "Maharashtra", false},
+        {"a sale whose customer moves to Maharashtra", Kind::Sale, "Rana & Sons", "", "Maharashtra",
+         false},
         {"a sale whose customer's GSTIN is corrected to the firm's state", Kind::Sale,
          "Mumbai Stores", "08AAACM1234A1Z5", "", true},
         {"a purchase whose supplier's GSTIN is corrected to Delhi", Kind::Purchase,
@@ -960,8 +960,10 @@ TEST_F(TrialBalanceTest, AVoucherKeepsItsGstSplitWhenItsPartysStateOrGstinChange
         const auto expectSplit = [&](const Stored& s, bool inter, const char* when) {
             const std::map<QString, Paise> e = entriesOf(s.view);
             const bool sales = row.kind == Kind::Sale || row.kind == Kind::CreditNote;
-            const QString igst = sales ? QStringLiteral("IGST OUTPUT") : QStringLiteral("IGST INPUT");
-            const QString cgst = sales ? QStringLiteral("CGST OUTPUT") : QStringLiteral("CGST INPUT");
+            const QString igst =
+                sales ? QStringLiteral("IGST OUTPUT") : QStringLiteral("IGST INPUT");
+            const QString cgst =
+                sales ? QStringLiteral("CGST OUTPUT") : QStringLiteral("CGST INPUT");
             EXPECT_EQ(textOf(s.view.gst_split), gst_split_text(inter)) << when;
             EXPECT_EQ(e.count(igst) == 1, inter) << when;
             EXPECT_EQ(e.count(cgst) == 1, !inter) << when;
@@ -977,7 +979,8 @@ TEST_F(TrialBalanceTest, AVoucherKeepsItsGstSplitWhenItsPartysStateOrGstinChange
         expectReportsAgree(b, "before the change");
 
         setMaster(party, QString::fromLatin1(row.newGstin), QString::fromLatin1(row.newState));
-        ASSERT_EQ(is_inter_state(b, party), !row.interBefore) << "the master now splits the other way";
+        ASSERT_EQ(is_inter_state(b, party), !row.interBefore)
+            << "the master now splits the other way";
         const Stored kept = stored(first);
         expectSplit(kept, row.interBefore, "after the change");
         EXPECT_EQ(entriesOf(kept.view), firstEntries);
