@@ -90,6 +90,7 @@ QVariantMap toMap(const SaleRecord& r) {
     m.insert(QStringLiteral("payment_mode"), r.payment_mode);
     m.insert(QStringLiteral("narration"), r.narration);
     m.insert(QStringLiteral("settlement_ledger"), r.settlement_ledger);
+    m.insert(QStringLiteral("gst_split"), r.gst_split);
     return m;
 }
 
@@ -104,7 +105,8 @@ QVariantMap toMap(const PurchaseRecord& r) {
             {QStringLiteral("net_amount"), r.net_amount},
             {QStringLiteral("items"), r.items},
             {QStringLiteral("narration"), r.narration},
-            {QStringLiteral("settlement_ledger"), r.settlement_ledger}};
+            {QStringLiteral("settlement_ledger"), r.settlement_ledger},
+            {QStringLiteral("gst_split"), r.gst_split}};
 }
 
 namespace {
@@ -126,6 +128,7 @@ QVariantMap noteMap(const Note& r, const QString& partyKey, const QVariant& part
     m.insert(QStringLiteral("original_invoice_no"), r.original_invoice_no);
     m.insert(QStringLiteral("original_invoice_date"), r.original_invoice_date);
     m.insert(QStringLiteral("settlement_ledger"), r.settlement_ledger);
+    m.insert(QStringLiteral("gst_split"), r.gst_split);
     return m;
 }
 

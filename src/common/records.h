@@ -92,6 +92,9 @@ struct SaleRecord {
     // The cash or bank ledger that took a Cash or Bank voucher's side; no value for a Credit
     // voucher and for vouchers stored before it was kept. Only the reversal reads it.
     QVariant settlement_ledger;
+    // Where the GST went when the voucher was saved: "IGST" or "CGST_SGST" (voucher_entries.h).
+    // No value only in a hand-edited file; its readers then take the party master's split.
+    QVariant gst_split;
     QVariantMap extra;
 };
 
@@ -108,6 +111,7 @@ struct PurchaseRecord {
     QVariant items{QStringLiteral("")};
     QVariant narration{QStringLiteral("")};
     QVariant settlement_ledger;
+    QVariant gst_split;
 };
 
 struct DebitNoteRecord {
@@ -125,6 +129,7 @@ struct DebitNoteRecord {
     QVariant original_invoice_no{QStringLiteral("")};
     QVariant original_invoice_date{QStringLiteral("")};
     QVariant settlement_ledger;
+    QVariant gst_split;
     QVariantMap extra;
 };
 
@@ -143,6 +148,7 @@ struct CreditNoteRecord {
     QVariant original_invoice_no{QStringLiteral("")};
     QVariant original_invoice_date{QStringLiteral("")};
     QVariant settlement_ledger;
+    QVariant gst_split;
     QVariantMap extra;
 };
 

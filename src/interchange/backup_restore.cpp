@@ -445,7 +445,7 @@ RestoreOutcome restore_from_file(Books& books, const QString& path, const QByteA
         TransactionGuard guard(db);
         dropEverything(db);
         copyEverything(db, schema);
-        createTables(db, false);
+        createTables(db, books.firmStateCode(), false);
         bringOverPurchasePrice(db, false);
         step("schema");
         trialRead(db);

@@ -247,7 +247,18 @@ struct ParsedVoucher {
     double partyTotal = 0.0;
     double taxable = 0.0;
     double gst = 0.0;
+    // The tax as the file's own ledger entries split it: to CGST or SGST, to IGST.
+    double halves = 0.0;
+    double igst = 0.0;
 };
+
+// The split an imported voucher keeps: the file's when its tax went all one way, else (no tax
+// entries, or both kinds) the party master's, as a saved voucher takes it.
+QString importedGstSplit(const Books& books, const ParsedVoucher& v) {
+    if (v.igst > 0.0 && v.halves == 0.0) return kGstSplitIgst;
+    if (v.halves > 0.0 && v.igst == 0.0) return kGstSplitCgstSgst;
+    return gst_split_for_party(books, v.party);
+}
 
 QString voucherDate(const XmlNode& voucher, const QString& number) {
     const std::optional<QString> raw = voucher.childText(QStringLiteral("DATE"));
@@ -327,9 +338,12 @@ public:
                                         key.contains(QLatin1String("purchaseaccount")));
             if (income) {
                 parsed.taxable += amount;
-            } else if (key.contains(QLatin1String("cgst")) || key.contains(QLatin1String("sgst")) ||
-                       key.contains(QLatin1String("igst"))) {
+            } else if (key.contains(QLatin1String("igst"))) {
                 parsed.gst += amount;
+                parsed.igst += amount;
+            } else if (key.contains(QLatin1String("cgst")) || key.contains(QLatin1String("sgst"))) {
+                parsed.gst += amount;
+                parsed.halves += amount;
             }
         }
         if (parsed.taxable == 0.0) {
@@ -473,7 +487,7 @@ ImportResult import_tally_masters_file(Books& books, const QString& path,
 namespace {
 
 // An imported voucher posts the entries its deletion undoes: the party on its side, the taxable
-// value on SALES or PURCHASE, the GST split by the party's state, and "Round Off" for what Tally's
+// value on SALES or PURCHASE, the GST by the split it keeps, and "Round Off" for what Tally's
 // own rounding left. A party the books have no ledger for would leave it one-sided, so the import
 // stops there, changing nothing.
 template <class R>
@@ -518,6 +532,7 @@ ImportResult import_tally_vouchers_file(Books& books, const QString& path,
                 sale->payment_mode = QStringLiteral("Credit");
                 sale->round_off = 0.0;
                 sale->narration = QStringLiteral("");
+                sale->gst_split = importedGstSplit(books, v);
                 postImported(books, *sale, v.number);
                 books.sales.push_back(std::move(sale));
                 ++result.sales_added;
@@ -533,6 +548,7 @@ ImportResult import_tally_vouchers_file(Books& books, const QString& path,
                 purchase->items = QStringLiteral("Imported from Tally");
                 purchase->round_off = 0.0;
                 purchase->narration = QStringLiteral("");
+                purchase->gst_split = importedGstSplit(books, v);
                 postImported(books, *purchase, v.number);
                 books.purchases.push_back(std::move(purchase));
                 ++result.purchases_added;

@@ -247,8 +247,9 @@ NoteDocument fromBooks(const Books& books, NoteKind kind, const Record& note,
     if (!partyName.isEmpty()) {
         if (const LedgerPtr ledger = books.find_ledger_by_name(partyName)) in.party = *ledger;
     }
-    in.split = books.get_gst_split(partyName, printedAmount(note.gst_amount));
-    in.inter_state = is_inter_state(books, partyName);
+    // The split the note posted, as it keeps it, whatever the party's master says now.
+    in.inter_state = voucher_inter_state(books, note.gst_split, partyName);
+    in.split = gst_split_in_rupees(printedAmount(note.gst_amount), in.inter_state);
     if (const LedgerPtr bank = books.find_ledger_by_group({QStringLiteral("Bank Accounts")})) {
         in.bank = *bank;
     }

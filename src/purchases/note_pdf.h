@@ -36,10 +36,10 @@ struct NoteDocument {
     std::optional<LedgerRecord> party;
     // _parse_saved_note_items of the record's items; an empty list prints one "N/A" line.
     std::vector<NoteDocumentLine> lines;
-    // The stored GST as the books posted it (Books::get_gst_split for the party).
+    // The stored GST as the books posted it (by the split the note keeps).
     GstSplit split;
-    // Whether the party stands outside the firm's state (is_inter_state): "18.0%" labels and an
-    // IGST analysis instead of "9.0% + 9.0%" and CGST and SGST.
+    // Whether the note's GST went to IGST (voucher_inter_state: its stored split): "18.0%" labels
+    // and an IGST analysis instead of "9.0% + 9.0%" and CGST and SGST.
     bool inter_state = false;
     // The first "Bank Accounts" ledger; no value when there is none.
     std::optional<LedgerRecord> bank;

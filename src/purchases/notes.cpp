@@ -189,6 +189,8 @@ SavedNote save_note(Books& books, NoteKind kind, const NoteDraft& draft) {
     books.store_voucher(traitsOf(kind).voucherKind, number, [&] {
         // Looked up after the reversal of a replaced note.
         const QString party = partyName(books, draft.party_text);
+        // The split the party's master gives now is the one the note keeps.
+        const QString split = gst_split_for_party(books, party);
         // A Cash or Bank note names the ledger that settled it, so that undoing or replacing it
         // finds that ledger again.
         QString settlement;
@@ -202,6 +204,7 @@ SavedNote save_note(Books& books, NoteKind kind, const NoteDraft& draft) {
             auto rec = buildRecord<DebitNoteRecord>(draft, number, mode, totals);
             rec->supplier = party;
             if (!settlement.isEmpty()) rec->settlement_ledger = settlement;
+            rec->gst_split = split;
             books.post_entries(voucher_entries(books, *rec));
             books.debit_notes.push_back(rec);
             saved.debit = rec;
@@ -209,6 +212,7 @@ SavedNote save_note(Books& books, NoteKind kind, const NoteDraft& draft) {
             auto rec = buildRecord<CreditNoteRecord>(draft, number, mode, totals);
             rec->customer = party;
             if (!settlement.isEmpty()) rec->settlement_ledger = settlement;
+            rec->gst_split = split;
             books.post_entries(voucher_entries(books, *rec));
             books.credit_notes.push_back(rec);
             saved.credit = rec;

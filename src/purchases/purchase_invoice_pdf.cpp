@@ -200,8 +200,9 @@ PurchaseInvoice purchase_invoice_from_books(const Books& books, const PurchaseRe
             in.supplier = *supplier;
         }
     }
-    in.split = books.get_gst_split(supplierName, printedAmount(purchase.gst_amount));
-    in.inter_state = is_inter_state(books, supplierName);
+    // The split the bill posted, as it keeps it, whatever the party's master says now.
+    in.inter_state = voucher_inter_state(books, purchase.gst_split, supplierName);
+    in.split = gst_split_in_rupees(printedAmount(purchase.gst_amount), in.inter_state);
     if (const LedgerPtr bank = books.find_ledger_by_group({QStringLiteral("Bank Accounts")})) {
         in.bank = *bank;
     }

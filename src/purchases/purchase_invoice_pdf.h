@@ -41,11 +41,11 @@ struct PurchaseInvoice {
     std::optional<LedgerRecord> supplier;
     // parse_purchase_lines of the record's items, each with its stock item.
     std::vector<PurchaseInvoiceRow> rows;
-    // The record's GST as the books posted it (Books::get_gst_split for the supplier), so the
-    // printed CGST, SGST and IGST are the amounts in the INPUT ledgers.
+    // The record's GST as the books posted it (by the split the bill keeps), so the printed
+    // CGST, SGST and IGST are the amounts in the INPUT ledgers.
     GstSplit split;
-    // Whether the supplier stands outside the firm's state (is_inter_state): "18.0%" labels and
-    // an IGST analysis instead of "9.0% + 9.0%" and CGST and SGST.
+    // Whether the bill's GST went to IGST (voucher_inter_state: its stored split): "18.0%" labels
+    // and an IGST analysis instead of "9.0% + 9.0%" and CGST and SGST.
     bool inter_state = false;
     // The first "Bank Accounts" ledger; no value when there is none.
     std::optional<LedgerRecord> bank;

@@ -244,6 +244,8 @@ PurchasePtr save_purchase_voucher(Books& books, const PurchaseDraft& draft) {
                     QStringLiteral("The ledger for the %1 side of the bill is missing").arg(mode));
             record->settlement_ledger = settlement;
         }
+        // The split the supplier's master gives now is the one the bill keeps.
+        record->gst_split = gst_split_for_party(books, supplier);
         books.post_entries(voucher_entries(books, *record));
         books.purchases.push_back(record);
     });

@@ -265,8 +265,8 @@ void eachTaxVoucher(ReportContext& ctx, const char* table, Take take) {
         walk(ctx.books().debit_notes);
     } else if (t == QLatin1String("credit_notes")) {
         Statement st = ctx.db().prepare(
-            QStringLiteral("SELECT date, customer, taxable_amount, gst_amount, net_amount FROM "
-                           "credit_notes ORDER BY id"));
+            QStringLiteral("SELECT date, customer, taxable_amount, gst_amount, net_amount, "
+                           "gst_split FROM credit_notes ORDER BY id"));
         while (st.step()) {
             VoucherView v;
             v.kind = VoucherKind::CreditNote;
@@ -275,6 +275,7 @@ void eachTaxVoucher(ReportContext& ctx, const char* table, Take take) {
             v.taxable = st.value(2);
             v.gst = st.value(3);
             v.net = st.value(4);
+            v.gst_split = st.value(5);
             take(v);
         }
     }
@@ -353,8 +354,11 @@ bool ReportContext::is_intrastate_with_party(const QString& party_name) {
 
 // The tax ledgers' shares as the posting gives them, so each column adds up to what its ledger
 // holds: CGST half the paise-rounded tax, SGST the rest.
-ReportGst ReportContext::split(const QString& party_name, double gst_amount) {
-    const GstParts parts = split_gst(to_paise(gst_amount), !is_intrastate_with_party(party_name));
+ReportGst ReportContext::split(const QString& party_name, const QVariant& gst_split,
+                               double gst_amount) {
+    const std::optional<bool> stored = stored_inter_state(gst_split);
+    const bool inter = stored ? *stored : !is_intrastate_with_party(party_name);
+    const GstParts parts = split_gst(to_paise(gst_amount), inter);
     ReportGst g;
     g.cgst = rupees_of(parts.cgst);
     g.sgst = rupees_of(parts.sgst);
@@ -391,7 +395,7 @@ std::optional<ReportTable> monthly_summary(ReportContext& ctx, const QString& re
             const QString key = month_key(textOf(v.date));
             if (key.isEmpty()) return;
             MonthSums& s = months[key];
-            const ReportGst g = ctx.split(textOf(v.party), storedReal(v.gst));
+            const ReportGst g = ctx.split(textOf(v.party), v.gst_split, storedReal(v.gst));
             ++s.count;
             s.taxable += storedReal(v.taxable);
             s.cgst += g.cgst;
@@ -451,14 +455,14 @@ std::optional<ReportTable> drilled_month(ReportContext& ctx, const QString& repo
         t.headers = k->drilled_headers;
         Statement st = ctx.db().prepare(
             sql({"SELECT ", k->number, ", ", k->party, ", date, taxable_amount, gst_amount, ",
-                 k->net, " FROM ", k->table, kWhere}));
+                 k->net, ", gst_split FROM ", k->table, kWhere}));
         st.bindText(1, from).bindText(2, to);
         double total = 0.0, cgst = 0.0, sgst = 0.0, igst = 0.0;
         const QString& p = k->money_prefix;
         while (st.step()) {
             const QString number = st.text(0);
             const QString party = st.text(1);
-            const ReportGst g = ctx.split(party, st.real(4));
+            const ReportGst g = ctx.split(party, st.value(6), st.real(4));
             const double net = st.real(5);
             ReportRow row = textRow(
                 {number, party, shownDate(st.text(2)), money(p, st.real(3)), money(p, g.cgst),
@@ -590,6 +594,7 @@ ReportTable gst_report(ReportContext& ctx, const Period& period) {
     // One voucher inside the period, as the sums read it.
     struct InPeriod {
         QString date, party;
+        QVariant gst_split;
         double taxable = 0.0, gst = 0.0, net = 0.0;
     };
     std::vector<InPeriod> inPeriod;
@@ -597,8 +602,8 @@ ReportTable gst_report(ReportContext& ctx, const Period& period) {
         inPeriod.clear();
         eachTaxVoucher(ctx, src.table, [&](const VoucherView& v) {
             if (!storedDateWithin(v.date, from, to)) return;
-            inPeriod.push_back({v.date.toString(), textOf(v.party), storedReal(v.taxable),
-                                storedReal(v.gst), storedReal(v.net)});
+            inPeriod.push_back({v.date.toString(), textOf(v.party), v.gst_split,
+                                storedReal(v.taxable), storedReal(v.gst), storedReal(v.net)});
         });
         // Added by date, then in storage order, as the table's date index gives a period's rows:
         // amounts with more than two decimals can round apart when added in another order.
@@ -606,7 +611,7 @@ ReportTable gst_report(ReportContext& ctx, const Period& period) {
                          [](const InPeriod& a, const InPeriod& b) { return a.date < b.date; });
         for (const InPeriod& v : inPeriod) {
             GstMonth& m = months[month_key(v.date)];
-            const ReportGst g = ctx.split(v.party, v.gst);
+            const ReportGst g = ctx.split(v.party, v.gst_split, v.gst);
             const double total = src.total_is_net ? v.net : v.taxable + v.gst;
             const double s = src.sign;
             if (src.outward) {

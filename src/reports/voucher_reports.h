@@ -58,8 +58,9 @@ public:
     // True when a voucher of the party is split into CGST and SGST: the party has no ledger,
     // its ledger gives no state code, or the code is the firm's (is_inter_state).
     bool is_intrastate_with_party(const QString& party_name);
-    // The GST by the posting's split (split_gst), in rupees.
-    ReportGst split(const QString& party_name, double gst_amount);
+    // The GST of a stored voucher by the split it posted (its stored `gst_split`; for a row
+    // without one, the party's as above), in rupees, split_gst's figures.
+    ReportGst split(const QString& party_name, const QVariant& gst_split, double gst_amount);
 
 private:
     Database& db_;

@@ -116,8 +116,9 @@ public:
     // Writes the tax invoice of the page's lines and date into Documents and opens it ("PDF saved
     // at: " names the file when it cannot be opened). A test may replace it with
     // generate_pdf_hook. Errors of drawing or writing pass to the caller.
+    // `gst_split` is the stored sale's (see tax_invoice_from_books).
     void generate_pdf(const QString& invoice_no, const zubo::LedgerPtr& customer, double taxable,
-                      double gst, double net, bool open_file = true);
+                      double gst, double net, const QVariant& gst_split, bool open_file = true);
     std::function<void(SalesVoucherWidget&, const QString& invoice_no,
                        const zubo::LedgerPtr& customer, double taxable, double gst, double net,
                        bool open_file)>

@@ -45,7 +45,7 @@ QString SalesVoucherWidget::format_sale_item_summary(const zubo::SaleLineRecord&
 
 void SalesVoucherWidget::generate_pdf(const QString& invoice_no_text,
                                       const zubo::LedgerPtr& customer, double taxable, double gst,
-                                      double net, bool open_file) {
+                                      double net, const QVariant& gst_split, bool open_file) {
     if (generate_pdf_hook) {
         generate_pdf_hook(*this, invoice_no_text, customer, taxable, gst, net, open_file);
         return;
@@ -53,8 +53,9 @@ void SalesVoucherWidget::generate_pdf(const QString& invoice_no_text,
     // The invoice of the page's lines and date with the stored figures: what was posted is what
     // is printed.
     const QDate date = sales_date ? sales_date->date() : QDate::currentDate();
-    const QString path = zubo::write_tax_invoice(zubo::tax_invoice_from_books(
-        dashboard->books(), invoice_no_text, customer, taxable, gst, net, sales_items, date));
+    const QString path = zubo::write_tax_invoice(
+        zubo::tax_invoice_from_books(dashboard->books(), invoice_no_text, customer, taxable, gst,
+                                     net, gst_split, sales_items, date));
     if (!open_file) return;
     // Failing to open the written file is no error: the box names where it is.
     if (!ui::FileOpener::instance().openFile(path)) {
@@ -116,7 +117,7 @@ void SalesVoucherWidget::save_sales(bool print_pdf, bool confirm) {
         generate_pdf(draft.invoice_no,
                      dashboard->books().resolve_ledger_from_combo_text(draft.customer_text),
                      zubo::numberOf(stored->taxable_amount), zubo::numberOf(stored->gst_amount),
-                     zubo::numberOf(stored->total_amount));
+                     zubo::numberOf(stored->total_amount), stored->gst_split);
     };
     if (!ui::save_voucher(this, ui::SaveKind::Sales, steps, print_pdf, confirm)) return;
 

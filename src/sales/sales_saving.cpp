@@ -206,6 +206,8 @@ void post_sale(Books& books, const SaleDraft& draft, SaleRecord record) {
                             QStringLiteral(" side of invoice ") + number + QStringLiteral("."));
         record.settlement_ledger = settlement;
     }
+    // The split the customer's master gives now is the one the sale keeps.
+    record.gst_split = gst_split_for_party(books, record.customer);
     books.post_entries(voucher_entries(books, record));
 
     const QString date = textOf(record.date);

@@ -112,11 +112,12 @@ TaxInvoice tax_invoice_from_books(const Books& books, const QString& invoice_no,
     }
     const VoucherFigures f = voucher_figures(taxable, gst, false);
     return tax_invoice_from_books(books, invoice_no, customer, rupees_of(f.taxable),
-                                  rupees_of(f.gst), net, lines, date);
+                                  rupees_of(f.gst), net, QVariant(), lines, date);
 }
 
 TaxInvoice tax_invoice_from_books(const Books& books, const QString& invoice_no,
                                   const LedgerPtr& customer, double taxable, double gst, double net,
+                                  const QVariant& gst_split,
                                   const std::vector<SaleLineRecord>& lines, const QDate& date) {
     TaxInvoice invoice;
     invoice.firm = books.user;
@@ -128,8 +129,8 @@ TaxInvoice tax_invoice_from_books(const Books& books, const QString& invoice_no,
     invoice.taxable = rupees_of(to_paise(taxable));
     invoice.gst = rupees_of(to_paise(gst));
     invoice.net = net;
-    invoice.split = books.get_gst_split(party, invoice.gst);
-    invoice.inter_state = is_inter_state(books, party);
+    invoice.inter_state = voucher_inter_state(books, gst_split, party);
+    invoice.split = gst_split_in_rupees(invoice.gst, invoice.inter_state);
     if (const LedgerPtr bank = books.find_ledger_by_group({QStringLiteral("Bank Accounts")})) {
         invoice.bank = *bank;
     }

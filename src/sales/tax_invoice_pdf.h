@@ -28,14 +28,15 @@ struct TaxInvoice {
     std::vector<SaleLineRecord> lines;
     // The invoice's taxable value and GST as the books store them (each rounded to the paisa
     // once), its net after round-off (the words and the Grand Total), and the CGST, SGST and IGST
-    // of that GST as the books post it (Books::get_gst_split): the summary prints these, so it
+    // of that GST as the books post it (by the sale's split): the summary prints these, so it
     // always equals the stored sale and its postings.
     double taxable = 0.0;
     double gst = 0.0;
     double net = 0.0;
     GstSplit split;
-    // Whether the customer stands outside the firm's state (is_inter_state): "18.0%" labels and
-    // an IGST analysis instead of "9.0% + 9.0%" and CGST and SGST.
+    // Whether the sale's GST goes to IGST (voucher_inter_state: the stored sale's split, else the
+    // customer's master): "18.0%" labels and an IGST analysis instead of "9.0% + 9.0%" and CGST
+    // and SGST.
     bool inter_state = false;
     // The first "Bank Accounts" ledger, for the bank details; no value when there is none.
     std::optional<LedgerRecord> bank;
@@ -60,11 +61,13 @@ QString write_tax_invoice(const TaxInvoice& invoice);
 TaxInvoice tax_invoice_from_books(const Books& books, const QString& invoice_no,
                                   const LedgerPtr& customer, double net,
                                   const std::vector<SaleLineRecord>& lines, const QDate& date);
-// The same with the stored sale's taxable value and GST, for a reprint: what was posted is
-// printed even where the lines rebuilt from the items text say less (a sale taken from Tally
-// has none).
+// The same with the stored sale's taxable value, GST and split (`gst_split`), for a reprint:
+// what was posted is printed even where the lines rebuilt from the items text say less (a sale
+// taken from Tally has none), and after the customer's state or GSTIN changed. A split of no
+// value takes the customer's master.
 TaxInvoice tax_invoice_from_books(const Books& books, const QString& invoice_no,
                                   const LedgerPtr& customer, double taxable, double gst, double net,
+                                  const QVariant& gst_split,
                                   const std::vector<SaleLineRecord>& lines, const QDate& date);
 
 }  // namespace zubo

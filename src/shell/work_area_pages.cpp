@@ -74,7 +74,7 @@ void reprintSale(DashboardWidget& area, const QString& invoice_no, bool open_fil
     if (date.isValid() && page->sales_date) page->sales_date->setDate(date);
     page->generate_pdf(invoice_no, customer, zubo::numberOf(sale->taxable_amount),
                        zubo::numberOf(sale->gst_amount), zubo::numberOf(sale->total_amount),
-                       open_file);
+                       sale->gst_split, open_file);
 }
 
 }  // namespace

@@ -240,7 +240,7 @@ void Books::init_database() {
     bringOverPurchasePrice(*conn_);
 }
 
-void Books::create_tables() { createTables(conn()); }
+void Books::create_tables() { createTables(conn(), firmStateCode()); }
 
 QSet<QString> Books::table_columns(const char* table_name) {
     return tableColumns(conn(), table_name);

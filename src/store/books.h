@@ -40,6 +40,9 @@ struct GstSplit {
     double sgst = 0.0;
     double igst = 0.0;
 };
+// A voucher's GST in its parts by a split already decided (a stored voucher's,
+// voucher_inter_state): split_gst's figures in rupees; nothing for no tax.
+GstSplit gst_split_in_rupees(const QVariant& gst_amount, bool inter_state);
 
 struct RoundOff {
     double round_off = 0.0;

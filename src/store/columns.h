@@ -58,6 +58,7 @@ inline const Column<SaleRecord> kSaleColumns[] = {
     {"payment_mode", &SaleRecord::payment_mode},
     {"narration", &SaleRecord::narration},
     {"settlement_ledger", &SaleRecord::settlement_ledger},
+    {"gst_split", &SaleRecord::gst_split},
 };
 
 inline const Column<PurchaseRecord> kPurchaseColumns[] = {
@@ -72,6 +73,7 @@ inline const Column<PurchaseRecord> kPurchaseColumns[] = {
     {"items", &PurchaseRecord::items},
     {"narration", &PurchaseRecord::narration},
     {"settlement_ledger", &PurchaseRecord::settlement_ledger},
+    {"gst_split", &PurchaseRecord::gst_split},
 };
 
 inline const Column<DebitNoteRecord> kDebitNoteColumns[] = {
@@ -88,6 +90,7 @@ inline const Column<DebitNoteRecord> kDebitNoteColumns[] = {
     {"original_invoice_no", &DebitNoteRecord::original_invoice_no},
     {"original_invoice_date", &DebitNoteRecord::original_invoice_date},
     {"settlement_ledger", &DebitNoteRecord::settlement_ledger},
+    {"gst_split", &DebitNoteRecord::gst_split},
 };
 
 inline const Column<CreditNoteRecord> kCreditNoteColumns[] = {
@@ -104,6 +107,7 @@ inline const Column<CreditNoteRecord> kCreditNoteColumns[] = {
     {"original_invoice_no", &CreditNoteRecord::original_invoice_no},
     {"original_invoice_date", &CreditNoteRecord::original_invoice_date},
     {"settlement_ledger", &CreditNoteRecord::settlement_ledger},
+    {"gst_split", &CreditNoteRecord::gst_split},
 };
 
 inline const Column<ReceiptRecord> kReceiptColumns[] = {
@@ -159,7 +163,8 @@ inline bool repeatsDownTheList(const char* column) {
                                              "track_serials",
                                              "hsn_code",
                                              "bank_branch",
-                                             "original_invoice_date"};
+                                             "original_invoice_date",
+                                             "gst_split"};
     for (const char* name : kRepeating) {
         if (qstrcmp(name, column) == 0) return true;
     }

@@ -11,6 +11,9 @@
 #include <string>
 
 #include "common/logging.h"
+#include "common/records.h"
+#include "store/books.h"
+#include "store/voucher_entries.h"
 
 namespace zubo {
 
@@ -386,9 +389,54 @@ void seedAnnouncements(Database& db) {
     }
 }
 
+// A voucher keeps the GST split its save decided. Vouchers stored before the split was kept get,
+// once, what their party's master gives now (the party found as find_ledger_by_name finds it:
+// trimmed, any case, the later of equal names), which is what they posted unless the master
+// changed in between, and nothing recorded that.
+void fillGstSplit(Database& db, const char* table, const char* party_column,
+                  const QString& firm_code) {
+    if (!tableColumns(db, table).contains(QLatin1String(party_column))) return;
+    const QSet<QString> ledgerColumns = tableColumns(db, tables::kLedgers);
+    const bool hasGstin = ledgerColumns.contains(QStringLiteral("gst_number"));
+    QHash<QString, bool> interState;
+    {
+        Statement ledgers =
+            db.prepare(QStringLiteral("SELECT name, ") +
+                       (hasGstin ? QStringLiteral("gst_number") : QStringLiteral("NULL")) +
+                       QStringLiteral(", state FROM ledgers ORDER BY id"));
+        while (ledgers.step()) {
+            const QString key = _ledger_lookup_key(ledgers.value(0));
+            if (key.isEmpty()) continue;
+            const QString code = stateCodeOf(ledgers.value(1), ledgers.value(2));
+            interState.insert(key, !code.isEmpty() && code != firm_code);
+        }
+    }
+    const QString t = quoted(table);
+    db.execute(QStringLiteral("UPDATE ") + t + QStringLiteral(" SET gst_split = '") +
+               kGstSplitCgstSgst + QStringLiteral("'"));
+    std::vector<std::int64_t> igst;
+    {
+        Statement rows = db.prepare(QStringLiteral("SELECT id, ") + QLatin1String(party_column) +
+                                    QStringLiteral(" FROM ") + t);
+        while (rows.step()) {
+            if (interState.value(_ledger_lookup_key(rows.value(1)), false))
+                igst.push_back(rows.integer(0));
+        }
+    }
+    if (igst.empty()) return;
+    Statement update =
+        db.prepare(QStringLiteral("UPDATE ") + t + QStringLiteral(" SET gst_split = '") +
+                   kGstSplitIgst + QStringLiteral("' WHERE id = ?"));
+    for (const std::int64_t id : igst) {
+        update.reset();
+        update.bindInt64(1, id);
+        update.run();
+    }
+}
+
 }  // namespace
 
-void createTables(Database& db, bool commit) {
+void createTables(Database& db, const QString& firm_state_code, bool commit) {
     // Without commit the caller's open transaction holds the changes (a restore commits them
     // with the copied tables, or rolls everything back).
     std::optional<TransactionGuard> guard;
@@ -469,6 +517,21 @@ void createTables(Database& db, bool commit) {
         addIfMissing(db, tableColumns(db, table), table, "settlement_ledger",
                      "settlement_ledger TEXT");
     }
+    // The GST split each voucher posted, so that a later change of its party's state or GSTIN
+    // does not re-split it.
+    const struct {
+        const char* table;
+        const char* party;
+    } splitTables[] = {{tables::kSales, "customer"},
+                       {tables::kPurchases, "supplier"},
+                       {tables::kDebitNotes, "supplier"},
+                       {tables::kCreditNotes, "customer"}};
+    for (const auto& split : splitTables) {
+        if (addIfMissing(db, tableColumns(db, split.table), split.table, "gst_split",
+                         "gst_split TEXT")) {
+            fillGstSplit(db, split.table, split.party, firm_state_code);
+        }
+    }
     for (const char* sql : kCreateIndexes) db.execute(QString::fromLatin1(sql));
 
     // 9. Announcements, seeded whenever the table is empty.
@@ -509,7 +572,7 @@ const QSet<QString>& currentColumns(const char* table) {
     static const std::map<std::string, QSet<QString>> columns = [] {
         std::map<std::string, QSet<QString>> out;
         Database fresh(QStringLiteral(":memory:"));
-        createTables(fresh);
+        createTables(fresh, QString());
         for (const char* t : tables::kAll) out[t] = tableColumns(fresh, t);
         return out;
     }();
@@ -532,7 +595,7 @@ QSet<QString> upgradeAddedColumns(const char* table) {
     if (t == tables::kInventory) return {QStringLiteral("track_serials")};
     if (t == tables::kSales || t == tables::kPurchases) {
         return {QStringLiteral("round_off"), QStringLiteral("narration"),
-                QStringLiteral("settlement_ledger")};
+                QStringLiteral("settlement_ledger"), QStringLiteral("gst_split")};
     }
     if (t == tables::kDebitNotes || t == tables::kCreditNotes) {
         return {QStringLiteral("note_no"),
@@ -542,7 +605,8 @@ QSet<QString> upgradeAddedColumns(const char* table) {
                 QStringLiteral("narration"),
                 QStringLiteral("original_invoice_no"),
                 QStringLiteral("original_invoice_date"),
-                QStringLiteral("settlement_ledger")};
+                QStringLiteral("settlement_ledger"),
+                QStringLiteral("gst_split")};
     }
     return {};
 }

@@ -61,8 +61,10 @@ QSet<QString> tableColumns(Database& db, const char* table);
 // Creates missing tables, adds missing columns, fills columns from their older names, seeds the
 // announcements, commits. All of it in one transaction, so an interrupted upgrade is redone
 // whole at the next start. With `commit` false it joins the caller's open transaction instead
-// and leaves committing (or rolling back) to the caller.
-void createTables(Database& db, bool commit = true);
+// and leaves committing (or rolling back) to the caller. `firm_state_code` is the firm's GST
+// state code (Books::firmStateCode): vouchers of an older file get the GST split their party's
+// master gives against it.
+void createTables(Database& db, const QString& firm_state_code, bool commit = true);
 
 // Older files call the purchase price `sale_price`: add `purchase_price` and copy the values
 // over (the old column stays). Errors are logged and ignored; nothing is half done. With

@@ -117,9 +117,14 @@ LedgerPtr Books::get_default_cash_ledger() const {
 // The tax ledgers' shares of a voucher's GST, in rupees, by the one split rule; nothing for no
 // tax.
 GstSplit Books::get_gst_split(const QVariant& party_name, const QVariant& gst_amount) const {
+    if (to_paise(gst_amount) <= 0) return {};
+    return gst_split_in_rupees(gst_amount, is_inter_state(*this, party_name));
+}
+
+GstSplit gst_split_in_rupees(const QVariant& gst_amount, bool inter_state) {
     const Paise gst = to_paise(gst_amount);
     if (gst <= 0) return {};
-    const GstParts parts = split_gst(gst, is_inter_state(*this, party_name));
+    const GstParts parts = split_gst(gst, inter_state);
     return {rupees_of(parts.cgst), rupees_of(parts.sgst), rupees_of(parts.igst)};
 }
 

@@ -76,6 +76,13 @@ GstParts split_gst(Paise gst, bool inter_state) {
     return parts;
 }
 
+std::optional<bool> stored_inter_state(const QVariant& gst_split) {
+    const QString text = textOf(gst_split).trimmed();
+    if (text.compare(kGstSplitIgst, Qt::CaseInsensitive) == 0) return true;
+    if (text.compare(kGstSplitCgstSgst, Qt::CaseInsensitive) == 0) return false;
+    return std::nullopt;
+}
+
 // ---------------------------------------------------------------------------------------------
 // Entries
 
@@ -183,9 +190,8 @@ void addItemLines(EntryList& list, const QVariant& items, bool purchaseForm, dou
                     [&](const QString& name, double qty) { list.stock(name, sign * qty); });
 }
 
-void addGst(EntryList& list, const Books& books, const QVariant& party, Paise gst, bool output,
-            Paise sign) {
-    const GstParts parts = split_gst(gst, is_inter_state(books, party));
+void addGst(EntryList& list, const Books& books, const VoucherView& v, bool output, Paise sign) {
+    const GstParts parts = split_gst(to_paise(v.gst), voucher_inter_state(books, v));
     const char* names[3][2] = {{"CGST OUTPUT", "CGST INPUT"},
                                {"SGST OUTPUT", "SGST INPUT"},
                                {"IGST OUTPUT", "IGST INPUT"}};
@@ -227,7 +233,7 @@ void invoiceEntries(EntryList& list, const Books& books, const VoucherView& v,
         account,
         account ? QString() : (salesSide ? QStringLiteral("SALES") : QStringLiteral("PURCHASE")),
         -sign * rest);
-    addGst(list, books, v.party, to_paise(v.gst), output, -sign);
+    addGst(list, books, v, output, -sign);
     list.balanceOnRoundOff();
 }
 
@@ -346,6 +352,16 @@ bool is_inter_state(const Books& books, const QVariant& party_name) {
     return !code.isEmpty() && code != books.firmStateCode();
 }
 
+QString gst_split_for_party(const Books& books, const QVariant& party_name) {
+    return gst_split_text(is_inter_state(books, party_name));
+}
+
+bool voucher_inter_state(const Books& books, const QVariant& gst_split,
+                         const QVariant& party_name) {
+    if (const std::optional<bool> stored = stored_inter_state(gst_split)) return *stored;
+    return is_inter_state(books, party_name);
+}
+
 namespace {
 
 VoucherEntries entriesOf(const Books& books, const VoucherView& v, bool withStock) {
@@ -419,6 +435,7 @@ VoucherView view_of(const SaleRecord& r) {
     v.gst = r.gst_amount;
     v.net = r.total_amount;
     v.items = r.items;
+    v.gst_split = r.gst_split;
     return v;
 }
 
@@ -434,6 +451,7 @@ VoucherView view_of(const PurchaseRecord& r) {
     v.gst = r.gst_amount;
     v.net = r.net_amount;
     v.items = r.items;
+    v.gst_split = r.gst_split;
     return v;
 }
 
@@ -452,6 +470,7 @@ VoucherView noteView(const Note& r, VoucherKind kind, const QVariant& party) {
     v.gst = r.gst_amount;
     v.net = r.net_amount;
     v.items = r.items;
+    v.gst_split = r.gst_split;
     return v;
 }
 
@@ -525,6 +544,7 @@ VoucherView view_of(VoucherKind kind, const QVariantMap& row) {
     v.kind = kind;
     v.date = col("date");
     v.settlement = col("settlement_ledger");
+    v.gst_split = col("gst_split");
     v.taxable = col("taxable_amount");
     v.gst = col("gst_amount");
     v.items = col("items");

@@ -55,6 +55,20 @@ struct GstParts {
 };
 GstParts split_gst(Paise gst, bool inter_state);
 
+// Which way a sale's, purchase's or note's GST went, as its row keeps it (`gst_split`): all to
+// IGST, or halves to CGST and SGST. The save decides it from the party's master and stores it, so
+// that a later change of the party's state or GSTIN re-splits only vouchers saved after it, and
+// what a voucher posted is what its reversal, its reports, its reprint and the export read.
+inline const QString kGstSplitIgst = QStringLiteral("IGST");
+inline const QString kGstSplitCgstSgst = QStringLiteral("CGST_SGST");
+// The stored text of a split.
+inline QString gst_split_text(bool inter_state) {
+    return inter_state ? kGstSplitIgst : kGstSplitCgstSgst;
+}
+// What a stored split says: IGST (true), CGST and SGST (false), or nothing it can read (no value,
+// as a hand-edited file may have, or other text).
+std::optional<bool> stored_inter_state(const QVariant& gst_split);
+
 // The ledger that takes a voucher's round-off, created in the books the first time one is
 // posted.
 inline const QString kRoundOffLedger = QStringLiteral("Round Off");
@@ -102,6 +116,7 @@ struct VoucherView {
     QVariant gst;
     QVariant net;
     QVariant items;
+    QVariant gst_split;     // as stored; see voucher_inter_state
     QVariant debit_ledger;  // receipt: deposit_to; payment: pay_to; journal: debit_ledger
     QVariant
         credit_ledger;  // receipt: received_from; payment: payment_from; journal: credit_ledger
@@ -165,5 +180,13 @@ LedgerPtr side_ledger(const Books& books, const QVariant& mode, const QVariant& 
 // Whether the party stands outside the firm's state: its GSTIN's (else its state name's) code
 // differs from the firm's. A party no ledger stands for, or without a code, is within it.
 bool is_inter_state(const Books& books, const QVariant& party_name);
+// The split a voucher of the party saved now keeps (is_inter_state), as stored text.
+QString gst_split_for_party(const Books& books, const QVariant& party_name);
+// Whether a stored voucher's GST goes to IGST: its stored split, or for a row that keeps none it
+// can read, the party master's now (is_inter_state).
+bool voucher_inter_state(const Books& books, const QVariant& gst_split, const QVariant& party_name);
+inline bool voucher_inter_state(const Books& books, const VoucherView& v) {
+    return voucher_inter_state(books, v.gst_split, v.party);
+}
 
 }  // namespace zubo

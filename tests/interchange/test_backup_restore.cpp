@@ -313,6 +313,13 @@ TEST_F(BackupRestoreTest, OlderFileLackingOnlyTheUpgradesColumnsRestoresUpgraded
     }
     EXPECT_EQ(restoredPrices, prices) << "purchase_price is filled from sale_price";
     EXPECT_EQ(b.sales.size(), 2u);
+    // The vouchers take the GST split their party's master in the file gives: Ravi Stores is in
+    // the firm's state, Mumbai Supplies in Maharashtra.
+    QStringList splits;
+    for (const SalePtr& s : b.sales) splits << textOf(s->invoice_no) + '=' + textOf(s->gst_split);
+    for (const PurchasePtr& p : b.purchases)
+        splits << textOf(p->invoice_no) + '=' + textOf(p->gst_split);
+    EXPECT_EQ(splits, (QStringList{"INV-001=CGST_SGST", "T-9=CGST_SGST", "B-77=IGST"}));
 }
 
 TEST_F(BackupRestoreTest, KeysPlainFilesAndOtherInstallations) {

@@ -413,12 +413,15 @@ TEST_F(TallyExportTest, SaleEntriesAndRoundOff) {
     }
 }
 
-TEST_F(TallyExportTest, NotesSplitTheirGstByTheParty) {
+// A note's GST goes where the note posted it (its stored split); one stored without a split
+// goes by its party's master.
+TEST_F(TallyExportTest, NotesSplitTheirGstAsTheyKeptItElseByTheParty) {
     const struct {
         const char* what;
         bool debitNote;
         const char* party;
         std::vector<std::pair<const char*, const char*>> entries;
+        const char* split = nullptr;
     } cases[] = {
         {"debit note, other state",
          true,
@@ -438,6 +441,19 @@ TEST_F(TallyExportTest, NotesSplitTheirGstByTheParty) {
           {"Ravi Stores", "105.00"},
           {"CGST OUTPUT", "-2.50"},
           {"SGST OUTPUT", "-2.50"}}},
+        {"debit note kept within the state, its supplier since in another",
+         true,
+         "Mumbai Supplies",
+         {{"Rice", "100.00"},
+          {"Mumbai Supplies", "-105.00"},
+          {"CGST INPUT", "2.50"},
+          {"SGST INPUT", "2.50"}},
+         "CGST_SGST"},
+        {"credit note kept across states, its customer since within",
+         false,
+         "Ravi Stores",
+         {{"Rice", "-100.00"}, {"Ravi Stores", "105.00"}, {"IGST OUTPUT", "-5.00"}},
+         "IGST"},
     };
     for (const auto& c : cases) {
         Books& b = books();
@@ -449,6 +465,7 @@ TEST_F(TallyExportTest, NotesSplitTheirGstByTheParty) {
             n->taxable_amount = 100.0;
             n->gst_amount = 5.0;
             n->net_amount = 105.0;
+            if (c.split) n->gst_split = QLatin1String(c.split);
             b.debit_notes.push_back(n);
         } else {
             auto n = std::make_shared<CreditNoteRecord>();
@@ -458,6 +475,7 @@ TEST_F(TallyExportTest, NotesSplitTheirGstByTheParty) {
             n->taxable_amount = 100.0;
             n->gst_amount = 5.0;
             n->net_amount = 105.0;
+            if (c.split) n->gst_split = QLatin1String(c.split);
             b.credit_notes.push_back(n);
         }
         const std::vector<Voucher> vouchers = vouchersOf(exportVouchers(b));

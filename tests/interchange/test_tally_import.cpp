@@ -326,6 +326,64 @@ TEST_F(TallyImportTest, DeletingImportedVouchersRestoresEveryBalance) {
     EXPECT_EQ(signedBalances(b), before);
 }
 
+// An imported voucher keeps the split its file's tax ledger entries give, whatever the party's
+// master says; one without tax entries takes the master's. Its entries and its deletion follow
+// the kept split.
+TEST_F(TallyImportTest, AnImportedVoucherKeepsTheSplitOfItsFilesTaxEntries) {
+    Books& b = open();
+    ASSERT_TRUE(import_tally_masters_file(b, goldenTallyFile("masters_small_books.xml")).ok());
+    const auto sale = [](const char* number, const char* party, const char* total,
+                         const QByteArray& tax) {
+        return QByteArray("<VOUCHER VCHTYPE=\"Sales\"><DATE>20240610</DATE><VOUCHERNUMBER>") +
+               number + "</VOUCHERNUMBER><PARTYLEDGERNAME>" + party +
+               "</PARTYLEDGERNAME><LEDGERENTRIES.LIST><LEDGERNAME>" + party +
+               "</LEDGERNAME><ISPARTYLEDGER>Yes</ISPARTYLEDGER><AMOUNT>-" + total +
+               "</AMOUNT></LEDGERENTRIES.LIST><LEDGERENTRIES.LIST><LEDGERNAME>Sales Account"
+               "</LEDGERNAME><AMOUNT>100.00</AMOUNT></LEDGERENTRIES.LIST>" +
+               tax + "</VOUCHER>";
+    };
+    const auto tax = [](const char* ledger, const char* amount) {
+        return QByteArray("<LEDGERENTRIES.LIST><LEDGERNAME>") + ledger + "</LEDGERNAME><AMOUNT>" +
+               amount + "</AMOUNT></LEDGERENTRIES.LIST>";
+    };
+    const struct {
+        const char* number;
+        QByteArray voucher;
+        const char* split;
+        std::map<QString, Paise> gstEntries;
+    } rows[] = {
+        {"X-1",
+         sale("X-1", "Ravi Stores", "118.00", tax("IGST OUTPUT", "18.00")),
+         "IGST",
+         {{"IGST OUTPUT", -1800}}},
+        {"X-2",
+         sale("X-2", "Mumbai Supplies", "118.00",
+              tax("CGST OUTPUT", "9.00") + tax("SGST OUTPUT", "9.00")),
+         "CGST_SGST",
+         {{"CGST OUTPUT", -900}, {"SGST OUTPUT", -900}}},
+        {"X-3", sale("X-3", "Mumbai Supplies", "100.00", {}), "IGST", {}},
+        {"X-4", sale("X-4", "Ravi Stores", "100.00", {}), "CGST_SGST", {}},
+    };
+    QByteArray file = "<ENVELOPE>";
+    for (const auto& row : rows) file += row.voucher;
+    file += "</ENVELOPE>";
+    const std::map<QString, QString> before = signedBalances(b);
+    ASSERT_TRUE(import_tally_vouchers_file(b, this->file("split.xml", file)).ok());
+    ASSERT_EQ(b.sales.size(), std::size(rows));
+    for (std::size_t i = 0; i < std::size(rows); ++i) {
+        SCOPED_TRACE(rows[i].number);
+        EXPECT_EQ(textOf(b.sales[i]->gst_split), QLatin1String(rows[i].split));
+        std::map<QString, Paise> gst;
+        for (const LedgerEntry& e : voucher_entries(b, *b.sales[i]).ledgers)
+            if (e.name.contains(QLatin1String("GST"))) gst[e.name] = e.amount;
+        EXPECT_EQ(gst, rows[i].gstEntries);
+    }
+    EXPECT_EQ(signedBalances(b).at(QStringLiteral("IGST OUTPUT")), QStringLiteral("-18.00"));
+    for (const auto& row : rows)
+        ASSERT_TRUE(b.delete_transaction(QStringLiteral("Sales"), QLatin1String(row.number)).ok());
+    EXPECT_EQ(signedBalances(b), before);
+}
+
 namespace {
 
 struct HostileRow {

@@ -6,10 +6,14 @@
 
 #include <ostream>
 
+#include "masters/ledger_saving.h"
+#include "purchases/notes.h"
+#include "purchases/purchase_voucher.h"
 #include "reports/report_catalogue.h"
 #include "reports/report_filters.h"
 #include "reports/report_period.h"
 #include "reports/voucher_reports.h"
+#include "sales/sales_saving.h"
 #include "store/books_fixture.h"
 #include "support/qstring_printing.h"
 #include "support/voucher_rows.h"
@@ -227,7 +231,7 @@ TEST_F(VoucherReportTest, TheReportsSplitIsThePostingsSplit) {
             addParty(b, QLatin1String(c.ledger), QLatin1String(c.gstin), QLatin1String(c.state));
         ReportContext ctx(b);
         EXPECT_EQ(ctx.is_intrastate_with_party(QLatin1String(c.party)), c.intra) << c.what;
-        const ReportGst g = ctx.split(QLatin1String(c.party), 0.05);
+        const ReportGst g = ctx.split(QLatin1String(c.party), QVariant(), 0.05);
         EXPECT_EQ(c.intra ? g.cgst + g.sgst : g.igst, 0.05) << c.what;
         EXPECT_EQ(c.intra ? g.cgst : g.igst, c.intra ? 0.03 : 0.05) << c.what;
     }
@@ -453,6 +457,116 @@ TEST_F(VoucherReportTest, GstReportAddsByDateAndCreditNotesByTheirStoredNet) {
     EXPECT_EQ(t.text(4, 6), rs("0.00"));
     EXPECT_EQ(build(QStringLiteral("Credit Note Report")).total_text,
               QStringLiteral("Total Credit Notes by Month: Rs. 0.00"));
+}
+
+// A sale of 4,250 at 12% to an in-state customer posts CGST and SGST OUTPUT 255 each. After the
+// customer moves to Maharashtra (the firm is in Rajasthan) the reports still show what was
+// posted: the CGST OUTPUT statement closes at CR 255 and IGST OUTPUT lists nothing, and the month
+// list, the drilled month and the GST Report split it as posted. So do a credit note to the same
+// customer (read from its table) and a bill whose supplier's GSTIN was corrected the other way.
+// Deleting the sale puts the three OUTPUT ledgers back where they were.
+TEST_F(VoucherReportTest, ReportsSplitAVoucherAsItPostedAfterItsPartyMoves) {
+    zubo::Books& b = books();
+    const auto party = [&b](const char* name, const char* group, const char* gstin,
+                            const char* state) {
+        addParty(b, QLatin1String(name), QLatin1String(gstin), QLatin1String(state),
+                 QLatin1String(group));
+    };
+    party("Rana & Sons", "Sundry Debtors", "", "Rajasthan");
+    party("Delhi Mills", "Sundry Creditors", "07AAACD1234A1Z5", "");
+    b.save_ledgers_to_file();
+    auto pen = std::make_shared<zubo::InventoryItemRecord>();
+    pen->name = QStringLiteral("Pen");
+    pen->gst = QStringLiteral("18%");
+    pen->opening_qty = QStringLiteral("10.00");
+    b.inventory_items.push_back(pen);
+    b.save_inventory_to_file();
+    const QDate day(2025, 4, 10);
+
+    zubo::SaleDraft sale;
+    sale.invoice_no = QStringLiteral("INV-1");
+    sale.customer_text = QStringLiteral("Rana & Sons");
+    sale.date = day;
+    sale.lines = {zubo::make_sale_ledger_line(QStringLiteral("SALES"), 4250.0, 12)};
+    zubo::store_sale(b, sale);
+    zubo::NoteDraft note;
+    note.note_no = QStringLiteral("CN-1");
+    note.mode = QStringLiteral("Credit");
+    note.party_text = QStringLiteral("Rana & Sons");
+    note.date = day;
+    note.lines = {zubo::NoteLineRecord::make(QStringLiteral("Pen"), 1, 100, 18)};
+    zubo::save_note(b, zubo::NoteKind::Credit, note);
+    zubo::PurchaseDraft bill;
+    bill.invoice_no = QStringLiteral("PB-1");
+    bill.supplier_text = QStringLiteral("Delhi Mills");
+    bill.date = day;
+    bill.lines = {*zubo::make_purchase_ledger_line(b, QStringLiteral("PURCHASE"), nullptr,
+                                                   QStringLiteral("1000"), QStringLiteral("5.0"))};
+    zubo::save_purchase_voucher(b, bill);
+
+    const auto balance = [&b](const char* name) {
+        return zubo::format_ledger_balance(b.find_ledger_by_name(QLatin1String(name)));
+    };
+    ASSERT_EQ(balance("CGST OUTPUT"), QStringLiteral("246.00 CR"));  // 255 less the note's 9
+    ASSERT_EQ(balance("IGST INPUT"), QStringLiteral("50.00 DR"));
+    const auto move = [&b](const char* name, const char* gstin, const char* state) {
+        for (std::size_t i = 0; i < b.ledgers.size(); ++i) {
+            if (b.ledgers[i]->name != QLatin1String(name)) continue;
+            auto changed = std::make_shared<zubo::LedgerRecord>(*b.ledgers[i]);
+            changed->gst_number = QLatin1String(gstin);
+            changed->state = QLatin1String(state);
+            masters::replace_ledger(b, static_cast<int>(i), changed);
+        }
+    };
+    move("Rana & Sons", "", "Maharashtra");
+    move("Delhi Mills", "08AAACD1234A1Z5", "");
+
+    const Period april = period(2025, 4, 1, 2025, 4, 30);
+    const auto statement = [&](const char* ledger) {
+        return build_report(b, ReportRequest{QStringLiteral("Ledger Report"), april, std::nullopt,
+                                             QLatin1String(ledger)});
+    };
+    EXPECT_EQ(statement("CGST OUTPUT").total_text,
+              QStringLiteral("Closing Balance: CR Rs. 246.00"));
+    EXPECT_EQ(statement("SGST OUTPUT").total_text,
+              QStringLiteral("Closing Balance: CR Rs. 246.00"));
+    EXPECT_EQ(statement("IGST OUTPUT").rows.size(), 1u) << "the opening row alone";
+    EXPECT_EQ(statement("IGST INPUT").total_text, QStringLiteral("Closing Balance: DR Rs. 50.00"));
+    EXPECT_EQ(statement("CGST INPUT").rows.size(), 1u);
+
+    // Month lists: Taxable, CGST, SGST, IGST, Net.
+    const struct {
+        const char* report;
+        QStringList cells;
+    } months[] = {
+        {"Sales Report", {"Rs. 4250.00", "Rs. 255.00", "Rs. 255.00", "Rs. 0.00", "Rs. 4760.00"}},
+        {"Credit Note Report", {"Rs. 100.00", "Rs. 9.00", "Rs. 9.00", "Rs. 0.00", "Rs. 118.00"}},
+        {"Purchase Report", {"Rs. 1000.00", "Rs. 0.00", "Rs. 0.00", "Rs. 50.00", "Rs. 1050.00"}},
+    };
+    for (const auto& m : months) {
+        SCOPED_TRACE(m.report);
+        const ReportTable list = build(QLatin1String(m.report));
+        ASSERT_EQ(list.rows.size(), 1u);
+        EXPECT_EQ(rowTexts(list, 0).mid(2), m.cells);
+        const ReportTable drilled =
+            build(QLatin1String(m.report), QStringLiteral("2025-04"), april);
+        ASSERT_EQ(drilled.rows.size(), 2u);
+        QStringList cells = rowTexts(drilled, 1).mid(3, 5);
+        for (QString& c : cells) c.remove(kRupee).remove(QStringLiteral("Rs. "));
+        QStringList want = m.cells;
+        for (QString& c : want) c.remove(QStringLiteral("Rs. "));
+        EXPECT_EQ(cells, want);
+    }
+    const ReportTable gst = build(QStringLiteral("GST Report"), std::nullopt, april);
+    ASSERT_GE(gst.rows.size(), 2u);
+    EXPECT_EQ(rowTexts(gst, 0).mid(2, 3), (QStringList{rs("4150.00"), rs("246.00"), rs("246.00")}));
+    EXPECT_EQ(gst.text(0, 5), rs("0.00"));
+    EXPECT_EQ(rowTexts(gst, 1).mid(3, 3), (QStringList{rs("0.00"), rs("0.00"), rs("50.00")}));
+
+    ASSERT_TRUE(b.delete_transaction(QStringLiteral("Sales"), QStringLiteral("INV-1")).ok());
+    EXPECT_EQ(balance("CGST OUTPUT"), QStringLiteral("9.00 DR"));
+    EXPECT_EQ(balance("SGST OUTPUT"), QStringLiteral("9.00 DR"));
+    EXPECT_EQ(balance("IGST OUTPUT"), QStringLiteral("0.00 CR"));
 }
 
 TEST_F(VoucherReportTest, AnUnreadableDateInsideThePeriodMakesTheFirstGroupWithAnEmptyMonth) {

@@ -795,8 +795,9 @@ TEST_F(TaxInvoiceFromBooks, AReprintPrintsTheStoredFigures) {
                                                              QStringLiteral("08AAAAA0000A1Z5")));
     books.ledgers = {local};
     books._rebuild_ledger_indexes();
-    const TaxInvoice in = tax_invoice_from_books(books, QStringLiteral("T-9"), local, 1000.0,
-                                                 180.05, 1180.05, {}, QDate(2026, 4, 1));
+    const TaxInvoice in =
+        tax_invoice_from_books(books, QStringLiteral("T-9"), local, 1000.0, 180.05, 1180.05,
+                               QVariant(), {}, QDate(2026, 4, 1));
     const RecordingCanvas c = draw(in);
     EXPECT_EQ(summaryLine(c, 5), QStringLiteral("Taxable Value: 1000.00"));
     EXPECT_EQ(summaryLine(c, 10), QStringLiteral("CGST: 90.03"));

@@ -191,18 +191,18 @@ TEST_F(BooksTest, FirstStartCreatesAnEncryptedFileWithTheFullSchema) {
         {"stock_journals", "id voucher_no date narration consumption_items production_items"},
         {"sales",
          "id invoice_no customer taxable_amount gst_amount total_amount date items "
-         "payment_mode round_off narration settlement_ledger"},
+         "payment_mode round_off narration settlement_ledger gst_split"},
         {"purchases",
          "id invoice_no supplier payment_mode date taxable_amount gst_amount "
-         "net_amount items round_off narration settlement_ledger"},
+         "net_amount items round_off narration settlement_ledger gst_split"},
         {"debit_notes",
          "id note_no supplier mode date taxable_amount gst_amount round_off "
          "net_amount items narration original_invoice_no original_invoice_date "
-         "settlement_ledger"},
+         "settlement_ledger gst_split"},
         {"credit_notes",
          "id note_no customer mode date taxable_amount gst_amount round_off "
          "net_amount items narration original_invoice_no original_invoice_date "
-         "settlement_ledger"},
+         "settlement_ledger gst_split"},
         {"announcements", "id title message date type"},
     };
     for (const Row& row : rows)
@@ -544,6 +544,77 @@ TEST_F(OlderFileTest, APlainOlderFileIsConvertedAndUpgradedWithEveryRow) {
     expectUpgradedBooks(openBooks());
     setLogSink({});
     EXPECT_TRUE(infoLines.filter(QStringLiteral("migrated")).isEmpty());
+}
+
+// The vouchers of an older file get, once, the GST split their party's master gives at the
+// upgrade (the party found as the posting finds it); a later change of the master, or a row
+// left without a split, does not start the filling again. A row without a split reads the
+// master's split as it is now.
+TEST_F(OlderFileTest, OlderVouchersGetTheSplitOfTheirPartysMasterOnce) {
+    writeOlderFile(dbPath());
+    {
+        Database db(dbPath());
+        for (const char* sql : {
+                 "INSERT INTO ledgers (name, group_name, closing_type, closing_amount, gst_number) "
+                 "VALUES ('Mumbai Stores', 'Sundry Debtors', 'DR', 0, ' 27AAACM1234A1Z5')",
+                 "INSERT INTO ledgers (name, group_name, closing_type, closing_amount, gst_number) "
+                 "VALUES ('Acme', 'Sundry Creditors', 'CR', 0, '07AAACA1234A1Z5')",
+                 "INSERT INTO sales (invoice_no, customer, taxable_amount, gst_amount, "
+                 "total_amount, date, items, payment_mode) VALUES ('INV-003', ' mumbai stores ', "
+                 "100, 18, 118, '2025-04-03', '', 'Credit')",
+             })
+            db.execute(QString::fromUtf8(sql));
+        db.commit();
+    }
+    const QVariantMap firm{{QStringLiteral("gstin"), QStringLiteral("08AAAAA0000A1Z5")}};
+    const auto splits = [](Database& db, const char* table, const char* number) {
+        QStringList out;
+        Statement st = db.prepare(QStringLiteral("SELECT %1, gst_split FROM %2 ORDER BY id")
+                                      .arg(QLatin1String(number), QLatin1String(table)));
+        while (st.step())
+            out << st.text(0) + QLatin1Char('=') +
+                       (st.isNull(1) ? QStringLiteral("NULL") : st.text(1));
+        return out;
+    };
+    const struct {
+        const char* table;
+        const char* number;
+        QStringList expected;
+    } rows[] = {
+        {"sales", "invoice_no", {"INV-001=CGST_SGST", "INV-002=CGST_SGST", "INV-003=IGST"}},
+        {"purchases", "invoice_no", {"B-7=IGST"}},
+        {"debit_notes", "note_no", {"DN-001=IGST"}},
+        {"credit_notes", "note_no", {"CN-001=CGST_SGST", "CN-002=CGST_SGST", "CN-003=CGST_SGST"}},
+    };
+    {
+        Books& books = openBooks(firm);
+        for (const auto& row : rows)
+            EXPECT_EQ(splits(books.conn(), row.table, row.number), row.expected) << row.table;
+        EXPECT_EQ(textOf(books.sales[2]->gst_split), QStringLiteral("IGST"));
+        // Mumbai Stores' GSTIN corrected to the firm's state; one row's split lost by hand.
+        books.conn().execute(QStringLiteral(
+            "UPDATE ledgers SET gst_number = '08AAACM1234A1Z5' WHERE name = 'Mumbai Stores'"));
+        books.conn().execute(
+            QStringLiteral("UPDATE purchases SET gst_split = NULL WHERE invoice_no = 'B-7'"));
+        books.conn().commit();
+        closeBooks();
+    }
+    Books& books = openBooks(firm);
+    for (const auto& row : rows) {
+        QStringList expected = row.expected;
+        if (QLatin1String(row.table) == QLatin1String("purchases"))
+            expected = QStringList{"B-7=NULL"};
+        EXPECT_EQ(splits(books.conn(), row.table, row.number), expected) << row.table;
+    }
+    // The kept IGST sale still posts IGST; the purchase without a split takes Acme's master.
+    const auto posts = [&books](const VoucherView& v, const char* ledger) {
+        for (const LedgerEntry& e : voucher_entries(books, v).ledgers)
+            if (e.name == QLatin1String(ledger)) return true;
+        return false;
+    };
+    EXPECT_TRUE(posts(view_of(*books.sales[2]), "IGST OUTPUT"));
+    EXPECT_FALSE(books.purchases[0]->gst_split.isValid());
+    EXPECT_TRUE(posts(view_of(*books.purchases[0]), "IGST INPUT"));
 }
 
 // A plain older file that another program holds locked at start-up: the start waits the lock out

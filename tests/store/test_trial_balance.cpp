@@ -13,10 +13,14 @@
 #include "common/numbers.h"
 #include "common/stock_journal_json.h"
 #include "interchange/tally_items.h"
+#include "masters/ledger_saving.h"
+#include "purchases/note_pdf.h"
 #include "purchases/notes.h"
+#include "purchases/purchase_invoice_pdf.h"
 #include "purchases/purchase_voucher.h"
 #include "reports/balance_reports.h"
 #include "sales/sales_saving.h"
+#include "sales/tax_invoice_pdf.h"
 #include "store/books_fixture.h"
 #include "store/ledger_postings.h"
 #include "store/voucher_entries.h"
@@ -786,6 +790,221 @@ TEST_F(TrialBalanceTest, AnIndexBuiltInStepsAroundSavesAgreesWithOneBuiltAfresh)
     index.clear();
     EXPECT_EQ(everyStatement(b), stepped);
     expectReportsAgree(b, "built in steps");
+}
+
+// A party's state or GSTIN changed after its vouchers (a customer who moved, a GSTIN typed
+// wrong): each stored voucher keeps the split it posted, in its entries, the ledger statements,
+// its reprint and its reversal, while a voucher saved after the change takes the new split.
+// Deleting both puts every tax ledger back exactly where it was.
+TEST_F(TrialBalanceTest, AVoucherKeepsItsGstSplitWhenItsPartysStateOrGstinChanges) {
+    Books& b = setUpBooks();
+    // An in-state customer known by its state name alone (the firm is in Rajasthan, 08).
+    auto rana = std::make_shared<LedgerRecord>();
+    rana->name = QStringLiteral("Rana & Sons");
+    rana->group = QStringLiteral("Sundry Debtors");
+    rana->opening_type = rana->closing_type = QStringLiteral("DR");
+    rana->opening_amount = rana->closing_amount = 0.0;
+    rana->state = QStringLiteral("Rajasthan");
+    b.ledgers.push_back(rana);
+    b.round_off_ledger();
+    b.save_ledgers_to_file();
+
+    enum class Kind { Sale, Purchase, DebitNote, CreditNote };
+    struct Row {
+        const char* what;
+        Kind kind;
+        const char* party;
+        const char* newGstin;
+        const char* newState;
+        bool interBefore;
+    };
+    const Row rows[] = {
+        {"a sale whose customer moves to Maharashtra", Kind::Sale, "Rana & Sons", "", "Maharashtra",
+         false},
+        {"a sale whose customer's GSTIN is corrected to the firm's state", Kind::Sale,
+         "Mumbai Stores", "08AAACM1234A1Z5", "", true},
+        {"a purchase whose supplier's GSTIN is corrected to Delhi", Kind::Purchase,
+         "Mehta Supplies", "07AAACM9999A1Z5", "", false},
+        {"a debit note whose supplier's GSTIN is corrected to Rajasthan", Kind::DebitNote,
+         "Delhi Mills", "08AAACD1234A1Z5", "", true},
+        {"a credit note whose customer's GSTIN is corrected to Maharashtra", Kind::CreditNote,
+         "Ravi Traders", "27AAACR1234A1Z5", "", false},
+    };
+    const auto balances = [&b] {
+        std::map<QString, QString> out;
+        for (const LedgerPtr& l : b.ledgers) out[textOf(l->name)] = format_ledger_balance(l);
+        return out;
+    };
+    const auto entriesOf = [&b](const VoucherView& v) {
+        std::map<QString, Paise> out;
+        for (const LedgerEntry& e : voucher_entries(b, v).ledgers) out[e.name] += e.amount;
+        return out;
+    };
+    const auto setMaster = [&b](const QString& name, const QString& gstin, const QString& state) {
+        for (std::size_t i = 0; i < b.ledgers.size(); ++i) {
+            if (textOf(b.ledgers[i]->name) != name) continue;
+            auto changed = std::make_shared<LedgerRecord>(*b.ledgers[i]);
+            changed->gst_number = gstin;
+            changed->state = state;
+            masters::replace_ledger(b, static_cast<int>(i), changed);
+            return;
+        }
+        FAIL() << "no ledger " << name.toStdString();
+    };
+    const char* kKindNames[] = {"Sales", "Purchase", "Debit Note", "Credit Note"};
+
+    int n = 0;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        const QString party = QString::fromLatin1(row.party);
+        const LedgerPtr master = b.find_ledger_by_name(party);
+        ASSERT_TRUE(master);
+        const QString oldGstin = textOf(master->gst_number);
+        const QString oldState = textOf(master->state);
+        const std::map<QString, QString> before = balances();
+
+        // Saves a voucher of the row's kind to the party through its saver; gives its number.
+        const auto save = [&]() -> QString {
+            const QString number = QStringLiteral("K-%1").arg(++n);
+            switch (row.kind) {
+                case Kind::Sale: {
+                    SaleDraft d;
+                    d.invoice_no = number;
+                    d.customer_text = party;
+                    d.date = QDate(2026, 6, 1);
+                    SaleLineRecord line = make_sale_item_line(*b.inventory_items[0], 10, 425);
+                    line.gst_rate = 12;
+                    line.recompute();
+                    d.lines = {line};
+                    store_sale(b, d);
+                    break;
+                }
+                case Kind::Purchase: {
+                    PurchaseDraft d;
+                    d.invoice_no = number;
+                    d.supplier_text = party;
+                    d.date = QDate(2026, 6, 1);
+                    d.lines = {*make_purchase_item_line(b, QStringLiteral("Pen"), nullptr,
+                                                        QStringLiteral("10"),
+                                                        QStringLiteral("425"))};
+                    save_purchase_voucher(b, d);
+                    break;
+                }
+                case Kind::DebitNote:
+                case Kind::CreditNote: {
+                    NoteDraft d;
+                    d.note_no = number;
+                    d.mode = QStringLiteral("Credit");
+                    d.party_text = party;
+                    d.date = QDate(2026, 6, 1);
+                    d.lines = {NoteLineRecord::make(QStringLiteral("Pen"), 10, 425, 12)};
+                    save_note(b, row.kind == Kind::DebitNote ? NoteKind::Debit : NoteKind::Credit,
+                              d);
+                    break;
+                }
+            }
+            return number;
+        };
+        // The stored voucher of the number as its readers see it, and how its reprint splits.
+        struct Stored {
+            VoucherView view;
+            bool printedInterState = false;
+            GstSplit printedSplit;
+        };
+        const auto stored = [&](const QString& number) {
+            Stored out;
+            const auto pick = [&](const auto& list, auto field) {
+                for (const auto& r : list)
+                    if (textOf((*r).*field) == number) return r;
+                return std::decay_t<decltype(list.front())>();
+            };
+            switch (row.kind) {
+                case Kind::Sale: {
+                    const SalePtr s = pick(b.sales, &SaleRecord::invoice_no);
+                    out.view = view_of(*s);
+                    const TaxInvoice in = tax_invoice_from_books(
+                        b, number, b.find_ledger_by_name(s->customer), numberOf(s->taxable_amount),
+                        numberOf(s->gst_amount), numberOf(s->total_amount), s->gst_split, {},
+                        QDate(2026, 6, 1));
+                    out.printedInterState = in.inter_state;
+                    out.printedSplit = in.split;
+                    break;
+                }
+                case Kind::Purchase: {
+                    const PurchasePtr p = pick(b.purchases, &PurchaseRecord::invoice_no);
+                    out.view = view_of(*p);
+                    const PurchaseInvoice in = purchase_invoice_from_books(b, *p);
+                    out.printedInterState = in.inter_state;
+                    out.printedSplit = in.split;
+                    break;
+                }
+                case Kind::DebitNote: {
+                    const DebitNotePtr d = pick(b.debit_notes, &DebitNoteRecord::note_no);
+                    out.view = view_of(*d);
+                    const NoteDocument in = note_document_from_books(b, *d);
+                    out.printedInterState = in.inter_state;
+                    out.printedSplit = in.split;
+                    break;
+                }
+                case Kind::CreditNote: {
+                    const CreditNotePtr c = pick(b.credit_notes, &CreditNoteRecord::note_no);
+                    out.view = view_of(*c);
+                    const NoteDocument in = note_document_from_books(b, *c);
+                    out.printedInterState = in.inter_state;
+                    out.printedSplit = in.split;
+                    break;
+                }
+            }
+            return out;
+        };
+        const auto expectSplit = [&](const Stored& s, bool inter, const char* when) {
+            const std::map<QString, Paise> e = entriesOf(s.view);
+            const bool sales = row.kind == Kind::Sale || row.kind == Kind::CreditNote;
+            const QString igst =
+                sales ? QStringLiteral("IGST OUTPUT") : QStringLiteral("IGST INPUT");
+            const QString cgst =
+                sales ? QStringLiteral("CGST OUTPUT") : QStringLiteral("CGST INPUT");
+            EXPECT_EQ(textOf(s.view.gst_split), gst_split_text(inter)) << when;
+            EXPECT_EQ(e.count(igst) == 1, inter) << when;
+            EXPECT_EQ(e.count(cgst) == 1, !inter) << when;
+            EXPECT_EQ(s.printedInterState, inter) << when;
+            EXPECT_EQ(s.printedSplit.igst > 0, inter) << when;
+            EXPECT_EQ(s.printedSplit.cgst > 0, !inter) << when;
+        };
+
+        const QString first = save();
+        const Stored firstSaved = stored(first);
+        const std::map<QString, Paise> firstEntries = entriesOf(firstSaved.view);
+        expectSplit(firstSaved, row.interBefore, "saved");
+        expectReportsAgree(b, "before the change");
+
+        setMaster(party, QString::fromLatin1(row.newGstin), QString::fromLatin1(row.newState));
+        ASSERT_EQ(is_inter_state(b, party), !row.interBefore)
+            << "the master now splits the other way";
+        const Stored kept = stored(first);
+        expectSplit(kept, row.interBefore, "after the change");
+        EXPECT_EQ(entriesOf(kept.view), firstEntries);
+        expectTally(b, row.what);
+        expectReportsAgree(b, row.what);
+        expectFileEqualsMemory(b, row.what);
+
+        // A voucher saved now takes the master as it is.
+        const QString second = save();
+        expectSplit(stored(second), !row.interBefore, "saved after the change");
+        expectTally(b, row.what);
+        expectReportsAgree(b, row.what);
+
+        const QString kind = QString::fromLatin1(kKindNames[static_cast<int>(row.kind)]);
+        ASSERT_TRUE(b.delete_transaction(kind, first).ok());
+        expectTally(b, row.what);
+        expectReportsAgree(b, row.what);
+        ASSERT_TRUE(b.delete_transaction(kind, second).ok());
+        EXPECT_EQ(balances(), before) << "every ledger, the six tax ledgers included, as before";
+        expectFileEqualsMemory(b, row.what);
+
+        setMaster(party, oldGstin, oldState);
+        if (HasFailure()) return;
+    }
 }
 
 }  // namespace
