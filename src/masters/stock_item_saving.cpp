@@ -1,5 +1,6 @@
 #include "masters/stock_item_saving.h"
 
+#include <algorithm>
 #include <utility>
 #include <vector>
 
@@ -63,6 +64,31 @@ void renameIn(std::vector<std::shared_ptr<R>>& list, const QString& old_name,
     }
 }
 
+// A stock journal's lines name their item whole, so a line is the item's when its name is the old
+// name exactly (letter case too), as an item line of the other kinds is; each line list that
+// changes is written once.
+void renameInStockJournals(std::vector<zubo::StockJournalPtr>& list, const QString& old_name,
+                           const QString& new_name, zubo::VoucherRewrite& rewrite) {
+    using Lines = std::vector<zubo::StockJournalLine>;
+    for (const zubo::StockJournalPtr& rec : list) {
+        if (!rec) continue;
+        for (Lines zubo::StockJournalRecord::*field :
+             {&zubo::StockJournalRecord::consumption_items,
+              &zubo::StockJournalRecord::production_items}) {
+            const Lines& stored = (*rec).*field;
+            const auto names = [&](const zubo::StockJournalLine& line) {
+                return zubo::textOf(line.name) == old_name;
+            };
+            if (std::none_of(stored.begin(), stored.end(), names)) continue;
+            Lines lines = stored;
+            for (zubo::StockJournalLine& line : lines) {
+                if (names(line)) line.name = new_name;
+            }
+            rewrite.set_lines(rec, field, std::move(lines));
+        }
+    }
+}
+
 }  // namespace
 
 void append_stock_item(zubo::Books& books, zubo::InventoryItemPtr item,
@@ -119,6 +145,7 @@ void rename_item_lines(zubo::Books& books, const QString& old_name_in, const QSt
     renameIn(books.purchases, oldName, newName, rewrite);
     renameIn(books.debit_notes, oldName, newName, rewrite);
     renameIn(books.credit_notes, oldName, newName, rewrite);
+    renameInStockJournals(books.stock_journals, oldName, newName, rewrite);
     try {
         db.execute(QStringLiteral("UPDATE inventory_serials SET item_name = ? WHERE item_name = ?"),
                    {newName, oldName});

@@ -1,9 +1,10 @@
 // Changes to the stock-item list that are written at once, each in one transaction: a new item
 // with its opening serials, an altered item (with the rename carried into the stored sales,
-// purchase and note lines and the serial registry), a removed item. When anything fails the
-// transaction is rolled back and the lists are put back as they were (the same record objects,
-// their ids and texts too), so a rename never reaches the vouchers without the item, nor the
-// item without its serials. Also the usage test that holds an item against deletion.
+// purchase, note and stock-journal lines and the serial registry), a removed item. When
+// anything fails the transaction is rolled back and the lists are put back as they were (the
+// same record objects, their ids and texts too), so a rename never reaches the vouchers without
+// the item, nor the item without its serials. Also the usage test that holds an item against
+// deletion.
 #pragma once
 
 #include <QString>
@@ -35,8 +36,9 @@ void replace_stock_item(zubo::Books& books, int index, zubo::InventoryItemPtr it
 void remove_stock_item(zubo::Books& books, int index);
 
 // Renames the item's lines in the items texts of the in-memory sales, purchases, debit notes and
-// credit notes, writing each changed row by its id (never a whole table: a firm may keep years
-// of sales), and the item's rows of the serial registry. Joins the open transaction and
+// credit notes and in the line lists of the stock journals, writing each changed row by its id
+// (never a whole table: a firm may keep years of sales), and the item's rows of the serial
+// registry. Joins the open transaction and
 // commits nothing; the caller owns the transaction and, on failure, puts memory back through
 // `rewrite`. Names are trimmed; nothing happens when either is empty or both are equal. A failure
 // of the registry update is logged and passed over (the item may keep serials under a name

@@ -1,6 +1,7 @@
 #include "store/voucher_rewrite.h"
 
 #include "common/errors.h"
+#include "common/stock_journal_json.h"
 #include "store/books.h"
 
 namespace zubo {
@@ -30,6 +31,23 @@ void VoucherRewrite::write(const char* table, const char* column, const QVariant
         throw ZuboError(QStringLiteral("Row %1 of %2 is no longer stored")
                             .arg(textOf(id), QLatin1String(table)));
     }
+}
+
+void VoucherRewrite::set_lines(const StockJournalPtr& record,
+                               std::vector<StockJournalLine> StockJournalRecord::*field,
+                               std::vector<StockJournalLine> lines) {
+    if (!record) return;
+    const char* column = field == &StockJournalRecord::consumption_items  ? "consumption_items"
+                         : field == &StockJournalRecord::production_items ? "production_items"
+                                                                          : nullptr;
+    if (!column) throw_unknown_field(tables::kStockJournals);
+    const QString json = stock_journal_lines_json(lines);
+    putBack_.push_back([record, field, before = std::move((*record).*field)]() mutable {
+        (*record).*field = std::move(before);
+    });
+    (*record).*field = std::move(lines);
+    changed(VoucherKind::StockJournal);
+    if (record->id.isValid()) write(tables::kStockJournals, column, record->id, json);
 }
 
 void VoucherRewrite::restore() {

@@ -23,8 +23,8 @@ namespace zubo {
 
 class Books;
 
-// Where each voucher record type is stored. Stock journals, whose lines are JSON, are not
-// changed field by field.
+// Where each voucher record type is stored. Stock journals, whose lines are JSON lists, are
+// changed a whole line list at a time (VoucherRewrite::set_lines).
 template <class R>
 struct StoredVoucher;
 
@@ -76,6 +76,13 @@ public:
         changed(StoredVoucher<R>::kind);
         if (record->id.isValid()) write(StoredVoucher<R>::table(), column, record->id, value);
     }
+
+    // Sets one line list of a stock journal (its consumption or its production) in memory and
+    // its column, written as the row writers write it (stock_journal_lines_json), by id as set()
+    // does.
+    void set_lines(const StockJournalPtr& record,
+                   std::vector<StockJournalLine> StockJournalRecord::*field,
+                   std::vector<StockJournalLine> lines);
 
     // Puts every field back in memory, the latest change first (after the transaction was
     // rolled back), and tells the books again.

@@ -1,7 +1,7 @@
 // A master changed after its vouchers: a renamed ledger takes its stored vouchers with it, a
-// corrected opening moves the balance, and a renamed stock item shows at once in the reports.
-// After each change the books tally, every statement closes at its ledger's balance and the
-// file holds what memory holds.
+// corrected opening moves the balance, and a renamed stock item takes its stored sales and stock
+// journals with it. After each change the books tally, every statement closes at its ledger's
+// balance and the file holds what memory holds.
 #include <gtest/gtest.h>
 
 #include <map>
@@ -13,6 +13,7 @@
 #include "reports/balance_reports.h"
 #include "sales/sales_saving.h"
 #include "store/books_fixture.h"
+#include "store/database.h"
 #include "store/voucher_entries.h"
 #include "support/builders.h"
 #include "vouchers/cash_vouchers.h"
@@ -135,6 +136,7 @@ protected:
         EXPECT_EQ(maps(reopened.sales), maps(b.sales)) << step;
         EXPECT_EQ(maps(reopened.receipts), maps(b.receipts)) << step;
         EXPECT_EQ(maps(reopened.journal_entries), maps(b.journal_entries)) << step;
+        EXPECT_EQ(maps(reopened.stock_journals), maps(b.stock_journals)) << step;
         EXPECT_EQ(maps(reopened.inventory_items), maps(b.inventory_items)) << step;
     }
 };
@@ -250,30 +252,77 @@ TEST_F(MasterChangesTest, ACorrectedOpeningMovesTheBalanceByTheDifference) {
     }
 }
 
+// The rename reaches the stored sale and stored stock journals, so the item's reports count
+// their movements under the new name at once, and deleting a stock journal afterwards puts the
+// renamed item's stock back. An item whose name merely contains the old one is untouched.
 TEST_F(MasterChangesTest, ARenamedStockItemShowsAtOnceInTheReports) {
     Books& b = setUpBooks();
+    b.inventory_items.push_back(makeItem(QStringLiteral("Blue Pen"), QStringLiteral("10")));
+    b.save_inventory_to_file();
     sell(b, QStringLiteral("INV-1"), QStringLiteral("Rana & Sons"));
+    StockJournalDraft journal;
+    journal.date = QDate(2026, 5, 11);
+    journal.consumption = {{QStringLiteral("Pen"), 3.0, 10.0},
+                           {QStringLiteral("Blue Pen"), 1.0, 15.0}};
+    journal.production = {{QStringLiteral("Blue Pen"), 4.0, 15.0}};
+    const QString journalNo = save_stock_journal_voucher(b, journal);
     // The reports have been read, so the kept postings hold the old name.
     const reports::ReportTable before = reports::stock_summary(b, kYear);
-    ASSERT_EQ(before.rows.size(), 1u);
-    EXPECT_EQ(before.text(0, 5), QStringLiteral("2.00"));
+    ASSERT_EQ(before.rows.size(), 2u);
+    EXPECT_EQ(before.text(0, 5), QStringLiteral("5.00"));
+    const QString blueLedger =
+        reports::item_ledger(b, QStringLiteral("Blue Pen"), kYear).total_text;
 
     auto pencil = std::make_shared<InventoryItemRecord>(*b.inventory_items[0]);
     pencil->name = QStringLiteral("Pencil");
     masters::replace_stock_item(b, 0, pencil, std::nullopt, QString());
+    expectTrue(b, "item renamed");
 
     const reports::ReportTable after = reports::stock_summary(b, kYear);
-    ASSERT_EQ(after.rows.size(), 1u);
+    ASSERT_EQ(after.rows.size(), 2u);
     EXPECT_EQ(after.text(0, 0), QStringLiteral("Pencil"));
     EXPECT_EQ(after.text(0, 1), QStringLiteral("100.00"));  // opening
-    EXPECT_EQ(after.text(0, 5), QStringLiteral("2.00"));    // outward
-    EXPECT_EQ(after.text(0, 7), QStringLiteral("98.00"));   // closing
+    EXPECT_EQ(after.text(0, 5), QStringLiteral("5.00"));    // outward: the sale and the journal
+    EXPECT_EQ(after.text(0, 7), QStringLiteral("95.00"));   // closing
+    EXPECT_EQ(after.text(1, 7), QStringLiteral("13.00"));   // Blue Pen: 10 - 1 + 4
     const VoucherEntries entries = voucher_entries(b, *b.sales[0]);
     ASSERT_EQ(entries.stock.size(), 1u);
     EXPECT_EQ(entries.stock[0].name, QStringLiteral("Pencil"));
     const reports::ReportTable moves = reports::item_ledger(b, QStringLiteral("Pencil"), kYear);
     EXPECT_EQ(moves.total_text, QStringLiteral("Opening: 100.00 | Total Inwards: 0.00 | Total "
-                                               "Outwards: 2.00 | Closing: 98.00"));
+                                               "Outwards: 5.00 | Closing: 95.00"));
+    EXPECT_EQ(moves.rows.size(), 3u);  // the opening, the sale, the journal
+    EXPECT_TRUE(reports::item_ledger(b, QStringLiteral("Pen"), kYear)
+                    .total_text.contains(QStringLiteral("Total Outwards: 0.00")));
+    EXPECT_EQ(reports::item_ledger(b, QStringLiteral("Blue Pen"), kYear).total_text, blueLedger);
+
+    // The stored journal names the new item, in memory and in the file, as the row writer
+    // writes it; the Blue Pen lines stay.
+    const StockJournalRecord& stored = *b.stock_journals[0];
+    ASSERT_EQ(stored.consumption_items.size(), 2u);
+    EXPECT_EQ(textOf(stored.consumption_items[0].name), QStringLiteral("Pencil"));
+    EXPECT_EQ(textOf(stored.consumption_items[1].name), QStringLiteral("Blue Pen"));
+    EXPECT_EQ(textOf(stored.production_items[0].name), QStringLiteral("Blue Pen"));
+    {
+        Statement row = b.conn().prepare(
+            QStringLiteral("SELECT consumption_items, production_items FROM stock_journals"));
+        ASSERT_TRUE(row.step());
+        EXPECT_EQ(row.text(0),
+                  QStringLiteral(R"([{"name": "Pencil", "qty": 3.0, "rate": 10.0}, )"
+                                 R"({"name": "Blue Pen", "qty": 1.0, "rate": 15.0}])"));
+        EXPECT_EQ(row.text(1),
+                  QStringLiteral(R"([{"name": "Blue Pen", "qty": 4.0, "rate": 15.0}])"));
+    }
+
+    // Deleting the journal now gives the renamed item its stock back exactly.
+    ASSERT_TRUE(b.delete_transaction(QStringLiteral("Stock Journal"), journalNo).ok());
+    EXPECT_EQ(textOf(b.inventory_items[0]->opening_qty), QStringLiteral("98.00"));
+    EXPECT_EQ(numberOf(b.inventory_items[1]->opening_qty), 10.0);
+    const reports::ReportTable deleted = reports::stock_summary(b, kYear);
+    EXPECT_EQ(deleted.text(0, 5), QStringLiteral("2.00"));
+    EXPECT_EQ(deleted.text(0, 7), QStringLiteral("98.00"));
+    EXPECT_EQ(deleted.text(1, 7), QStringLiteral("10.00"));
+    expectTrue(b, "journal deleted");
 }
 
 }  // namespace

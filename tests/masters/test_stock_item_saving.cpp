@@ -32,7 +32,8 @@ protected:
         return rec;
     }
 
-    // Three sales, a purchase and a note of each kind, stored, for the rename to work through.
+    // Three sales, a purchase, a note of each kind and two stock journals, stored, for the rename
+    // to work through.
     void storeVouchers(zubo::Books& books) {
         auto sale = [&](const char* no, const char* items) {
             auto s = std::make_shared<zubo::SaleRecord>();
@@ -59,10 +60,18 @@ protected:
         books.save_purchases_to_file();
         books.save_debit_notes_to_file();
         books.save_credit_notes_to_file();
-        auto sj = std::make_shared<zubo::StockJournalRecord>();
-        sj->voucher_no = QStringLiteral("SJ-001");
-        sj->consumption_items.push_back({QStringLiteral("Pen"), 1.0, 10.0});
-        books.stock_journals.push_back(sj);
+        auto journal = [&](const char* no, std::vector<zubo::StockJournalLine> consumption,
+                           std::vector<zubo::StockJournalLine> production) {
+            auto sj = std::make_shared<zubo::StockJournalRecord>();
+            sj->voucher_no = QString::fromLatin1(no);
+            sj->consumption_items = std::move(consumption);
+            sj->production_items = std::move(production);
+            books.stock_journals.push_back(sj);
+        };
+        journal("SJ-001",
+                {{QStringLiteral("Pen"), 1.0, 10.0}, {QStringLiteral("Blue Pen"), 2.0, 15.0}},
+                {{QStringLiteral("Ink"), 1.0, 3.0}, {QStringLiteral("Pen"), 1.5, 10.0}});
+        journal("SJ-002", {{QStringLiteral("Blue Pen"), 1.0, 15.0}}, {});
         books.insert_new_voucher_rows(zubo::VoucherKind::StockJournal);
         books.conn().commit();
     }
@@ -82,6 +91,11 @@ protected:
     }
     QStringList storedItems(const char* table) {
         return column(QStringLiteral("SELECT items FROM %1 ORDER BY id").arg(QLatin1String(table)));
+    }
+    QStringList storedJournalLines() {
+        return column(
+            QStringLiteral("SELECT consumption_items || ' | ' || production_items "
+                           "FROM stock_journals ORDER BY id"));
     }
     QStringList serialRows() {
         return column(QStringLiteral(
@@ -147,18 +161,35 @@ TEST_F(StockItemSavingTest, ARenameRewritesExactlyTheRowsThatNameTheItem) {
               QStringList{newName + QStringLiteral(" x1.00 @₹8.00 (GST 18.0%)")});
     EXPECT_EQ(storedItems("credit_notes"),
               QStringList{QStringLiteral("Blue Pen x1.00 @₹15.00 (GST 18.0%)")});
-    // Memory holds the same texts; stock journals keep the old name.
+    // Stock-journal lines that name the item exactly take the new name, written as the row
+    // writer writes them (the backslash escaped).
+    const QString json = QStringLiteral(R"(A+B (1) $1 \\1)");
+    EXPECT_EQ(
+        storedJournalLines(),
+        (QStringList{QStringLiteral(R"([{"name": "%1", "qty": 1.0, "rate": 10.0}, )"
+                                    R"({"name": "Blue Pen", "qty": 2.0, "rate": 15.0}] | )"
+                                    R"([{"name": "Ink", "qty": 1.0, "rate": 3.0}, )"
+                                    R"({"name": "%1", "qty": 1.5, "rate": 10.0}])")
+                         .arg(json),
+                     QStringLiteral(R"([{"name": "Blue Pen", "qty": 1.0, "rate": 15.0}] | [])")}));
+    // Memory holds the same texts.
     EXPECT_EQ(zubo::textOf(books.sales[2]->items), storedItems("sales")[2]);
-    EXPECT_EQ(zubo::textOf(books.stock_journals[0]->consumption_items[0].name),
-              QStringLiteral("Pen"));
-    // Only the four rows that name the item were written, each once, and ids stay.
+    const zubo::StockJournalRecord& sj = *books.stock_journals[0];
+    EXPECT_EQ(zubo::textOf(sj.consumption_items[0].name), newName);
+    EXPECT_EQ(zubo::textOf(sj.consumption_items[1].name), QStringLiteral("Blue Pen"));
+    EXPECT_EQ(zubo::textOf(sj.production_items[0].name), QStringLiteral("Ink"));
+    EXPECT_EQ(zubo::textOf(sj.production_items[1].name), newName);
+    // Only the rows that name the item were written, each once (a stock journal once per line
+    // list), and ids stay.
     EXPECT_EQ(
         column(QStringLiteral("SELECT tbl || ':' || row_id FROM written ORDER BY tbl, row_id"),
                &books.conn()),
         (QStringList{QStringLiteral("debit_notes:") + books.debit_notes[0]->id.toString(),
                      QStringLiteral("purchases:") + books.purchases[0]->id.toString(),
                      QStringLiteral("sales:") + books.sales[0]->id.toString(),
-                     QStringLiteral("sales:") + books.sales[2]->id.toString()}));
+                     QStringLiteral("sales:") + books.sales[2]->id.toString(),
+                     QStringLiteral("stock_journals:") + sj.id.toString(),
+                     QStringLiteral("stock_journals:") + sj.id.toString()}));
     EXPECT_EQ(books.sales[0]->id, firstSaleId);
     EXPECT_EQ(serialRows(),
               (QStringList{newName + QStringLiteral("|S1|available|OPENING|2026-04-01"),
@@ -170,6 +201,10 @@ TEST_F(StockItemSavingTest, ARenameRewritesExactlyTheRowsThatNameTheItem) {
     masters::replace_stock_item(books, 1, item(QStringLiteral("BLUE PEN")), std::nullopt, kDate);
     EXPECT_EQ(storedItems("credit_notes"),
               QStringList{QStringLiteral("BLUE PEN x1.00 @₹15.00 (GST 18.0%)")});
+    EXPECT_EQ(storedJournalLines()[1],
+              QStringLiteral(R"([{"name": "BLUE PEN", "qty": 1.0, "rate": 15.0}] | [])"));
+    EXPECT_EQ(zubo::textOf(books.stock_journals[0]->consumption_items[1].name),
+              QStringLiteral("BLUE PEN"));
 }
 
 TEST_F(StockItemSavingTest, AFailureAtAnyStepLeavesDatabaseAndMemoryAsTheyWere) {
@@ -182,6 +217,8 @@ TEST_F(StockItemSavingTest, AFailureAtAnyStepLeavesDatabaseAndMemoryAsTheyWere) 
     const QStringList salesBefore = storedItems("sales");
     const QString memoryBefore = zubo::textOf(books.sales[0]->items);
     const QStringList serialsBefore = serialRows();
+    const QStringList journalsBefore = storedJournalLines();
+    const QVariantMap journalMemoryBefore = zubo::toMap(*books.stock_journals[0]);
 
     struct {
         const char* what;
@@ -191,6 +228,7 @@ TEST_F(StockItemSavingTest, AFailureAtAnyStepLeavesDatabaseAndMemoryAsTheyWere) 
     } faults[] = {
         {"stock-item table", "inventory", "INSERT", true},
         {"a voucher row", "purchases", "UPDATE", false},
+        {"a stock journal row", "stock_journals", "UPDATE", false},
         {"the serials", "inventory_serials", "INSERT", true},
     };
     for (const auto& fault : faults) {
@@ -209,6 +247,8 @@ TEST_F(StockItemSavingTest, AFailureAtAnyStepLeavesDatabaseAndMemoryAsTheyWere) 
         EXPECT_EQ(zubo::textOf(books.sales[0]->items), memoryBefore) << fault.what;
         EXPECT_EQ(storedItems("sales"), salesBefore) << fault.what;
         EXPECT_EQ(serialRows(), serialsBefore) << fault.what;
+        EXPECT_EQ(storedJournalLines(), journalsBefore) << fault.what;
+        EXPECT_EQ(zubo::toMap(*books.stock_journals[0]), journalMemoryBefore) << fault.what;
         EXPECT_EQ(column(QStringLiteral("SELECT name FROM inventory")), QStringList{"Pen"})
             << fault.what;
 
