@@ -833,6 +833,7 @@ protected:
             m.inIgst = cellPaise(t.text(r + 1, 5));
             m.inHalves = cellPaise(t.text(r + 1, 3)) + cellPaise(t.text(r + 1, 4));
         }
+        for (const auto& month : got) want[month.first];  // a month of no voucher is all 0
         for (const auto& [month, w] : want) {
             const Month g = got.count(month) ? got[month] : Month{};
             const auto near = [](Paise a, Paise b) { return std::abs(a - b) <= 1; };
