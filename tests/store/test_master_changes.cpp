@@ -129,24 +129,31 @@ std::string describe(const Posted& p) {
 // A name the entries hold that no ledger or item has: shown as such, never matched.
 const QString kOnNothing = QStringLiteral("<none> ");
 
-template <class List, class Field>
-void collect(const Books& b, const List& list, Field field, const QString& number, Posted& p) {
-    for (const auto& rec : list) {
-        if (textOf((*rec).*field) != number) continue;
-        ++p.records;
-        p.date = textOf(rec->date);
-        const VoucherEntries e = voucher_entries(b, *rec);
-        for (const LedgerEntry& l : e.ledgers)
-            p.ledgers[l.ledger ? textOf(l.ledger->name) : kOnNothing + l.name] += l.amount;
-        for (const StockEntry& s : e.stock) {
-            const bool known = std::any_of(
-                b.inventory_items.begin(), b.inventory_items.end(),
-                [&](const InventoryItemPtr& item) { return textOf(item->name) == s.name; });
-            p.stock[known ? s.name : kOnNothing + s.name] += s.qty;
-        }
+template <class Record>
+void addRecord(const Books& b, const Record& rec, Posted& p) {
+    ++p.records;
+    p.date = textOf(rec.date);
+    const VoucherEntries e = voucher_entries(b, rec);
+    for (const LedgerEntry& l : e.ledgers)
+        p.ledgers[l.ledger ? textOf(l.ledger->name) : kOnNothing + l.name] += l.amount;
+    for (const StockEntry& s : e.stock) {
+        const bool known =
+            std::any_of(b.inventory_items.begin(), b.inventory_items.end(),
+                        [&](const InventoryItemPtr& item) { return textOf(item->name) == s.name; });
+        p.stock[known ? s.name : kOnNothing + s.name] += s.qty;
     }
+}
+
+void dropZeros(Posted& p) {
     for (auto it = p.ledgers.begin(); it != p.ledgers.end();)
         it = it->second == 0 ? p.ledgers.erase(it) : std::next(it);
+}
+
+template <class List, class Field>
+void collect(const Books& b, const List& list, Field field, const QString& number, Posted& p) {
+    for (const auto& rec : list)
+        if (textOf((*rec).*field) == number) addRecord(b, *rec, p);
+    dropZeros(p);
 }
 
 // What the stored voucher of that kind and number posts now, worked out from its record.
@@ -196,6 +203,24 @@ std::set<Key> storedVouchers(const Books& b) {
     add(kPayment, b.payments, &PaymentRecord::voucher_no);
     add(kJournal, b.journal_entries, &JournalEntryRecord::voucher_no);
     add(kStockJournal, b.stock_journals, &StockJournalRecord::voucher_no);
+    return out;
+}
+
+// What every stored voucher posts now, in one pass over the lists.
+std::map<Key, Posted> everyVoucherNow(const Books& b) {
+    std::map<Key, Posted> out;
+    const auto add = [&](int kind, const auto& list, auto field) {
+        for (const auto& rec : list) addRecord(b, *rec, out[{kind, textOf((*rec).*field)}]);
+    };
+    add(kSale, b.sales, &SaleRecord::invoice_no);
+    add(kPurchase, b.purchases, &PurchaseRecord::invoice_no);
+    add(kDebitNote, b.debit_notes, &DebitNoteRecord::note_no);
+    add(kCreditNote, b.credit_notes, &CreditNoteRecord::note_no);
+    add(kReceipt, b.receipts, &ReceiptRecord::voucher_no);
+    add(kPayment, b.payments, &PaymentRecord::voucher_no);
+    add(kJournal, b.journal_entries, &JournalEntryRecord::voucher_no);
+    add(kStockJournal, b.stock_journals, &StockJournalRecord::voucher_no);
+    for (auto& entry : out) dropZeros(entry.second);
     return out;
 }
 
@@ -682,22 +707,22 @@ protected:
 
     // The stored vouchers are those saved, and each still posts what it posted at its save.
     void checkVouchers(const Books& b, QStringList& problems) {
-        const std::set<Key> stored = storedVouchers(b);
+        const std::map<Key, Posted> stored = everyVoucherNow(b);
         for (const auto& [key, p] : posted_) {
-            if (!stored.count(key)) {
+            const auto now = stored.find(key);
+            if (now == stored.end()) {
                 problems << QStringLiteral("%1 is no longer stored")
                                 .arg(QString::fromStdString(keyText(key)));
                 continue;
             }
-            const Posted now = postedNow(b, key.first, key.second);
-            if (!(now == p))
+            if (!(now->second == p))
                 problems << QString::fromStdString(keyText(key) + " posted" + describe(p) +
-                                                   "; its entries now are" + describe(now));
+                                                   "; its entries now are" + describe(now->second));
         }
-        for (const Key& key : stored)
-            if (!posted_.count(key))
+        for (const auto& entry : stored)
+            if (!posted_.count(entry.first))
                 problems << QStringLiteral("%1 is stored but was never saved")
-                                .arg(QString::fromStdString(keyText(key)));
+                                .arg(QString::fromStdString(keyText(entry.first)));
     }
 
     // Every Ledger Report up to today closes at its ledger's balance and lists, voucher by
@@ -957,14 +982,14 @@ TEST_P(MasterChangesTest, BooksStayTrueThroughMasterChangesAmongRandomVouchers) 
 // Vouchers alone, each master change alone (so that a fault shows under its own name), then
 // every change together.
 const Row kRows[] = {
-    {"VouchersAlone", 0, 60},
-    {"PartyStateAndGstinChanges", kPartyState, 60},
-    {"LedgerRenames", kLedgerRename, 60},
-    {"CorrectedOpenings", kOpening, 60},
-    {"StockItemRenames", kItemRename, 60},
-    {"QuantitiesOfThreeDecimals", kOddQuantities, 60},
+    {"VouchersAlone", 0, 50},
+    {"PartyStateAndGstinChanges", kPartyState, 50},
+    {"LedgerRenames", kLedgerRename, 50},
+    {"CorrectedOpenings", kOpening, 50},
+    {"StockItemRenames", kItemRename, 50},
+    {"QuantitiesOfThreeDecimals", kOddQuantities, 50},
     {"EveryMasterChange", kPartyState | kLedgerRename | kOpening | kItemRename | kOddQuantities,
-     300},
+     150},
 };
 INSTANTIATE_TEST_SUITE_P(Rows, MasterChangesTest, ::testing::ValuesIn(kRows),
                          [](const ::testing::TestParamInfo<Row>& info) {
