@@ -23,6 +23,7 @@
 #include "sales/tax_invoice_pdf.h"
 #include "store/books_fixture.h"
 #include "store/ledger_postings.h"
+#include "store/random_vouchers.h"
 #include "store/voucher_entries.h"
 #include "vouchers/cash_vouchers.h"
 #include "vouchers/journals.h"
@@ -30,13 +31,18 @@
 namespace zubo {
 namespace {
 
+using testing::Amount;
+using testing::Generator;
+using testing::qtyOf;
+using testing::randomJournal;
+using testing::randomNote;
+using testing::randomPurchase;
+using testing::randomSale;
+using testing::randomStockJournal;
+using testing::signedPaise;
+
 const QVariantMap kFirm{{QStringLiteral("gstin"), QStringLiteral("08ABCDE1234F1Z5")},
                         {QStringLiteral("state"), QStringLiteral("Rajasthan")}};
-
-Paise signedPaise(const QVariant& amount, const QVariant& side) {
-    const Paise p = to_paise(amount);
-    return balanceSide(side) == QLatin1String("DR") ? p : -p;
-}
 
 // Every stored voucher's entries, summed by ledger record and by stock item name.
 struct Moved {
@@ -66,23 +72,6 @@ Moved everythingMoved(const Books& books) {
     addEntries(books, books.journal_entries, moved);
     addEntries(books, books.stock_journals, moved);
     return moved;
-}
-
-double qtyOf(const InventoryItemPtr& item) {
-    double q = 0.0;
-    if (!isBlank(item->opening_qty)) parseNumber(textOf(item->opening_qty), &q);
-    return q;
-}
-
-template <class List>
-QList<QVariantMap> maps(const List& list) {
-    QList<QVariantMap> out;
-    for (const auto& rec : list) {
-        QVariantMap m = toMap(*rec);
-        m.remove(QStringLiteral("touched"));
-        out << m;
-    }
-    return out;
 }
 
 class TrialBalanceTest : public testing::BooksTest {
@@ -177,155 +166,10 @@ protected:
         }
     }
 
-    // The file holds what memory holds.
     void expectFileEqualsMemory(const Books& b, const std::string& step) {
-        Books reopened(kFirm);
-        reopened.init_database();
-        reopened.loadAll();
-        EXPECT_EQ(maps(reopened.ledgers), maps(b.ledgers)) << step;
-        EXPECT_EQ(maps(reopened.inventory_items), maps(b.inventory_items)) << step;
-        EXPECT_EQ(maps(reopened.sales), maps(b.sales)) << step;
-        EXPECT_EQ(maps(reopened.purchases), maps(b.purchases)) << step;
-        EXPECT_EQ(maps(reopened.debit_notes), maps(b.debit_notes)) << step;
-        EXPECT_EQ(maps(reopened.credit_notes), maps(b.credit_notes)) << step;
-        EXPECT_EQ(maps(reopened.receipts), maps(b.receipts)) << step;
-        EXPECT_EQ(maps(reopened.payments), maps(b.payments)) << step;
-        EXPECT_EQ(maps(reopened.journal_entries), maps(b.journal_entries)) << step;
-        EXPECT_EQ(maps(reopened.stock_journals), maps(b.stock_journals)) << step;
+        testing::expectFileEqualsMemory(b, kFirm, step);
     }
 };
-
-// Awkward amounts that used to miss by a paisa or by a round-off.
-struct Amount {
-    double qty;
-    double rate;
-    double gst;
-};
-const Amount kAmounts[] = {
-    {1, 2.50, 5},   {0.5, 10.25, 0}, {1, 100.40, 0},  {3, 33.33, 18},  {2.5, 0.01, 28},
-    {7, 14.29, 12}, {1, 1023.63, 0}, {0.25, 3.33, 5}, {10, 99.99, 18}, {1, 0.05, 5},
-};
-
-class Generator {
-public:
-    explicit Generator(unsigned seed) : rng_(seed) {}
-    int pick(int n) { return std::uniform_int_distribution<int>(0, n - 1)(rng_); }
-    bool coin() { return pick(2) == 0; }
-    const Amount& amount() { return kAmounts[pick(static_cast<int>(std::size(kAmounts)))]; }
-    QString mode() {
-        static const char* modes[] = {"Credit", "Cash", "Bank"};
-        return QString::fromLatin1(modes[pick(3)]);
-    }
-    QString item() {
-        static const char* items[] = {"Pen", "Bars Pen", "Ink"};
-        return QString::fromLatin1(items[pick(3)]);
-    }
-    QString customer() {
-        static const char* names[] = {"Ravi Traders", "Mumbai Stores"};
-        return QString::fromLatin1(names[pick(2)]);
-    }
-    QString supplier() {
-        static const char* names[] = {"Mehta Supplies", "Delhi Mills"};
-        return QString::fromLatin1(names[pick(2)]);
-    }
-    QString ledger() {
-        static const char* names[] = {"Ravi Traders", "Mehta Supplies", "HDFC Bank", "Shop Cash",
-                                      "CASH",         "Freight",        "Commission"};
-        return QString::fromLatin1(names[pick(7)]);
-    }
-    QDate date() { return QDate(2026, 4, 1).addDays(pick(200)); }
-
-private:
-    std::mt19937 rng_;
-};
-
-SaleDraft randomSale(Books& b, Generator& g, const QString& number) {
-    SaleDraft d;
-    d.invoice_no = number;
-    d.payment_mode = g.mode();
-    d.customer_text =
-        d.payment_mode == QLatin1String("Credit") || g.coin() ? g.customer() : QString();
-    d.date = g.date();
-    d.auto_round_off = g.coin();
-    const int lines = 1 + g.pick(3);
-    for (int i = 0; i < lines; ++i) {
-        const Amount& a = g.amount();
-        if (g.pick(3) == 0) {
-            d.lines.push_back(make_sale_ledger_line(
-                g.coin() ? QStringLiteral("Freight") : QStringLiteral("Commission"), a.qty * a.rate,
-                a.gst));
-        } else {
-            SaleLineRecord line = make_sale_item_line(*b.inventory_items[0], a.qty, a.rate);
-            line.name = g.item();
-            line.gst_rate = a.gst;
-            line.recompute();
-            d.lines.push_back(line);
-        }
-    }
-    return d;
-}
-
-PurchaseDraft randomPurchase(Books& b, Generator& g, const QString& number) {
-    PurchaseDraft d;
-    d.invoice_no = number;
-    d.payment_mode = g.mode();
-    d.supplier_text = g.supplier();
-    d.date = g.date();
-    d.auto_round_off = g.coin();
-    const int lines = 1 + g.pick(3);
-    for (int i = 0; i < lines; ++i) {
-        const Amount& a = g.amount();
-        std::optional<PurchaseLineRecord> line;
-        if (g.pick(3) == 0) {
-            line = make_purchase_ledger_line(b, QStringLiteral("Freight"), nullptr,
-                                             fixed(a.qty * a.rate), withFraction(a.gst));
-        } else {
-            line = make_purchase_item_line(b, g.item(), nullptr, fixed(a.qty), fixed(a.rate));
-        }
-        EXPECT_TRUE(line);
-        if (line) d.lines.push_back(*line);
-    }
-    return d;
-}
-
-NoteDraft randomNote(Generator& g, NoteKind kind, const QString& number) {
-    NoteDraft d;
-    d.note_no = number;
-    d.mode = g.mode();
-    d.party_text = kind == NoteKind::Debit ? g.supplier() : g.customer();
-    d.date = g.date();
-    d.auto_round_off = g.coin();
-    const int lines = 1 + g.pick(2);
-    for (int i = 0; i < lines; ++i) {
-        const Amount& a = g.amount();
-        d.lines.push_back(NoteLineRecord::make(g.item(), a.qty, a.rate, a.gst));
-    }
-    return d;
-}
-
-JournalDraft randomJournal(Generator& g, const QString& number) {
-    JournalDraft d;
-    d.number = number;
-    d.auto_number = number.isEmpty();
-    d.date = g.date();
-    const Amount& a = g.amount();
-    const double total = round2(a.qty * a.rate * 3);
-    const double part = round2(total / 3);
-    d.lines = {{QStringLiteral("Dr"), g.ledger(), total},
-               {QStringLiteral("Cr"), g.ledger(), part},
-               {QStringLiteral("Cr"), g.ledger(), round2(total - part)}};
-    return d;
-}
-
-StockJournalDraft randomStockJournal(Generator& g, const QString& number) {
-    StockJournalDraft d;
-    d.number = number;
-    d.auto_number = number.isEmpty();
-    d.date = g.date();
-    d.consumption = {{g.item(), 1.5 + g.pick(4), 10.0}};
-    d.production = {{g.item(), 0.25 + g.pick(3), 25.0}};
-    return d;
-}
 
 TEST_F(TrialBalanceTest, RandomVouchersSavedReplacedAndDeletedKeepTheBooksTallied) {
     Books& b = setUpBooks();
@@ -399,8 +243,7 @@ TEST_F(TrialBalanceTest, RandomVouchersSavedReplacedAndDeletedKeepTheBooksTallie
                 case 5: {
                     CashVoucherDraft d;
                     d.party_text = kind == 4 ? g.customer() : g.supplier();
-                    d.side_text =
-                        g.coin() ? QStringLiteral("HDFC Bank") : QStringLiteral("Shop Cash");
+                    d.side_text = g.side(g.coin());
                     const Amount& a = g.amount();
                     d.amount_text = fixed(a.qty * a.rate);
                     d.date = g.date();
