@@ -425,14 +425,14 @@ ImportResult import_tally_masters_file(Books& books, const QString& path,
                 ledgerByName.insert(key, ledger);
             }
             // A corrected opening moves the running balance by the difference, so the balance
-            // stays the opening plus the ledger's entries.
+            // stays the opening plus the ledger's entries (and a balance of zero stands on the
+            // new opening side).
             const Paise openingBefore = existing ? opening_paise(*ledger) : 0;
             ledger->group = parsed.group;
             ledger->opening_type = parsed.openingType;
             ledger->opening_amount = parsed.openingAmount;
             if (existing) {
-                const Paise moved = opening_paise(*ledger) - openingBefore;
-                if (moved != 0) adjust_ledger_paise(ledger, moved);
+                adjust_ledger_paise(ledger, opening_paise(*ledger) - openingBefore);
             }
             ledger->address = parsed.address;
             ledger->gst_number = parsed.gstNumber;

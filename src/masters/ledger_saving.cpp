@@ -114,11 +114,12 @@ void replace_ledger(zubo::Books& books, int index, zubo::LedgerPtr ledger) {
         // carried too, so the vouchers read as the ledger does.
         carryName = oldName != newName && books.find_ledger_by_name(oldName) == old;
         // The running balance is the ledger's own, and a corrected opening moves it by the
-        // difference: the balance stays the opening plus the ledger's entries.
+        // difference: the balance stays the opening plus the ledger's entries. Moved even by
+        // nothing, so that a balance of zero takes the side of a new opening side.
         const zubo::Paise moved = zubo::opening_paise(*ledger) - zubo::opening_paise(*old);
         ledger->closing_type = old->closing_type;
         ledger->closing_amount = old->closing_amount;
-        if (moved != 0) zubo::adjust_ledger_paise(ledger, moved);
+        zubo::adjust_ledger_paise(ledger, moved);
     }
     zubo::Books::MemorySnapshot before(books, std::nullopt);
     zubo::VoucherRewrite rewrite(books);
