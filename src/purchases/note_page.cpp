@@ -176,7 +176,7 @@ QWidget* NotePage::build_header_rows() {
     note_no->setObjectName(stem() + QStringLiteral("_no"));
     note_no->setMinimumWidth(ui::scaled(180));
     note_no->setMaximumWidth(ui::scaled(180));
-    note_no->setText(generate_note_no());
+    propose_number();
     ui::custom_setStyleSheet(note_no, sheet);
     party_combo = new QComboBox(box);
     party_combo->setObjectName(kind_ == zubo::NoteKind::Debit
@@ -389,6 +389,16 @@ void NotePage::refresh_note_list() {
 
 QString NotePage::generate_note_no() const { return zubo::next_note_no(dashboard->books(), kind_); }
 
+void NotePage::propose_number() {
+    if (!note_no) return;
+    proposed_no_ = generate_note_no();
+    note_no->setText(proposed_no_);
+}
+
+void NotePage::refresh_proposed_number() {
+    if (note_no && !note_no->isModified() && note_no->text() == proposed_no_) propose_number();
+}
+
 void NotePage::update_totals() {
     const bool rounding = round_off_checkbox && round_off_checkbox->isChecked();
     const zubo::NoteTotals totals = zubo::note_totals(note_items, rounding);
@@ -412,7 +422,7 @@ void NotePage::clear_form() {
     }
     refresh_parties();
     refresh_items();
-    if (note_no) note_no->setText(generate_note_no());
+    propose_number();
     if (note_date) note_date->setDate(QDate::currentDate());
     if (original_invoice_no) original_invoice_no->clear();
     if (original_invoice_date) original_invoice_date->setDate(QDate::currentDate());
@@ -502,6 +512,7 @@ void NotePage::load_for_edit(const QString& number) {
     dashboard->switch_page(textsOf(kind_).page_index);
     clear_form();
 
+    proposed_no_.clear();
     if (note_no) note_no->setText(number);
     const QDate stored = QDate::fromString(zubo::textOf(date), QStringLiteral("yyyy-MM-dd"));
     if (note_date && stored.isValid()) note_date->setDate(stored);

@@ -52,6 +52,10 @@ public:
 
     // --- the page ---
     QString generate_note_no() const;
+    // Proposes the next number again when the field still shows the page's own last proposal,
+    // untouched: a deletion elsewhere may have freed a number since the form was cleared. A
+    // number the operator typed or a reopened note's stays.
+    void refresh_proposed_number();
     void refresh_parties();
     void refresh_items();
     void refresh_note_list();
@@ -96,6 +100,10 @@ private:
     QPointer<QLineEdit> narration;
     QPointer<QPushButton> save_button;
     QPointer<QPushButton> save_print_button;
+    // The number the page last put into the number field itself; empty once a reopened note's
+    // number stands there.
+    QString proposed_no_;
+    void propose_number();
     // The stored notes of the kind; kept up to date, never placed on screen (the reports show
     // them).
     QPointer<QTreeView> note_list;

@@ -212,7 +212,12 @@ void fill_page_table(DashboardWidget& area, PageTable& table) {
                 p->refresh_items();
             }
         };
-        note.refill_on_show = refill;
+        // Showing the page also reads the proposed number again: a note deleted from a report
+        // frees its number.
+        note.refill_on_show = [page, refill] {
+            refill();
+            if (purchases::NotePage* p = page()) p->refresh_proposed_number();
+        };
         note.refresh_pick_lists = refill;
         note.refresh_lists = [page] {
             if (purchases::NotePage* p = page()) p->refresh_note_list();
@@ -305,7 +310,9 @@ void fill_page_table(DashboardWidget& area, PageTable& table) {
     };
     stockSlot.refill_on_show = [&area, stock] {
         area.books().load_inventory();
-        if (*stock) (*stock)->update_stock_journal_tables();
+        if (!*stock) return;
+        (*stock)->update_stock_journal_tables();
+        (*stock)->refresh_proposed_number();
     };
     stockSlot.handle_alt_c = [stock] {
         if (*stock) (*stock)->handle_alt_c();

@@ -239,6 +239,12 @@ QString StockJournalPage::generate_stock_journal_voucher_no() const {
     return zubo::next_stock_journal_no(area_.books());
 }
 
+void StockJournalPage::refresh_proposed_number() {
+    if (stock_journal_auto_voucher && stock_journal_auto_voucher->isChecked() &&
+        stock_journal_voucher_no)
+        stock_journal_voucher_no->setText(generate_stock_journal_voucher_no());
+}
+
 void StockJournalPage::update_stock_journal_voucher_mode(bool checked) {
     if (!stock_journal_voucher_no) return;
     if (checked) {

@@ -30,6 +30,9 @@ public:
     explicit StockJournalPage(ui::WorkArea& area, QWidget* parent = nullptr);
 
     QString generate_stock_journal_voucher_no() const;
+    // With Auto on, proposes the next number again: the form is kept while the page is left,
+    // and a deletion elsewhere may have freed a number since.
+    void refresh_proposed_number();
     void update_stock_journal_voucher_mode(bool checked);
     // Redraws both grids, their totals and their entry rows.
     void update_stock_journal_tables();
