@@ -1,10 +1,12 @@
 #include "shell/hover_menus.h"
 
+#include <QApplication>
 #include <QCursor>
 #include <QEvent>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QWidget>
+#include <functional>
 
 #include "shell/shell_widgets.h"
 #include "ui/scaling.h"
@@ -19,6 +21,42 @@ QMenu* make_hover_menu(QWidget* parent) {
 
 QPoint hover_menu_position(const QRect& button_global, int menu_width) {
     return {button_global.left() - menu_width - 4, button_global.top()};
+}
+
+namespace {
+
+// Sees every key press of the application (a filter on the pages themselves would miss those
+// their fields take) and tells its receiver to the callback; it never takes an event.
+class KeyPressSpy : public QObject {
+public:
+    KeyPressSpy(QObject* parent, std::function<void(QObject*)> pressed)
+        : QObject(parent), pressed_(std::move(pressed)) {}
+    bool eventFilter(QObject* obj, QEvent* event) override {
+        if (event->type() == QEvent::KeyPress) pressed_(obj);
+        return false;
+    }
+
+private:
+    std::function<void(QObject*)> pressed_;
+};
+
+}  // namespace
+
+void HoverMenuWatcher::watchTyping(QWidget* pages) {
+    typingArea_ = pages;
+    if (typingFilter_) return;
+    typingFilter_ = new KeyPressSpy(this, [this](QObject* receiver) {
+        auto* widget = qobject_cast<QWidget*>(receiver);
+        if (!widget || !typingArea_) return;
+        if (widget == typingArea_ || typingArea_->isAncestorOf(widget))
+            lastTypedMs_ = zubo::Timing::instance().nowMs();
+    });
+    qApp->installEventFilter(typingFilter_);
+}
+
+bool HoverMenuWatcher::typedJustNow() const {
+    return lastTypedMs_ &&
+           zubo::Timing::instance().nowMs() - *lastTypedMs_ < kHoverMenuTypingQuietMs;
 }
 
 QRect HoverMenuWatcher::globalRect(const QWidget* widget) {
@@ -102,6 +140,7 @@ bool HoverMenuWatcher::eventFilter(QObject* obj, QEvent* event) {
     if (!button) return false;
     const QPoint pointer = QCursor::pos();
     if (restingAt_ && *restingAt_ == pointer && globalRect(button).contains(pointer)) return false;
+    if (typedJustNow()) return false;
     open(button);
     return false;
 }

@@ -11,6 +11,7 @@
 #include <QPointer>
 #include <QRect>
 #include <QSet>
+#include <cstdint>
 #include <optional>
 
 #include "common/timing.h"
@@ -31,12 +32,19 @@ QPoint hover_menu_position(const QRect& button_global, int menu_width);
 // enough to cross the gap between them or to slip past an edge on the way to an entry.
 inline constexpr int kHoverMenuCloseMs = 300;
 
+// How long after a key pressed on a page the pointer coming onto a button opens no menu: an
+// operator typing with the pointer left near the sidebar must not have a menu take the keys.
+inline constexpr int kHoverMenuTypingQuietMs = 1000;
+
 class HoverMenuWatcher : public QObject {
     Q_OBJECT
 public:
     using QObject::QObject;
 
     void watch(QWidget* button, QMenu* menu);
+    // Keys pressed on widgets inside `pages` count as typing: no menu opens for a short quiet
+    // time after each.
+    void watchTyping(QWidget* pages);
     // Entering a button passes on to the button as usual; the pointer's moves over an open
     // menu (which holds the pointer while it is open) decide when it closes.
     bool eventFilter(QObject* obj, QEvent* event) override;
@@ -62,6 +70,12 @@ private:
     // again when a menu closes or the page under a resting pointer changes; a menu opens only
     // once the pointer has moved, so that it never takes the keys meant for the page.
     std::optional<QPoint> restingAt_;
+    // The widget whose keys are typing, the application-wide filter that sees them, and when
+    // the last one was pressed (Timing's clock).
+    QPointer<QWidget> typingArea_;
+    QObject* typingFilter_ = nullptr;
+    std::optional<std::int64_t> lastTypedMs_;
+    bool typedJustNow() const;
 };
 
 }  // namespace shell

@@ -142,6 +142,7 @@ void MainShell::build() {
     }
 
     hover_ = new HoverMenuWatcher(this);
+    hover_->watchTyping(area_.content_stack);
     _setup_reports_hover_menu();
     _setup_purchase_sales_hover_menus();
     _setup_journal_hover_menus();

@@ -387,6 +387,52 @@ TEST_F(ShellKeysTest, AMenuClosedUnderThePointerWaitsUntilThePointerLeaves) {
     menu->close();
 }
 
+// The pointer moved by the window system, as a mouse does: Qt sends the widgets under it their
+// Enter and Leave.
+void pointerTo(QWidget* window, const QPoint& global) {
+    QCursor::setPos(global);
+    QTest::mouseMove(window->windowHandle(), window->mapFromGlobal(global));
+    QApplication::processEvents();
+}
+
+TEST_F(ShellKeysTest, NoHoverMenuOpensWhileTheOperatorIsTypingOnAPage) {
+    makeArea();
+    showActive();
+    shell::MainShell& s = area->shell();
+    goTo(shell::DebitNotePage);
+    QLineEdit* field = pages[shell::DebitNotePage].first;
+    ASSERT_TRUE(field->hasFocus());
+    QPushButton* button = s.purchase_button;
+    QMenu* menu = s.purchase_hover_menu;
+    const QPoint onPage = area->content_stack->mapToGlobal(QPoint(20, 20));
+    const QPoint onButton = button->mapToGlobal(button->rect().center());
+
+    // Typing, and the pointer nudged onto the button between two keys: no menu, and the keys
+    // still reach the field.
+    pointerTo(area.get(), onPage);
+    field->clear();
+    QTest::keyClick(area->windowHandle(), Qt::Key_D);
+    timing.advance(200);
+    pointerTo(area.get(), onButton);
+    EXPECT_FALSE(menu->isVisible());
+    QTest::keyClick(area->windowHandle(), Qt::Key_N);
+    EXPECT_EQ(field->text(), QStringLiteral("dn"));
+    EXPECT_TRUE(field->hasFocus());
+    // Still inside the quiet time after the last key.
+    pointerTo(area.get(), onPage);
+    timing.advance(shell::kHoverMenuTypingQuietMs - 1);
+    pointerTo(area.get(), onButton + QPoint(2, 1));
+    EXPECT_FALSE(menu->isVisible());
+
+    // Once the typing has paused, the pointer coming onto the button opens the menu.
+    pointerTo(area.get(), onPage);
+    timing.advance(1);
+    pointerTo(area.get(), onButton);
+    EXPECT_TRUE(menu->isVisible());
+    menu->close();
+    QApplication::processEvents();
+}
+
 // The pointer's moves while a hover menu is open: the open menu holds the pointer, so Qt sends
 // every move to it, wherever the pointer is.
 void movePointer(QMenu* menu, const QPoint& global) {
