@@ -218,7 +218,8 @@ TEST_F(ShellSwitchTest, ASecondSwitchDuringTheFadeReplacesTheFirst) {
     EXPECT_TRUE(area->_page_history.isEmpty());
 }
 
-// The fades run on the animation clock: each switch here waits for its fade-in to end.
+// The fades run on the animation clock: each switch here waits for its fade-in to end. Every
+// page is reached and left by the sidebar's Alt+D, Esc back and a report key.
 TEST_F(ShellSwitchTest, EverySwitchEndsWithTheWorkAreaWholeWhateverThePageBuildsWhenShown) {
     makeArea();
     showActive();
@@ -227,6 +228,9 @@ TEST_F(ShellSwitchTest, EverySwitchEndsWithTheWorkAreaWholeWhateverThePageBuilds
         settle();
         return QTest::qWaitFor([&] { return !area->shell().fade_in_animation; }, 3000);
     };
+    const auto& reportKeys = area->shell().report_shortcuts;
+    ASSERT_FALSE(reportKeys.empty());
+    auto reportKey = reportKeys.begin();
     for (int from = 1; from < shell::kPageCount; ++from) {
         area->switch_page(from);
         ASSERT_TRUE(switchEnded()) << from;
@@ -238,7 +242,34 @@ TEST_F(ShellSwitchTest, EverySwitchEndsWithTheWorkAreaWholeWhateverThePageBuilds
         ASSERT_TRUE(area->home_page_stack);
         EXPECT_EQ(area->home_page_stack->currentIndex(), 1) << from;
         EXPECT_EQ(stack->graphicsEffect(), nullptr) << from;
+        // Esc on the dashboard view shows the gateway view; the next Esc goes back to the page
+        // left.
+        press(Qt::Key_Escape);
+        ASSERT_TRUE(switchEnded()) << from;
+        EXPECT_EQ(shown(), shell::HomePage) << from;
+        EXPECT_EQ(area->home_page_stack->currentIndex(), 0) << from;
+        EXPECT_EQ(stack->graphicsEffect(), nullptr) << from;
+        press(Qt::Key_Escape);
+        ASSERT_TRUE(switchEnded()) << from;
+        EXPECT_EQ(shown(), from);
+        EXPECT_EQ(stack->graphicsEffect(), nullptr) << from;
+        // A report key, a different one each time round, and Esc back from the reports page.
+        const auto& [name, key] = *reportKey;
+        if (++reportKey == reportKeys.end()) reportKey = reportKeys.begin();
+        press(key[0] & ~Qt::KeyboardModifierMask,
+              Qt::KeyboardModifiers(key[0] & Qt::KeyboardModifierMask));
+        ASSERT_TRUE(switchEnded()) << from;
+        EXPECT_EQ(shown(), shell::ReportsPage) << from << " " << name.toStdString();
+        EXPECT_TRUE(log.contains(QStringLiteral("report:") + name)) << from;
+        EXPECT_EQ(stack->graphicsEffect(), nullptr) << from;
+        if (from != shell::ReportsPage) {
+            press(Qt::Key_Escape);
+            ASSERT_TRUE(switchEnded()) << from;
+            EXPECT_EQ(shown(), from);
+            EXPECT_EQ(stack->graphicsEffect(), nullptr) << from;
+        }
         area->_page_history.clear();
+        log.clear();
     }
 }
 
