@@ -200,10 +200,8 @@ void Books::stored_vouchers_changed(VoucherKind kind) {
 }
 
 void Books::stored_vouchers_changed() {
-    for (VoucherKind kind : {VoucherKind::Sales, VoucherKind::Purchase, VoucherKind::DebitNote,
-                             VoucherKind::CreditNote, VoucherKind::Receipt, VoucherKind::Payment,
-                             VoucherKind::Journal, VoucherKind::StockJournal})
-        stored_vouchers_changed(kind);
+    for (std::size_t k = 0; k < listChanges_.size(); ++k)
+        stored_vouchers_changed(static_cast<VoucherKind>(k));
 }
 
 const LedgerPostings& Books::ledger_postings(const LedgerRecord* ledger) const {

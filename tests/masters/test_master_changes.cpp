@@ -14,6 +14,7 @@
 #include "sales/sales_saving.h"
 #include "store/books_fixture.h"
 #include "store/database.h"
+#include "store/random_vouchers.h"
 #include "store/voucher_entries.h"
 #include "support/builders.h"
 #include "vouchers/cash_vouchers.h"
@@ -29,22 +30,8 @@ const QVariantMap kFirm{{QStringLiteral("gstin"), QStringLiteral("08ABCDE1234F1Z
                         {QStringLiteral("state"), QStringLiteral("Rajasthan")}};
 const reports::Period kYear{QDate(2026, 4, 1), QDate(2027, 3, 31)};
 
-Paise signedPaise(const QVariant& amount, const QVariant& side) {
-    const Paise p = to_paise(amount);
-    return balanceSide(side) == QLatin1String("DR") ? p : -p;
-}
-
-Paise balanceOf(const LedgerRecord& l) { return signedPaise(l.closing_amount, l.closing_type); }
-
-template <class List>
-QList<QVariantMap> maps(const List& list) {
-    QList<QVariantMap> out;
-    for (const auto& rec : list) {
-        QVariantMap m = toMap(*rec);
-        m.remove(QStringLiteral("touched"));
-        out << m;
-    }
-    return out;
+Paise balanceOf(const LedgerRecord& l) {
+    return testing::signedPaise(l.closing_amount, l.closing_type);
 }
 
 class MasterChangesTest : public testing::BooksTest {
@@ -129,15 +116,7 @@ protected:
         }
         EXPECT_EQ(trial, 0) << step;
 
-        Books reopened(kFirm);
-        reopened.init_database();
-        reopened.loadAll();
-        EXPECT_EQ(maps(reopened.ledgers), maps(b.ledgers)) << step;
-        EXPECT_EQ(maps(reopened.sales), maps(b.sales)) << step;
-        EXPECT_EQ(maps(reopened.receipts), maps(b.receipts)) << step;
-        EXPECT_EQ(maps(reopened.journal_entries), maps(b.journal_entries)) << step;
-        EXPECT_EQ(maps(reopened.stock_journals), maps(b.stock_journals)) << step;
-        EXPECT_EQ(maps(reopened.inventory_items), maps(b.inventory_items)) << step;
+        testing::expectFileEqualsMemory(b, kFirm, step);
     }
 };
 
