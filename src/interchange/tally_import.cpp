@@ -424,16 +424,12 @@ ImportResult import_tally_masters_file(Books& books, const QString& path,
                 books.ledgers.push_back(ledger);
                 ledgerByName.insert(key, ledger);
             }
-            // A corrected opening moves the running balance by the difference, so the balance
-            // stays the opening plus the ledger's entries (and a balance of zero stands on the
-            // new opening side).
-            const Paise openingBefore = existing ? opening_paise(*ledger) : 0;
+            // An existing ledger's running balance is moved by its corrected opening.
+            const std::optional<Paise> openingBefore = readable_opening_paise(*ledger);
             ledger->group = parsed.group;
             ledger->opening_type = parsed.openingType;
             ledger->opening_amount = parsed.openingAmount;
-            if (existing) {
-                adjust_ledger_paise(ledger, opening_paise(*ledger) - openingBefore);
-            }
+            if (existing) move_balance_to_opening(ledger.get(), openingBefore);
             ledger->address = parsed.address;
             ledger->gst_number = parsed.gstNumber;
             ledger->gst_type = parsed.gstType;

@@ -113,13 +113,10 @@ void replace_ledger(zubo::Books& books, int index, zubo::LedgerPtr ledger) {
         // when that is this one do they follow it. Exact comparison: a change of letter case is
         // carried too, so the vouchers read as the ledger does.
         carryName = oldName != newName && books.find_ledger_by_name(oldName) == old;
-        // The running balance is the ledger's own, and a corrected opening moves it by the
-        // difference: the balance stays the opening plus the ledger's entries. Moved even by
-        // nothing, so that a balance of zero takes the side of a new opening side.
-        const zubo::Paise moved = zubo::opening_paise(*ledger) - zubo::opening_paise(*old);
+        // The running balance is the ledger's own, moved by a corrected opening.
         ledger->closing_type = old->closing_type;
         ledger->closing_amount = old->closing_amount;
-        zubo::adjust_ledger_paise(ledger, moved);
+        zubo::move_balance_to_opening(ledger.get(), zubo::readable_opening_paise(*old));
     }
     zubo::Books::MemorySnapshot before(books, std::nullopt);
     zubo::VoucherRewrite rewrite(books);

@@ -77,6 +77,14 @@ QString balanceSide(const QVariant& closingType);
 // Throws when the stored amount is no number. A corrected opening moves the running balance by
 // the difference of the two, so the balance is always the opening plus the ledger's entries.
 Paise opening_paise(const LedgerRecord& ledger);
+// A corrected opening moves the running balance by the difference, so the balance stays the
+// opening plus the ledger's entries; moved even by nothing, so that a balance of zero stands on
+// the new opening side. `opening_before` is what opening_paise gave before the correction; an
+// old opening that read as no number leaves the balance as it stands, so that it can be mended.
+// Throws when the new opening is no number.
+void move_balance_to_opening(LedgerRecord* ledger, std::optional<Paise> opening_before);
+// The opening in signed paise, or none when the stored amount is no number.
+std::optional<Paise> readable_opening_paise(const LedgerRecord& ledger);
 
 // The ledger key: trimmed, lower-cased text (no value gives empty text).
 QString _ledger_lookup_key(const QVariant& name);

@@ -54,6 +54,20 @@ Paise opening_paise(const LedgerRecord& ledger) {
     return balanceSide(ledger.opening_type) == QLatin1String("DR") ? amount : -amount;
 }
 
+std::optional<Paise> readable_opening_paise(const LedgerRecord& ledger) {
+    try {
+        return opening_paise(ledger);
+    } catch (const ZuboError&) {
+        return std::nullopt;
+    }
+}
+
+void move_balance_to_opening(LedgerRecord* ledger, std::optional<Paise> opening_before) {
+    if (!ledger) return;
+    const Paise opening = opening_paise(*ledger);
+    if (opening_before) adjust_ledger_paise(ledger, opening - *opening_before);
+}
+
 void adjust_ledger_balance(LedgerRecord* ledger, double amount, bool is_debit) {
     if (!ledger) return;
     const Paise paise = to_paise(amount);

@@ -231,6 +231,21 @@ TEST_F(MasterChangesTest, ACorrectedOpeningMovesTheBalanceByTheDifference) {
     }
 }
 
+// An opening stored by an older build as text that reads as no number can still be corrected:
+// there is no difference to move the balance by, so the balance stands as it was.
+TEST_F(MasterChangesTest, AnUnreadableOpeningCanBeCorrected) {
+    Books& b = setUpBooks();
+    b.ledgers.push_back(
+        makeLedger(QStringLiteral("Old Party"), QStringLiteral("Sundry Debtors"), 300));
+    b.ledgers.back()->opening_amount = QStringLiteral("abc");
+    b.save_ledgers_to_file();
+    amend(b, b.find_ledger_by_name(QStringLiteral("Old Party")), QStringLiteral("Old Party"),
+          QStringLiteral("DR"), QStringLiteral("200"));
+    const LedgerPtr l = b.find_ledger_by_name(QStringLiteral("Old Party"));
+    EXPECT_EQ(opening_paise(*l), 20000);
+    EXPECT_EQ(masters::closing_balance_text(*l), QStringLiteral("DR 300.00"));
+}
+
 // The rename reaches the stored sale and stored stock journals, so the item's reports count
 // their movements under the new name at once, and deleting a stock journal afterwards puts the
 // renamed item's stock back. An item whose name merely contains the old one is untouched.
