@@ -47,6 +47,11 @@ bool has_summary_row(const ReportTable& table) {
                                       .contains(QLatin1String("total"), Qt::CaseInsensitive);
 }
 
+bool has_back_row(const ReportTable& table) {
+    return !table.rows.empty() &&
+           table.rows.front().payload.value(QStringLiteral("back_to_months")).toBool();
+}
+
 RowFilter make_row_filter(const QString& search, const QString& min_text, const QString& max_text) {
     RowFilter f;
     f.query = search.toLower().trimmed();
@@ -90,12 +95,7 @@ KpiFigures kpi_figures(const QString& report, const ReportTable& table,
     KpiFigures k;
     const std::size_t total = table.rows.size();
     const std::size_t counted = has_summary_row(table) ? total - 1 : total;
-    // A drilled month's first row leads back to the month list: it is no transaction.
-    const std::size_t first =
-        !table.rows.empty() &&
-                table.rows.front().payload.value(QStringLiteral("back_to_months")).toBool()
-            ? 1
-            : 0;
+    const std::size_t first = has_back_row(table) ? 1 : 0;
     k.count = static_cast<int>(counted > first ? counted - first : 0);
 
     int debit = -1, credit = -1, amount = -1;

@@ -17,6 +17,8 @@ std::optional<double> cell_number(const QString& text);
 bool is_amount_header(const QString& header);
 // The last row is a summary row when its first cell holds "total" in any case.
 bool has_summary_row(const ReportTable& table);
+// The first row leads back to the month list (a drilled month's): it is no voucher.
+bool has_back_row(const ReportTable& table);
 
 struct RowFilter {
     QString query;              // lower-cased, trimmed

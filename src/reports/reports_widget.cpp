@@ -470,9 +470,7 @@ void ReportsWidget::render_table(R::ReportTable built) {
     install_row_action_delegate();
     // The back row's one text runs across the row rather than being cut at the first column.
     const R::ReportTable& shown = shown_table();
-    if (!shown.rows.empty() &&
-        shown.rows.front().payload.contains(QStringLiteral("back_to_months")))
-        table->setFirstColumnSpanned(0, QModelIndex(), true);
+    if (R::has_back_row(shown)) table->setFirstColumnSpanned(0, QModelIndex(), true);
 
     QHeaderView* header = table->header();
     const R::ColumnSizing& sizing = shown.sizing;
@@ -756,9 +754,7 @@ void ReportsWidget::show_visible_rows() {
 
     table_model->setVisible(visible_);
     const R::ReportTable& shown = shown_table();
-    if (!shown.rows.empty() &&
-        shown.rows.front().payload.contains(QStringLiteral("back_to_months")) &&
-        table_model->modelRow(0) == 0)
+    if (R::has_back_row(shown) && table_model->modelRow(0) == 0)
         table->setFirstColumnSpanned(0, QModelIndex(), true);
 
     QItemSelection kept;
