@@ -200,20 +200,7 @@ void addGst(EntryList& list, const Books& books, const VoucherView& v, bool outp
         list.add(QString::fromLatin1(names[i][output ? 0 : 1]), sign * amounts[i]);
 }
 
-// A stock journal line's quantity: a number as stored, or text that reads as one; anything else
-// (no value, JSON null, damaged text) moves nothing. Taken to two decimals, as every voucher's
-// quantities are, so lines stored with more still move what the running quantity can hold.
-double lineQty(const StockJournalLine& line) {
-    bool ok = false;
-    const QVariant& q = line.qty;
-    if (q.type() == QVariant::Double || q.type() == QVariant::Int ||
-        q.type() == QVariant::LongLong) {
-        const double value = q.toDouble(&ok);
-        return ok && std::isfinite(value) ? round2(value) : 0.0;
-    }
-    double value = 0.0;
-    return q.type() == QVariant::String && parseNumber(q.toString(), &value) ? round2(value) : 0.0;
-}
+double lineQty(const StockJournalLine& line) { return stock_journal_line_qty(line).value_or(0.0); }
 
 // A sale, purchase or note: the party side, the income or cost side with its ledger lines, the
 // tax, and the round-off. `sign` is +1 where the party side is debited (sales, debit notes).
@@ -238,6 +225,20 @@ void invoiceEntries(EntryList& list, const Books& books, const VoucherView& v,
 }
 
 }  // namespace
+
+std::optional<double> stock_journal_line_qty(const StockJournalLine& line) {
+    bool ok = false;
+    const QVariant& q = line.qty;
+    if (q.type() == QVariant::Double || q.type() == QVariant::Int ||
+        q.type() == QVariant::LongLong) {
+        const double value = q.toDouble(&ok);
+        if (ok && std::isfinite(value)) return round2(value);
+        return std::nullopt;
+    }
+    double value = 0.0;
+    if (q.type() == QVariant::String && parseNumber(q.toString(), &value)) return round2(value);
+    return std::nullopt;
+}
 
 std::optional<QString> unreadable_items_line(const VoucherView& v) {
     const bool invoice = v.kind == VoucherKind::Sales || v.kind == VoucherKind::Purchase ||

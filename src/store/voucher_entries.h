@@ -155,6 +155,12 @@ VoucherEntries voucher_entries(const Books& books, const R& record) {
     return voucher_entries(books, view_of(record));
 }
 
+// A stock journal line's quantity: a number as stored, or text that reads as one, taken to two
+// decimals, as every voucher's quantities are, so lines stored with more still move what the
+// running quantity can hold; none for anything else (no value, JSON null, damaged text), which
+// moves nothing.
+std::optional<double> stock_journal_line_qty(const StockJournalLine& line);
+
 // The first line of a sale's, purchase's or note's items text that no reader of this build can
 // read back whole (an older build wrote "(GST 1e-05%)" or "@₹1e+16"); none when every line
 // reads. Lines of free text and serial lines are not voucher lines and always read. A voucher

@@ -255,9 +255,7 @@ namespace {
 // 0.999).
 std::vector<StockJournalLine> twoDecimalQuantities(std::vector<StockJournalLine> lines) {
     for (StockJournalLine& line : lines) {
-        bool ok = false;
-        const double qty = line.qty.toDouble(&ok);
-        if (ok && std::isfinite(qty)) line.qty = round2(qty);
+        if (const std::optional<double> qty = stock_journal_line_qty(line)) line.qty = *qty;
     }
     return lines;
 }
