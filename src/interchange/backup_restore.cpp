@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QSet>
 #include <QStringList>
+#include <algorithm>
 #include <cstdio>
 #include <exception>
 #include <filesystem>
@@ -15,6 +16,8 @@
 
 #include "common/errors.h"
 #include "common/logging.h"
+#include "common/numbers.h"
+#include "common/records.h"
 #include "store/books.h"
 #include "store/company_db.h"
 #include "store/database.h"
@@ -138,11 +141,161 @@ QSet<QString> attachedColumns(Database& db, const char* table) {
     return columns;
 }
 
+// The largest row identifier a restore takes: every integer up to it is exact as a double too,
+// and it leaves the whole-table savers, which number every row they write anew, room for more
+// saves than any books will ever make. A file at SQLite's own maximum would fail every later
+// insert with "database or disk is full".
+constexpr qint64 kMaxRowId = qint64(1) << 53;
+
+// The columns of each table that hold an amount or a balance, and the column that names a row
+// for the operator.
+struct TableFigures {
+    const char* table;
+    const char* label;
+    std::vector<const char*> amounts;
+};
+const std::vector<TableFigures>& tableFigures() {
+    static const std::vector<TableFigures> figures = {
+        {tables::kLedgers, "name", {"opening_amount", "closing_amount"}},
+        {tables::kInventory, "name", {}},
+        {tables::kInventorySerials, "serial_no", {}},
+        {tables::kReceipts, "voucher_no", {"amount"}},
+        {tables::kPayments, "voucher_no", {"amount"}},
+        {tables::kJournalEntries, "voucher_no", {"amount"}},
+        {tables::kStockJournals, "voucher_no", {}},
+        {tables::kSales,
+         "invoice_no",
+         {"taxable_amount", "gst_amount", "total_amount", "round_off"}},
+        {tables::kPurchases,
+         "invoice_no",
+         {"taxable_amount", "gst_amount", "net_amount", "round_off"}},
+        {tables::kDebitNotes,
+         "note_no",
+         {"taxable_amount", "gst_amount", "round_off", "net_amount"}},
+        {tables::kCreditNotes,
+         "note_no",
+         {"taxable_amount", "gst_amount", "round_off", "net_amount", "total_amount"}},
+        {tables::kAnnouncements, "title", {}},
+    };
+    return figures;
+}
+
+QString shown(const QVariant& value) {
+    if (!value.isValid()) return QStringLiteral("NULL");
+    if (value.userType() == QMetaType::Double) return withFraction(value.toDouble());
+    if (value.userType() == QMetaType::QByteArray) return QStringLiteral("binary data");
+    QString text = value.toString();
+    if (text.size() > 40) text = text.left(40) + QStringLiteral("...");
+    return QLatin1Char('"') + text + QLatin1Char('"');
+}
+
+// An amount as the books read one back: none, blank text (older notes), or a number (text that
+// reads as one included) within one lakh crore.
+bool amountTaken(const QVariant& value) {
+    if (!value.isValid()) return true;
+    switch (value.userType()) {
+        case QMetaType::Double:
+        case QMetaType::LongLong:
+            return within_amount_bound(value.toDouble());
+        case QMetaType::QString: {
+            const QString text = value.toString();
+            double number = 0.0;
+            return text.trimmed().isEmpty() ||
+                   (parseNumber(text, &number) && within_amount_bound(number));
+        }
+        default:
+            return false;
+    }
+}
+
+// A stock item's price and opening quantity are texts: blank, or a number within the bound, as
+// the stock-item master keeps them.
+bool figureTextTaken(const QVariant& value) {
+    if (value.userType() == QMetaType::QByteArray) return false;
+    return amountTaken(value.isValid() ? QVariant(value.toString()) : value);
+}
+
+// A stock item's GST as its readers read it back ("18%", "5", blank for none).
+bool gstTaken(const QVariant& value) {
+    if (!value.isValid()) return true;
+    if (value.userType() == QMetaType::QByteArray) return false;
+    return parse_gst_rate(value.toString()).has_value();
+}
+
+// The figures of the file must be ones the books take, before anything is dropped: a row the
+// books' own table cannot hold, or a figure past the books' bounds, refuses the whole file
+// with the row it is in.
+void checkAttachedValues(Database& db) {
+    for (const TableFigures& figures : tableFigures()) {
+        const QString table = QString::fromLatin1(figures.table);
+        const QString from = QStringLiteral(" FROM backup_db.") + quoted(table);
+        const QVariant badId = db.scalar(
+            QStringLiteral("SELECT quote(id)") + from +
+                QStringLiteral(" WHERE typeof(id) <> 'integer' OR id < 1 OR id > ? LIMIT 1"),
+            {QVariant(kMaxRowId)});
+        if (badId.isValid()) {
+            throw ZuboError(QStringLiteral("The file's %1 table holds a row numbered %2; the books "
+                                           "number their rows with whole numbers from 1 to %3.")
+                                .arg(table, badId.toString())
+                                .arg(kMaxRowId));
+        }
+        const QVariant twice =
+            db.scalar(QStringLiteral("SELECT id") + from +
+                      QStringLiteral(" GROUP BY id HAVING count(*) > 1 LIMIT 1"));
+        if (twice.isValid()) {
+            throw ZuboError(QStringLiteral("The file's %1 table holds two rows numbered %2.")
+                                .arg(table, twice.toString()));
+        }
+
+        const QSet<QString> has = attachedColumns(db, figures.table);
+        struct Check {
+            QString column;
+            bool (*taken)(const QVariant&);
+            const char* bound;
+        };
+        std::vector<Check> checks;
+        const char* amountBound = "the books take amounts up to one lakh crore";
+        for (const char* column : figures.amounts) {
+            checks.push_back({QString::fromLatin1(column), &amountTaken, amountBound});
+        }
+        if (table == QLatin1String(tables::kInventory)) {
+            for (const char* column : {"purchase_price", "sale_price", "opening_qty"}) {
+                checks.push_back({QString::fromLatin1(column), &figureTextTaken, amountBound});
+            }
+            checks.push_back({QStringLiteral("gst"), &gstTaken,
+                              "the books take a GST rate from 0 to 100 with at most two "
+                              "decimals"});
+        }
+        checks.erase(std::remove_if(checks.begin(), checks.end(),
+                                    [&has](const Check& c) { return !has.contains(c.column); }),
+                     checks.end());
+        if (checks.empty()) continue;
+        const QString label = has.contains(QLatin1String(figures.label))
+                                  ? quoted(QString::fromLatin1(figures.label))
+                                  : QStringLiteral("id");
+        QStringList columns;
+        for (const Check& c : checks) columns << quoted(c.column);
+        Statement rows = db.prepare(QStringLiteral("SELECT id, ") + label + QStringLiteral(", ") +
+                                    columns.join(QStringLiteral(", ")) + from);
+        while (rows.step()) {
+            for (std::size_t i = 0; i < checks.size(); ++i) {
+                const QVariant value = rows.value(static_cast<int>(i) + 2);
+                if (checks[i].taken(value)) continue;
+                QString row = textOf(rows.value(1)).trimmed();
+                if (row.isEmpty()) row = QStringLiteral("row %1").arg(rows.integer(0));
+                throw ZuboError(QStringLiteral("The file's %1 table holds %2 as %3 of %4, but %5.")
+                                    .arg(table, shown(value), checks[i].column, row,
+                                         QLatin1String(checks[i].bound)));
+            }
+        }
+    }
+}
+
 // The attached file must be a sound database that holds every table of these books with every
-// column, before anything is dropped: a table or column the file lacks would come back empty
-// from the schema step, and the books would lose those rows for good under a "Success". Only the
-// columns the upgrade adds may be missing (older versions' files), since the restore runs the
-// upgrade on what it copied.
+// column, before anything is dropped: a table or column the file lacks would come back empty,
+// and the books would lose those rows for good under a "Success". Only the columns the upgrade
+// adds may be missing (older versions' files), since the restore runs the upgrade on what it
+// copied. Then every figure must be one the books take.
 void checkAttachedFile(Database& db) {
     Statement check = db.prepare(QStringLiteral("PRAGMA backup_db.quick_check"));
     QStringList problems;
@@ -153,112 +306,20 @@ void checkAttachedFile(Database& db) {
     if (!problems.isEmpty()) {
         throw ZuboError(QStringLiteral("The file is damaged: %1").arg(problems.first()));
     }
-    for (const char* table : tables::kAll) {
-        const QString name = QString::fromLatin1(table);
-        const QVariant present = db.scalar(
-            QStringLiteral("SELECT count(*) FROM backup_db.sqlite_master WHERE type = 'table' AND "
-                           "name = ?"),
-            {name});
-        if (present.toLongLong() == 0) {
-            throw ZuboError(QStringLiteral("The file holds no %1 table, so it is no backup of "
-                                           "these books.")
-                                .arg(name));
-        }
-        const QSet<QString> has = attachedColumns(db, table);
-        QSet<QString> missing = currentColumns(table) - has - upgradeAddedColumns(table);
-        // Older stock items keep their purchase price as sale_price; the upgrade copies it over.
-        if (name == QLatin1String(tables::kInventory) &&
-            has.contains(QStringLiteral("sale_price"))) {
-            missing.remove(QStringLiteral("purchase_price"));
-        }
-        if (!missing.isEmpty()) {
-            QStringList names = missing.values();
-            names.sort();
-            throw ZuboError(QStringLiteral("The file's %1 table has no column %2, so it is no "
-                                           "backup of these books.")
-                                .arg(name, names.join(QStringLiteral(", "))));
-        }
+    const QString why = whyNotTheseBooks(db, "backup_db", BooksShape::Backup);
+    if (!why.isEmpty()) {
+        throw ZuboError(QStringLiteral("The file is no backup of these books: %1.").arg(why));
     }
+    checkAttachedValues(db);
 }
 
-// Every refusal before the first change says so, whatever refused.
+// Every refusal or failure that changed nothing says so, whatever refused.
 QString refusal(const QString& why) {
     const QString nothing = QStringLiteral("Nothing was changed.");
     if (why.endsWith(nothing)) return why;
     QString text = why.trimmed();
     if (!text.isEmpty() && !text.endsWith(QLatin1Char('.'))) text += QLatin1Char('.');
     return text + QLatin1Char(' ') + nothing;
-}
-
-struct SchemaEntry {
-    QString type;
-    QString name;
-    QString sql;
-};
-
-// Only the creation of a table or an index named as the entry itself, in the main database.
-// What a file's schema text holds beyond its first statement is never run (statements are
-// prepared one at a time), and the result is checked against the schema afterwards.
-bool isPlainCreate(const SchemaEntry& entry) {
-    const QString prefix = entry.type == QLatin1String("table") ? QStringLiteral("CREATE TABLE ")
-                                                                : QStringLiteral("CREATE INDEX ");
-    const QString unique = QStringLiteral("CREATE UNIQUE INDEX ");
-    int at = 0;
-    if (entry.sql.startsWith(prefix, Qt::CaseInsensitive)) {
-        at = prefix.size();
-    } else if (entry.type == QLatin1String("index") &&
-               entry.sql.startsWith(unique, Qt::CaseInsensitive)) {
-        at = unique.size();
-    } else {
-        return false;
-    }
-    const QString rest = entry.sql.mid(at).trimmed();
-    for (const QString& form :
-         {entry.name, quoted(entry.name), QLatin1Char('[') + entry.name + QLatin1Char(']'),
-          QLatin1Char('`') + entry.name + QLatin1Char('`'),
-          QLatin1Char('\'') + entry.name + QLatin1Char('\'')}) {
-        if (!rest.startsWith(form)) continue;
-        const QString after = rest.mid(form.size());
-        if (after.isEmpty() || after.at(0) == QLatin1Char('.')) continue;
-        if (after.at(0).isSpace() || after.at(0) == QLatin1Char('(')) return true;
-    }
-    return false;
-}
-
-std::vector<SchemaEntry> backupSchema(Database& db) {
-    std::vector<SchemaEntry> entries;
-    Statement st = db.prepare(QStringLiteral(
-        "SELECT type, name, sql FROM backup_db.sqlite_master WHERE type IN ('table', 'index') "
-        "AND name NOT LIKE 'sqlite_%' ORDER BY rowid"));
-    while (st.step()) {
-        SchemaEntry entry{st.text(0), st.text(1), st.text(2)};
-        if (entry.type == QLatin1String("index") && st.isNull(2)) continue;  // automatic index
-        if (!isPlainCreate(entry)) {
-            throw ZuboError(QStringLiteral("The file's schema entry %1 is not a plain creation "
-                                           "of it; the file is not restored.")
-                                .arg(entry.name));
-        }
-        entries.push_back(std::move(entry));
-    }
-    return entries;
-}
-
-void createFrom(Database& db, const SchemaEntry& entry) {
-    db.execute(entry.sql);
-    const QVariant made =
-        db.scalar(QStringLiteral("SELECT sql FROM main.sqlite_master WHERE type = ? AND name = ?"),
-                  {entry.type, entry.name});
-    if (!made.isValid() || made.toString() != entry.sql) {
-        throw ZuboError(
-            QStringLiteral("%1 was not created as the file describes it.").arg(entry.name));
-    }
-}
-
-bool hasTable(Database& db, const char* schema, const QString& name) {
-    return db.scalar(QStringLiteral("SELECT count(*) FROM ") + QLatin1String(schema) +
-                         QStringLiteral(".sqlite_master WHERE type = 'table' AND name = ?"),
-                     {name})
-               .toLongLong() > 0;
 }
 
 // Drops every table, view and trigger of the main database; the type word comes from this list.
@@ -289,26 +350,21 @@ void dropEverything(Database& db) {
     }
 }
 
-void copyEverything(Database& db, const std::vector<SchemaEntry>& schema) {
-    for (const SchemaEntry& entry : schema) {
-        if (entry.type != QLatin1String("table")) continue;
-        createFrom(db, entry);
-        db.execute(QStringLiteral("INSERT INTO main.") + quoted(entry.name) +
-                   QStringLiteral(" SELECT * FROM backup_db.") + quoted(entry.name));
+// The books' own tables, made afresh, take the file's rows column by column, in the order of
+// their identifiers. Nothing of the file's own schema comes along: no index, trigger, check,
+// key, sequence or table form of it can refuse or break a later save. Columns of the file that
+// are none of ours are left behind. The sequence of each table follows its copied rows.
+void copyRows(Database& db) {
+    for (const char* table : tables::kAll) {
+        const QSet<QString> has = attachedColumns(db, table);
+        createBooksTable(db, table, has);
+        const QString columns = booksTableColumns(table, has).join(QStringLiteral(", "));
+        db.execute(QStringLiteral("INSERT INTO main.") + QLatin1String(table) +
+                   QStringLiteral(" (") + columns + QStringLiteral(") SELECT ") + columns +
+                   QStringLiteral(" FROM backup_db.") + QLatin1String(table) +
+                   QStringLiteral(" ORDER BY id"));
     }
     step("copy");
-    for (const SchemaEntry& entry : schema) {
-        if (entry.type == QLatin1String("index")) createFrom(db, entry);
-    }
-    const QString sequence = QStringLiteral("sqlite_sequence");
-    if (hasTable(db, "main", sequence)) {
-        db.execute(QStringLiteral("DELETE FROM main.sqlite_sequence"));
-        if (hasTable(db, "backup_db", sequence)) {
-            db.execute(
-                QStringLiteral("INSERT INTO main.sqlite_sequence (name, seq) SELECT name, "
-                               "seq FROM backup_db.sqlite_sequence"));
-        }
-    }
 }
 
 // Every row of every table read once, so that a restore that would not load is rolled back.
@@ -402,6 +458,35 @@ bool probe_key(const QString& path, const QByteArray& key, bool mute) {
     }
 }
 
+QString why_no_password_opens(const QString& path) {
+    const QString shownPath = QDir::toNativeSeparators(path);
+    QFile file(path);
+    if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly)) {
+        return QStringLiteral("The file %1 cannot be read.").arg(shownPath);
+    }
+    const qint64 size = file.size();
+    if (size == 0) return QStringLiteral("The file %1 is empty: it is no backup.").arg(shownPath);
+    static const QByteArray kPlainHeader("SQLite format 3", 16);  // with its closing zero byte
+    if (file.read(kPlainHeader.size()) == kPlainHeader) {
+        return QStringLiteral(
+                   "The file %1 is an unencrypted database that does not open: it is "
+                   "damaged.")
+            .arg(shownPath);
+    }
+    // Every database, encrypted or not, is made of pages of 512 bytes or a multiple of them.
+    if (size % 512 != 0) {
+        return QStringLiteral(
+                   "The file %1 is no backup: it is neither a database nor an "
+                   "encrypted backup file.")
+            .arg(shownPath);
+    }
+    return QString();
+}
+
+QString wrong_password_message() {
+    return refusal(QStringLiteral("Incorrect password or corrupted backup file."));
+}
+
 RestoreOutcome restore_from_file(Books& books, const QString& path, const QByteArray& key,
                                  const QByteArray& safety_passphrase) {
     RestoreOutcome outcome;
@@ -415,12 +500,10 @@ RestoreOutcome restore_from_file(Books& books, const QString& path, const QByteA
         return outcome;
     }
     Database& db = books.conn();
-    std::vector<SchemaEntry> schema;
     try {
         endLeftoverTransaction(books);
         const Attached attached(db, path, key);
         checkAttachedFile(db);
-        schema = backupSchema(db);
     } catch (const std::exception& e) {
         outcome.error = refusal(errorMessage(e));
         kLog.error(QStringLiteral("Restore from %1 refused: %2").arg(path, outcome.error));
@@ -444,7 +527,8 @@ RestoreOutcome restore_from_file(Books& books, const QString& path, const QByteA
         const Attached attached(db, path, key);
         TransactionGuard guard(db);
         dropEverything(db);
-        copyEverything(db, schema);
+        copyRows(db);
+        // The upgrade a start runs: an older file's rows get the columns added since.
         createTables(db, books.firmStateCode(), false);
         bringOverPurchasePrice(db, false);
         step("schema");
@@ -467,7 +551,10 @@ RestoreOutcome restore_from_file(Books& books, const QString& path, const QByteA
         // A rollback that failed leaves the half-made copy pending: memory keeps what it read,
         // and every writer refuses until the books are opened again.
         books.end_failed_change();
-        if (books.out_of_step()) return outcome;
+        if (books.out_of_step()) {
+            outcome.error += QLatin1Char(' ') + Books::out_of_step_message();
+            return outcome;
+        }
         try {
             books.loadAll();
             books.stored_vouchers_changed();
@@ -475,6 +562,8 @@ RestoreOutcome restore_from_file(Books& books, const QString& path, const QByteA
             kLog.error(QStringLiteral("Reloading the books after a failed restore failed: %1")
                            .arg(errorMessage(e)));
         }
+        // Rolled back whole: the books on disk and in memory are as they were.
+        outcome.error = refusal(outcome.error);
         return outcome;
     }
     outcome.ok = true;

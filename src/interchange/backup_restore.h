@@ -3,9 +3,11 @@
 //
 // A backup is written beside its target and moved over it only when complete, so a failure
 // keeps the older backup. A restore checks the file (quick_check, every table of the books with
-// its columns, bar those the upgrade adds) before it touches anything, keeps a copy of the
-// current books in the data folder as the way back, and then drops and copies everything in one
-// transaction that commits once or not at all.
+// its columns, bar those the upgrade adds, and every figure within the books' bounds) before it
+// touches anything, keeps a copy of the current books in the data folder as the way back, and
+// then, in one transaction that commits once or not at all, drops everything, makes the books'
+// own tables afresh and copies the file's rows into them: the rows come back, never the shape of
+// the file.
 #pragma once
 
 #include <QByteArray>
@@ -37,6 +39,15 @@ QString proposed_backup_name();
 bool probe_plain_file(const QString& path, bool mute = true);
 bool probe_key(const QString& path, const QByteArray& key, bool mute = true);
 
+// For a file that passed neither probe: why no password can open it as a backup (it cannot be
+// read, it is empty, its size is none a database can have, or it is an unencrypted database that
+// does not open), so that no password is asked for it. Empty when it may be a backup under a
+// password of its own.
+QString why_no_password_opens(const QString& path);
+
+// What the refusal of a typed password says.
+QString wrong_password_message();
+
 struct RestoreOutcome {
     bool ok = false;
     QString error;
@@ -45,9 +56,9 @@ struct RestoreOutcome {
 
 // Replaces every table of the company database by those of the file (opened with `key`, empty
 // for a plain file) and reloads all ten lists. `safety_passphrase` encrypts the copy of the
-// current books taken first. On failure the database and the lists are as they were; a file
-// refused before any change gets an error ending "Nothing was changed."; books out of step get
-// Books::out_of_step_message() and are not touched.
+// current books taken first. On failure the database and the lists are as they were and the
+// error ends "Nothing was changed."; books out of step get Books::out_of_step_message() and are
+// not touched (also when the rollback of a failed restore itself fails).
 RestoreOutcome restore_from_file(Books& books, const QString& path, const QByteArray& key,
                                  const QByteArray& safety_passphrase);
 

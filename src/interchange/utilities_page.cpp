@@ -365,6 +365,13 @@ void perform_restore(ui::WorkArea& area, QWidget* parent) {
         key.clear();
     } else if (zubo::interchange::probe_key(*path, backupPassphrase())) {
         key = backupPassphrase();
+    } else if (const QString why = zubo::interchange::why_no_password_opens(*path);
+               !why.isEmpty()) {
+        // No password opens what is no database: asking for one would only end in "Incorrect
+        // password" about a file that never had one.
+        prompts.critical(parent, QStringLiteral("Restore Error"),
+                         why + QStringLiteral(" Nothing was changed."));
+        return;
     } else {
         const auto typed = prompts.getPassword(parent, QStringLiteral("Backup Decryption"),
                                                QStringLiteral("Enter backup password:"));
@@ -372,7 +379,7 @@ void perform_restore(ui::WorkArea& area, QWidget* parent) {
         key = typed->toUtf8();
         if (!zubo::interchange::probe_key(*path, key, false)) {
             prompts.critical(parent, QStringLiteral("Restore Error"),
-                             QStringLiteral("Incorrect password or corrupted backup file."));
+                             zubo::interchange::wrong_password_message());
             return;
         }
     }

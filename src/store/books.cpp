@@ -232,6 +232,9 @@ void Books::init_database() {
     // anew: memory and file are in step again.
     out_of_step_ = false;
     conn_ = connect_db();
+    // An encrypted file under our key that holds another program's tables (one an earlier
+    // conversion took in whole, say) is never upgraded into: its tables would end up beside ours.
+    requireBooksFile(*conn_, db_path);
     watch_serial_registry();
     _write_instance_meta();
     create_tables();

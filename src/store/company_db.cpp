@@ -128,6 +128,22 @@ void convertPlainDatabaseIfNeeded(const QString& dbPath, const QByteArray& passp
     }
     if (source.isEmpty()) return;
 
+    // Only an older version's books are converted. Anything else is someone's file: writing it
+    // (encrypting it, adding our tables beside its own) would destroy what another program
+    // keeps there, so it is left byte for byte as it is.
+    {
+        Database probe(source, busyTimeoutMs, Database::OpenMode::ReadOnly);
+        const QString why = whyNotTheseBooks(probe, "main", BooksShape::BooksFile);
+        probe.close();
+        if (!why.isEmpty()) {
+            if (inPlace) throw ForeignBooksFile(dbPath, why);
+            log().warning(QStringLiteral("The plain file %1 is not these books (%2); it is left "
+                                         "as it is and not converted.")
+                              .arg(source, why));
+            return;
+        }
+    }
+
     removeOrThrow(sidePath, "unfinished encrypted copy");
     try {
         // 1. Export the plain file into the side file under the key.
@@ -202,6 +218,193 @@ std::unique_ptr<Database> connectCompanyDb(const QString& dbPath, const QByteArr
     auto db = std::make_unique<Database>(dbPath, timeoutMs);
     db->key(passphrase);
     return db;
+}
+
+ForeignBooksFile::ForeignBooksFile(const QString& path, const QString& what_it_holds)
+    : ZuboError(QStringLiteral("The file %1 is not these books: %2.").arg(path, what_it_holds)),
+      path_(path),
+      what_(what_it_holds) {}
+
+namespace {
+
+QString quotedName(const QString& name) {
+    QString q = name;
+    q.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+    return QLatin1Char('"') + q + QLatin1Char('"');
+}
+
+// The column names of a table in `schema` (main or a database we attached).
+QSet<QString> columnsIn(Database& db, const char* schema, const QString& table) {
+    QSet<QString> columns;
+    Statement info =
+        db.prepare(QStringLiteral("PRAGMA ") + QLatin1String(schema) +
+                   QStringLiteral(".table_info(") + quotedName(table) + QStringLiteral(")"));
+    const int nameColumn = info.columnIndex(QStringLiteral("name"));
+    while (info.step()) columns.insert(info.text(nameColumn));
+    return columns;
+}
+
+// Of the columns every version of the books has had, those a table lacks, sorted.
+QStringList missingBooksColumns(const char* table, const QSet<QString>& has) {
+    QSet<QString> missing = currentColumns(table) - has - upgradeAddedColumns(table);
+    // Older stock items keep their purchase price as sale_price; the upgrade copies it over.
+    if (std::string(table) == tables::kInventory && has.contains(QStringLiteral("sale_price"))) {
+        missing.remove(QStringLiteral("purchase_price"));
+    }
+    QStringList names = missing.values();
+    names.sort();
+    return names;
+}
+
+QString namesList(QStringList names) {
+    names.sort();
+    constexpr int kShown = 5;
+    if (names.size() <= kShown) return names.join(QStringLiteral(", "));
+    const int more = names.size() - kShown;
+    return QStringList(names.mid(0, kShown)).join(QStringLiteral(", ")) +
+           QStringLiteral(" and %1 more").arg(more);
+}
+
+}  // namespace
+
+QString whyNotTheseBooks(Database& db, const char* schema, BooksShape rule) {
+    QSet<QString> ours;
+    QStringList others;
+    {
+        Statement st = db.prepare(QStringLiteral("SELECT name FROM ") + QLatin1String(schema) +
+                                  QStringLiteral(".sqlite_master WHERE type = 'table' AND "
+                                                 "name NOT LIKE 'sqlite\\_%' ESCAPE '\\'"));
+        while (st.step()) {
+            const QString name = st.text(0);
+            bool known = false;
+            for (const char* table : tables::kAll) known = known || name == QLatin1String(table);
+            if (known) {
+                ours.insert(name);
+            } else {
+                others << name;
+            }
+        }
+    }
+    if (rule == BooksShape::BooksFile) {
+        if (ours.isEmpty() && others.isEmpty()) return QStringLiteral("it holds no tables");
+        if (!others.isEmpty()) {
+            return (others.size() == 1 ? QStringLiteral("it holds the table %1, which these "
+                                                        "books do not have")
+                                       : QStringLiteral("it holds the tables %1, which these "
+                                                        "books do not have"))
+                .arg(namesList(others));
+        }
+    }
+    for (const char* table : tables::kAll) {
+        const QString name = QString::fromLatin1(table);
+        if (!ours.contains(name)) {
+            if (rule == BooksShape::Backup) return QStringLiteral("it holds no %1 table").arg(name);
+            continue;
+        }
+        const QStringList missing = missingBooksColumns(table, columnsIn(db, schema, name));
+        if (!missing.isEmpty()) {
+            return QStringLiteral("its %1 table has no column %2")
+                .arg(name, missing.join(QStringLiteral(", ")));
+        }
+    }
+    return QString();
+}
+
+namespace {
+
+struct ColumnDecl {
+    QString name;
+    QString sql;
+};
+
+struct TableDecl {
+    std::vector<ColumnDecl> columns;  // ours in a new file's order, then the older names
+    QStringList constraints;          // UNIQUE (...) of the table
+};
+
+// Read off a schema made afresh, as currentColumns is, so that the two never disagree.
+const TableDecl& tableDecl(const char* table) {
+    static const std::map<std::string, TableDecl> decls = [] {
+        std::map<std::string, TableDecl> out;
+        Database fresh(QStringLiteral(":memory:"));
+        createTables(fresh, QString());
+        for (const char* t : tables::kAll) {
+            TableDecl& decl = out[t];
+            Statement info = fresh.prepare(QStringLiteral("PRAGMA table_info(") + QLatin1String(t) +
+                                           QStringLiteral(")"));
+            while (info.step()) {
+                // cid, name, type, notnull, dflt_value, pk
+                QString sql = info.text(1) + QLatin1Char(' ') + info.text(2);
+                if (info.integer(5) != 0) sql += QStringLiteral(" PRIMARY KEY AUTOINCREMENT");
+                if (!info.isNull(4)) sql += QStringLiteral(" DEFAULT ") + info.text(4);
+                decl.columns.push_back({info.text(1), sql});
+            }
+            QStringList uniques;
+            {
+                Statement list = fresh.prepare(QStringLiteral("PRAGMA index_list(") +
+                                               QLatin1String(t) + QStringLiteral(")"));
+                const int nameColumn = list.columnIndex(QStringLiteral("name"));
+                const int originColumn = list.columnIndex(QStringLiteral("origin"));
+                while (list.step()) {
+                    if (list.text(originColumn) == QLatin1String("u"))
+                        uniques << list.text(nameColumn);
+                }
+            }
+            for (const QString& index : uniques) {
+                QStringList columns;
+                Statement cols = fresh.prepare(QStringLiteral("PRAGMA index_info(") +
+                                               quotedName(index) + QStringLiteral(")"));
+                while (cols.step()) columns << cols.text(2);
+                decl.constraints << QStringLiteral("UNIQUE(") + columns.join(QStringLiteral(", ")) +
+                                        QLatin1Char(')');
+            }
+        }
+        // The older names the upgrade still reads and fills the current columns from.
+        out[tables::kInventory].columns.push_back({"sale_price", "sale_price TEXT"});
+        for (const char* t : {tables::kDebitNotes, tables::kCreditNotes}) {
+            out[t].columns.push_back({"voucher_no", "voucher_no TEXT"});
+            out[t].columns.push_back({"payment_mode", "payment_mode TEXT"});
+        }
+        out[tables::kCreditNotes].columns.push_back({"total_amount", "total_amount REAL"});
+        return out;
+    }();
+    const auto found = decls.find(table);
+    if (found == decls.end()) {
+        throw ZuboError(QStringLiteral("No such table of the books: %1").arg(QLatin1String(table)));
+    }
+    return found->second;
+}
+
+}  // namespace
+
+QStringList booksTableColumns(const char* table, const QSet<QString>& columns) {
+    QStringList out;
+    for (const ColumnDecl& column : tableDecl(table).columns) {
+        if (columns.contains(column.name)) out << column.name;
+    }
+    return out;
+}
+
+void createBooksTable(Database& db, const char* table, const QSet<QString>& columns) {
+    const TableDecl& decl = tableDecl(table);
+    QStringList parts;
+    for (const ColumnDecl& column : decl.columns) {
+        if (columns.contains(column.name)) parts << column.sql;
+    }
+    parts << decl.constraints;
+    db.execute(QStringLiteral("CREATE TABLE main.") + QLatin1String(table) + QStringLiteral(" (") +
+               parts.join(QStringLiteral(", ")) + QLatin1Char(')'));
+}
+
+void requireBooksFile(Database& db, const QString& path) {
+    // A file without tables is new books (a first start can leave one); anything else must
+    // be these books before the upgrade writes to it.
+    if (db.scalar(QStringLiteral("SELECT COUNT(*) FROM main.sqlite_master WHERE type = 'table'"))
+            .toLongLong() == 0) {
+        return;
+    }
+    const QString why = whyNotTheseBooks(db, "main", BooksShape::BooksFile);
+    if (!why.isEmpty()) throw ForeignBooksFile(path, why);
 }
 
 QSet<QString> tableColumns(Database& db, const char* table) {

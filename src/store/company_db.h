@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 
+#include "common/errors.h"
 #include "store/database.h"
 
 namespace zubo {
@@ -48,6 +49,47 @@ std::unique_ptr<Database> connectCompanyDb(const QString& dbPath, const QByteArr
 // it was.
 void convertPlainDatabaseIfNeeded(const QString& dbPath, const QByteArray& passphrase,
                                   int busyTimeoutMs = kWorkAreaBusyTimeoutMs);
+
+// A database file at the books' path that holds something other than these books (another
+// program's tables, or a table of ours in another shape). It is left as it is, never written.
+class ForeignBooksFile : public ZuboError {
+public:
+    ForeignBooksFile(const QString& path, const QString& what_it_holds);
+    const QString& path() const { return path_; }
+    // What the file holds, in a phrase ("it holds the tables foo, bar, which these books do not
+    // have").
+    const QString& what_it_holds() const { return what_; }
+
+private:
+    QString path_;
+    QString what_;
+};
+
+// Whether a database holds these books, read from its tables alone (indexes, triggers and views
+// are not looked at): empty when it does, else why not, in a phrase that starts with "it".
+// `schema` is "main" or the name of a database we attached. Columns the upgrade adds may be
+// missing (older versions' files); columns of our own tables beyond ours are let be.
+enum class BooksShape {
+    // A backup: every table of the books is there; other tables are let be (a restore takes
+    // only ours).
+    Backup,
+    // The file the books are kept in: any of our tables (an older version lacks the later
+    // ones, createTables adds them), at least one, and none of anyone else's.
+    BooksFile,
+};
+QString whyNotTheseBooks(Database& db, const char* schema, BooksShape rule);
+// Before the books file is written at start: a file without any table is new books; one with
+// tables must hold these books (BooksShape::BooksFile), else ForeignBooksFile naming `path`.
+void requireBooksFile(Database& db, const QString& path);
+
+// Creates `table` in the main database as a new file has it (our own declarations, defaults and
+// keys), with only the columns of ours that `columns` names, in the order a new file has them;
+// the older names of columns that the upgrade still reads (sale_price, the notes' voucher_no,
+// payment_mode, total_amount) come last where `columns` names them. createTables then adds what
+// is missing, as it does for an older file at start.
+void createBooksTable(Database& db, const char* table, const QSet<QString>& columns);
+// The columns createBooksTable makes for `table`, of ours and older, for a copy of rows into it.
+QStringList booksTableColumns(const char* table, const QSet<QString>& columns);
 
 // The steps of a conversion, for tests that make one fail.
 enum class ConversionStep { Export, Verify, MoveAside, MoveIntoPlace, RemoveLeftover };

@@ -4,6 +4,7 @@
 
 #include <QDir>
 
+#include "store/company_db.h"
 #include "store/database.h"
 
 namespace zubo {
@@ -97,6 +98,15 @@ QString booksFailureMessage(const QString& dbPath, BooksTrouble trouble, const Q
             cause = QStringLiteral("The disk reported an error while reading or writing the file.");
             remedy = QStringLiteral("Check the disk, then sign in again.");
             break;
+        case BooksTrouble::OtherDatabase:
+            cause = QStringLiteral(
+                "The file is a database, but not these books: another program's, or one whose "
+                "tables have another shape. It was left as it is; nothing was written to it.");
+            remedy = QStringLiteral(
+                "Restarting will not change that. Move the file elsewhere (another program may "
+                "need it) and put the books of this installation, or a backup of them, in its "
+                "place; with no file there, new books are started.");
+            break;
         case BooksTrouble::Other: {
             // Not a refusal of the file we know of (a page that failed to build, say): a restart
             // may well help here, so the old advice stays, with the file and the cause added.
@@ -117,6 +127,9 @@ QString booksFailureMessage(const QString& dbPath, BooksTrouble trouble, const Q
 }
 
 QString booksFailureMessage(const QString& dbPath, const std::exception& e) {
+    if (const auto* foreign = dynamic_cast<const ForeignBooksFile*>(&e)) {
+        return booksFailureMessage(dbPath, BooksTrouble::OtherDatabase, foreign->what_it_holds());
+    }
     if (const auto* db = dynamic_cast<const DatabaseError*>(&e)) {
         return booksFailureMessage(dbPath, classifyBooksFailure(db->code(), db->message()),
                                    db->message());

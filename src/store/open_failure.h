@@ -16,6 +16,7 @@ enum class BooksTrouble {
     DiskFull,       // SQLITE_FULL
     InUse,          // SQLITE_BUSY, SQLITE_LOCKED: another program holds the books
     DiskError,      // SQLITE_IOERR
+    OtherDatabase,  // a database, but not these books (ForeignBooksFile): left as it is
     Other,
 };
 

@@ -661,10 +661,10 @@ TEST_F(BooksTest, AColumnUpgradeThatFailsForAnotherReasonStopsTheStart) {
     closeBooks();
     {
         auto db = rawKeyed();
-        db->execute(QStringLiteral("CREATE TABLE tmp_sales AS SELECT * FROM sales"));
         db->execute(QStringLiteral("DROP TABLE sales"));
         // A view of the same name: ALTER TABLE on it fails, and not as a duplicate column.
-        db->execute(QStringLiteral("CREATE VIEW sales AS SELECT id, invoice_no FROM tmp_sales"));
+        db->execute(
+            QStringLiteral("CREATE VIEW sales AS SELECT id, name AS invoice_no FROM ledgers"));
     }
     EXPECT_THROW(openBooks(), DatabaseError);
 }

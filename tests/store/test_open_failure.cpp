@@ -2,7 +2,9 @@
 // damaged, foreign or locked books file that lead to them.
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <functional>
 
 #include "store/books_fixture.h"
@@ -93,6 +95,7 @@ INSTANTIATE_TEST_SUITE_P(
                       MessageCase{BooksTrouble::DiskFull, "disk is full"},
                       MessageCase{BooksTrouble::InUse, "in use by another program"},
                       MessageCase{BooksTrouble::DiskError, "disk reported an error"},
+                      MessageCase{BooksTrouble::OtherDatabase, "not these books"},
                       MessageCase{BooksTrouble::Other, "Failed to load dashboard"}));
 
 using OpenFailureTest = testing::BooksTest;
@@ -150,6 +153,88 @@ TEST_F(OpenFailureTest, BooksLockedByAnotherProgramAreInUse) {
     EXPECT_TRUE(text.contains(QStringLiteral("try again"))) << text.toStdString();
     EXPECT_FALSE(text.contains(QStringLiteral("restart"))) << text.toStdString();
     holder->execute(QStringLiteral("ROLLBACK"));
+}
+
+QByteArray bytesOf(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// A file at the books' path that is a database but not these books is never written: not
+// encrypted, not upgraded into; the box names the file and says what it holds.
+TEST_F(OpenFailureTest, ADatabaseThatIsNotTheseBooksIsLeftByteForByte) {
+    const QByteArray ourKey = databasePassphrase(installationFingerprint());
+    const struct {
+        const char* what;
+        QByteArray key;  // empty: a plain file
+        QStringList statements;
+        const char* says;
+    } rows[] = {
+        {"another program's database",
+         {},
+         {QStringLiteral("CREATE TABLE foo (id INTEGER PRIMARY KEY, body TEXT)"),
+          QStringLiteral("INSERT INTO foo (body) VALUES ('kept by someone else')"),
+          QStringLiteral("CREATE TABLE bar (x)")},
+         "it holds the tables bar, foo, which these books do not have"},
+        {"a ledgers table of another shape",
+         {},
+         {QStringLiteral("CREATE TABLE ledgers (id INTEGER PRIMARY KEY, account TEXT, "
+                         "balance REAL)"),
+          QStringLiteral("INSERT INTO ledgers (account, balance) VALUES ('Rent', 500)")},
+         "its ledgers table has no column address, bank_account, bank_branch, bank_ifsc, "
+         "closing_amount"},
+        {"books with another program's table beside them",
+         {},
+         {QStringLiteral("CREATE TABLE ledgers (id INTEGER PRIMARY KEY AUTOINCREMENT, name TEXT, "
+                         "group_name TEXT, closing_type TEXT, closing_amount REAL, bank_account "
+                         "TEXT, bank_branch TEXT, bank_ifsc TEXT, address TEXT, gst_number TEXT, "
+                         "gst_type TEXT)"),
+          QStringLiteral("CREATE TABLE foo (a)")},
+         "it holds the table foo, which these books do not have"},
+        {"a plain database without tables",
+         {},
+         {QStringLiteral("PRAGMA user_version = 7")},
+         "it holds no tables"},
+        {"a file under our key holding another program's tables",
+         ourKey,
+         {QStringLiteral("CREATE TABLE foo (id INTEGER PRIMARY KEY, body TEXT)"),
+          QStringLiteral("INSERT INTO foo (body) VALUES ('kept by someone else')")},
+         "it holds the table foo, which these books do not have"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        closeBooks();
+        QFile::remove(dbPath());
+        QDir().mkpath(QFileInfo(dbPath()).path());
+        {
+            Database file(dbPath(), 0);
+            if (!row.key.isEmpty()) file.key(row.key);
+            for (const QString& sql : row.statements) file.execute(sql);
+            file.commit();
+        }
+        const QByteArray before = bytesOf(dbPath());
+        ASSERT_FALSE(before.isEmpty());
+
+        const QString text = messageOfOpening(dbPath(), [this] { openBooks(); });
+        EXPECT_EQ(bytesOf(dbPath()), before) << "the file was written";
+        EXPECT_FALSE(QFileInfo::exists(dbPath() + QStringLiteral(".temp")));
+        EXPECT_FALSE(QFileInfo::exists(dbPath() + QStringLiteral(".encrypting")));
+        EXPECT_TRUE(text.startsWith(QStringLiteral("Could not open the books file\n") +
+                                    QDir::toNativeSeparators(dbPath()) + QStringLiteral("\n\n")))
+            << text.toStdString();
+        EXPECT_TRUE(text.contains(QStringLiteral(
+            "The file is a database, but not these books: another program's, or one whose "
+            "tables have another shape. It was left as it is; nothing was written to it.")))
+            << text.toStdString();
+        EXPECT_TRUE(text.contains(QStringLiteral("(") + QString::fromUtf8(row.says)))
+            << text.toStdString();
+        EXPECT_TRUE(text.contains(QStringLiteral("Move the file elsewhere"))) << text.toStdString();
+        EXPECT_FALSE(text.contains(QStringLiteral("restart the app"))) << text.toStdString();
+    }
+    // Moved away, the place starts new books.
+    closeBooks();
+    QFile::remove(dbPath());
+    EXPECT_NO_THROW(openBooks());
 }
 
 // A save that fails for a reason the operator must mend outside the program says which.
