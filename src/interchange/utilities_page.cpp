@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -360,6 +361,13 @@ void perform_restore(ui::WorkArea& area, QWidget* parent) {
         prompts.getOpenFileName(parent, QStringLiteral("Select Backup File"), kDbFilter);
     if (!path || path->isEmpty()) return;
 
+    // An empty file opens as an empty database with or without a key: it is no backup at all.
+    if (QFileInfo(*path).isFile() && QFileInfo(*path).size() == 0) {
+        prompts.critical(parent, QStringLiteral("Restore Error"),
+                         zubo::interchange::why_no_password_opens(*path) +
+                             QStringLiteral(" Nothing was changed."));
+        return;
+    }
     QByteArray key;
     if (zubo::interchange::probe_plain_file(*path)) {
         key.clear();

@@ -14,6 +14,7 @@
 #include "interchange/backup_restore.h"
 #include "interchange/import_fixture.h"
 #include "interchange/tally_import.h"
+#include "sales/sales_saving.h"
 #include "store/company_db.h"
 
 using namespace zubo;
@@ -189,10 +190,9 @@ TEST_F(BackupRestoreTest, RefusedOrFailedRestoresLeaveTheBooksUnchanged) {
         setRestoreFaultHook({});
         EXPECT_FALSE(r.ok) << row.why;
         EXPECT_FALSE(r.error.isEmpty()) << row.why;
-        if (!row.failAt) {
-            EXPECT_TRUE(r.error.endsWith(QLatin1String("Nothing was changed.")))
-                << row.why << ": " << r.error.toStdString();
-        }
+        // Refused before any change, or rolled back whole after one: both say so.
+        EXPECT_TRUE(r.error.endsWith(QLatin1String("Nothing was changed.")))
+            << row.why << ": " << r.error.toStdString();
         EXPECT_EQ(tablesText(b.conn()), tables) << row.why;
         EXPECT_EQ(listsText(b), lists) << row.why;
         EXPECT_EQ(b.conn()
@@ -364,5 +364,193 @@ TEST_F(BackupRestoreTest, KeysPlainFilesAndOtherInstallations) {
         closeBooks();
         EXPECT_FALSE(probe_plain_file(elsewherePath));
         EXPECT_FALSE(probe_key(elsewherePath, kPassphrase));
+    }
+}
+
+namespace {
+
+// The shape of the books' tables: every column with its type, default and key, the table's own
+// SQL, and every index, trigger and view, for comparison with a new file's.
+QString shapeText(Database& db) {
+    QStringList out;
+    for (const char* table : tables::kAll) {
+        Statement info = db.prepare(QStringLiteral("PRAGMA table_info(") + QLatin1String(table) +
+                                    QStringLiteral(")"));
+        while (info.step()) {
+            out << QLatin1String(table) + QLatin1Char('.') + info.text(1) + QLatin1Char(' ') +
+                       info.text(2) + QLatin1Char(' ') + info.text(3) + QLatin1Char(' ') +
+                       info.text(4) + QLatin1Char(' ') + info.text(5);
+        }
+    }
+    Statement objects = db.prepare(
+        QStringLiteral("SELECT type, name, tbl_name FROM sqlite_master WHERE type <> 'table' "
+                       "ORDER BY type, name"));
+    while (objects.step()) out << objects.text(0) + QLatin1Char(' ') + objects.text(1);
+    return out.join(QLatin1Char('\n'));
+}
+
+// Rebuilds a table of `db` from its own CREATE text with `from` replaced by `to` and `suffix`
+// added, rows and all.
+void reshapeTable(Database& db, const char* table, const QString& from, const QString& to,
+                  const QString& suffix = QString()) {
+    QString sql = db.scalar(QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'table' "
+                                           "AND name = ?"),
+                            {QString::fromLatin1(table)})
+                      .toString();
+    ASSERT_TRUE(sql.contains(from)) << sql.toStdString();
+    sql.replace(from, to);
+    sql.replace(QStringLiteral("CREATE TABLE ") + QLatin1String(table),
+                QStringLiteral("CREATE TABLE reshaped"));
+    db.execute(sql + suffix);
+    db.execute(QStringLiteral("INSERT INTO reshaped SELECT * FROM ") + QLatin1String(table));
+    db.execute(QStringLiteral("DROP TABLE ") + QLatin1String(table));
+    db.execute(QStringLiteral("ALTER TABLE reshaped RENAME TO ") + QLatin1String(table));
+}
+
+}  // namespace
+
+// A backup of the books' rows in a hostile shape restores into the books' own shape, so the
+// sales saved afterwards save; rows past the books' bounds refuse the file whole.
+TEST_F(BackupRestoreTest, ARestoreBringsBackRowsNeverTheFilesShape) {
+    Books& b = openFilled();
+    const QString freshShape = [] {
+        Database fresh(QStringLiteral(":memory:"));
+        createTables(fresh, QString());
+        return shapeText(fresh);
+    }();
+    ASSERT_EQ(shapeText(b.conn()), freshShape);
+    const QString rows = tablesText(b.conn());
+    const QString closings =
+        b.conn()
+            .scalar(QStringLiteral("SELECT group_concat(quote(closing_amount)) FROM ledgers"))
+            .toString();
+
+    struct Row {
+        const char* why;
+        std::function<void(Database&)> hostile;
+    } rows_[] = {
+        // Partial, so that the file's own two sales to one customer pass it.
+        {"a UNIQUE index on sales(customer)",
+         [](Database& db) {
+             db.execute(
+                 QStringLiteral("CREATE UNIQUE INDEX one_sale_each ON sales (customer) "
+                                "WHERE invoice_no LIKE 'AFTER-%'"));
+         }},
+        {"a CHECK on ledgers.closing_amount that holds only today's balances",
+         [&closings](Database& db) {
+             reshapeTable(db, tables::kLedgers, QStringLiteral("closing_amount REAL"),
+                          QStringLiteral("closing_amount REAL CHECK (closing_amount IN (") +
+                              closings + QStringLiteral("))"));
+         }},
+        {"sales declared WITHOUT ROWID",
+         [](Database& db) {
+             reshapeTable(
+                 db, tables::kSales, QStringLiteral("id INTEGER PRIMARY KEY AUTOINCREMENT"),
+                 QStringLiteral("id INTEGER PRIMARY KEY"), QStringLiteral(" WITHOUT ROWID"));
+         }},
+        {"sqlite_sequence at its maximum",
+         [](Database& db) {
+             db.execute(QStringLiteral("UPDATE sqlite_sequence SET seq = 9223372036854775807"));
+         }},
+        {"a trigger that empties the ledgers at every sale, and a view",
+         [](Database& db) {
+             db.execute(QStringLiteral(
+                 "CREATE TRIGGER wipe AFTER INSERT ON sales BEGIN DELETE FROM ledgers; END"));
+             db.execute(QStringLiteral("CREATE VIEW v AS SELECT * FROM sales"));
+         }},
+        {"columns of another program beside ours, and a table of its own",
+         [](Database& db) {
+             db.execute(
+                 QStringLiteral("ALTER TABLE sales ADD COLUMN foreign_note TEXT NOT NULL "
+                                "DEFAULT 'x'"));
+             db.execute(QStringLiteral("CREATE TABLE foo (a)"));
+         }},
+    };
+    // Every file is made from the books as they are now, before any restore or sale.
+    std::vector<QString> files;
+    for (const Row& row : rows_) {
+        files.push_back(path(qPrintable(QStringLiteral("hostile%1.db").arg(files.size() + 1))));
+        ASSERT_TRUE(write_backup(b, files.back(), QByteArray()).ok);
+        Database db(files.back());
+        row.hostile(db);
+        db.commit();
+    }
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        const Row& row = rows_[i];
+        const QString& file = files[i];
+        SCOPED_TRACE(row.why);
+        alterSomething(b);
+        const RestoreOutcome r = restore_from_file(b, file, QByteArray(), kPassphrase);
+        ASSERT_TRUE(r.ok) << r.error.toStdString();
+        EXPECT_EQ(shapeText(b.conn()), freshShape);
+        EXPECT_EQ(tablesText(b.conn()), rows);
+        EXPECT_LT(
+            b.conn().scalar(QStringLiteral("SELECT max(seq) FROM sqlite_sequence")).toLongLong(),
+            qint64(1) << 53);
+        // Two sales to one customer, each posted to ledgers whose balances move.
+        for (const char* number : {"AFTER-1", "AFTER-2"}) {
+            SaleDraft sale;
+            sale.invoice_no = QString::fromLatin1(number);
+            sale.customer_text = QStringLiteral("Ravi Stores");
+            sale.date = QDate(2026, 6, 1);
+            sale.lines = {make_sale_ledger_line(QStringLiteral("SALES"), 100.0, 18)};
+            EXPECT_NO_THROW(store_sale(b, sale)) << number;
+        }
+        EXPECT_EQ(b.conn().scalar(QStringLiteral("SELECT count(*) FROM sales")).toLongLong(), 4);
+        EXPECT_GT(b.conn().scalar(QStringLiteral("SELECT count(*) FROM ledgers")).toLongLong(), 0);
+    }
+}
+
+TEST_F(BackupRestoreTest, RowsPastTheBooksBoundsRefuseTheFile) {
+    Books& b = openFilled();
+    struct Row {
+        const char* why;
+        const char* statement;
+        const char* says;
+    } rows[] = {
+        {"a row number at SQLite's maximum",
+         "UPDATE sales SET id = 9223372036854775807 WHERE id = (SELECT max(id) FROM sales)",
+         "The file's sales table holds a row numbered 9223372036854775807; the books number "
+         "their rows with whole numbers from 1 to 9007199254740992."},
+        {"a row number that is text",
+         "UPDATE ledgers SET id = 'seven' WHERE id = (SELECT min(id) FROM ledgers)", "ledgers"},
+        {"an amount of 1e308", "UPDATE sales SET total_amount = 1e308 WHERE invoice_no = 'INV-001'",
+         "The file's sales table holds 1e+308 as total_amount of INV-001, but the books take "
+         "amounts up to one lakh crore."},
+        {"a balance that is no number",
+         "UPDATE ledgers SET closing_amount = 'lots' WHERE name = 'CASH'",
+         "The file's ledgers table holds \"lots\" as closing_amount of CASH"},
+        {"a stock item's GST of 1.79e308", "UPDATE inventory SET gst = '1.79e308'",
+         "holds \"1.79e308\" as gst of "},
+        {"an opening quantity past one lakh crore", "UPDATE inventory SET opening_qty = '1e13'",
+         "as opening_qty of "},
+    };
+    alterSomething(b);
+    const QString before = tablesText(b.conn());
+    const QString lists = listsText(b);
+    int n = 0;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.why);
+        const QString file = path(qPrintable(QStringLiteral("past%1.db").arg(++n)));
+        ASSERT_TRUE(write_backup(b, file, QByteArray()).ok);
+        {
+            Database db(file);
+            // A table without its key takes any row number, as a foreign file's may.
+            if (std::string(row.why).find("text") != std::string::npos) {
+                reshapeTable(db, tables::kLedgers,
+                             QStringLiteral("id INTEGER PRIMARY KEY AUTOINCREMENT"),
+                             QStringLiteral("id"));
+            }
+            db.execute(QString::fromUtf8(row.statement));
+            db.commit();
+        }
+        const RestoreOutcome r = restore_from_file(b, file, QByteArray(), kPassphrase);
+        EXPECT_FALSE(r.ok);
+        EXPECT_TRUE(r.error.contains(QString::fromUtf8(row.says))) << r.error.toStdString();
+        EXPECT_TRUE(r.error.endsWith(QLatin1String("Nothing was changed.")))
+            << r.error.toStdString();
+        EXPECT_TRUE(r.safety_copy.isEmpty()) << "refused before anything was done";
+        EXPECT_EQ(tablesText(b.conn()), before);
+        EXPECT_EQ(listsText(b), lists);
     }
 }

@@ -201,7 +201,8 @@ TEST_F(UtilitiesPageTest, BackupThenRestoreAskingForAPasswordOnlyWhenNeeded) {
         const char* box;
     } rows[] = {{std::nullopt, nullptr},
                 {QStringLiteral("   "), nullptr},
-                {QStringLiteral("wrong"), "Incorrect password or corrupted backup file."},
+                {QStringLiteral("wrong"),
+                 "Incorrect password or corrupted backup file. Nothing was changed."},
                 {QStringLiteral("x'y"), "Restore failed:\n"}};
     for (const auto& row : rows) {
         prompts.boxes.clear();
@@ -217,9 +218,48 @@ TEST_F(UtilitiesPageTest, BackupThenRestoreAskingForAPasswordOnlyWhenNeeded) {
         ASSERT_EQ(prompts.boxes.size(), 1u);
         EXPECT_EQ(prompts.boxes[0].title, QStringLiteral("Restore Error"));
         EXPECT_TRUE(prompts.boxes[0].text.startsWith(QString::fromUtf8(row.box)));
-        if (row.typed == QStringLiteral("x'y")) {
-            EXPECT_TRUE(prompts.boxes[0].text.endsWith(QLatin1String("Nothing was changed.")))
-                << prompts.boxes[0].text.toStdString();
+        EXPECT_TRUE(prompts.boxes[0].text.endsWith(QLatin1String("Nothing was changed.")))
+            << prompts.boxes[0].text.toStdString();
+    }
+    // Files no password can open are refused without asking for one.
+    const QString text = path("notes.db");
+    {
+        QFile f(text);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("these are not the books\n");
+    }
+    const QString empty = path("empty.db");
+    QFile(empty).open(QIODevice::WriteOnly);
+    const QString damaged = path("damaged.db");
+    {
+        QFile f(damaged);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray("SQLite format 3", 16) + QByteArray(4080, '\xff'));
+    }
+    const struct {
+        QString file;
+        QString box;
+    } refused[] = {
+        {text, QStringLiteral("The file %1 is no backup: it is neither a database nor an encrypted "
+                              "backup file. Nothing was changed.")
+                   .arg(QDir::toNativeSeparators(text))},
+        {empty, QStringLiteral("The file %1 is empty: it is no backup. Nothing was changed.")
+                    .arg(QDir::toNativeSeparators(empty))},
+        // Its header passes for a plain database; the restore's own check then refuses it.
+        {damaged, QString()},
+    };
+    const int asked = prompts.passwordPrompts.size();
+    for (const auto& row : refused) {
+        prompts.boxes.clear();
+        prompts.openAnswers.push_back(row.file);
+        button(QStringLiteral("🔄 Restore Database"))->click();
+        EXPECT_EQ(prompts.passwordPrompts.size(), asked) << row.file.toStdString();
+        ASSERT_EQ(prompts.boxes.size(), 1u);
+        EXPECT_EQ(prompts.boxes[0].title, QStringLiteral("Restore Error"));
+        EXPECT_TRUE(prompts.boxes[0].text.endsWith(QLatin1String("Nothing was changed.")))
+            << prompts.boxes[0].text.toStdString();
+        if (!row.box.isEmpty()) {
+            EXPECT_EQ(prompts.boxes[0].text, row.box);
         }
     }
     // The right password opens a file without ledgers, which is refused: the books stay.
