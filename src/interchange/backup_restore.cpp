@@ -247,6 +247,19 @@ void checkAttachedValues(Database& db) {
                                 .arg(table, twice.toString()));
         }
 
+        // The serial registry keeps each serial of an item once.
+        if (table == QLatin1String(tables::kInventorySerials)) {
+            Statement twiceSerial = db.prepare(
+                QStringLiteral("SELECT item_name, serial_no") + from +
+                QStringLiteral(" WHERE item_name IS NOT NULL AND serial_no IS NOT NULL GROUP BY "
+                               "item_name, serial_no HAVING count(*) > 1 LIMIT 1"));
+            if (twiceSerial.step()) {
+                throw ZuboError(QStringLiteral("The file's %1 table holds the serial %2 of %3 "
+                                               "twice.")
+                                    .arg(table, twiceSerial.text(1), twiceSerial.text(0)));
+            }
+        }
+
         const QSet<QString> has = attachedColumns(db, figures.table);
         struct Check {
             QString column;

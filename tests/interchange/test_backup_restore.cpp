@@ -524,6 +524,10 @@ TEST_F(BackupRestoreTest, RowsPastTheBooksBoundsRefuseTheFile) {
          "holds \"1.79e308\" as gst of "},
         {"an opening quantity past one lakh crore", "UPDATE inventory SET opening_qty = '1e13'",
          "as opening_qty of "},
+        {"one serial of an item twice",
+         "INSERT INTO inventory_serials (item_name, serial_no, status) VALUES ('Blue Pen', "
+         "'S1', 'available'), ('Blue Pen', 'S1', 'sold')",
+         "The file's inventory_serials table holds the serial S1 of Blue Pen twice."},
     };
     alterSomething(b);
     const QString before = tablesText(b.conn());
@@ -535,11 +539,16 @@ TEST_F(BackupRestoreTest, RowsPastTheBooksBoundsRefuseTheFile) {
         ASSERT_TRUE(write_backup(b, file, QByteArray()).ok);
         {
             Database db(file);
-            // A table without its key takes any row number, as a foreign file's may.
+            // A table without its key takes any row number, and one without its UNIQUE any
+            // serial twice, as a foreign file's may.
             if (std::string(row.why).find("text") != std::string::npos) {
                 reshapeTable(db, tables::kLedgers,
                              QStringLiteral("id INTEGER PRIMARY KEY AUTOINCREMENT"),
                              QStringLiteral("id"));
+            }
+            if (std::string(row.why).find("serial") != std::string::npos) {
+                reshapeTable(db, tables::kInventorySerials,
+                             QStringLiteral(", UNIQUE(item_name, serial_no)"), QString());
             }
             db.execute(QString::fromUtf8(row.statement));
             db.commit();
