@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStackedWidget>
@@ -16,6 +18,7 @@
 #include "startup/main_window.h"
 #include "store/books_fixture.h"
 #include "store/data_folder.h"
+#include "store/database.h"
 #include "support/recording_prompts.h"
 
 namespace {
@@ -179,6 +182,46 @@ TEST(MainWindow, DamagedBooksGiveABoxNamingTheFileAndTheDamage) {
     EXPECT_TRUE(text.contains(QDir::toNativeSeparators(path))) << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("damaged"))) << text.toStdString();
     EXPECT_FALSE(text.contains(QStringLiteral("restart the app"))) << text.toStdString();
+}
+
+// Another program's database at the books' path: the sign-in ends in a box that names the file
+// and what it holds, and the file is not touched (it was once encrypted in place).
+TEST(MainWindow, AnotherProgramsDatabaseAtTheBooksPathIsNamedAndLeftAlone) {
+    QTemporaryDir tmp;
+    ASSERT_TRUE(tmp.isValid());
+    zubo::testing::ScopedEnv local("LOCALAPPDATA", tmp.path().toUtf8());
+    zubo::testing::ScopedEnv computer("COMPUTERNAME", QByteArray("FOREIGN-PC"));
+    zubo::testing::ScopedEnv username("USERNAME", QByteArray("clerk"));
+    testing_support::RecordingPrompts prompts;
+    const QString path = zubo::resolveDataPaths().db_path;
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(path).path()));
+    {
+        zubo::Database other(path, 0);
+        other.execute(
+            QStringLiteral("CREATE TABLE ledgers (id INTEGER PRIMARY KEY, account TEXT, "
+                           "balance REAL)"));
+        other.execute(QStringLiteral("CREATE TABLE journal (id INTEGER PRIMARY KEY, memo TEXT)"));
+        other.execute(QStringLiteral("INSERT INTO ledgers (account, balance) VALUES ('Rent', 5)"));
+    }
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray before = file.readAll();
+    file.close();
+
+    MainWindow window;
+    window.login_page->email_field->setText(QStringLiteral("a@firm.in"));
+    window.open_dashboard({{QStringLiteral("email"), QStringLiteral("a@firm.in")}});
+    EXPECT_EQ(window.dashboard_page, nullptr);
+    EXPECT_EQ(window.stack->currentWidget(), window.login_page);
+    ASSERT_EQ(prompts.boxes.size(), 1u);
+    EXPECT_EQ(prompts.boxes[0].title, QStringLiteral("Dashboard Error"));
+    const QString text = prompts.boxes[0].text;
+    EXPECT_TRUE(text.contains(QDir::toNativeSeparators(path))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("not these books"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("the table journal"))) << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("restart the app"))) << text.toStdString();
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), before);
 }
 
 }  // namespace
