@@ -234,7 +234,12 @@ void Books::init_database() {
     conn_ = connect_db();
     // An encrypted file under our key that holds another program's tables (one an earlier
     // conversion took in whole, say) is never upgraded into: its tables would end up beside ours.
-    requireBooksFile(*conn_, db_path);
+    try {
+        requireBooksFile(*conn_, db_path);
+    } catch (...) {
+        close();  // nothing holds the file open that another program may need
+        throw;
+    }
     watch_serial_registry();
     _write_instance_meta();
     create_tables();
