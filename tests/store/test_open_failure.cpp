@@ -235,6 +235,25 @@ TEST_F(OpenFailureTest, ADatabaseThatIsNotTheseBooksIsLeftByteForByte) {
     closeBooks();
     QFile::remove(dbPath());
     EXPECT_NO_THROW(openBooks());
+
+    // Beside the books, where an interrupted conversion leaves its plain copy, another
+    // program's file is not taken for that copy: new books start and the file stays as it was.
+    closeBooks();
+    QFile::remove(dbPath());
+    const QString beside = dbPath() + QStringLiteral(".temp");
+    {
+        Database file(beside, 0);
+        file.execute(QStringLiteral("CREATE TABLE foo (a)"));
+        file.commit();
+    }
+    const QByteArray besideBytes = bytesOf(beside);
+    Books& fresh = openBooks();
+    EXPECT_FALSE(fresh.ledgers.empty());
+    EXPECT_EQ(fresh.conn()
+                  .scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE name = 'foo'"))
+                  .toLongLong(),
+              0);
+    EXPECT_EQ(bytesOf(beside), besideBytes);
 }
 
 // A save that fails for a reason the operator must mend outside the program says which.
