@@ -105,6 +105,7 @@ CashVoucherOutcome save_cash_voucher(Books& books, CashVoucherKind kind,
             rec->deposit_to = side;
             rec->date = date;
             rec->narration = draft.narration.trimmed();
+            require_within_bounds(*rec);
             books.post_entries(voucher_entries(books, *rec));
             books.receipts.push_back(rec);
             saved.receipt = rec;
@@ -116,6 +117,7 @@ CashVoucherOutcome save_cash_voucher(Books& books, CashVoucherKind kind,
             rec->payment_from = side;
             rec->date = date;
             rec->narration = draft.narration.trimmed();
+            require_within_bounds(*rec);
             books.post_entries(voucher_entries(books, *rec));
             books.payments.push_back(rec);
             saved.payment = rec;
