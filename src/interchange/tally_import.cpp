@@ -11,6 +11,7 @@
 
 #include "common/errors.h"
 #include "common/logging.h"
+#include "common/master_bounds.h"
 #include "common/numbers.h"
 #include "interchange/xml_reading.h"
 #include "store/books.h"
@@ -65,12 +66,23 @@ struct ParsedItem {
     std::optional<QString> purchasePrice;
 };
 
+// A master the books could not hold as the masters' own forms would: the file is refused there,
+// naming it, before anything changes.
+[[noreturn]] void refuseMaster(const char* kind, const QString& name, const QString& why) {
+    throw ZuboError(QStringLiteral("%1 '%2': %3").arg(QLatin1String(kind), name, why));
+}
+
 ParsedLedger readLedger(const XmlNode& node) {
     ParsedLedger ledger;
     ledger.name = node.attribute(QStringLiteral("NAME"));
     ledger.group = node.childText(QStringLiteral("PARENT")).value_or(QString());
-    const std::optional<double> opening =
-        numberIn(node.childText(QStringLiteral("OPENINGBALANCE")));
+    // Text that is no number opens at 0; a number the ledger form would refuse refuses the file.
+    const std::optional<QString> openingText = node.childText(QStringLiteral("OPENINGBALANCE"));
+    std::optional<double> opening = numberIn(openingText);
+    if (opening) {
+        opening = parse_opening_amount(*openingText);
+        if (!opening) refuseMaster("Ledger", ledger.name, opening_amount_refused());
+    }
     if (opening && *opening < 0) {
         ledger.openingType = QStringLiteral("DR");
         ledger.openingAmount = -*opening;
@@ -130,10 +142,17 @@ std::optional<ParsedItem> readItem(const XmlNode& node) {
         }
         item.gst = fixed(std::trunc(rate), 0) + QStringLiteral("%");
     }
+    if (item.gst && !listed_gst(*item.gst))
+        refuseMaster("Stock item", item.name, stock_item_gst_refused());
 
+    const auto bounded = [&item](double value) {
+        if (!within_amount_bound(value))
+            refuseMaster("Stock item", item.name, stock_item_numbers_refused());
+        return value;
+    };
     const std::optional<QString> opening = node.childText(QStringLiteral("OPENINGBALANCE"));
     if (!isBlankText(opening)) {
-        item.openingQty = fixed(leadingQuantity(*opening), 2);
+        item.openingQty = fixed(bounded(leadingQuantity(*opening)), 2);
     } else {
         std::vector<const XmlNode*> batches;
         node.descendants(QStringLiteral("OPENINGBATCHALLOCATIONS.LIST"), &batches);
@@ -143,13 +162,16 @@ std::optional<ParsedItem> readItem(const XmlNode& node) {
                 sum += leadingQuantity(
                     batch->childText(QStringLiteral("OPENINGQTY")).value_or(QString()));
             }
-            item.openingQty = fixed(sum > 0 ? sum : 0.0, 2);
+            item.openingQty = fixed(bounded(sum > 0 ? sum : 0.0), 2);
         }
     }
 
     item.description = node.childText(QStringLiteral("DESCRIPTION"));
     if (const XmlNode* cost = node.firstDescendant(QStringLiteral("STANDARDCOST"))) {
-        item.purchasePrice = fixed(numberIn(cost->text).value_or(0.0), 2);
+        const double price = bounded(numberIn(cost->text).value_or(0.0));
+        // A price is never below zero, as on the form: no line could be written at it.
+        if (price < 0.0) refuseMaster("Stock item", item.name, stock_item_numbers_refused());
+        item.purchasePrice = fixed(price, 2);
     }
     return item;
 }

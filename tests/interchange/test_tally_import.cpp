@@ -153,7 +153,7 @@ TEST_F(TallyImportTest, FieldsReadAsTheFileCarriesThem) {
         "<STOCKITEM><NAME>Widget</NAME><OPENINGBALANCE> 1,200 PCS</OPENINGBALANCE>"
         "<STANDARDCOST>abc</STANDARDCOST><UDF:HSNCODE xmlns:UDF=\"u\">99</UDF:HSNCODE>"
         "<HSNDETAILS.LIST><HSNCODE>8471</HSNCODE></HSNDETAILS.LIST>"
-        "<RATEDETAILS.LIST><GSTRATEDUTYHEAD>IGST</GSTRATEDUTYHEAD><GSTRATE>2.5</GSTRATE>"
+        "<RATEDETAILS.LIST><GSTRATEDUTYHEAD>IGST</GSTRATEDUTYHEAD><GSTRATE>12.5</GSTRATE>"
         "</RATEDETAILS.LIST><RATEDETAILS.LIST><GSTRATEDUTYHEAD>Cess</GSTRATEDUTYHEAD>"
         "<GSTRATE>1</GSTRATE></RATEDETAILS.LIST></STOCKITEM>"
         "<STOCKITEM NAME=\"Batches\"><OPENINGBATCHALLOCATIONS.LIST><OPENINGQTY>2 KGS</OPENINGQTY>"
@@ -196,7 +196,7 @@ TEST_F(TallyImportTest, FieldsReadAsTheFileCarriesThem) {
     ASSERT_TRUE(widget);
     EXPECT_EQ(textOf(widget->unit), "PCS");
     EXPECT_EQ(textOf(widget->hsn_code), "8471");  // UDF:HSNCODE is another element
-    EXPECT_EQ(textOf(widget->gst), "2%");
+    EXPECT_EQ(textOf(widget->gst), "12%");
     EXPECT_EQ(textOf(widget->opening_qty), "1.00");
     EXPECT_EQ(textOf(widget->purchase_price), "0.00");
     const InventoryItemPtr batches = itemNamed(b, "Batches");
@@ -568,4 +568,67 @@ TEST(TallyImportRules, AmountsAndKeys) {
     EXPECT_EQ(safe_amount(QString()), 0.0);
     EXPECT_EQ(normalize_name(QStringLiteral(" Sales A/c ")), "salesac");
     EXPECT_EQ(normalize_name(QStringLiteral("CGST @9% Output")), "cgst9output");
+}
+
+// A masters file is held to the bounds the masters' own forms keep: the first master past them
+// refuses the whole file, named, and the books stay as they were; a master at the bound imports.
+TEST_F(TallyImportTest, AMasterPastTheFormsBoundsRefusesTheWholeFile) {
+    Books& b = open();
+    const QByteArray good =
+        "<LEDGER NAME=\"Good Party\"><OPENINGBALANCE>-500</OPENINGBALANCE>"
+        "</LEDGER><STOCKITEM NAME=\"Good Item\"><RATEDETAILS.LIST>"
+        "<GSTRATEDUTYHEAD>IGST</GSTRATEDUTYHEAD><GSTRATE>28</GSTRATE>"
+        "</RATEDETAILS.LIST></STOCKITEM>";
+    const auto ledger = [](const char* opening) {
+        return QByteArray("<LEDGER NAME=\"Big\"><OPENINGBALANCE>") + opening +
+               "</OPENINGBALANCE></LEDGER>";
+    };
+    const auto item = [](const char* inside) {
+        return QByteArray("<STOCKITEM NAME=\"Odd\">") + inside + "</STOCKITEM>";
+    };
+    const auto rate = [](const char* gst) {
+        return QByteArray("<RATEDETAILS.LIST><GSTRATEDUTYHEAD>IGST</GSTRATEDUTYHEAD><GSTRATE>") +
+               gst + "</GSTRATE></RATEDETAILS.LIST>";
+    };
+    const QString opening = QStringLiteral("Ledger 'Big': Opening Balance must be a valid number.");
+    const QString gst =
+        QStringLiteral("Stock item 'Odd': GST Rate must be one of 0%, 5%, 12%, 18% and 28%.");
+    const QString numbers = QStringLiteral(
+        "Stock item 'Odd': Purchase Price and Opening Quantity must be valid numbers.");
+    const struct {
+        const char* why;
+        QByteArray body;
+        QString error;  // empty: imported
+    } rows[] = {
+        {"an opening of 1e308", ledger("-1e308"), opening},
+        {"an opening of 1e15", ledger("1e15"), opening},
+        {"an opening of 1e14", ledger("-1e14"), opening},
+        {"an opening just past one lakh crore", ledger("1000000000000.01"), opening},
+        {"a GST rate of 1.79e308", item(rate("1.79e308")), gst},
+        {"a GST rate off the list", item(rate("3")), gst},
+        {"a price past the bound", item("<STANDARDCOST>1e13</STANDARDCOST>"), numbers},
+        {"a negative price", item("<STANDARDCOST>-5</STANDARDCOST>"), numbers},
+        {"an opening quantity past the bound",
+         item("<OPENINGBALANCE>10000000000000 PCS</OPENINGBALANCE>"), numbers},
+        {"the first master past the bounds is the one named",
+         good + ledger("1e14") + item(rate("3")), opening},
+        {"an opening of exactly one lakh crore and a listed rate",
+         good + ledger("-1000000000000") + item(rate("0")), QString()},
+    };
+    for (const auto& row : rows) {
+        const QString tables = tablesText(b.conn());
+        const QString lists = listsText(b);
+        const ImportResult r = import_tally_masters_file(
+            b, file("bounds.xml", kMastersHead + row.body + kMastersTail));
+        if (row.error.isEmpty()) {
+            EXPECT_TRUE(r.ok()) << row.why << ": " << r.error.toStdString();
+            EXPECT_EQ(numberOf(ledgerNamed(b, "Big")->opening_amount), 1e12);
+            continue;
+        }
+        EXPECT_EQ(r.outcome, ImportResult::Outcome::Failed) << row.why;
+        EXPECT_TRUE(r.error.startsWith(row.error)) << row.why << ": " << r.error.toStdString();
+        EXPECT_TRUE(r.error.contains(QLatin1String("(line "))) << row.why;
+        EXPECT_EQ(tablesText(b.conn()), tables) << row.why;
+        EXPECT_EQ(listsText(b), lists) << row.why;
+    }
 }
