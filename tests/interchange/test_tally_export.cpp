@@ -818,9 +818,9 @@ protected:
     }
 };
 
-// Tally's ledgers must end where the books' do: every ledger of every voucher (an invoice with
-// its automatic receipt or payment) carries in the file exactly the books' entry for it, and
-// every voucher in the file balances.
+// Tally's ledgers must end where the books' do: every ledger of every voucher (a Cash or Bank
+// invoice on its cash or bank ledger, with no voucher of its own beside it) carries in the file
+// exactly the books' entry for it, and every voucher in the file balances.
 TEST_F(TallyEntriesTest, EveryLedgerCarriesTheBooksAmount) {
     Books& b = sampleBooks();
     ASSERT_TRUE(write_tally_transactions(b, path(), std::nullopt, kLf).ok());
@@ -842,18 +842,10 @@ TEST_F(TallyEntriesTest, EveryLedgerCarriesTheBooksAmount) {
     for (const auto& r : b.journal_entries)
         books.emplace_back(textOf(r->voucher_no), voucher_entries(b, *r));
 
-    // An automatic receipt or payment joins the invoice it follows.
     std::vector<std::map<QString, long long>> posted;
     std::vector<QString> numbers;
     for (const PostedVoucher& v : file) {
         EXPECT_EQ(v.sum, 0) << v.type.toStdString() << " " << v.number.toStdString();
-        const bool automatic =
-            !numbers.empty() && (v.number == QStringLiteral("R-") + numbers.back() ||
-                                 v.number == QStringLiteral("P-") + numbers.back());
-        if (automatic) {
-            for (const auto& [ledger, amount] : v.ledgers) posted.back()[ledger] += amount;
-            continue;
-        }
         posted.push_back(v.ledgers);
         numbers.push_back(v.number);
     }
