@@ -308,12 +308,6 @@ QString unreadable_voucher_message(const VoucherView& v, const QString& line) {
 
 namespace {
 
-// What the line pages say of a value they refuse; the savers say the same.
-const char* const kLineNumbersRefused = "Quantity and Rate must be valid numbers.";
-const char* const kAmountRefused = "Please enter a valid amount.";
-const char* const kGstRateRefused = "Please enter a valid GST rate.";
-const char* const kVoucherAmountRefused = "Amount must be a valid number.";
-
 // Why one line of an items text is past the bounds, or none. The numbers are taken as any run
 // without blanks, so that a line an older reader would pass over as no line ("x-1.00",
 // "(GST 1e-05%)") is still looked at.
@@ -332,23 +326,21 @@ std::optional<QString> lineOutOfBounds(const QString& line, bool purchase) {
     };
     if (line.startsWith(QLatin1String("Ledger:"))) {
         const QRegularExpressionMatch m = ledgerLine.match(line);
-        if (!m.hasMatch() || !parse_line_number(m.captured(2)))
-            return QString::fromLatin1(kAmountRefused);
-        if (!rateOk(m.captured(3))) return QString::fromLatin1(kGstRateRefused);
+        if (!m.hasMatch() || !parse_line_number(m.captured(2))) return line_amount_refused();
+        if (!rateOk(m.captured(3))) return gst_rate_refused();
         return std::nullopt;
     }
     if (line.startsWith(QLatin1String("Serial No:")) || !itemShape.match(line).hasMatch())
         return std::nullopt;
     const QRegularExpressionMatch m = itemLine.match(line);
-    if (!m.hasMatch()) return QString::fromLatin1(kLineNumbersRefused);
+    if (!m.hasMatch()) return line_numbers_refused();
     const std::optional<double> qty = parse_line_number(m.captured(2));
     const std::optional<double> rate = parse_line_number(m.captured(3));
-    if (!qty || !rate || !within_amount_bound(*qty * *rate))
-        return QString::fromLatin1(kLineNumbersRefused);
+    if (!qty || !rate || !within_amount_bound(*qty * *rate)) return line_numbers_refused();
     const QString total = m.captured(4);
     if (purchase != !total.isEmpty() || (purchase && !parse_line_number(total)))
-        return QString::fromLatin1(kLineNumbersRefused);
-    if (!rateOk(m.captured(5))) return QString::fromLatin1(kGstRateRefused);
+        return line_numbers_refused();
+    if (!rateOk(m.captured(5))) return gst_rate_refused();
     return std::nullopt;
 }
 
@@ -382,14 +374,14 @@ std::optional<QString> voucher_bounds_refusal(const VoucherView& v) {
             }
             for (const QVariant* figure : {&v.taxable, &v.gst, &v.net}) {
                 if (!figureOk(*figure))
-                    return QStringLiteral("%1: %2").arg(who, QLatin1String(kAmountRefused));
+                    return QStringLiteral("%1: %2").arg(who, line_amount_refused());
             }
             break;
         case VoucherKind::Receipt:
         case VoucherKind::Payment:
         case VoucherKind::Journal:
             if (!figureOk(v.amount))
-                return QStringLiteral("%1: %2").arg(who, QLatin1String(kVoucherAmountRefused));
+                return QStringLiteral("%1: %2").arg(who, voucher_amount_refused());
             break;
         case VoucherKind::StockJournal:
             for (const auto* lines : {&v.consumption, &v.production}) {
@@ -398,7 +390,7 @@ std::optional<QString> voucher_bounds_refusal(const VoucherView& v) {
                     if (!qty || !within_amount_bound(*qty) || !figureOk(line.rate) ||
                         !within_amount_bound(*qty * numberOf(line.rate))) {
                         return QStringLiteral("%1, line \"%2\": %3")
-                            .arg(who, textOf(line.name), QLatin1String(kLineNumbersRefused));
+                            .arg(who, textOf(line.name), line_numbers_refused());
                     }
                 }
             }
