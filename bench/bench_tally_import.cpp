@@ -1,3 +1,6 @@
+// The refusal of an element of too many attributes (10,000 / 100,000 / 1,000,000 in one start
+// tag, a masters file of up to 15 MB), beside its floor: one pass over the file's bytes.
+//
 // The Tally vouchers import at 1,000 / 10,000 / 100,000 vouchers (three sales to one purchase
 // over 500 parties, a file written by our own export) and its reading part alone, beside their
 // floor: tokenising the same file with QXmlStreamReader and nothing else. Each import runs into the
@@ -9,6 +12,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QXmlStreamReader>
+#include <algorithm>
 #include <map>
 #include <memory>
 
@@ -171,6 +175,49 @@ void BM_FloorTokenise(benchmark::State& state) {
     }
 }
 
+// A masters file whose one stock item carries `count` attributes.
+const QString& attributesFile(int count) {
+    static std::map<int, QString> files;
+    static QTemporaryDir dir;
+    auto it = files.find(count);
+    if (it != files.end()) return it->second;
+    QByteArray xml = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<ENVELOPE><STOCKITEM NAME=\"X\"";
+    for (int i = 0; i < count; ++i) xml += " A" + QByteArray::number(i) + "=\"1\"";
+    xml += "/></ENVELOPE>\n";
+    const QString path = dir.filePath(QStringLiteral("attributes%1.xml").arg(count));
+    QFile out(path);
+    out.open(QIODevice::WriteOnly);
+    out.write(xml);
+    return files.emplace(count, path).first->second;
+}
+
+void BM_RefuseManyAttributes(benchmark::State& state) {
+    const QString& path = attributesFile(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        const auto error = interchange::readXmlFileElements(path, {QStringLiteral("STOCKITEM")},
+                                                            [](const interchange::XmlNode&) {});
+        if (!error) state.SkipWithError("the file was taken");
+    }
+    state.counters["MB"] = static_cast<double>(QFile(path).size()) / 1e6;
+}
+
+// Floor: the file read and each of its bytes looked at once.
+void BM_FloorReadBytes(benchmark::State& state) {
+    const QString& path = attributesFile(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        QFile file(path);
+        file.open(QIODevice::ReadOnly);
+        const QByteArray bytes = file.readAll();
+        benchmark::DoNotOptimize(std::count(bytes.begin(), bytes.end(), '='));
+    }
+}
+
+BENCHMARK(BM_RefuseManyAttributes)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Arg(1000000)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FloorReadBytes)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ImportVouchers)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadVoucherTrees)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FloorTokenise)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);

@@ -163,6 +163,13 @@ std::optional<double> parse_gst_rate(const QString& text) {
     return rate;
 }
 
+QString line_numbers_refused() {
+    return QStringLiteral("Quantity and Rate must be valid numbers.");
+}
+QString line_amount_refused() { return QStringLiteral("Please enter a valid amount."); }
+QString gst_rate_refused() { return QStringLiteral("Please enter a valid GST rate."); }
+QString voucher_amount_refused() { return QStringLiteral("Amount must be a valid number."); }
+
 double parse_gst_rate_text(const QString& text) { return parse_gst_rate(text).value_or(-1.0); }
 
 }  // namespace zubo

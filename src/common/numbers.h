@@ -65,6 +65,13 @@ std::optional<double> parse_line_number(const QString& text);
 // so every stored line text holds a rate its readers read back.
 std::optional<double> parse_gst_rate(const QString& text);
 
+// What the voucher pages and the savers say of a value the two readers above refuse: a line's
+// quantity or rate, a ledger line's amount, a GST rate, a voucher's amount.
+QString line_numbers_refused();
+QString line_amount_refused();
+QString gst_rate_refused();
+QString voucher_amount_refused();
+
 // The same for a rate read from a stock item or a line: a rate parse_gst_rate refuses gives -1,
 // which every caller refuses.
 double parse_gst_rate_text(const QString& text);

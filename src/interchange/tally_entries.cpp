@@ -46,7 +46,7 @@ QString signed_amount_text(std::int64_t paise, bool debit) {
 }
 
 void add_ledger_entry(XmlStream& out, const QString& ledger, std::int64_t paise, bool debit,
-                      bool party, const QString& billReference) {
+                      bool party, const QString& billReference, const double* lineGstRate) {
     if (paise == 0) return;
     NumberText amount;
     append_signed_amount_text(amount, paise, debit);
@@ -67,6 +67,7 @@ void add_ledger_entry(XmlStream& out, const QString& ledger, std::int64_t paise,
         out.leaf("AMOUNT", amount.view());
         out.close();
     }
+    if (lineGstRate) add_rate_details(out, *lineGstRate);
     out.close();
 }
 

@@ -25,8 +25,11 @@ QString signed_amount_text(std::int64_t paise, bool debit);
 void append_signed_amount_text(NumberText& out, std::int64_t paise, bool debit);
 
 // Nothing for an amount of 0.00; a party mark and a bill reference add the bill allocation.
+// A ledger line of an invoice passes its GST rate (`lineGstRate`), written as the line's rate
+// details so that the rate comes back with the line.
 void add_ledger_entry(XmlStream& out, const QString& ledger, std::int64_t paise, bool debit,
-                      bool party = false, const QString& billReference = QString());
+                      bool party = false, const QString& billReference = QString(),
+                      const double* lineGstRate = nullptr);
 void add_journal_ledger_entry(XmlStream& out, const QString& ledger, std::int64_t paise,
                               bool debit);
 // Written whatever the amount. `unit` is a Tally unit (normalize_unit), and so is the unit of

@@ -40,8 +40,8 @@ struct ExportPeriod {
     QDate to;
 };
 
-// "Vouchers": sales (each followed by its automatic receipt when paid in cash or by bank),
-// purchases, debit notes, credit notes (each with its automatic voucher), receipts, payments,
+// "Vouchers": sales, purchases, debit notes, credit notes (one paid in cash or by bank with its
+// cash or bank ledger as the party ledger, as Tally enters a cash sale), receipts, payments,
 // journal rows, stock journals. No period: every voucher. A period that selects none gives
 // NoTransactions and writes nothing. `progress`, when given, is told how many of the chosen
 // vouchers are written out of how many, every kExportProgressStep of them and once at the end,

@@ -11,6 +11,7 @@
 
 #include "common/errors.h"
 #include "common/logging.h"
+#include "common/master_bounds.h"
 #include "common/numbers.h"
 #include "interchange/xml_reading.h"
 #include "store/books.h"
@@ -65,12 +66,23 @@ struct ParsedItem {
     std::optional<QString> purchasePrice;
 };
 
+// A master the books could not hold as the masters' own forms would: the file is refused there,
+// naming it, before anything changes.
+[[noreturn]] void refuseMaster(const char* kind, const QString& name, const QString& why) {
+    throw ZuboError(QStringLiteral("%1 '%2': %3").arg(QLatin1String(kind), name, why));
+}
+
 ParsedLedger readLedger(const XmlNode& node) {
     ParsedLedger ledger;
     ledger.name = node.attribute(QStringLiteral("NAME"));
     ledger.group = node.childText(QStringLiteral("PARENT")).value_or(QString());
-    const std::optional<double> opening =
-        numberIn(node.childText(QStringLiteral("OPENINGBALANCE")));
+    // Text that is no number opens at 0; a number the ledger form would refuse refuses the file.
+    const std::optional<QString> openingText = node.childText(QStringLiteral("OPENINGBALANCE"));
+    std::optional<double> opening = numberIn(openingText);
+    if (opening) {
+        opening = parse_opening_amount(*openingText);
+        if (!opening) refuseMaster("Ledger", ledger.name, opening_amount_refused());
+    }
     if (opening && *opening < 0) {
         ledger.openingType = QStringLiteral("DR");
         ledger.openingAmount = -*opening;
@@ -130,10 +142,17 @@ std::optional<ParsedItem> readItem(const XmlNode& node) {
         }
         item.gst = fixed(std::trunc(rate), 0) + QStringLiteral("%");
     }
+    if (item.gst && !listed_gst(*item.gst))
+        refuseMaster("Stock item", item.name, stock_item_gst_refused());
 
+    const auto bounded = [&item](double value) {
+        if (!within_amount_bound(value))
+            refuseMaster("Stock item", item.name, stock_item_numbers_refused());
+        return value;
+    };
     const std::optional<QString> opening = node.childText(QStringLiteral("OPENINGBALANCE"));
     if (!isBlankText(opening)) {
-        item.openingQty = fixed(leadingQuantity(*opening), 2);
+        item.openingQty = fixed(bounded(leadingQuantity(*opening)), 2);
     } else {
         std::vector<const XmlNode*> batches;
         node.descendants(QStringLiteral("OPENINGBATCHALLOCATIONS.LIST"), &batches);
@@ -143,13 +162,16 @@ std::optional<ParsedItem> readItem(const XmlNode& node) {
                 sum += leadingQuantity(
                     batch->childText(QStringLiteral("OPENINGQTY")).value_or(QString()));
             }
-            item.openingQty = fixed(sum > 0 ? sum : 0.0, 2);
+            item.openingQty = fixed(bounded(sum > 0 ? sum : 0.0), 2);
         }
     }
 
     item.description = node.childText(QStringLiteral("DESCRIPTION"));
     if (const XmlNode* cost = node.firstDescendant(QStringLiteral("STANDARDCOST"))) {
-        item.purchasePrice = fixed(numberIn(cost->text).value_or(0.0), 2);
+        const double price = bounded(numberIn(cost->text).value_or(0.0));
+        // A price is never below zero, as on the form: no line could be written at it.
+        if (price < 0.0) refuseMaster("Stock item", item.name, stock_item_numbers_refused());
+        item.purchasePrice = fixed(price, 2);
     }
     return item;
 }
@@ -239,25 +261,53 @@ ImportResult failed(const QString& error) {
 // ---------------------------------------------------------------------------------------------
 // What a vouchers file says
 
+// A ledger entry of an invoice that is neither its party, its sales or purchase ledger, its tax
+// nor its round-off: a line of the books' own ("Ledger: Freight @₹50.00 (GST 18.0%)").
+struct ParsedLedgerLine {
+    QString name;
+    double amount = 0.0;
+    double gstRate = 0.0;
+};
+
 struct ParsedVoucher {
     bool sale = true;
     QString number;
-    QString party;
-    QString date;  // yyyy-MM-dd
+    QString party;        // PARTYLEDGERNAME, as written
+    QString buyer;        // the party's own name when the party ledger is cash or bank
+    QString partyLedger;  // the ledger of the party entry
+    QString date;         // yyyy-MM-dd
     double partyTotal = 0.0;
-    double taxable = 0.0;
+    double taxable = 0.0;  // the items' value and the sales or purchase ledger's entries
     double gst = 0.0;
     // The tax as the file's own ledger entries split it: to CGST or SGST, to IGST.
     double halves = 0.0;
     double igst = 0.0;
+    std::vector<ParsedLedgerLine> lines;
 };
+
+// The GST rate an entry carries in its rate details (the IGST head's rate), 0 without one.
+double entryGstRate(const XmlNode& entry) {
+    double rate = 0.0;
+    for (const auto& detail : entry.children) {
+        if (detail->name != QLatin1String("RATEDETAILS.LIST")) continue;
+        const QString head =
+            detail->childText(QStringLiteral("GSTRATEDUTYHEAD")).value_or(QString());
+        if (!head.contains(QLatin1String("IGST"))) continue;
+        rate = numberIn(detail->childText(QStringLiteral("GSTRATE"))).value_or(0.0);
+    }
+    return rate;
+}
+
+// The kinds of voucher the vouchers import leaves out, as the summary names them.
+const char* const kLeftOutKinds[] = {"Receipt",    "Payment",     "Journal",
+                                     "Debit Note", "Credit Note", "Stock Journal"};
 
 // The split an imported voucher keeps: the file's when its tax went all one way, else (no tax
 // entries, or both kinds) the party master's, as a saved voucher takes it.
-QString importedGstSplit(const Books& books, const ParsedVoucher& v) {
+QString importedGstSplit(const Books& books, const ParsedVoucher& v, const QString& party) {
     if (v.igst > 0.0 && v.halves == 0.0) return kGstSplitIgst;
     if (v.halves > 0.0 && v.igst == 0.0) return kGstSplitCgstSgst;
-    return gst_split_for_party(books, v.party);
+    return gst_split_for_party(books, party);
 }
 
 QString voucherDate(const XmlNode& voucher, const QString& number) {
@@ -303,11 +353,15 @@ public:
     }
 
     void read(const XmlNode& voucher) {
-        QString kind = voucher.childText(QStringLiteral("VOUCHERTYPENAME")).value_or(QString());
-        if (kind.trimmed().isEmpty()) kind = voucher.attribute(QStringLiteral("VCHTYPE"));
-        kind = kind.trimmed().toLower();
+        QString written =
+            voucher.childText(QStringLiteral("VOUCHERTYPENAME")).value_or(QString()).trimmed();
+        if (written.isEmpty()) written = voucher.attribute(QStringLiteral("VCHTYPE")).trimmed();
+        const QString kind = written.toLower();
         const bool sale = kind == QLatin1String("sales");
-        if (!sale && kind != QLatin1String("purchase")) return;
+        if (!sale && kind != QLatin1String("purchase")) {
+            leaveOut(written);
+            return;
+        }
 
         ParsedVoucher parsed;
         parsed.sale = sale;
@@ -320,18 +374,30 @@ public:
         if (stored.contains(parsed.number)) return;
         parsed.date = voucherDate(voucher, parsed.number);
         parsed.party = voucher.childText(QStringLiteral("PARTYLEDGERNAME")).value_or(QString());
+        parsed.partyLedger = parsed.party;
+        // The party's own name, which a cash or bank party entry stands in for.
+        for (const char* field : {"PARTYNAME", "PARTYMAILINGNAME", sale ? "BASICBUYERNAME" : ""}) {
+            if (!*field || !parsed.buyer.isEmpty()) continue;
+            parsed.buyer = voucher.childText(QLatin1String(field)).value_or(QString()).trimmed();
+        }
 
         for (const auto& entry : voucher.children) {
+            if (entry->name == QLatin1String("ALLINVENTORYENTRIES.LIST")) {
+                parsed.taxable +=
+                    safe_amount(entry->childText(QStringLiteral("AMOUNT")).value_or(QString()));
+                continue;
+            }
             if (entry->name != QLatin1String("LEDGERENTRIES.LIST")) continue;
             const double amount =
                 safe_amount(entry->childText(QStringLiteral("AMOUNT")).value_or(QString()));
+            const QString name = entry->childText(QStringLiteral("LEDGERNAME")).value_or(QString());
             if (entry->childText(QStringLiteral("ISPARTYLEDGER")).value_or(QString()) ==
                 QLatin1String("Yes")) {
                 parsed.partyTotal = amount;
+                if (!name.trimmed().isEmpty()) parsed.partyLedger = name;
                 continue;
             }
-            const QString key =
-                normalize_name(entry->childText(QStringLiteral("LEDGERNAME")).value_or(QString()));
+            const QString key = normalize_name(name);
             const bool income = sale ? (key == QLatin1String("sales") ||
                                         key.contains(QLatin1String("salesaccount")))
                                      : (key == QLatin1String("purchase") ||
@@ -344,13 +410,12 @@ public:
             } else if (key.contains(QLatin1String("cgst")) || key.contains(QLatin1String("sgst"))) {
                 parsed.gst += amount;
                 parsed.halves += amount;
-            }
-        }
-        if (parsed.taxable == 0.0) {
-            for (const auto& entry : voucher.children) {
-                if (entry->name != QLatin1String("ALLINVENTORYENTRIES.LIST")) continue;
-                parsed.taxable +=
-                    safe_amount(entry->childText(QStringLiteral("AMOUNT")).value_or(QString()));
+            } else if (key != QLatin1String("roundoff") && amount != 0.0 &&
+                       linesSide(*entry, sale)) {
+                // Any other ledger on the lines' side is a line of the voucher, posted to its
+                // own ledger; what is left over is the round-off, which the books work out.
+                parsed.lines.push_back({name.trimmed(), amount, entryGstRate(*entry)});
+                parsed.taxable += amount;
             }
         }
         if (parsed.partyTotal == 0.0 || parsed.taxable == 0.0) return;
@@ -360,7 +425,64 @@ public:
 
     std::vector<ParsedVoucher> vouchers;
 
+    // "Not imported: 1 Receipt, 2 Payments (this import takes sales and purchases).", or empty
+    // when the file held only sales and purchases.
+    QString leftOutSummary() const {
+        QStringList parts;
+        for (const QString& kind : leftOutOrder_) {
+            const int n = leftOut_.value(kind);
+            parts << QStringLiteral("%1 %2%3").arg(n).arg(kind,
+                                                          n == 1 ? QString() : QStringLiteral("s"));
+        }
+        if (parts.isEmpty()) return QString();
+        return QStringLiteral("Not imported: %1 (this import takes sales and purchases).")
+            .arg(parts.join(QStringLiteral(", ")));
+    }
+
 private:
+    // A sale's lines are credits, a purchase's debits (Tally: negative with ISDEEMEDPOSITIVE
+    // "Yes" for a debit).
+    static bool linesSide(const XmlNode& entry, bool sale) {
+        const QString deemed =
+            entry.childText(QStringLiteral("ISDEEMEDPOSITIVE")).value_or(QString()).trimmed();
+        bool debit = false;
+        if (!deemed.isEmpty()) {
+            debit = deemed.compare(QLatin1String("Yes"), Qt::CaseInsensitive) == 0;
+        } else {
+            double value = 0.0;
+            debit = parseNumber(entry.childText(QStringLiteral("AMOUNT")).value_or(QString()),
+                                &value) &&
+                    value < 0.0;
+        }
+        return sale ? !debit : debit;
+    }
+
+    void leaveOut(const QString& written) {
+        QString kind = written.isEmpty() ? QStringLiteral("Voucher") : written;
+        for (const char* known : kLeftOutKinds) {
+            if (kind.compare(QLatin1String(known), Qt::CaseInsensitive) == 0)
+                kind = QLatin1String(known);
+        }
+        if (!leftOut_.contains(kind)) {
+            leftOutOrder_ << kind;
+            // The known kinds keep their own order, whatever order the file holds them in.
+            std::stable_sort(leftOutOrder_.begin(), leftOutOrder_.end(),
+                             [](const QString& a, const QString& b) { return rank(a) < rank(b); });
+        }
+        ++leftOut_[kind];
+    }
+    static int rank(const QString& kind) {
+        int i = 0;
+        for (const char* known : kLeftOutKinds) {
+            if (kind == QLatin1String(known)) return i;
+            ++i;
+        }
+        return i;
+    }
+
+    QHash<QString, int> leftOut_;
+    QStringList leftOutOrder_;
+
     QSet<QString> salesNumbers_;
     QSet<QString> purchaseNumbers_;
 };
@@ -488,12 +610,46 @@ namespace {
 // stops there, changing nothing.
 template <class R>
 void postImported(Books& books, const R& record, const QString& number) {
+    // Refused as any saver refuses it, before a ledger is looked for.
+    require_within_bounds(record);
     try {
         books.post_entries(voucher_entries(books, record));
     } catch (const ZuboError& e) {
         throw ZuboError(
             QStringLiteral("Voucher %1: %2 Import the masters first.").arg(number, e.message()));
     }
+}
+
+// What an imported invoice keeps of the file, in the columns a saved one has. Its item lines
+// stay out (the import moves no stock), so their value stands as the taxable value the sales or
+// purchase ledger takes; each other ledger the file posts is a "Ledger: " line of its own,
+// posted to that ledger. A party entry on a cash or bank ledger is a Cash or Bank voucher of the
+// party named in the file, settled on that ledger, as the books keep one.
+struct ImportedColumns {
+    QString party;
+    QString mode = QStringLiteral("Credit");
+    QVariant settlement;
+    QString items;
+    double roundOff = 0.0;
+};
+
+ImportedColumns importedColumns(const Books& books, const ParsedVoucher& v) {
+    ImportedColumns out;
+    out.party = v.party;
+    const LedgerPtr side = books.find_ledger_by_name(v.partyLedger);
+    const QString group = side ? textOf(side->group) : QString();
+    if (group == QLatin1String("Cash-in-Hand") || group == QLatin1String("Bank Accounts")) {
+        out.mode = group == QLatin1String("Cash-in-Hand") ? QStringLiteral("Cash")
+                                                          : QStringLiteral("Bank");
+        out.settlement = textOf(side->name);
+        if (!v.buyer.isEmpty()) out.party = v.buyer;
+    }
+    QStringList items{QStringLiteral("Imported from Tally")};
+    for (const ParsedLedgerLine& line : v.lines)
+        items << format_ledger_voucher_line(line.name, line.amount, line.gstRate);
+    out.items = items.join(QLatin1Char('\n'));
+    out.roundOff = rupees_of(to_paise(v.partyTotal) - to_paise(v.taxable) - to_paise(v.gst));
+    return out;
 }
 
 }  // namespace
@@ -507,6 +663,7 @@ ImportResult import_tally_vouchers_file(Books& books, const QString& path,
     if (error) return failed(error->text());
 
     ImportResult result;
+    result.left_out = reader.leftOutSummary();
     if (reader.vouchers.empty()) {
         result.outcome = ImportResult::Outcome::NothingNew;
         return result;
@@ -516,35 +673,38 @@ ImportResult import_tally_vouchers_file(Books& books, const QString& path,
         std::size_t posted = 0;
         for (const ParsedVoucher& v : reader.vouchers) {
             if (pause && ++posted % 2000 == 0) pause();
+            const ImportedColumns columns = importedColumns(books, v);
             if (v.sale) {
                 auto sale = std::make_shared<SaleRecord>();
                 sale->invoice_no = v.number;
-                sale->customer = v.party;
+                sale->customer = columns.party;
                 sale->taxable_amount = v.taxable;
                 sale->gst_amount = v.gst;
                 sale->total_amount = v.partyTotal;
                 sale->date = v.date;
-                sale->items = QStringLiteral("Imported from Tally");
-                sale->payment_mode = QStringLiteral("Credit");
-                sale->round_off = 0.0;
+                sale->items = columns.items;
+                sale->payment_mode = columns.mode;
+                sale->settlement_ledger = columns.settlement;
+                sale->round_off = columns.roundOff;
                 sale->narration = QStringLiteral("");
-                sale->gst_split = importedGstSplit(books, v);
+                sale->gst_split = importedGstSplit(books, v, columns.party);
                 postImported(books, *sale, v.number);
                 books.sales.push_back(std::move(sale));
                 ++result.sales_added;
             } else {
                 auto purchase = std::make_shared<PurchaseRecord>();
                 purchase->invoice_no = v.number;
-                purchase->supplier = v.party;
-                purchase->payment_mode = QStringLiteral("Credit");
+                purchase->supplier = columns.party;
+                purchase->payment_mode = columns.mode;
+                purchase->settlement_ledger = columns.settlement;
                 purchase->date = v.date;
                 purchase->taxable_amount = v.taxable;
                 purchase->gst_amount = v.gst;
                 purchase->net_amount = v.partyTotal;
-                purchase->items = QStringLiteral("Imported from Tally");
-                purchase->round_off = 0.0;
+                purchase->items = columns.items;
+                purchase->round_off = columns.roundOff;
                 purchase->narration = QStringLiteral("");
-                purchase->gst_split = importedGstSplit(books, v);
+                purchase->gst_split = importedGstSplit(books, v, columns.party);
                 postImported(books, *purchase, v.number);
                 books.purchases.push_back(std::move(purchase));
                 ++result.purchases_added;

@@ -31,6 +31,10 @@ struct ImportResult {
     int items_updated = 0;
     int sales_added = 0;
     int purchases_added = 0;
+    // The vouchers of other kinds a vouchers file held, which the import leaves out: "Not
+    // imported: 1 Receipt, 2 Payments (this import takes sales and purchases)."; empty when
+    // there were none.
+    QString left_out;
     bool ok() const { return outcome != Outcome::Failed; }
 };
 

@@ -103,8 +103,9 @@ struct Place {
     LedgerKey key;
     Paise own = 0;                     // what the place would carry alone, signed as the books
     const ParsedLine* line = nullptr;  // an inventory entry of this line
-    bool party = false;                // the party's entry, with its bill reference
-    Paise amount = 0;                  // its share of the books' entry: debit positive
+    const ParsedLine* ledgerLine = nullptr;  // the ledger entry of this "Ledger: " line
+    bool party = false;                      // the party's entry, with its bill reference
+    Paise amount = 0;                        // its share of the books' entry: debit positive
 };
 
 // Each entry of the books goes to the places that stand for its ledger, shared by their own
@@ -203,9 +204,13 @@ private:
     // A receipt's, payment's or journal row's two ledgers.
     void pairEntries(XmlStream& voucher, const VoucherView& view, const QString& debitLedger,
                      const QString& creditLedger, bool journal);
-    // Cash or Bank settlement: the receipt or payment voucher that goes with an invoice.
-    void automatic(const VoucherView& view, const VoucherType& type, const QString& number,
-                   const QString& narration, const QString& party, Paise partyAmount);
+    // The cash or bank ledger a Cash or Bank invoice was settled on; empty for any other.
+    QString settledOn(const VoucherView& view) const;
+    // The invoice's party ledger: its settlement ledger, else the party.
+    QString partyLedgerOf(const VoucherView& view, const QString& party) const {
+        const QString settlement = settledOn(view);
+        return settlement.isEmpty() ? party : settlement;
+    }
 
     const Books& books_;
     EnvelopeWriter& out_;
@@ -397,6 +402,7 @@ Paise VoucherExport::invoiceEntries(XmlStream& v, const VoucherView& view,
         if (line.ledger) {
             p.name = line.name;
             p.key = keyOf(line.name);
+            p.ledgerLine = &line;
         } else {
             p.name = account.name;
             p.key = account.key;
@@ -405,10 +411,11 @@ Paise VoucherExport::invoiceEntries(XmlStream& v, const VoucherView& view,
         places.push_back(p);
     }
     // The party side as the books have it: the party, or for Cash and Bank the settlement
-    // ledger, which the automatic voucher then reaches from the party.
+    // ledger, which then stands in the party's place (settledOn).
     Place partyPlace;
-    partyPlace.name = party;
     const LedgerPtr side = side_ledger(books_, view.mode, view.party, view.settlement);
+    const QString settlement = settledOn(view);
+    partyPlace.name = settlement.isEmpty() ? party : settlement;
     partyPlace.key = side ? LedgerKey{side, QString()}
                           : LedgerKey{nullptr, _ledger_lookup_key(textOf(view.party).trimmed())};
     partyPlace.own = -lineSign * to_paise(view.net);
@@ -421,7 +428,10 @@ Paise VoucherExport::invoiceEntries(XmlStream& v, const VoucherView& view,
         if (p.line) {
             addInventoryLine(v, *p.line, p.amount, debit, p.name);
         } else {
-            add_ledger_entry(v, p.name, p.amount, debit, p.party, p.party ? bill : QString());
+            // A cash or bank ledger keeps no bills.
+            const QString reference = p.party && settlement.isEmpty() ? bill : QString();
+            add_ledger_entry(v, p.name, p.amount, debit, p.party, reference,
+                             p.ledgerLine ? &p.ledgerLine->gst_rate : nullptr);
         }
     };
     for (std::size_t i = 0; i < lines.size(); ++i) write(places[i], linesDebit);
@@ -437,22 +447,20 @@ Paise VoucherExport::invoiceEntries(XmlStream& v, const VoucherView& view,
 
 void VoucherExport::sale(const SaleRecord& s) {
     const QString party = orCash(s.customer);
+    const VoucherView view = view_of(s);
     XmlStream& v = voucher(kSalesType, s.invoice_no, s.date, kInvoiceView);
-    v.leaf("PARTYLEDGERNAME", party);
+    v.leaf("PARTYLEDGERNAME", partyLedgerOf(view, party));
     add_voucher_party_details(v, party, true);
     addNarrationFromItems(v, s.items);
-    const VoucherView view = view_of(s);
-    const Paise partyAmount = invoiceEntries(v, view, parse_sales_items(s.items), sales_, false,
-                                             party, textOf(s.invoice_no));
+    invoiceEntries(v, view, parse_sales_items(s.items), sales_, false, party, textOf(s.invoice_no));
     out_.endMessage();
-    automatic(view, kReceiptType, QStringLiteral("R-") + textOf(s.invoice_no),
-              QStringLiteral("Auto Receipt for Sales ") + textOf(s.invoice_no), party, partyAmount);
 }
 
 void VoucherExport::purchase(const PurchaseRecord& p) {
     const QString party = orCash(p.supplier);
+    const VoucherView view = view_of(p);
     XmlStream& v = voucher(kPurchaseType, p.invoice_no, p.date, kInvoiceView);
-    v.leaf("PARTYLEDGERNAME", party);
+    v.leaf("PARTYLEDGERNAME", partyLedgerOf(view, party));
     add_voucher_party_details(v, party, false);
     addNarrationFromItems(v, p.items);
     const QString bill = textOf(p.invoice_no).trimmed();
@@ -461,70 +469,45 @@ void VoucherExport::purchase(const PurchaseRecord& p) {
         v.leaf("REFERENCEDATE", date_);
         v.leaf("BASICBUYERSSALESTAXNO", bill);
     }
-    const VoucherView view = view_of(p);
-    const Paise partyAmount =
-        invoiceEntries(v, view, parse_purchase_items(p.items), purchase_, true, party, bill);
+    invoiceEntries(v, view, parse_purchase_items(p.items), purchase_, true, party, bill);
     out_.endMessage();
-    automatic(view, kPaymentType, QStringLiteral("P-") + textOf(p.invoice_no),
-              QStringLiteral("Auto Payment for Purchase ") + textOf(p.invoice_no), party,
-              partyAmount);
 }
 
 void VoucherExport::debitNote(const DebitNoteRecord& n) {
     if (textOf(n.note_no).trimmed().isEmpty()) return;
     const QString party = orCash(n.supplier);
+    const VoucherView view = view_of(n);
     XmlStream& v = voucher(kDebitNoteType, n.note_no, n.date, kInvoiceView);
     addNarrationFromItems(v, n.items);
-    v.leaf("PARTYLEDGERNAME", party);
+    v.leaf("PARTYLEDGERNAME", partyLedgerOf(view, party));
     add_voucher_party_details(v, party, false);
-    const VoucherView view = view_of(n);
-    const Paise partyAmount = invoiceEntries(v, view, parse_sales_items(n.items), purchase_, false,
-                                             party, textOf(n.note_no));
+    invoiceEntries(v, view, parse_sales_items(n.items), purchase_, false, party, textOf(n.note_no));
     out_.endMessage();
-    automatic(view, kReceiptType, QStringLiteral("R-") + textOf(n.note_no),
-              QStringLiteral("Auto Receipt for Debit Note ") + textOf(n.note_no), party,
-              partyAmount);
 }
 
 void VoucherExport::creditNote(const CreditNoteRecord& n) {
     if (textOf(n.note_no).trimmed().isEmpty()) return;
     const QString party = orCash(n.customer);
+    const VoucherView view = view_of(n);
     XmlStream& v = voucher(kCreditNoteType, n.note_no, n.date, kInvoiceView);
     addNarrationFromItems(v, n.items);
-    v.leaf("PARTYLEDGERNAME", party);
+    v.leaf("PARTYLEDGERNAME", partyLedgerOf(view, party));
     add_voucher_party_details(v, party, true);
-    const VoucherView view = view_of(n);
-    const Paise partyAmount =
-        invoiceEntries(v, view, parse_sales_items(n.items), sales_, true, party, textOf(n.note_no));
+    invoiceEntries(v, view, parse_sales_items(n.items), sales_, true, party, textOf(n.note_no));
     out_.endMessage();
-    automatic(view, kPaymentType, QStringLiteral("P-") + textOf(n.note_no),
-              QStringLiteral("Auto Payment for Credit Note ") + textOf(n.note_no), party,
-              partyAmount);
 }
 
 // The books post a Cash or Bank invoice's party side straight to the cash or bank ledger (the
-// one the voucher names, else the default); Tally gets the invoice on the party and this voucher
-// moving the same amount on to that ledger, debit first. Books without such a ledger keep the
-// amount on the party, and so does the file: no voucher then.
-void VoucherExport::automatic(const VoucherView& view, const VoucherType& type,
-                              const QString& number, const QString& narration, const QString& party,
-                              Paise partyAmount) {
+// one the voucher names, else the default), and Tally is given the invoice the same way, as a
+// cash sale is entered there: that ledger is the party ledger, and the party's own name stays in
+// the buyer's details. So the file needs no ledger for a walk-in party (the default "CASH SALE"
+// included), and Tally's cash and party ledgers end where the books' do. Books without such a
+// ledger keep the amount on the party, and so does the file.
+QString VoucherExport::settledOn(const VoucherView& view) const {
     const QString how = textOf(view.mode);
-    if (how != QLatin1String("Cash") && how != QLatin1String("Bank")) return;
+    if (how != QLatin1String("Cash") && how != QLatin1String("Bank")) return QString();
     const LedgerPtr ledger = side_ledger(books_, view.mode, view.party, view.settlement);
-    if (!ledger) return;
-    const QString settlement = textOf(ledger->name).trimmed();
-    XmlStream& v = voucher(type, number, view.date, kAccountingView);
-    v.leaf("NARRATION", narration);
-    add_accounting_voucher_header(v, party);
-    if (partyAmount >= 0) {
-        add_ledger_entry(v, settlement, partyAmount, true);
-        add_ledger_entry(v, party, partyAmount, false);
-    } else {
-        add_ledger_entry(v, party, -partyAmount, true);
-        add_ledger_entry(v, settlement, -partyAmount, false);
-    }
-    out_.endMessage();
+    return ledger ? textOf(ledger->name).trimmed() : QString();
 }
 
 // The first ledger debited and the second credited, each with the books' amount: a stored

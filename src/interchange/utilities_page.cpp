@@ -319,8 +319,10 @@ void parse_tally_transactions_xml(ui::WorkArea& area, QWidget* parent, const QSt
         return;
     }
     if (result.outcome == Outcome::NothingNew) {
-        ui::Prompts::instance().information(parent, QStringLiteral("Tally Import"),
-                                            QStringLiteral("No new transactions found to import."));
+        ui::Prompts::instance().information(
+            parent, QStringLiteral("Tally Import"),
+            QStringLiteral("No new transactions found to import.") +
+                (result.left_out.isEmpty() ? QString() : QStringLiteral("\n\n") + result.left_out));
         return;
     }
     area.global_refresh();
@@ -328,8 +330,9 @@ void parse_tally_transactions_xml(ui::WorkArea& area, QWidget* parent, const QSt
         parent, QStringLiteral("Tally Import Complete"),
         QStringLiteral("Successfully imported transactions from Tally!\n\n"
                        "New Sales Vouchers: %1\nNew Purchase Vouchers: %2")
-            .arg(result.sales_added)
-            .arg(result.purchases_added));
+                .arg(result.sales_added)
+                .arg(result.purchases_added) +
+            (result.left_out.isEmpty() ? QString() : QStringLiteral("\n\n") + result.left_out));
 }
 
 void perform_backup(ui::WorkArea& area, QWidget* parent) {

@@ -601,6 +601,111 @@ private:
 };
 }  // namespace
 
+namespace {
+// Counts the attributes of each start tag in the text before the parser is handed it, so that a
+// tag of too many is refused at the cost of one look at each character. An attribute is the "="
+// that stands outside quotes inside a start tag; comments, CDATA sections, processing
+// instructions and declarations are passed over whole, and the state carries over from one
+// piece of text to the next.
+class AttributeCount {
+public:
+    // Looks at the next piece of text; false once a start tag holds more than kMaxXmlAttributes.
+    bool scan(const char* p, qsizetype n) {
+        for (qsizetype i = 0; i < n; ++i) {
+            const char c = p[i];
+            if (c == '\n') ++line_;
+            switch (state_) {
+                case State::Text:
+                    if (c == '<') state_ = State::Open;
+                    break;
+                case State::Open:
+                    if (c == '!') {
+                        state_ = State::Bang;
+                        matched_ = 0;
+                    } else if (c == '?') {
+                        state_ = State::Pi;
+                    } else if (c == '/') {
+                        state_ = State::Other;
+                    } else {
+                        state_ = State::Tag;
+                        count_ = 0;
+                        tagLine_ = line_;
+                    }
+                    break;
+                case State::Tag:
+                    if (c == '"' || c == '\'') {
+                        quote_ = c;
+                        state_ = State::Quoted;
+                    } else if (c == '>') {
+                        state_ = State::Text;
+                    } else if (c == '=' && ++count_ > kMaxXmlAttributes) {
+                        return false;
+                    }
+                    break;
+                case State::Quoted:
+                    if (c == quote_) state_ = State::Tag;
+                    break;
+                case State::Bang:
+                    // "<!--" opens a comment, "<![CDATA[" a section; anything else is a
+                    // declaration that ends at its ">".
+                    if (matched_ == 0 && (c == '-' || c == '[')) {
+                        cdata_ = c == '[';
+                        matched_ = 1;
+                    } else if (matched_ > 0 && !cdata_ && c == '-') {
+                        state_ = State::Comment;
+                        run_ = 0;
+                    } else if (matched_ > 0 && cdata_ && c == "[CDATA["[matched_]) {
+                        if (++matched_ == 7) {
+                            state_ = State::Cdata;
+                            run_ = 0;
+                        }
+                    } else {
+                        state_ = c == '>' ? State::Text : State::Other;
+                    }
+                    break;
+                case State::Comment:
+                    if (c == '>' && run_ >= 2) state_ = State::Text;
+                    run_ = c == '-' ? run_ + 1 : 0;
+                    break;
+                case State::Cdata:
+                    if (c == '>' && run_ >= 2) state_ = State::Text;
+                    run_ = c == ']' ? run_ + 1 : 0;
+                    break;
+                case State::Pi:
+                    if (c == '>' && run_ >= 1) state_ = State::Text;
+                    run_ = c == '?' ? 1 : 0;
+                    break;
+                case State::Other:
+                    if (c == '>') state_ = State::Text;
+                    break;
+            }
+        }
+        return true;
+    }
+    // The line on which the refused tag begins.
+    qint64 tagLine() const { return tagLine_; }
+
+private:
+    enum class State { Text, Open, Tag, Quoted, Bang, Comment, Cdata, Pi, Other };
+    State state_ = State::Text;
+    char quote_ = '"';
+    int count_ = 0;
+    int matched_ = 0;
+    bool cdata_ = false;
+    int run_ = 0;
+    qint64 line_ = 1;
+    qint64 tagLine_ = 1;
+};
+
+XmlReadError tooManyAttributes(const AttributeCount& count) {
+    return XmlReadError{QStringLiteral("An element carries more than %1 attributes, which no "
+                                       "Tally file holds; the file is not read.")
+                            .arg(kMaxXmlAttributes),
+                        count.tagLine()};
+}
+
+}  // namespace
+
 std::optional<XmlReadError> readXmlElements(CleanXMLStream& stream, const QSet<QString>& targets,
                                             const std::function<void(const XmlNode&)>& onElement,
                                             const std::function<void()>& pause) {
@@ -654,6 +759,10 @@ std::optional<XmlReadError> readXmlElements(CleanXMLStream& stream, const QSet<Q
         static const QRegularExpression declaredEncoding(
             QStringLiteral("^(<\\?xml[^>]*?\\sencoding\\s*=\\s*)([\"'])[^\"']*\\2"));
         head.replace(declaredEncoding, QStringLiteral("\\1\\2UTF-8\\2"));
+        AttributeCount attributes;
+        const QByteArray headBytes = head.toUtf8();
+        if (!attributes.scan(headBytes.constData(), headBytes.size()))
+            return tooManyAttributes(attributes);
         reader.addData(head);
         while (true) {
             const QXmlStreamReader::TokenType token = reader.readNext();
@@ -665,6 +774,8 @@ std::optional<XmlReadError> readXmlElements(CleanXMLStream& stream, const QSet<Q
                     if (piece.isEmpty()) {
                         sourceDone = true;
                     } else {
+                        if (!attributes.scan(piece.constData(), piece.size()))
+                            return tooManyAttributes(attributes);
                         reader.addData(piece);
                     }
                     continue;

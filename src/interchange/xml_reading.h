@@ -162,6 +162,10 @@ struct XmlNode {
 // How many levels of elements a tree of interest may hold below its own element. Tally's
 // deepest records nest about a dozen; a file past this is refused as malformed.
 inline constexpr int kMaxXmlDepth = 256;
+// How many attributes one element may carry. Tally's elements carry three at most; the XML
+// parser checks each new attribute against all before it, so a start tag of a hundred thousand
+// would take it half a minute. The tag is refused, with its line, before the parser sees it.
+inline constexpr int kMaxXmlAttributes = 1000;
 
 // Why a file could not be read: the reader's message and where.
 struct XmlReadError {
@@ -173,7 +177,8 @@ struct XmlReadError {
 // Parses the cleaned stream without namespace processing and calls `onElement` at the end of
 // every element named in `targets` (wherever it stands), then empties that element. Only
 // target elements and what they hold are kept; a tree nested deeper than kMaxXmlDepth below
-// its target element stops the reading with an error at that line. `pause` runs after every 2000th
+// its target element stops the reading with an error at that line, and so does an element of
+// more than kMaxXmlAttributes attributes, wherever it stands. `pause` runs after every 2000th
 // element end. Returns the error that stopped it (a DOCTYPE, XML that is not well formed, a cut-off
 // file, an error thrown by `onElement` or by decoding), or nullopt when the whole file was read.
 std::optional<XmlReadError> readXmlElements(CleanXMLStream& stream, const QSet<QString>& targets,

@@ -260,8 +260,7 @@ void AccountingPage::save_ledger() {
         const LedgerFromForm built = build_new_ledger(form);
         if (built.problem == LedgerFormProblem::UnreadableAmount) {
             // Nothing is saved; the amount is offered for correction.
-            prompts.warning(this, QStringLiteral("Invalid Input"),
-                            QStringLiteral("Opening Balance must be a valid number."));
+            prompts.warning(this, QStringLiteral("Invalid Input"), opening_amount_refused());
             opening_balance_amount->setFocus(Qt::OtherFocusReason);
             opening_balance_amount->selectAll();
             return;

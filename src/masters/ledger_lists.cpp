@@ -413,8 +413,7 @@ void AccountingPage::update_ledger() {
         }
         const LedgerFromForm built = build_altered_ledger(form, *area_.books().ledgers[i]);
         if (built.problem == LedgerFormProblem::UnreadableAmount) {
-            prompts.warning(this, QStringLiteral("Invalid Input"),
-                            QStringLiteral("Opening Balance must be a valid number."));
+            prompts.warning(this, QStringLiteral("Invalid Input"), opening_amount_refused());
             edit_opening_balance_amount->setFocus(Qt::OtherFocusReason);
             edit_opening_balance_amount->selectAll();
             return;

@@ -105,18 +105,6 @@ int details_column_count(int area_width, int fallback_width) {
     return width >= kTwoColumnWidth ? 2 : 1;
 }
 
-std::optional<double> parse_opening_amount(const QString& text, bool plain) {
-    const QString t = text.trimmed();
-    if (t.isEmpty()) return 0.0;
-    if (plain && t.contains(QRegularExpression(QStringLiteral("[eE]")))) return std::nullopt;
-    double value = 0.0;
-    if (!zubo::parseNumber(t, &value)) return std::nullopt;
-    // A balance the books keep in paise and show in plain digits.
-    if (!zubo::within_amount_bound(value)) return std::nullopt;
-    const double paise = zubo::round2(value);
-    return paise == 0.0 ? 0.0 : paise;
-}
-
 LedgerFromForm build_new_ledger(const LedgerFormTexts& form) {
     LedgerFromForm out;
     const QString name = form.name.trimmed();

@@ -8,6 +8,7 @@
 #include <QStringList>
 #include <optional>
 
+#include "common/master_bounds.h"
 #include "common/records.h"
 
 namespace masters {
@@ -32,11 +33,9 @@ LedgerDetailKind ledger_detail_kind(const QString& group);
 inline constexpr int kTwoColumnWidth = 760;
 int details_column_count(int area_width, int fallback_width);
 
-// The opening amount typed by the operator: empty (after trimming) is 0; otherwise a plain
-// decimal number (sign, digits, fraction, and an exponent unless `plain` asks for a sign, digits
-// and a point only; no thousands separators) of at most one lakh crore in size, kept to the
-// paisa. nullopt when the text is no such number.
-std::optional<double> parse_opening_amount(const QString& text, bool plain = false);
+// The opening amount typed by the operator and what is said of one it refuses (master_bounds).
+using zubo::opening_amount_refused;
+using zubo::parse_opening_amount;
 
 // The texts of a ledger form, as its fields hold them.
 struct LedgerFormTexts {

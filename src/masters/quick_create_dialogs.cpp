@@ -241,8 +241,7 @@ void GenericLedgerCreationDialog::validate_and_accept() {
     form.gst_type = gst_type_combo->currentText();
     const LedgerFromForm built = build_new_ledger(form);
     if (built.problem == LedgerFormProblem::UnreadableAmount) {
-        prompts.warning(this, QStringLiteral("Error"),
-                        QStringLiteral("Opening Balance must be a valid number."));
+        prompts.warning(this, QStringLiteral("Error"), opening_amount_refused());
         return;
     }
     if (!built.record) return;

@@ -10,8 +10,7 @@ namespace masters {
 
 namespace {
 
-const QString kNumbersRefused =
-    QStringLiteral("Purchase Price and Opening Quantity must be valid numbers.");
+const QString kNumbersRefused = zubo::stock_item_numbers_refused();
 
 // Empty text passes; anything else must be a plain number within the books' bound.
 bool emptyOrNumber(const QString& text) {
@@ -26,16 +25,7 @@ bool emptyOrPrice(const QString& text) {
            (zubo::parseNumber(text, &value) && zubo::within_amount_bound(value) && value >= 0.0);
 }
 
-// The GST text as one of the list's entries ("18" is taken as "18%"); none for anything else.
-std::optional<QString> listedGst(const QString& text) {
-    const QString t = text.trimmed();
-    for (const QString& entry : gst_rate_options()) {
-        if (t == entry || t + QLatin1Char('%') == entry) return entry;
-    }
-    return std::nullopt;
-}
-
-const QString kGstRefused = QStringLiteral("GST Rate must be one of 0%, 5%, 12%, 18% and 28%.");
+const QString kGstRefused = zubo::stock_item_gst_refused();
 
 StockItemFromForm refused(const QString& title, const QString& message) {
     StockItemFromForm out;
@@ -54,13 +44,6 @@ std::optional<long long> trackedCount(const QString& qty) {
 }
 
 }  // namespace
-
-const QStringList& gst_rate_options() {
-    static const QStringList rates = {QStringLiteral("0%"), QStringLiteral("5%"),
-                                      QStringLiteral("12%"), QStringLiteral("18%"),
-                                      QStringLiteral("28%")};
-    return rates;
-}
 
 bool inventory_name_exists(const std::vector<zubo::InventoryItemPtr>& items, const QVariant& name,
                            std::optional<int> exclude_index) {
@@ -89,7 +72,7 @@ StockItemFromForm build_stock_item(const StockItemFormTexts& form) {
     }
     if (!emptyOrPrice(price) || !emptyOrNumber(qty))
         return refused(QStringLiteral("Error"), kNumbersRefused);
-    const std::optional<QString> gst = listedGst(form.gst);
+    const std::optional<QString> gst = listed_gst(form.gst);
     if (!gst) return refused(QStringLiteral("Error"), kGstRefused);
 
     auto rec = std::make_shared<zubo::InventoryItemRecord>();
@@ -141,7 +124,7 @@ StockItemFromForm build_quick_stock_item(const std::vector<zubo::InventoryItemPt
         }
         serials = std::max(0LL, zubo::serialCountFor(qtyValue));
     }
-    const std::optional<QString> gst = listedGst(form.gst);
+    const std::optional<QString> gst = listed_gst(form.gst);
     if (!gst) return refused(QStringLiteral("Error"), kGstRefused);
     auto rec = std::make_shared<zubo::InventoryItemRecord>();
     rec->name = name;

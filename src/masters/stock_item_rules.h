@@ -9,6 +9,7 @@
 #include <optional>
 #include <vector>
 
+#include "common/master_bounds.h"
 #include "common/records.h"
 
 namespace zubo {
@@ -17,8 +18,12 @@ class Books;
 
 namespace masters {
 
-// "0%", "5%", "12%", "18%", "28%"; the first is the default.
-const QStringList& gst_rate_options();
+// The GST rates offered, the rule of a listed rate and what the forms say of values they refuse
+// (master_bounds).
+using zubo::gst_rate_options;
+using zubo::listed_gst;
+using zubo::stock_item_gst_refused;
+using zubo::stock_item_numbers_refused;
 
 // True when a stock item other than the one at exclude_index has the same name, both trimmed
 // and compared without regard to letter case. An empty name gives false.

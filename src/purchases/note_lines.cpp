@@ -291,8 +291,7 @@ void NotePage::commit_edit(int index, QPointer<QComboBox> combo, QPointer<QLineE
     const std::optional<zubo::NoteLineRecord> line =
         zubo::make_note_line(*item, qty->text(), rate->text());
     if (!line) {
-        prompts.warning(this, QStringLiteral("Invalid Input"),
-                        QStringLiteral("Quantity and Rate must be valid numbers."));
+        prompts.warning(this, QStringLiteral("Invalid Input"), zubo::line_numbers_refused());
         return;
     }
     note_items[index] = *line;

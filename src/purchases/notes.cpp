@@ -179,6 +179,8 @@ SavedNote save_note(Books& books, NoteKind kind, const NoteDraft& draft) {
     if (const std::optional<Refusal> refusal = check_note_items(books, kind, draft.lines))
         throw ZuboError(refusal->message);
     const QString number = draft.note_no.trimmed();
+    require_lines_within_bounds(traitsOf(kind).voucherKind, number,
+                                _save_note_items_text(draft.lines));
     const QString mode = draft.mode == QLatin1String("Cash") || draft.mode == QLatin1String("Bank")
                              ? draft.mode
                              : QStringLiteral("Credit");
@@ -205,6 +207,7 @@ SavedNote save_note(Books& books, NoteKind kind, const NoteDraft& draft) {
             rec->supplier = party;
             if (!settlement.isEmpty()) rec->settlement_ledger = settlement;
             rec->gst_split = split;
+            require_within_bounds(*rec);
             books.post_entries(voucher_entries(books, *rec));
             books.debit_notes.push_back(rec);
             saved.debit = rec;
@@ -213,6 +216,7 @@ SavedNote save_note(Books& books, NoteKind kind, const NoteDraft& draft) {
             rec->customer = party;
             if (!settlement.isEmpty()) rec->settlement_ledger = settlement;
             rec->gst_split = split;
+            require_within_bounds(*rec);
             books.post_entries(voucher_entries(books, *rec));
             books.credit_notes.push_back(rec);
             saved.credit = rec;

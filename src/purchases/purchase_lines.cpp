@@ -378,7 +378,7 @@ void PurchaseVoucherWidget::commit_inline_edit(int index, QPointer<QComboBox> co
                                       qty->text().trimmed(), rate->text().trimmed());
     if (!line) {
         ui::Prompts::instance().warning(this, QStringLiteral("Invalid Input"),
-                                        QStringLiteral("Quantity and Rate must be valid numbers."));
+                                        zubo::line_numbers_refused());
         return;
     }
     purchase_items[index] = *line;

@@ -125,10 +125,8 @@ PurchaseTotals purchase_totals(const std::vector<PurchaseLineRecord>& lines, boo
 QString format_purchase_item_summary(const PurchaseLineRecord& line) {
     const QString name = line.value(kName).toString();
     const QString rate = withFraction(num(line, kGstRate));
-    if (isLedgerLine(line)) {
-        return QStringLiteral("Ledger: %1 @₹%2 (GST %3%)")
-            .arg(name, fixed(num(line, kTotal)), rate);
-    }
+    if (isLedgerLine(line))
+        return format_ledger_voucher_line(name, num(line, kTotal), num(line, kGstRate));
     QString entry = QStringLiteral("%1 x%2 @₹%3 = ₹%4 (GST %5%)")
                         .arg(name, fixed(num(line, kQty)), fixed(num(line, kRate)),
                              fixed(num(line, kTotal)), rate);
@@ -205,6 +203,7 @@ PurchasePtr save_purchase_voucher(Books& books, const PurchaseDraft& draft) {
     if (const std::optional<PurchaseRefusal> refusal = check_purchase_items(books, draft.lines))
         throw ZuboError(refusal->message);
     const QString number = draft.invoice_no.trimmed();
+    require_lines_within_bounds(VoucherKind::Purchase, number, purchase_items_text(draft.lines));
     const QString mode =
         draft.payment_mode == QLatin1String("Cash") || draft.payment_mode == QLatin1String("Bank")
             ? draft.payment_mode
@@ -246,6 +245,7 @@ PurchasePtr save_purchase_voucher(Books& books, const PurchaseDraft& draft) {
         }
         // The split the supplier's master gives now is the one the bill keeps.
         record->gst_split = gst_split_for_party(books, supplier);
+        require_within_bounds(*record);
         books.post_entries(voucher_entries(books, *record));
         books.purchases.push_back(record);
     });

@@ -292,9 +292,8 @@ bool SalesVoucherWidget::_append_sale_item(const QString& item_text, const QVari
     // A line worth more than the books take is refused like an unreadable number.
     if (!qty || !rate || !zubo::within_amount_bound(*qty * *rate)) {
         if (warn)
-            ui::Prompts::instance().warning(
-                this, QStringLiteral("Invalid Input"),
-                QStringLiteral("Quantity and Rate must be valid numbers."));
+            ui::Prompts::instance().warning(this, QStringLiteral("Invalid Input"),
+                                            zubo::line_numbers_refused());
         return false;
     }
     const zubo::SaleLineRecord line = zubo::make_sale_item_line(*item, *qty, *rate);
@@ -323,13 +322,13 @@ bool SalesVoucherWidget::add_sale_ledger_entry() {
     const std::optional<double> amount = zubo::parse_line_number(ledger_amount->text());
     if (!amount) {
         ui::Prompts::instance().warning(this, QStringLiteral("Invalid Ledger Entry"),
-                                        QStringLiteral("Please enter a valid amount."));
+                                        zubo::line_amount_refused());
         return false;
     }
     const double gst = _parse_gst_rate_text(ledger_gst ? ledger_gst->currentText() : QString());
     if (gst < 0.0) {
         ui::Prompts::instance().warning(this, QStringLiteral("Invalid Ledger Entry"),
-                                        QStringLiteral("Please enter a valid GST rate."));
+                                        zubo::gst_rate_refused());
         return false;
     }
     sales_items.push_back(zubo::make_sale_ledger_line(zubo::textOf(ledger->name), *amount, gst));
@@ -440,7 +439,7 @@ void SalesVoucherWidget::commit_inline_edit(int index, QPointer<QComboBox> combo
     const std::optional<double> r = zubo::parse_line_number(rate->text());
     if (!q || !r || !zubo::within_amount_bound(*q * *r)) {
         ui::Prompts::instance().warning(this, QStringLiteral("Invalid Input"),
-                                        QStringLiteral("Quantity and Rate must be valid numbers."));
+                                        zubo::line_numbers_refused());
         return;
     }
     const zubo::SaleLineRecord line = zubo::make_sale_item_line(*item, *q, *r);

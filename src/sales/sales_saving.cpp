@@ -69,10 +69,7 @@ QString generate_invoice_no(Books& books) {
 
 QString format_sale_item_summary(const SaleLineRecord& line) {
     const QString gst = QStringLiteral(" (GST ") + rateText(line.gst_rate) + QStringLiteral("%)");
-    if (line.isLedger()) {
-        return QStringLiteral("Ledger: ") + line.name + QStringLiteral(" @₹") +
-               fixed(line.taxable) + gst;
-    }
+    if (line.isLedger()) return format_ledger_voucher_line(line.name, line.taxable, line.gst_rate);
     QString entry = line.name + QStringLiteral(" x") + fixed(line.qty) + QStringLiteral(" @₹") +
                     fixed(line.rate) + gst;
     if (line.serials) {
@@ -227,7 +224,10 @@ void post_sale(Books& books, const SaleDraft& draft, SaleRecord record) {
 SalePtr store_sale(Books& books, const SaleDraft& draft) {
     if (const std::optional<SaleRefusal> refusal = check_sale_items(books, draft.lines))
         throw ZuboError(refusal->message);
+    require_lines_within_bounds(VoucherKind::Sales, draft.invoice_no.trimmed(),
+                                sale_items_text(draft.lines));
     SaleRecord record = build_sale_record(draft);
+    require_within_bounds(record);
     const QString number = textOf(record.invoice_no);
     SalePtr stored;
     books.store_voucher(VoucherKind::Sales, number, [&] {

@@ -203,6 +203,11 @@ QStringList splitLines(const QString& text) {
     return lines;
 }
 
+QString format_ledger_voucher_line(const QString& name, double amount, double gst_rate) {
+    return QStringLiteral("Ledger: ") + name + QStringLiteral(" @₹") + fixed(amount) +
+           QStringLiteral(" (GST ") + withFraction(gst_rate) + QStringLiteral("%)");
+}
+
 const QRegularExpression& ledger_voucher_line_pattern() {
     static const QRegularExpression ledgerLine(
         QStringLiteral("^Ledger:\\s*(.*?)\\s*@₹?\\s*([0-9.]+)\\s*\\(GST\\s*([0-9.]+)%\\)$"),

@@ -40,6 +40,9 @@ struct LedgerVoucherLine {
 // wholly read "Ledger: name @₹amount (GST rate%)" (blanks optional, ₹ optional); the name is
 // trimmed and an amount or rate that is no number counts as 0.
 std::vector<LedgerVoucherLine> parse_ledger_voucher_lines(const QVariant& items_text);
+// A ledger line as every items text writes it: "Ledger: Freight @₹50.00 (GST 18.0%)", the amount
+// with two decimals and the rate with its fraction.
+QString format_ledger_voucher_line(const QString& name, double amount, double gst_rate);
 // The pattern a trimmed "Ledger: " line must match whole: name, amount and rate captured.
 const QRegularExpression& ledger_voucher_line_pattern();
 

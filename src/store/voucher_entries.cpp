@@ -277,28 +277,138 @@ std::optional<QString> unreadable_items_line(const VoucherView& v) {
     return std::nullopt;
 }
 
-QString unreadable_voucher_message(const VoucherView& v, const QString& line) {
-    const char* kind = "Voucher";
-    switch (v.kind) {
+QString voucher_kind_label(VoucherKind kind) {
+    switch (kind) {
         case VoucherKind::Sales:
-            kind = "Sales voucher";
-            break;
+            return QStringLiteral("Sales voucher");
         case VoucherKind::Purchase:
-            kind = "Purchase voucher";
-            break;
+            return QStringLiteral("Purchase voucher");
         case VoucherKind::DebitNote:
-            kind = "Debit Note";
-            break;
+            return QStringLiteral("Debit Note");
         case VoucherKind::CreditNote:
-            kind = "Credit Note";
-            break;
-        default:
-            break;
+            return QStringLiteral("Credit Note");
+        case VoucherKind::Receipt:
+            return QStringLiteral("Receipt");
+        case VoucherKind::Payment:
+            return QStringLiteral("Payment");
+        case VoucherKind::Journal:
+            return QStringLiteral("Journal");
+        case VoucherKind::StockJournal:
+            return QStringLiteral("Stock Journal");
     }
+    return QStringLiteral("Voucher");
+}
+
+QString unreadable_voucher_message(const VoucherView& v, const QString& line) {
     return QStringLiteral(
                "%1 %2 holds a line this version cannot read: \"%3\". It is left as it "
                "is, so that it is not undone or changed in part.")
-        .arg(QLatin1String(kind), textOf(v.number), line);
+        .arg(voucher_kind_label(v.kind), textOf(v.number), line);
+}
+
+namespace {
+
+// Why one line of an items text is past the bounds, or none. The numbers are taken as any run
+// without blanks, so that a line an older reader would pass over as no line ("x-1.00",
+// "(GST 1e-05%)") is still looked at.
+std::optional<QString> lineOutOfBounds(const QString& line, bool purchase) {
+    static const QRegularExpression ledgerLine(
+        QStringLiteral("^Ledger:\\s*(.*?)\\s*@₹?\\s*(\\S+?)\\s*\\(GST\\s*(\\S*?)%\\)$"),
+        QRegularExpression::UseUnicodePropertiesOption);
+    static const QRegularExpression itemShape(QStringLiteral("^(.*?)\\sx(\\S*)\\s*@"),
+                                              QRegularExpression::UseUnicodePropertiesOption);
+    static const QRegularExpression itemLine(
+        QStringLiteral("^(.*?)\\sx(\\S+)\\s*@₹?\\s*(\\S+?)(?:\\s*=\\s*₹?\\s*(\\S+?))?\\s*"
+                       "\\(GST\\s*(\\S*?)%?\\)$"),
+        QRegularExpression::UseUnicodePropertiesOption);
+    const auto rateOk = [](const QString& text) {
+        return !text.isEmpty() && parse_gst_rate(text).has_value();
+    };
+    if (line.startsWith(QLatin1String("Ledger:"))) {
+        const QRegularExpressionMatch m = ledgerLine.match(line);
+        if (!m.hasMatch() || !parse_line_number(m.captured(2))) return line_amount_refused();
+        if (!rateOk(m.captured(3))) return gst_rate_refused();
+        return std::nullopt;
+    }
+    if (line.startsWith(QLatin1String("Serial No:")) || !itemShape.match(line).hasMatch())
+        return std::nullopt;
+    const QRegularExpressionMatch m = itemLine.match(line);
+    if (!m.hasMatch()) return line_numbers_refused();
+    const std::optional<double> qty = parse_line_number(m.captured(2));
+    const std::optional<double> rate = parse_line_number(m.captured(3));
+    if (!qty || !rate || !within_amount_bound(*qty * *rate)) return line_numbers_refused();
+    const QString total = m.captured(4);
+    if (purchase != !total.isEmpty() || (purchase && !parse_line_number(total)))
+        return line_numbers_refused();
+    if (!rateOk(m.captured(5))) return gst_rate_refused();
+    return std::nullopt;
+}
+
+// A figure the books keep: a finite number within the bound (no value counts as 0).
+bool figureOk(const QVariant& value) {
+    if (isBlank(value)) return true;
+    double number = 0.0;
+    if (value.type() == QVariant::String) {
+        if (!parseNumber(value.toString(), &number)) return false;
+    } else {
+        bool ok = false;
+        number = value.toDouble(&ok);
+        if (!ok) return false;
+    }
+    return within_amount_bound(number);
+}
+
+}  // namespace
+
+std::optional<QString> voucher_bounds_refusal(const VoucherView& v) {
+    const QString who = voucher_kind_label(v.kind) + QLatin1Char(' ') + textOf(v.number).trimmed();
+    switch (v.kind) {
+        case VoucherKind::Sales:
+        case VoucherKind::Purchase:
+        case VoucherKind::DebitNote:
+        case VoucherKind::CreditNote:
+            for (const QString& raw : splitLines(textOf(v.items))) {
+                const QString line = raw.trimmed();
+                if (const auto why = lineOutOfBounds(line, v.kind == VoucherKind::Purchase))
+                    return QStringLiteral("%1, line \"%2\": %3").arg(who, line, *why);
+            }
+            for (const QVariant* figure : {&v.taxable, &v.gst, &v.net}) {
+                if (!figureOk(*figure))
+                    return QStringLiteral("%1: %2").arg(who, line_amount_refused());
+            }
+            break;
+        case VoucherKind::Receipt:
+        case VoucherKind::Payment:
+        case VoucherKind::Journal:
+            if (!figureOk(v.amount))
+                return QStringLiteral("%1: %2").arg(who, voucher_amount_refused());
+            break;
+        case VoucherKind::StockJournal:
+            for (const auto* lines : {&v.consumption, &v.production}) {
+                for (const StockJournalLine& line : *lines) {
+                    const std::optional<double> qty = stock_journal_line_qty(line);
+                    if (!qty || !within_amount_bound(*qty) || !figureOk(line.rate) ||
+                        !within_amount_bound(*qty * numberOf(line.rate))) {
+                        return QStringLiteral("%1, line \"%2\": %3")
+                            .arg(who, textOf(line.name), line_numbers_refused());
+                    }
+                }
+            }
+            break;
+    }
+    return std::nullopt;
+}
+
+void require_lines_within_bounds(VoucherKind kind, const QString& number, const QString& items) {
+    VoucherView v;
+    v.kind = kind;
+    v.number = number;
+    v.items = items;
+    require_within_bounds(v);
+}
+
+void require_within_bounds(const VoucherView& v) {
+    if (const std::optional<QString> refusal = voucher_bounds_refusal(v)) throw ZuboError(*refusal);
 }
 
 Refusal not_a_stock_item(const QString& name) {

@@ -169,6 +169,26 @@ std::optional<QString> unreadable_items_line(const VoucherView& voucher);
 // "Sales voucher INV-010 holds a line that cannot be read: ..." for the refusal's message.
 QString unreadable_voucher_message(const VoucherView& voucher, const QString& line);
 
+// What a saver refuses before it stores anything: a quantity, rate, amount or GST rate that the
+// voucher's own readers would not take back as the pages take them (parse_line_number,
+// parse_gst_rate; the line's value within the books' bound), so that no caller (the pages, the
+// Tally import, any other) can store a line that could then be neither reopened nor undone.
+// The message names the voucher and its line and says what the page says of the same value:
+// "Sales voucher INV-001, line \"Pen x1.00 @₹10.00 (GST 1e-05%)\": Please enter a valid GST
+// rate." None when the voucher is within bounds.
+std::optional<QString> voucher_bounds_refusal(const VoucherView& voucher);
+// Throws the refusal as a ZuboError.
+void require_within_bounds(const VoucherView& voucher);
+template <class R>
+void require_within_bounds(const R& record) {
+    require_within_bounds(view_of(record));
+}
+// The lines alone, as a saver has them before it works out the voucher's figures from them.
+void require_lines_within_bounds(VoucherKind kind, const QString& number, const QString& items);
+// "Sales voucher", "Purchase voucher", "Debit Note", "Credit Note", "Receipt", "Payment",
+// "Journal", "Stock Journal".
+QString voucher_kind_label(VoucherKind kind);
+
 // A line must name a stock item the books hold under exactly that name (as the posting looks
 // items up), or saving it would move no stock. The refusal names the first line that does not:
 // an item line of the items text, zero quantities included, or a stock journal line. "Ledger: "

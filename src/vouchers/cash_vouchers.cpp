@@ -63,8 +63,7 @@ std::optional<Refusal> check_cash_voucher(const Books& books, CashVoucherKind ki
     const QString amount = draft.amount_text.trimmed();
     if (amount.isEmpty()) return Refusal{error, QStringLiteral("Please enter Amount.")};
     double value = 0.0;
-    if (!parseNumber(amount, &value))
-        return Refusal{error, QStringLiteral("Amount must be a valid number.")};
+    if (!parseNumber(amount, &value)) return Refusal{error, voucher_amount_refused()};
     // Both sides must be ledgers: a side that names none would leave the voucher one-sided.
     for (const QString* text : {&draft.party_text, &draft.side_text}) {
         if (!books.resolve_ledger_from_combo_text(text->trimmed())) {
@@ -105,6 +104,7 @@ CashVoucherOutcome save_cash_voucher(Books& books, CashVoucherKind kind,
             rec->deposit_to = side;
             rec->date = date;
             rec->narration = draft.narration.trimmed();
+            require_within_bounds(*rec);
             books.post_entries(voucher_entries(books, *rec));
             books.receipts.push_back(rec);
             saved.receipt = rec;
@@ -116,6 +116,7 @@ CashVoucherOutcome save_cash_voucher(Books& books, CashVoucherKind kind,
             rec->payment_from = side;
             rec->date = date;
             rec->narration = draft.narration.trimmed();
+            require_within_bounds(*rec);
             books.post_entries(voucher_entries(books, *rec));
             books.payments.push_back(rec);
             saved.payment = rec;

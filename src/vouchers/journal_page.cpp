@@ -515,8 +515,7 @@ void JournalPage::add_line_from_entry_row() {
         type == QLatin1String("Dr") ? journal_inline_debit.data() : journal_inline_credit.data();
     double amount = 0.0;
     if (!readAmount(field, &amount)) {
-        prompts.warning(this, QStringLiteral("Error"),
-                        QStringLiteral("Please enter a valid amount."));
+        prompts.warning(this, QStringLiteral("Error"), zubo::line_amount_refused());
         focus_selected(field);
         return;
     }

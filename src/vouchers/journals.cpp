@@ -115,6 +115,7 @@ QString save_journal_voucher(Books& books, const JournalDraft& draft) {
             row->amount = pair.amount;
             row->date = date;
             row->narration = draft.narration.trimmed();
+            require_within_bounds(*row);
             books.post_entries(voucher_entries(books, *row));
             books.journal_entries.push_back(row);
         }
@@ -274,6 +275,7 @@ QString save_stock_journal_voucher(Books& books, const StockJournalDraft& draft)
         rec->narration = draft.narration.trimmed();
         rec->consumption_items = twoDecimalQuantities(draft.consumption);
         rec->production_items = twoDecimalQuantities(draft.production);
+        require_within_bounds(*rec);
         books.post_entries(voucher_entries(books, *rec));
         books.stock_journals.push_back(rec);
     });

@@ -87,6 +87,8 @@ protected:
             ledger("Mumbai Supplies", "Sundry Creditors", 2500.75, "CR", "27PQRSX6789L1Z2"));
         b.ledgers.push_back(
             ledger("Walk-in Buyer", "Sundry Debtors", 0, "DR", "", "", "", "Unregistered"));
+        // The ledger line of the sale below, so that the vouchers file imports after this file.
+        b.ledgers.push_back(ledger("Packing", "Indirect Incomes", 0, "CR"));
         b.inventory_items.push_back(stockItem("Rice", "Kg", "5%", "1006"));
         b.inventory_items.push_back(stockItem("Blue Pen", "Dozen", "18%", " 9608 "));
         b.inventory_items.push_back(stockItem("Notebook", "", "0%", ""));
@@ -305,10 +307,9 @@ TEST_F(TallyExportTest, VouchersOfEveryKindMatchTheGoldenFileAndBalance) {
         EXPECT_EQ(sum, 0) << v.type.toStdString() << " " << v.number.toStdString();
     }
     EXPECT_EQ(order.join(QStringLiteral(", ")),
-              QStringLiteral("Sales INV-001, Receipt R-INV-001, Sales T-9, Purchase  B-77 , "
-                             "Debit Note DN-001, Receipt R-DN-001, Credit Note CN-001, "
-                             "Receipt RCPT-001, Payment PMT-001, Journal JV-001, Journal JV-001, "
-                             "Stock Journal SJ-001"));
+              QStringLiteral("Sales INV-001, Sales T-9, Purchase  B-77 , Debit Note DN-001, "
+                             "Credit Note CN-001, Receipt RCPT-001, Payment PMT-001, "
+                             "Journal JV-001, Journal JV-001, Stock Journal SJ-001"));
 }
 
 // A voucher taken from Tally has no lines: its revenue must reach the sales ledger, not "Round
@@ -317,7 +318,7 @@ TEST_F(TallyExportTest, ImportedSalePostsItsTaxableValueToSalesNotRoundOff) {
     Books& b = books();
     addEveryKind(b);
     const std::vector<Voucher> vouchers = vouchersOf(exportVouchers(b));
-    const Voucher& imported = vouchers[2];
+    const Voucher& imported = vouchers[1];
     ASSERT_EQ(imported.number, QStringLiteral("T-9"));
     std::map<QString, QString> amounts;
     for (const Entry& e : imported.entries) amounts[e.name] = e.amount;
@@ -509,8 +510,7 @@ TEST_F(TallyExportTest, PeriodSelectsByStoredDateText) {
         {"bounds included", ExportPeriod{QDate(2024, 5, 8), QDate(2024, 5, 9)},
          "JV-001 JV-001 SJ-001"},
         {"all: the undated voucher too", std::nullopt,
-         "INV-001 R-INV-001 T-9  B-77  DN-001 R-DN-001 CN-001 RCPT-001 RCPT-X PMT-001 JV-001 "
-         "JV-001 SJ-001"},
+         "INV-001 T-9  B-77  DN-001 CN-001 RCPT-001 RCPT-X PMT-001 JV-001 JV-001 SJ-001"},
     };
     for (const auto& c : cases) {
         QStringList numbers;
@@ -567,7 +567,8 @@ TEST_F(TallyExportTest, MastersWriteEachNameOnceAndOneRoundOff) {
     b.inventory_items.push_back(stockItem(" rice ", "Box", "5%", ""));
     ASSERT_TRUE(write_tally_masters(b, path(), QDate(2025, 1, 15), kLf).ok());
     const QString xml = QString::fromUtf8(readFile(path()));
-    EXPECT_EQ(xml.count(QStringLiteral("<LEDGER ")), 13);  // 9 defaults, 3 parties, "round OFF"
+    // 9 defaults, 3 parties, "Packing", "round OFF"
+    EXPECT_EQ(xml.count(QStringLiteral("<LEDGER ")), 14);
     EXPECT_TRUE(xml.contains(QStringLiteral("<LEDGER NAME=\"round OFF\"")));
     EXPECT_FALSE(xml.contains(QStringLiteral("NAME=\"Round Off\"")));
     EXPECT_EQ(xml.count(QStringLiteral("<STOCKITEM ")), 3);
@@ -817,9 +818,9 @@ protected:
     }
 };
 
-// Tally's ledgers must end where the books' do: every ledger of every voucher (an invoice with
-// its automatic receipt or payment) carries in the file exactly the books' entry for it, and
-// every voucher in the file balances.
+// Tally's ledgers must end where the books' do: every ledger of every voucher (a Cash or Bank
+// invoice on its cash or bank ledger, with no voucher of its own beside it) carries in the file
+// exactly the books' entry for it, and every voucher in the file balances.
 TEST_F(TallyEntriesTest, EveryLedgerCarriesTheBooksAmount) {
     Books& b = sampleBooks();
     ASSERT_TRUE(write_tally_transactions(b, path(), std::nullopt, kLf).ok());
@@ -841,18 +842,10 @@ TEST_F(TallyEntriesTest, EveryLedgerCarriesTheBooksAmount) {
     for (const auto& r : b.journal_entries)
         books.emplace_back(textOf(r->voucher_no), voucher_entries(b, *r));
 
-    // An automatic receipt or payment joins the invoice it follows.
     std::vector<std::map<QString, long long>> posted;
     std::vector<QString> numbers;
     for (const PostedVoucher& v : file) {
         EXPECT_EQ(v.sum, 0) << v.type.toStdString() << " " << v.number.toStdString();
-        const bool automatic =
-            !numbers.empty() && (v.number == QStringLiteral("R-") + numbers.back() ||
-                                 v.number == QStringLiteral("P-") + numbers.back());
-        if (automatic) {
-            for (const auto& [ledger, amount] : v.ledgers) posted.back()[ledger] += amount;
-            continue;
-        }
         posted.push_back(v.ledgers);
         numbers.push_back(v.number);
     }
@@ -876,8 +869,9 @@ TEST_F(TallyEntriesTest, EveryLedgerCarriesTheBooksAmount) {
 // The figures themselves, where the old export rounded each line on its own: the lines of one
 // voucher share the books' sales amount (the paisa left over goes to the largest line), the
 // receipt of 2.675 is the books' 2.67, the GST of 0.125 splits 0.06 and 0.06, Auto Round Off
-// goes to the books' own "Round Off" ledger by its stored name, and a Bank sale settles in the
-// bank the voucher names.
+// goes to the books' own "Round Off" ledger by its stored name, and a Cash or Bank invoice is
+// the party entry of the cash or bank ledger it settled in (the bank the voucher names), with no
+// receipt or payment of its own.
 TEST_F(TallyEntriesTest, SharesAndNamesOfTheAwkwardVouchers) {
     Books& b = sampleBooks();
     const std::vector<Voucher> vouchers = vouchersOf(exportVouchers(b));
@@ -892,16 +886,14 @@ TEST_F(TallyEntriesTest, SharesAndNamesOfTheAwkwardVouchers) {
     } cases[] = {
         {"S-1", "Packing=2.50, Ravi Stores=-2.62, CGST OUTPUT=0.06, SGST OUTPUT=0.06"},
         {"S-2",
-         "Notebook=5.13, Notebook=5.12, Blue Pen=0.99, Walk-in Buyer=-11.00, "
+         "Notebook=5.13, Notebook=5.12, Blue Pen=0.99, CASH=-11.00, "
          "CGST OUTPUT=0.09, SGST OUTPUT=0.09, round OFF=-0.42"},
-        {"R-S-2", "CASH=-11.00, Walk-in Buyer=11.00"},
+        {"R-S-2", ""},
         // 5.125 + 100.40 is stored as 105.53: the one item line carries the books' sales share,
         // 5.13, though alone it would round to 5.12.
-        {"S-3",
-         "Rice=5.13, Packing=100.40, Mumbai Supplies=-106.00, IGST OUTPUT=0.26, "
-         "round OFF=0.21"},
-        {"R-S-3", "SBI=-106.00, Mumbai Supplies=106.00"},
-        {"P-1", "Freight=-100.40, Ravi Stores=100.00, round OFF=0.40"},
+        {"S-3", "Rice=5.13, Packing=100.40, SBI=-106.00, IGST OUTPUT=0.26, round OFF=0.21"},
+        {"R-S-3", ""},
+        {"P-1", "Freight=-100.40, SBI=100.00, round OFF=0.40"},
         {"RC-1", "HDFC Bank=-2.67, Ravi Stores=2.67"},
         // A stored negative receipt credits the cash as the books post it.
         {"RC-2", "CASH=5.00, Ravi Stores=-5.00"},

@@ -8,7 +8,16 @@
 
 #include "common/numbers.h"
 #include "interchange/import_fixture.h"
+#include "interchange/tally_export.h"
 #include "interchange/tally_import.h"
+#include "purchases/notes.h"
+#include "purchases/purchase_voucher.h"
+#include "sales/sales_saving.h"
+#include "store/random_vouchers.h"
+#include "store/voucher_entries.h"
+#include "support/builders.h"
+#include "vouchers/cash_vouchers.h"
+#include "vouchers/journals.h"
 
 using namespace zubo;
 using namespace zubo::interchange;
@@ -153,7 +162,7 @@ TEST_F(TallyImportTest, FieldsReadAsTheFileCarriesThem) {
         "<STOCKITEM><NAME>Widget</NAME><OPENINGBALANCE> 1,200 PCS</OPENINGBALANCE>"
         "<STANDARDCOST>abc</STANDARDCOST><UDF:HSNCODE xmlns:UDF=\"u\">99</UDF:HSNCODE>"
         "<HSNDETAILS.LIST><HSNCODE>8471</HSNCODE></HSNDETAILS.LIST>"
-        "<RATEDETAILS.LIST><GSTRATEDUTYHEAD>IGST</GSTRATEDUTYHEAD><GSTRATE>2.5</GSTRATE>"
+        "<RATEDETAILS.LIST><GSTRATEDUTYHEAD>IGST</GSTRATEDUTYHEAD><GSTRATE>12.5</GSTRATE>"
         "</RATEDETAILS.LIST><RATEDETAILS.LIST><GSTRATEDUTYHEAD>Cess</GSTRATEDUTYHEAD>"
         "<GSTRATE>1</GSTRATE></RATEDETAILS.LIST></STOCKITEM>"
         "<STOCKITEM NAME=\"Batches\"><OPENINGBATCHALLOCATIONS.LIST><OPENINGQTY>2 KGS</OPENINGQTY>"
@@ -196,7 +205,7 @@ TEST_F(TallyImportTest, FieldsReadAsTheFileCarriesThem) {
     ASSERT_TRUE(widget);
     EXPECT_EQ(textOf(widget->unit), "PCS");
     EXPECT_EQ(textOf(widget->hsn_code), "8471");  // UDF:HSNCODE is another element
-    EXPECT_EQ(textOf(widget->gst), "2%");
+    EXPECT_EQ(textOf(widget->gst), "12%");
     EXPECT_EQ(textOf(widget->opening_qty), "1.00");
     EXPECT_EQ(textOf(widget->purchase_price), "0.00");
     const InventoryItemPtr batches = itemNamed(b, "Batches");
@@ -280,16 +289,22 @@ TEST_F(TallyImportTest, ExportedVouchersImportOnceAndPostToTheirLedgers) {
     EXPECT_EQ(textOf(sale.invoice_no), "INV-001");
     EXPECT_EQ(textOf(sale.customer), "Ravi Stores");
     EXPECT_EQ(textOf(sale.date), "2024-05-01");
-    EXPECT_EQ(textOf(sale.items), "Imported from Tally");
-    EXPECT_EQ(textOf(sale.payment_mode), "Credit");
-    EXPECT_EQ(fixed(numberOf(sale.taxable_amount), 2), "20.00");
+    // A cash sale, its ledger line kept as a line of its own with the rate it carried.
+    EXPECT_EQ(textOf(sale.items), "Imported from Tally\nLedger: Packing @₹5.00 (GST 18.0%)");
+    EXPECT_EQ(textOf(sale.payment_mode), "Cash");
+    EXPECT_EQ(textOf(sale.settlement_ledger), "CASH");
+    EXPECT_EQ(fixed(numberOf(sale.taxable_amount), 2), "25.00");
+    EXPECT_EQ(r.left_out,
+              "Not imported: 1 Receipt, 1 Payment, 2 Journals, 1 Debit Note, 1 Credit Note, "
+              "1 Stock Journal (this import takes sales and purchases).");
     ASSERT_EQ(b.purchases.size(), 1u);
     EXPECT_EQ(textOf(b.purchases.front()->invoice_no), "B-77");
     EXPECT_EQ(textOf(b.purchases.front()->supplier), "Mumbai Supplies");
     EXPECT_TRUE(b.sales.front()->id.isValid());
 
     const std::map<QString, QString> after = signedBalances(b);
-    EXPECT_NE(after.at(QStringLiteral("Ravi Stores")), before.at(QStringLiteral("Ravi Stores")));
+    EXPECT_NE(after.at(QStringLiteral("CASH")), before.at(QStringLiteral("CASH")));
+    EXPECT_NE(after.at(QStringLiteral("Packing")), before.at(QStringLiteral("Packing")));
     EXPECT_NE(after.at(QStringLiteral("SALES")), before.at(QStringLiteral("SALES")));
 
     const QString tables = tablesText(b.conn());
@@ -568,4 +583,268 @@ TEST(TallyImportRules, AmountsAndKeys) {
     EXPECT_EQ(safe_amount(QString()), 0.0);
     EXPECT_EQ(normalize_name(QStringLiteral(" Sales A/c ")), "salesac");
     EXPECT_EQ(normalize_name(QStringLiteral("CGST @9% Output")), "cgst9output");
+}
+
+namespace {
+
+// What a voucher posts, by ledger name (lower case, trimmed), in paise; debits positive.
+using Posted = std::map<QString, Paise>;
+
+template <class R>
+void addPosted(const Books& b, const R& record, Posted* out) {
+    for (const LedgerEntry& e : voucher_ledger_entries(b, view_of(record)).ledgers)
+        (*out)[e.name.trimmed().toLower()] += e.amount;
+}
+
+// Every sale and purchase of the books by kind and number, with what each posts.
+std::map<QString, Posted> invoicePostings(const Books& b) {
+    std::map<QString, Posted> out;
+    for (const SalePtr& s : b.sales)
+        addPosted(b, *s, &out[QStringLiteral("Sales ") + textOf(s->invoice_no)]);
+    for (const PurchasePtr& p : b.purchases)
+        addPosted(b, *p, &out[QStringLiteral("Purchase ") + textOf(p->invoice_no)]);
+    return out;
+}
+
+Posted sumOf(const std::map<QString, Posted>& vouchers) {
+    Posted sum;
+    for (const auto& [number, posted] : vouchers) {
+        for (const auto& [ledger, paise] : posted) sum[ledger] += paise;
+    }
+    return sum;
+}
+
+// The signed running balances, in paise, by lower-case name; and the trial balance: every
+// balance less its opening, which is zero in books whose every voucher balances.
+Posted balancesOf(const Books& b) {
+    Posted out;
+    for (const LedgerPtr& l : b.ledgers)
+        out[textOf(l->name).trimmed().toLower()] =
+            zubo::testing::signedPaise(l->closing_amount, l->closing_type);
+    return out;
+}
+Paise trialBalance(const Books& b) {
+    Paise sum = 0;
+    for (const LedgerPtr& l : b.ledgers) {
+        sum += zubo::testing::signedPaise(l->closing_amount, l->closing_type) -
+               zubo::testing::signedPaise(l->opening_amount, l->opening_type);
+    }
+    return sum;
+}
+
+PurchaseLineRecord purchaseLine(const Books& b, const char* kind, const char* name, const char* a,
+                                const char* c) {
+    const std::optional<PurchaseLineRecord> line =
+        QByteArray(kind) == "item"
+            ? make_purchase_item_line(b, QString::fromLatin1(name), nullptr, QString::fromLatin1(a),
+                                      QString::fromLatin1(c))
+            : make_purchase_ledger_line(b, QString::fromLatin1(name), nullptr,
+                                        QString::fromLatin1(a), QString::fromLatin1(c));
+    EXPECT_TRUE(line) << name;
+    return line.value_or(PurchaseLineRecord{});
+}
+
+}  // namespace
+
+// The books' own masters and vouchers files, imported into fresh books, give every sale and
+// purchase the entries it has in the books that wrote them, ledger by ledger: ledger lines on
+// their own ledgers, "Round Off" nothing but the round-off, Cash and Bank vouchers of walk-in
+// parties (the default "CASH SALE" too) on the cash or bank ledger that took their money. The
+// other kinds are named as left out.
+TEST_F(TallyImportTest, AnExportImportedIntoFreshBooksGivesEverySaleAndPurchaseItsEntries) {
+    using testing_support::makeItem;
+    using testing_support::makeLedger;
+    Books& b = open();
+    for (const LedgerPtr& l :
+         {makeLedger("Ravi Stores", "Sundry Debtors"),
+          makeLedger("Mumbai Supplies", "Sundry Creditors", 0.0, "CR", "27AAACM1234K1Z5"),
+          makeLedger("Office Rent", "Indirect Expenses"),
+          makeLedger("Freight Charges", "Indirect Incomes"),
+          makeLedger("HDFC Bank", "Bank Accounts", 5000.0)})
+        b.ledgers.push_back(l);
+    b.inventory_items.push_back(makeItem("Pen", "100"));
+    b.inventory_items.push_back(makeItem("Rice", "100", "5%"));
+    b._rebuild_ledger_indexes();
+    b.save_ledgers_to_file();
+    b.save_inventory_to_file();
+    const QDate day(2024, 5, 1);
+    const auto pen = [&b](double qty, double rate) {
+        return make_sale_item_line(*b.inventory_items[0], qty, rate);
+    };
+    const auto sale = [&](const char* number, const char* customer, const char* mode,
+                          std::vector<SaleLineRecord> lines) {
+        SaleDraft d;
+        d.invoice_no = QString::fromLatin1(number);
+        d.customer_text = QString::fromLatin1(customer);
+        d.payment_mode = QString::fromLatin1(mode);
+        d.date = day;
+        d.lines = std::move(lines);
+        store_sale(b, d);
+    };
+    // A credit sale with a ledger line and a round-off; a cash sale to the default party and
+    // one to a typed walk-in buyer; a bank sale of a ledger line alone.
+    sale("INV-001", "Ravi Stores", "Credit",
+         {pen(3, 33.33), make_sale_ledger_line(QStringLiteral("Freight Charges"), 50.0, 18.0)});
+    sale("INV-002", "", "Cash", {pen(2, 100.0)});
+    sale("INV-003", "Walk-in Buyer", "Cash", {pen(1, 10.25)});
+    sale("INV-004", "Walk-in Buyer", "Bank",
+         {make_sale_ledger_line(QStringLiteral("Freight Charges"), 120.5, 12.0)});
+    const auto purchase = [&](const char* number, const char* supplier, const char* mode,
+                              std::vector<PurchaseLineRecord> lines) {
+        PurchaseDraft d;
+        d.invoice_no = QString::fromLatin1(number);
+        d.supplier_text = QString::fromLatin1(supplier);
+        d.payment_mode = QString::fromLatin1(mode);
+        d.date = day;
+        d.lines = std::move(lines);
+        save_purchase_voucher(b, d);
+    };
+    purchase("WS-101", "Walk-in Supplier", "Cash",
+             {purchaseLine(b, "item", "Rice", "2", "45.50"),
+              purchaseLine(b, "ledger", "Office Rent", "500", "18")});
+    purchase("B-77", "Mumbai Supplies", "Credit",
+             {purchaseLine(b, "item", "Pen", "7", "14.29"),
+              purchaseLine(b, "ledger", "Office Rent", "250.75", "5")});
+    purchase("B-78", "Mumbai Supplies", "Bank", {purchaseLine(b, "item", "Rice", "1", "99.99")});
+    // One of every other kind, which the import leaves out.
+    NoteDraft note;
+    note.note_no = QStringLiteral("DN-001");
+    note.party_text = QStringLiteral("Mumbai Supplies");
+    note.mode = QStringLiteral("Credit");
+    note.date = day;
+    note.lines = {NoteLineRecord::make(QStringLiteral("Rice"), 1, 45.5, 5)};
+    save_note(b, NoteKind::Debit, note);
+    note.note_no = QStringLiteral("CN-001");
+    note.party_text = QStringLiteral("Ravi Stores");
+    note.lines = {NoteLineRecord::make(QStringLiteral("Pen"), 1, 33.33, 18)};
+    save_note(b, NoteKind::Credit, note);
+    for (const CashVoucherKind kind : {CashVoucherKind::Receipt, CashVoucherKind::Payment}) {
+        CashVoucherDraft d;
+        d.party_text = QStringLiteral("Ravi Stores");
+        d.side_text = QStringLiteral("CASH");
+        d.amount_text = QStringLiteral("40");
+        d.date = day;
+        ASSERT_TRUE(std::holds_alternative<SavedCashVoucher>(save_cash_voucher(b, kind, d)));
+    }
+    JournalDraft journal;
+    journal.date = day;
+    journal.lines = {{QStringLiteral("Dr"), QStringLiteral("Office Rent"), 10.0},
+                     {QStringLiteral("Cr"), QStringLiteral("CASH"), 10.0}};
+    save_journal_voucher(b, journal);
+    StockJournalDraft stock;
+    stock.date = day;
+    stock.consumption = {{QStringLiteral("Rice"), 1.0, 45.5}};
+    stock.production = {{QStringLiteral("Pen"), 1.0, 45.5}};
+    save_stock_journal_voucher(b, stock);
+
+    const std::map<QString, Posted> source = invoicePostings(b);
+    ASSERT_EQ(source.size(), 7u);
+    EXPECT_EQ(source.at(QStringLiteral("Purchase WS-101")).at(QStringLiteral("office rent")),
+              50000);
+    const QString masters = tmp_.filePath(QStringLiteral("masters.xml"));
+    const QString vouchers = tmp_.filePath(QStringLiteral("vouchers.xml"));
+    ASSERT_TRUE(write_tally_masters(b, masters, QDate(2025, 1, 15), QStringLiteral("\n")).ok());
+    ASSERT_TRUE(write_tally_transactions(b, vouchers, std::nullopt, QStringLiteral("\n")).ok());
+
+    // Fresh books of another installation.
+    closeBooks();
+    const zubo::testing::ScopedEnv otherComputer("COMPUTERNAME", QByteArray("OTHER-PC"));
+    Books& fresh = open();
+    ASSERT_TRUE(fresh.sales.empty());
+    const ImportResult m = import_tally_masters_file(fresh, masters);
+    ASSERT_TRUE(m.ok()) << m.error.toStdString();
+    const Posted before = balancesOf(fresh);
+    const ImportResult r = import_tally_vouchers_file(fresh, vouchers);
+    ASSERT_TRUE(r.ok()) << r.error.toStdString();
+    EXPECT_EQ(r.sales_added, 4);
+    EXPECT_EQ(r.purchases_added, 3);
+    EXPECT_EQ(r.left_out,
+              QStringLiteral("Not imported: 1 Receipt, 1 Payment, 1 Journal, 1 Debit Note, "
+                             "1 Credit Note, 1 Stock Journal (this import takes sales and "
+                             "purchases)."));
+
+    const std::map<QString, Posted> imported = invoicePostings(fresh);
+    for (const auto& [number, posted] : source) {
+        ASSERT_TRUE(imported.count(number)) << number.toStdString();
+        EXPECT_EQ(imported.at(number), posted) << number.toStdString();
+    }
+    // Each ledger moved by exactly what the sales and purchases post in the source books.
+    Posted moved;
+    for (const auto& [ledger, paise] : balancesOf(fresh)) {
+        const Paise change = paise - (before.count(ledger) ? before.at(ledger) : 0);
+        if (change != 0) moved[ledger] = change;
+    }
+    Posted expected;
+    for (const auto& [ledger, paise] : sumOf(source)) {
+        if (paise != 0) expected[ledger] = paise;
+    }
+    EXPECT_EQ(moved, expected);
+    EXPECT_EQ(trialBalance(fresh), 0);
+    const SalePtr cashSale = fresh.sales[1];
+    EXPECT_EQ(textOf(cashSale->customer), kCashSaleCustomer);
+    EXPECT_EQ(textOf(cashSale->payment_mode), QStringLiteral("Cash"));
+    EXPECT_EQ(textOf(fresh.purchases.front()->supplier), QStringLiteral("Walk-in Supplier"));
+}
+
+// A masters file is held to the bounds the masters' own forms keep: the first master past them
+// refuses the whole file, named, and the books stay as they were; a master at the bound imports.
+TEST_F(TallyImportTest, AMasterPastTheFormsBoundsRefusesTheWholeFile) {
+    Books& b = open();
+    const QByteArray good =
+        "<LEDGER NAME=\"Good Party\"><OPENINGBALANCE>-500</OPENINGBALANCE>"
+        "</LEDGER><STOCKITEM NAME=\"Good Item\"><RATEDETAILS.LIST>"
+        "<GSTRATEDUTYHEAD>IGST</GSTRATEDUTYHEAD><GSTRATE>28</GSTRATE>"
+        "</RATEDETAILS.LIST></STOCKITEM>";
+    const auto ledger = [](const char* opening) {
+        return QByteArray("<LEDGER NAME=\"Big\"><OPENINGBALANCE>") + opening +
+               "</OPENINGBALANCE></LEDGER>";
+    };
+    const auto item = [](const char* inside) {
+        return QByteArray("<STOCKITEM NAME=\"Odd\">") + inside + "</STOCKITEM>";
+    };
+    const auto rate = [](const char* gst) {
+        return QByteArray("<RATEDETAILS.LIST><GSTRATEDUTYHEAD>IGST</GSTRATEDUTYHEAD><GSTRATE>") +
+               gst + "</GSTRATE></RATEDETAILS.LIST>";
+    };
+    const QString opening = QStringLiteral("Ledger 'Big': Opening Balance must be a valid number.");
+    const QString gst =
+        QStringLiteral("Stock item 'Odd': GST Rate must be one of 0%, 5%, 12%, 18% and 28%.");
+    const QString numbers = QStringLiteral(
+        "Stock item 'Odd': Purchase Price and Opening Quantity must be valid numbers.");
+    const struct {
+        const char* why;
+        QByteArray body;
+        QString error;  // empty: imported
+    } rows[] = {
+        {"an opening of 1e308", ledger("-1e308"), opening},
+        {"an opening of 1e15", ledger("1e15"), opening},
+        {"an opening of 1e14", ledger("-1e14"), opening},
+        {"an opening just past one lakh crore", ledger("1000000000000.01"), opening},
+        {"a GST rate of 1.79e308", item(rate("1.79e308")), gst},
+        {"a GST rate off the list", item(rate("3")), gst},
+        {"a price past the bound", item("<STANDARDCOST>1e13</STANDARDCOST>"), numbers},
+        {"a negative price", item("<STANDARDCOST>-5</STANDARDCOST>"), numbers},
+        {"an opening quantity past the bound",
+         item("<OPENINGBALANCE>10000000000000 PCS</OPENINGBALANCE>"), numbers},
+        {"the first master past the bounds is the one named",
+         good + ledger("1e14") + item(rate("3")), opening},
+        {"an opening of exactly one lakh crore and a listed rate",
+         good + ledger("-1000000000000") + item(rate("0")), QString()},
+    };
+    for (const auto& row : rows) {
+        const QString tables = tablesText(b.conn());
+        const QString lists = listsText(b);
+        const ImportResult r = import_tally_masters_file(
+            b, file("bounds.xml", kMastersHead + row.body + kMastersTail));
+        if (row.error.isEmpty()) {
+            EXPECT_TRUE(r.ok()) << row.why << ": " << r.error.toStdString();
+            EXPECT_EQ(numberOf(ledgerNamed(b, "Big")->opening_amount), 1e12);
+            continue;
+        }
+        EXPECT_EQ(r.outcome, ImportResult::Outcome::Failed) << row.why;
+        EXPECT_TRUE(r.error.startsWith(row.error)) << row.why << ": " << r.error.toStdString();
+        EXPECT_TRUE(r.error.contains(QLatin1String("(line "))) << row.why;
+        EXPECT_EQ(tablesText(b.conn()), tables) << row.why;
+        EXPECT_EQ(listsText(b), lists) << row.why;
+    }
 }

@@ -108,10 +108,14 @@ TEST_F(UtilitiesPageTest, ImportsReportAndRefresh) {
                                                       "Existing Stock Items Updated: 0")));
     EXPECT_TRUE(area->books().find_ledger_by_name(QStringLiteral("Ravi Stores")));
 
+    // The kinds the import leaves out are named in both boxes.
     const char* const expected[] = {
         "Successfully imported transactions from Tally!\n\nNew Sales Vouchers: 2\n"
-        "New Purchase Vouchers: 1",
-        "No new transactions found to import."};
+        "New Purchase Vouchers: 1\n\nNot imported: 1 Receipt, 1 Payment, 2 Journals, "
+        "1 Debit Note, 1 Credit Note, 1 Stock Journal (this import takes sales and purchases).",
+        "No new transactions found to import.\n\nNot imported: 1 Receipt, 1 Payment, "
+        "2 Journals, 1 Debit Note, 1 Credit Note, 1 Stock Journal (this import takes sales and "
+        "purchases)."};
     for (const char* text : expected) {
         prompts.boxes.clear();
         prompts.openAnswers.push_back(source + QStringLiteral("vouchers_every_kind.xml"));

@@ -344,3 +344,72 @@ TEST(XmlNodeTree, SearchAndDestructionWalkAMillionLevels) {
     EXPECT_EQ(root->firstDescendant(QStringLiteral("NONE")), nullptr);
     root.reset();
 }
+
+namespace {
+
+QString attributes(int count) {
+    QString text;
+    text.reserve(count * 12);
+    for (int i = 0; i < count; ++i) text += QStringLiteral(" A%1=\"=>\"").arg(i);
+    return text;
+}
+
+}  // namespace
+
+TEST(XmlReader, AnElementOfTooManyAttributesIsRefusedWithItsLine) {
+    struct Row {
+        const char* why;
+        QString text;
+        bool refused;
+    } rows[] = {
+        {"as many as an element may carry, in a target",
+         QStringLiteral("<R>\n<ITEM NAME=\"a\"") + attributes(kMaxXmlAttributes - 1) +
+             QStringLiteral("/>\n</R>"),
+         false},
+        {"one more, outside any target",
+         QStringLiteral("<R>\n\n<X") + attributes(kMaxXmlAttributes + 1) +
+             QStringLiteral(">\n</X><ITEM NAME=\"a\"/></R>"),
+         true},
+        {"a hundred thousand in a target",
+         QStringLiteral("<R>\n\n<ITEM NAME=\"a\"") + attributes(100000) + QStringLiteral("/></R>"),
+         true},
+        {"signs of attributes in a comment, a CDATA section and an instruction count for nothing",
+         QStringLiteral("<R>\n<!--") + attributes(2000) + QStringLiteral("--><?pi") +
+             attributes(2000) + QStringLiteral("?><ITEM NAME=\"a\"><![CDATA[<X") +
+             attributes(2000) + QStringLiteral("]]></ITEM></R>"),
+         false},
+    };
+    for (const Row& row : rows) {
+        QStringList seen;
+        const auto error = readText(row.text, &seen, {QStringLiteral("ITEM")}, 64 * 1024);
+        EXPECT_EQ(error.has_value(), row.refused) << row.why;
+        if (!error) {
+            EXPECT_EQ(seen.size(), 1) << row.why;
+            continue;
+        }
+        EXPECT_TRUE(seen.isEmpty()) << row.why;
+        EXPECT_EQ(error->line, 3) << row.why;
+        EXPECT_TRUE(error->text().contains(QLatin1String("more than 1000 attributes")))
+            << error->text().toStdString();
+    }
+}
+
+TEST(XmlReader, AFileOfAHundredThousandAttributesIsRefusedWithItsLine) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("attributes.xml"));
+    QFile out(path);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write((QStringLiteral("<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<ENVELOPE>\n<LEDGER "
+                              "NAME=\"A\"") +
+               attributes(100000) + QStringLiteral("/>\n</ENVELOPE>\n"))
+                  .toUtf8());
+    out.close();
+    int seen = 0;
+    const auto error =
+        readXmlFileElements(path, {QStringLiteral("LEDGER")}, [&seen](const XmlNode&) { ++seen; });
+    ASSERT_TRUE(error);
+    EXPECT_EQ(seen, 0);
+    EXPECT_EQ(error->text(),
+              QStringLiteral("An element carries more than 1000 attributes, which no Tally file "
+                             "holds; the file is not read. (line 3)"));
+}
