@@ -435,9 +435,15 @@ TEST_F(BooksTest, TheRoadsBillB101IsStoredAndPrintedAsListed) {
     ASSERT_TRUE(QFileInfo::exists(pdf));
     if (zubo::testing::havePdfTools()) {
         const QString text = zubo::testing::pdfText(pdf).simplified();
-        for (const char* expected : {"PURCHASE INVOICE", "B/101", "SAC", "Grand Total: INR 1705.00",
-                                     "One Thousand Seven Hundred Five Rupees only"}) {
-            EXPECT_TRUE(text.contains(QString::fromLatin1(expected))) << expected;
+        // The ledger line prints as a row of its own, so the rows and the analysis add up to the
+        // stored taxable value and tax.
+        for (const char* expected :
+             {"PURCHASE INVOICE", "B/101", "2 Freight Charges SAC 500.00 500.00 525.00",
+              "Taxable Value: 1500.00", "Total Tax: 205.00", "Grand Total: INR 1705.00",
+              "SAC 500.00 2.5%: 12.50 2.5%: 12.50 25.00",
+              "One Thousand Seven Hundred Five Rupees only"}) {
+            EXPECT_TRUE(text.contains(QString::fromLatin1(expected))) << expected << "\n"
+                                                                      << text.toStdString();
         }
         for (const auto& font : zubo::testing::pdfFonts(pdf)) {
             EXPECT_TRUE(font.name.contains(QStringLiteral("Helvetica"))) << font.name.toStdString();
