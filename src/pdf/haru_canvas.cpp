@@ -7,7 +7,6 @@
 #include "common/document_errors.h"
 #include "common/errors.h"
 #include "pdf/base14_metrics.h"
-#include "pdf/document_files.h"
 
 namespace zubo::pdf {
 
