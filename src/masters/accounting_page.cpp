@@ -13,6 +13,7 @@
 #include "common/errors.h"
 #include "common/logging.h"
 #include "masters/ledger_saving.h"
+#include "store/open_failure.h"
 #include "ui/prompts.h"
 #include "ui/scaling.h"
 #include "ui/work_area.h"
@@ -273,9 +274,8 @@ void AccountingPage::save_ledger() {
         reset_ledger_form();
     } catch (const std::exception& e) {
         kLog.error(QStringLiteral("Saving a ledger failed: ") + zubo::describeException(e));
-        prompts.critical(
-            this, QStringLiteral("Save Error"),
-            QStringLiteral("Unable to save ledger.\n\nError: ") + QString::fromUtf8(e.what()));
+        prompts.critical(this, QStringLiteral("Save Error"),
+                         zubo::saveFailureText(QStringLiteral("Unable to save ledger."), e));
     }
 }
 

@@ -21,6 +21,7 @@
 #include "common/numbers.h"
 #include "masters/inventory_page.h"
 #include "masters/stock_item_saving.h"
+#include "store/open_failure.h"
 #include "ui/flat_list.h"
 #include "ui/page_helpers.h"
 #include "ui/prompts.h"
@@ -352,9 +353,9 @@ void InventoryPage::update_inventory_item() {
                            QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")));
     } catch (const std::exception& e) {
         kLog.error(QStringLiteral("Updating a stock item failed: ") + zubo::describeException(e));
-        prompts.critical(this, QStringLiteral("Update Error"),
-                         QStringLiteral("Unable to update inventory item.\n\nError: ") +
-                             QString::fromUtf8(e.what()));
+        prompts.critical(
+            this, QStringLiteral("Update Error"),
+            zubo::saveFailureText(QStringLiteral("Unable to update inventory item."), e));
         return;
     }
     loaded_name_ = name;

@@ -17,6 +17,7 @@
 #include "common/errors.h"
 #include "common/logging.h"
 #include "masters/stock_item_saving.h"
+#include "store/open_failure.h"
 #include "ui/dropdown_keys.h"
 #include "ui/page_helpers.h"
 #include "ui/prompts.h"
@@ -329,9 +330,9 @@ void InventoryPage::save_inventory_item() {
                           QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")));
     } catch (const std::exception& e) {
         kLog.error(QStringLiteral("Saving a stock item failed: ") + zubo::describeException(e));
-        prompts.critical(this, QStringLiteral("Save Error"),
-                         QStringLiteral("Unable to save inventory item.\n\nError: ") +
-                             QString::fromUtf8(e.what()));
+        prompts.critical(
+            this, QStringLiteral("Save Error"),
+            zubo::saveFailureText(QStringLiteral("Unable to save inventory item."), e));
         return;
     }
     prompts.information(this, QStringLiteral("Success"),

@@ -21,6 +21,7 @@
 #include "common/logging.h"
 #include "masters/accounting_page.h"
 #include "masters/ledger_saving.h"
+#include "store/open_failure.h"
 #include "ui/flat_list.h"
 #include "ui/page_helpers.h"
 #include "ui/prompts.h"
@@ -428,9 +429,8 @@ void AccountingPage::update_ledger() {
         set_amend_buttons_enabled(false);
     } catch (const std::exception& e) {
         kLog.error(QStringLiteral("Updating a ledger failed: ") + zubo::describeException(e));
-        prompts.critical(
-            this, QStringLiteral("Update Error"),
-            QStringLiteral("Unable to update ledger.\n\nError: ") + QString::fromUtf8(e.what()));
+        prompts.critical(this, QStringLiteral("Update Error"),
+                         zubo::saveFailureText(QStringLiteral("Unable to update ledger."), e));
     }
 }
 

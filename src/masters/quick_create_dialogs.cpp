@@ -16,6 +16,7 @@
 #include "masters/ledger_saving.h"
 #include "masters/stock_item_rules.h"
 #include "masters/stock_item_saving.h"
+#include "store/open_failure.h"
 #include "ui/dropdown_keys.h"
 #include "ui/form_navigation.h"
 #include "ui/page_helpers.h"
@@ -85,6 +86,14 @@ void reportUnexpected(const char* what, const std::exception& e) {
     ui::Prompts::instance().critical(
         nullptr, QStringLiteral("Unexpected Error"),
         QStringLiteral("Something went wrong. Please restart the app and try again."));
+}
+
+// A save the books refused: the master pages' own box, which names the remedy when the disk or
+// the folder refused the write. The dialog stays open for another try.
+void reportSaveFailure(const char* what, const QString& text, const std::exception& e) {
+    kLog.error(QStringLiteral("%1 failed: ").arg(QLatin1String(what)) + zubo::describeException(e));
+    ui::Prompts::instance().critical(nullptr, QStringLiteral("Save Error"),
+                                     zubo::saveFailureText(text, e));
 }
 
 QString today() { return QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")); }
@@ -248,7 +257,7 @@ void GenericLedgerCreationDialog::validate_and_accept() {
     try {
         append_ledger(dashboard_->books(), built.record);
     } catch (const std::exception& e) {
-        reportUnexpected("Saving a quick ledger", e);
+        reportSaveFailure("Saving a quick ledger", QStringLiteral("Unable to save ledger."), e);
         return;
     }
     new_ledger = built.record;
@@ -363,7 +372,8 @@ void GenericInventoryCreationDialog::validate_and_accept() {
     try {
         append_stock_item(dashboard_->books(), built.record, serials, today());
     } catch (const std::exception& e) {
-        reportUnexpected("Saving a quick stock item", e);
+        reportSaveFailure("Saving a quick stock item",
+                          QStringLiteral("Unable to save inventory item."), e);
         return;
     }
     new_item = built.record;

@@ -4,6 +4,7 @@
 
 #include <QSaveFile>
 
+#include "common/document_errors.h"
 #include "common/errors.h"
 #include "pdf/base14_metrics.h"
 
@@ -150,7 +151,7 @@ void HaruCanvas::save(const QString& path) {
     // old file is left as it was.
     file.setDirectWriteFallback(false);
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-        throw ZuboError(QStringLiteral("Could not write %1: %2").arg(path, file.errorString()));
+        throw DocumentNotWritten(path, documentWriteReason(path, file.errorString()));
     }
 }
 

@@ -30,8 +30,8 @@ public:
 
     // The finished document. Throws ZuboError when the library reported an error while drawing.
     QByteArray toBytes();
-    // Writes the document to the path, replacing a file of that name; throws ZuboError when it
-    // cannot be written (no such folder, a file held by another program).
+    // Writes the document to the path, replacing a file of that name; throws DocumentNotWritten
+    // when it cannot be written (no such folder, no permission, a file held by another program).
     void save(const QString& path);
 
     struct Impl;

@@ -7,12 +7,13 @@
 #include <exception>
 
 #include "common/errors.h"
+#include "common/logging.h"
 #include "common/timing.h"
 #include "pdf/document_files.h"
 #include "reports/report_export.h"
 #include "reports/reports_widget.h"
 #include "reports/statement_pdf.h"
-#include "ui/file_opener.h"
+#include "ui/page_helpers.h"
 #include "ui/prompts.h"
 #include "ui/work_area.h"
 
@@ -22,6 +23,7 @@ namespace R = zubo::reports;
 
 namespace {
 
+const zubo::Logger kLog("reports.export");
 const QString kNoDataTitle = QStringLiteral("No Data");
 const QString kNoDataText = QStringLiteral("Please generate a report first.");
 
@@ -69,11 +71,11 @@ void ReportsWidget::export_to_pdf() {
         R::write_statement_pdf(R::statement_from_table(shown_table(), report, ledger, item, period_,
                                                        dashboard.books().user),
                                path);
-        if (!ui::FileOpener::instance().openFile(path))
-            throw zubo::ZuboError(QStringLiteral("no application could open ") + path);
+        ui::open_generated_file(path);
     } catch (const std::exception& e) {
-        prompts.critical(this, QStringLiteral("Export Error"),
-                         QStringLiteral("Could not create PDF: ") + zubo::errorMessage(e));
+        // A statement written but not opened is named as written.
+        ui::show_print_failure(kLog, this, QStringLiteral("Export Error"), e,
+                               QStringLiteral("Could not create PDF: ") + zubo::errorMessage(e));
     }
 }
 

@@ -10,6 +10,7 @@
 #include <QStackedWidget>
 #include <QTreeView>
 
+#include "common/document_errors.h"
 #include "common/errors.h"
 #include "common/logging.h"
 #include "pdf/document_files.h"
@@ -128,24 +129,35 @@ void ReportsWidget::handle_action(const QString& action, const QString& ref_no,
     if (action != QLatin1String("print")) return;
     const std::optional<zubo::VoucherKind> kind = R::row_action_kind(row_type);
     if (!kind) return;
+    // Every reprint ends in a box of this page: a file that was written is named as written,
+    // and no failure reaches the application's last resort.
+    const auto print = [&](const RowActionTargets::ByNumber& target, const char* what) {
+        try {
+            call(target, ref_no);
+        } catch (const std::exception& e) {
+            ui::show_print_failure(
+                kLog, this, QStringLiteral("Print Error"), e,
+                QStringLiteral("Could not generate %1 PDF.").arg(QLatin1String(what)));
+        }
+    };
     switch (*kind) {
         case zubo::VoucherKind::Sales:
-            call(row_actions.print_sale, ref_no);
+            print(row_actions.print_sale, "sales");
             break;
         case zubo::VoucherKind::Purchase:
-            call(row_actions.print_purchase, ref_no);
+            print(row_actions.print_purchase, "purchase");
             break;
         case zubo::VoucherKind::DebitNote:
-            call(row_actions.print_debit_note, ref_no);
+            print(row_actions.print_debit_note, "debit note");
             break;
         case zubo::VoucherKind::CreditNote:
-            call(row_actions.print_credit_note, ref_no);
+            print(row_actions.print_credit_note, "credit note");
             break;
         case zubo::VoucherKind::Receipt:
-            call(row_actions.print_receipt, ref_no);
+            print(row_actions.print_receipt, "receipt");
             break;
         case zubo::VoucherKind::Payment:
-            call(row_actions.print_payment, ref_no);
+            print(row_actions.print_payment, "payment");
             break;
         case zubo::VoucherKind::Journal:
         case zubo::VoucherKind::StockJournal:
@@ -194,9 +206,8 @@ void ReportsWidget::print_sales_invoice_by_no(const QString& invoice_no) {
     try {
         _generate_sales_invoice_pdf(invoice_no, true);
     } catch (const std::exception& e) {
-        ui::show_user_error(kLog, this, QStringLiteral("Print Error"),
-                            QStringLiteral("Could not generate sales PDF."),
-                            zubo::describeException(e));
+        ui::show_print_failure(kLog, this, QStringLiteral("Print Error"), e,
+                               QStringLiteral("Could not generate sales PDF."));
     }
 }
 
@@ -217,9 +228,8 @@ void ReportsWidget::print_purchase_invoice_by_no(const QString& invoice_no) {
     try {
         dashboard.print_stored_purchase(*bill);
     } catch (const std::exception& e) {
-        ui::show_user_error(kLog, this, QStringLiteral("Print Error"),
-                            QStringLiteral("Could not generate purchase PDF."),
-                            zubo::describeException(e));
+        ui::show_print_failure(kLog, this, QStringLiteral("Print Error"), e,
+                               QStringLiteral("Could not generate purchase PDF."));
     }
 }
 
@@ -244,6 +254,11 @@ void ReportsWidget::print_all_invoices() {
         try {
             write();
             ++exported;
+        } catch (const zubo::DocumentNotOpened& e) {
+            // Written into Documents, which opens at the end: exported all the same.
+            ++exported;
+            kLog.warning(QStringLiteral("Batch print of ") + number + QStringLiteral(": ") +
+                         e.message());
         } catch (const std::exception& e) {
             failed = true;
             kLog.error(QStringLiteral("Batch print of ") + number + QStringLiteral(" failed: ") +

@@ -5,6 +5,7 @@
 #include "common/logging.h"
 #include "common/numbers.h"
 #include "store/database.h"
+#include "store/reversal.h"
 
 namespace zubo::reports {
 
@@ -66,6 +67,16 @@ std::vector<SaleLineRecord> reprint_rows_from_items_text(const Books& books, con
             continue;
         }
         lastWasItem = false;
+        // A ledger line is part of the invoice as it was posted: without it the rows and the
+        // GST analysis would fall short of the stored taxable value and tax.
+        if (line.startsWith(QLatin1String("Ledger:"))) {
+            const QRegularExpressionMatch ledger = ledger_voucher_line_pattern().match(line);
+            double amount = 0.0, gst = 0.0;
+            if (ledger.hasMatch() && parseNumber(ledger.captured(2), &amount) &&
+                parseNumber(ledger.captured(3), &gst))
+                rows.push_back(SaleLineRecord::ledger(ledger.captured(1).trimmed(), amount, gst));
+            continue;
+        }
         const QRegularExpressionMatch item = itemLine.match(line);
         if (!item.hasMatch()) continue;
         double qty = 0.0, rate = 0.0, gst = 0.0;

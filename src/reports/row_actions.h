@@ -34,8 +34,9 @@ LedgerPtr reprint_customer(const Books& books, const QVariant& customer);
 // trimmed): "name xQTY @₹RATE (GST G%)" (the "%" optional) gives an item row with the HSN and
 // unit of the first stock item of exactly that trimmed name ("N/A" and "Pcs" when none), no
 // entry type and an empty serial list; "Serial No: A1, A2" (any case) under an item row gives
-// it those serials; ledger lines and every other line are skipped, as is an item line whose
-// numbers do not read.
+// it those serials; "Ledger: NAME @₹AMOUNT (GST G%)" gives a ledger row of that amount and
+// rate, so that the rows add up to the stored taxable value and tax; every other line is
+// skipped, as is a line whose numbers do not read.
 std::vector<SaleLineRecord> reprint_rows_from_items_text(const Books& books, const QString& items);
 
 // Whether a stored date, as "yyyy-MM-dd" text, lies within the period, both ends included.

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "common/document_errors.h"
 #include "common/errors.h"
 #include "pdf/base14_metrics.h"
 #include "pdf/gst_document.h"
@@ -313,8 +314,10 @@ void write_statement_pdf(const StatementDocument& statement, const QString& path
     pdf::HaruCanvas canvas;
     draw_statement(canvas, statement);
     const QString folder = QFileInfo(path).absolutePath();
-    if (!QDir().mkpath(folder))
-        throw ZuboError(QStringLiteral("Cannot create the folder ") + folder);
+    if (!QDir().mkpath(folder)) {
+        throw DocumentNotWritten(path, QStringLiteral("the folder %1 could not be created")
+                                           .arg(QDir::toNativeSeparators(folder)));
+    }
     canvas.save(path);
 }
 

@@ -113,9 +113,9 @@ public:
     static QString format_sale_item_summary(const zubo::SaleLineRecord& line);
     void save_sales(bool print_pdf = false, bool confirm = true);
     void load_for_edit(const QString& invoice_no);
-    // Writes the tax invoice of the page's lines and date into Documents and opens it ("PDF saved
-    // at: " names the file when it cannot be opened). A test may replace it with
-    // generate_pdf_hook. Errors of drawing or writing pass to the caller.
+    // Writes the tax invoice of the page's lines and date into Documents and opens it. A test may
+    // replace it with generate_pdf_hook. Every failure passes to the caller, which says what was
+    // saved first: zubo::DocumentNotWritten and zubo::DocumentNotOpened name the file.
     // `gst_split` is the stored sale's (see tax_invoice_from_books).
     void generate_pdf(const QString& invoice_no, const zubo::LedgerPtr& customer, double taxable,
                       double gst, double net, const QVariant& gst_split, bool open_file = true);

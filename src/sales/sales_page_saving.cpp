@@ -10,7 +10,7 @@
 #include "sales/sales_saving.h"
 #include "sales/tax_invoice_pdf.h"
 #include "store/books.h"
-#include "ui/file_opener.h"
+#include "ui/page_helpers.h"
 #include "ui/prompts.h"
 #include "ui/scaling.h"
 #include "ui/voucher_save.h"
@@ -56,12 +56,7 @@ void SalesVoucherWidget::generate_pdf(const QString& invoice_no_text,
     const QString path = zubo::write_tax_invoice(
         zubo::tax_invoice_from_books(dashboard->books(), invoice_no_text, customer, taxable, gst,
                                      net, gst_split, sales_items, date));
-    if (!open_file) return;
-    // Failing to open the written file is no error: the box names where it is.
-    if (!ui::FileOpener::instance().openFile(path)) {
-        ui::Prompts::instance().information(this, QStringLiteral("Success"),
-                                            QStringLiteral("PDF saved at: ") + path);
-    }
+    if (open_file) ui::open_generated_file(path);
 }
 
 void SalesVoucherWidget::save_sales(bool print_pdf, bool confirm) {

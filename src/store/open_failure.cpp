@@ -156,4 +156,11 @@ QString saveFailureHint(const std::exception& e) {
     }
 }
 
+QString saveFailureText(const QString& lead, const std::exception& e) {
+    QString text = lead + QStringLiteral("\n\nError: ") + QString::fromUtf8(e.what());
+    const QString hint = saveFailureHint(e).trimmed();
+    if (!hint.isEmpty()) text += QStringLiteral("\n\n") + hint;
+    return text;
+}
+
 }  // namespace zubo

@@ -36,4 +36,9 @@ QString booksFailureMessage(const QString& dbPath, const std::exception& e);
 // blank; empty for anything else.
 QString saveFailureHint(const std::exception& e);
 
+// A master save's failure box: the lead ("Unable to save ledger."), a blank line, "Error: " and
+// the error, and, when the trouble has one, the remedy of saveFailureHint as a paragraph of its
+// own.
+QString saveFailureText(const QString& lead, const std::exception& e);
+
 }  // namespace zubo

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "common/dates.h"
+#include "common/document_errors.h"
 #include "common/errors.h"
 #include "common/logging.h"
 #include "ui/file_opener.h"
@@ -235,11 +236,19 @@ void align_tree_widget_rows(QTreeWidget* tree, const QList<QTreeWidgetItem*>& ro
 
 void open_generated_file(const QString& filepath) {
     const QString absolute = QFileInfo(filepath).absoluteFilePath();
-    if (!FileOpener::instance().openUrl(QUrl::fromLocalFile(absolute))) {
-        throw zubo::ZuboError(QStringLiteral("PDF saved at '") + filepath +
-                              QStringLiteral("' but could not be opened automatically: ") +
-                              QStringLiteral("No application was available to open the file."));
+    if (!FileOpener::instance().openUrl(QUrl::fromLocalFile(absolute)))
+        throw zubo::DocumentNotOpened(absolute);
+}
+
+void show_print_failure(const zubo::Logger& log, QWidget* parent, const QString& title,
+                        const std::exception& e, const QString& otherwise) {
+    if (zubo::isDocumentTrouble(e)) {
+        // The file's own trouble (a folder, a permission, a viewer): the box names it and why.
+        log.warning(title + QStringLiteral(": ") + zubo::errorMessage(e));
+        Prompts::instance().warning(parent, title, zubo::errorMessage(e));
+        return;
     }
+    show_user_error(log, parent, title, otherwise, zubo::describeException(e));
 }
 
 }  // namespace ui

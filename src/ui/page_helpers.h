@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <exception>
 #include <optional>
 
 class QComboBox;
@@ -59,8 +60,14 @@ void align_tree_widget_rows(QTreeWidget* tree, const QList<QTreeWidgetItem*>& ro
                             const std::optional<QList<int>>& cols = {});
 bool is_numeric_header(const QString& header);
 
-// Opens a PDF that was just written; throws zubo::ZuboError saying where it was saved when no
-// application takes it.
+// Opens a PDF that was just written; throws zubo::DocumentNotOpened, which names where it was
+// saved, when no application takes it.
 void open_generated_file(const QString& filepath);
+
+// A print that failed: a document that was not written or not opened is a warning naming the
+// file and why (zubo::DocumentNotWritten, zubo::DocumentNotOpened); any other failure is logged
+// with its trace and shown as the critical box `otherwise`.
+void show_print_failure(const zubo::Logger& log, QWidget* parent, const QString& title,
+                        const std::exception& e, const QString& otherwise);
 
 }  // namespace ui

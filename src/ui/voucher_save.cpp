@@ -4,6 +4,7 @@
 #include <QWidget>
 #include <iterator>
 
+#include "common/document_errors.h"
 #include "common/errors.h"
 #include "common/logging.h"
 #include "store/database.h"
@@ -15,27 +16,23 @@ namespace ui {
 
 namespace {
 
-// The kinds side by side. A receipt or payment closes without a box, and its form resets even
-// after a failed PDF, so that saving again cannot post the same voucher twice. The sales invoice
-// counts its refresh and PDF as part of the write.
+// The kinds side by side. A receipt or payment closes without a box: the only box that says it
+// was saved is the one that comes before a failed PDF's warning.
 const VoucherSaveRow kRows[] = {
-    // log category, noun, logged as, saved as, success, print failure, print stops, in write
-    {"zubo.sales", "sales", "sales invoice %1", nullptr,
-     "Sales Invoice %1 saved and stock updated!", nullptr, true, true},
+    // log category, noun, logged as, saved as, success
+    {"zubo.sales", "sales", "sales invoice %1", "Sales Invoice %1",
+     "Sales Invoice %1 saved and stock updated!"},
     {"zubo.purchases", "purchase", "purchase %1", "Purchase %1",
-     "Purchase Voucher saved successfully!", "Could not generate purchase PDF: ", true, false},
+     "Purchase Voucher saved successfully!"},
     {"zubo.purchases", "debit note", "Debit Note %1", "Debit Note %1",
-     "Debit Note saved successfully!", "Could not generate debit note PDF: ", true, false},
+     "Debit Note saved successfully!"},
     {"zubo.purchases", "credit note", "Credit Note %1", "Credit Note %1",
-     "Credit Note saved successfully!", "Could not generate credit note PDF: ", true, false},
-    {"zubo.vouchers", "receipt", "a receipt", "Voucher %1", nullptr,
-     "Could not generate receipt PDF: ", false, false},
-    {"zubo.vouchers", "payment", "a payment", "Voucher %1", nullptr,
-     "Could not generate payment PDF: ", false, false},
-    {"zubo.vouchers", "journal", "a journal", "Voucher %1", "Journal Voucher saved successfully!",
-     nullptr, true, false},
+     "Credit Note saved successfully!"},
+    {"zubo.vouchers", "receipt", "a receipt", "Receipt %1", nullptr},
+    {"zubo.vouchers", "payment", "a payment", "Payment %1", nullptr},
+    {"zubo.vouchers", "journal", "a journal", "Voucher %1", "Journal Voucher saved successfully!"},
     {"zubo.vouchers", "stock journal", "a stock journal", "Voucher %1",
-     "Stock Journal saved successfully!", nullptr, true, false},
+     "Stock Journal saved successfully!"},
 };
 
 static_assert(std::size(kRows) == static_cast<std::size_t>(SaveKind::StockJournal) + 1,
@@ -77,24 +74,6 @@ bool save_voucher(QWidget* page, SaveKind kind, const VoucherSaveSteps& steps, b
         }
     }
 
-    const auto failed = [&](const std::exception& e) {
-        log.error(QStringLiteral("Saving %1 failed: %2")
-                      .arg(withNumber(row.logged_as, steps.number), zubo::describeException(e)));
-        prompts.critical(parent, QStringLiteral("Database Error"),
-                         QStringLiteral("Failed to save %1: ").arg(QString::fromUtf8(row.noun)) +
-                             zubo::errorMessage(e) + zubo::saveFailureHint(e));
-    };
-    const auto refresh = [&] {
-        if (steps.refresh) steps.refresh();
-    };
-    const auto print = [&] {
-        if (print_pdf && steps.print) steps.print();
-    };
-    const auto closing = [&](const QString& number) {
-        if (row.success)
-            prompts.information(parent, QStringLiteral("Success"), withNumber(row.success, number));
-    };
-
     // One transaction; on failure the books are as they were and the form is kept. Another
     // program holding the books is named, and the write tried again when the operator asks.
     WriteOutcome outcome;
@@ -102,40 +81,51 @@ bool save_voucher(QWidget* page, SaveKind kind, const VoucherSaveSteps& steps, b
         outcome = zubo::retry_while_books_busy(steps.write, [&] {
             return prompts.question(parent, zubo::kBooksInUseTitle, zubo::kBooksInUseText);
         });
-        if (row.follow_ups_in_write && std::holds_alternative<QString>(outcome)) {
-            refresh();
-            print();
-            closing(std::get<QString>(outcome));
-        }
     } catch (const std::exception& e) {
-        failed(e);
+        log.error(QStringLiteral("Saving %1 failed: %2")
+                      .arg(withNumber(row.logged_as, steps.number), zubo::describeException(e)));
+        prompts.critical(parent, QStringLiteral("Database Error"),
+                         QStringLiteral("Failed to save %1: ").arg(QString::fromUtf8(row.noun)) +
+                             zubo::errorMessage(e) + zubo::saveFailureHint(e));
         return false;
     }
     if (const auto* refusal = std::get_if<zubo::Refusal>(&outcome)) {
         refuse(*refusal);
         return false;
     }
-    const QString number = std::get<QString>(outcome);
-    if (row.follow_ups_in_write) return true;
 
-    // The voucher is stored: a refresh that fails is reported on its own.
+    // The voucher is stored and posted from here on: whatever fails now is told after that.
+    const QString number = std::get<QString>(outcome);
+    const QString saved = withNumber(row.saved_as, number);
     try {
-        refresh();
+        if (steps.refresh) steps.refresh();
     } catch (const std::exception& e) {
         log.error(QStringLiteral("Refresh after %1 failed: %2")
                       .arg(withNumber(row.logged_as, number), zubo::describeException(e)));
         prompts.critical(parent, QStringLiteral("Refresh Error"),
                          QStringLiteral("%1 was saved, but the screens could not be refreshed: %2")
-                             .arg(withNumber(row.saved_as, number), zubo::errorMessage(e)));
+                             .arg(saved, zubo::errorMessage(e)));
     }
+    std::optional<QString> printProblem;
     try {
-        print();
+        if (print_pdf && steps.print) steps.print();
     } catch (const std::exception& e) {
-        prompts.critical(parent, QStringLiteral("Print Error"),
-                         QString::fromUtf8(row.print_failure) + zubo::errorMessage(e));
-        if (row.print_failure_stops) return false;
+        if (zubo::isDocumentTrouble(e)) {
+            log.warning(QStringLiteral("The PDF of %1: %2")
+                            .arg(withNumber(row.logged_as, number), zubo::errorMessage(e)));
+            printProblem = zubo::errorMessage(e);
+        } else {
+            log.error(QStringLiteral("The PDF of %1 failed: %2")
+                          .arg(withNumber(row.logged_as, number), zubo::describeException(e)));
+            printProblem = QStringLiteral("The PDF could not be made: ") + zubo::errorMessage(e);
+        }
     }
-    closing(number);
+    if (row.success) {
+        prompts.information(parent, QStringLiteral("Success"), withNumber(row.success, number));
+    } else if (printProblem) {
+        prompts.information(parent, QStringLiteral("Success"), saved + QStringLiteral(" saved."));
+    }
+    if (printProblem) prompts.warning(parent, QStringLiteral("Print Error"), *printProblem);
     return true;
 }
 

@@ -1,8 +1,9 @@
 // The save of a voucher as the operator meets it, one shape for every kind: the checks, the
 // accept dialog, the steps after it (serials, the settlement ledger), the one-transaction write
 // (tried again while another program holds the books), the global refresh, the PDF and the
-// closing box. What the kinds differ in is one row of the table in voucher_save.cpp; what they
-// do is the steps the page passes.
+// closing box. Once the write has committed the voucher is saved, and the operator is told so
+// first: a refresh or PDF that fails afterwards is a box of its own. What the kinds differ in is
+// one row of the table in voucher_save.cpp; what they do is the steps the page passes.
 #pragma once
 
 #include <QString>
@@ -32,18 +33,10 @@ struct VoucherSaveRow {
     const char* log_category;  // the logger of the kind's subsystem
     const char* noun;          // "Failed to save purchase: ..."
     const char* logged_as;     // "purchase %1": the subject of the failure's log line
-    // "Purchase %1": what the refresh failure says was saved; none where the refresh counts as
-    // part of the write.
+    // "Purchase %1": what a box says was saved when a step after the write failed (the refresh,
+    // the PDF).
     const char* saved_as;
     const char* success;  // the closing box; none for a kind that closes quietly
-    // "Could not generate purchase PDF: "; none where no PDF failure has a box of its own.
-    const char* print_failure;
-    // A failed PDF stops the save where it is (the form is kept); otherwise the page goes on as
-    // after any save, since the voucher is stored either way.
-    bool print_failure_stops;
-    // The refresh, the PDF and the closing box count as part of the write: a failure of any is
-    // the save's "Database Error" and the form is kept.
-    bool follow_ups_in_write;
 };
 const VoucherSaveRow& save_row(SaveKind kind);
 
@@ -67,11 +60,13 @@ struct VoucherSaveSteps {
     std::function<SaveStep()> prepare;                    // after it
     std::function<WriteOutcome()> write;                  // one transaction; throws on failure
     std::function<void()> refresh;                        // the global refresh
-    std::function<void()> print;  // the PDF of what the write stored; throws on failure
+    // The PDF of what the write stored; throws on failure (zubo::DocumentNotWritten or
+    // zubo::DocumentNotOpened when the file did not reach the operator).
+    std::function<void()> print;
 };
 
 // Runs the save over `page` (the parent of every box; it may go away meanwhile). True when the
-// voucher was stored and the page may make ready for the next one.
+// voucher was stored, whatever became of its PDF, and the page may make ready for the next one.
 bool save_voucher(QWidget* page, SaveKind kind, const VoucherSaveSteps& steps, bool print_pdf,
                   bool confirm);
 

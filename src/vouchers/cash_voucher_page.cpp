@@ -553,7 +553,13 @@ void CashVoucherPage::print_existing(int index) {
         if (!saved.payment) return;
         saved.number = zubo::textOf(saved.payment->voucher_no);
     }
-    print_saved(saved);
+    try {
+        print_saved(saved);
+    } catch (const std::exception& e) {
+        ui::show_print_failure(kLog, this, QStringLiteral("Print Error"), e,
+                               isReceipt() ? QStringLiteral("Could not generate receipt PDF.")
+                                           : QStringLiteral("Could not generate payment PDF."));
+    }
 }
 
 void CashVoucherPage::print_existing_by_no(const QString& number) {

@@ -98,7 +98,7 @@ protected:
     void breakLedgerWrites() {
         area->books().conn().execute(
             QStringLiteral("CREATE TRIGGER refuse_ledgers BEFORE INSERT ON ledgers "
-                           "BEGIN SELECT RAISE(ABORT, 'disk is full'); END"));
+                           "BEGIN SELECT RAISE(ABORT, 'database or disk is full'); END"));
         area->books().conn().commit();
     }
     void mendLedgerWrites() {
@@ -353,9 +353,10 @@ TEST_F(AccountingPageTest, AFailedWriteShowsSaveErrorAndTheRetryIsNoDuplicate) {
     amount()->setText(QStringLiteral("250"));
     saveButton()->click();
     ASSERT_EQ(boxTitles(), QStringList{"Save Error"});
-    EXPECT_TRUE(
-        prompts.boxes[0].text.startsWith(QStringLiteral("Unable to save ledger.\n\nError: ")));
-    EXPECT_TRUE(prompts.boxes[0].text.contains(QStringLiteral("disk is full")));
+    // The box names the remedy of the full disk, as the voucher saves do.
+    EXPECT_EQ(prompts.boxes[0].text.toStdString(),
+              "Unable to save ledger.\n\nError: database or disk is full\n\nThe disk is full: "
+              "free some space, then save again.");
     EXPECT_FALSE(stored(QStringLiteral("Chopra Mills")));
     EXPECT_EQ(ledgerName()->text(), QStringLiteral("Chopra Mills"));
 
@@ -522,8 +523,9 @@ TEST_F(AccountingPageTest, AFailedAlterationOrDeletionLeavesTheLedgerAsItWas) {
     editName()->setText(QStringLiteral("SALES A/C"));
     updateButton()->click();
     ASSERT_EQ(boxTitles(), QStringList{"Update Error"});
-    EXPECT_TRUE(
-        prompts.boxes[0].text.startsWith(QStringLiteral("Unable to update ledger.\n\nError: ")));
+    EXPECT_EQ(prompts.boxes[0].text.toStdString(),
+              "Unable to update ledger.\n\nError: database or disk is full\n\nThe disk is full: "
+              "free some space, then save again.");
     EXPECT_EQ(stored(QStringLiteral("SALES")), sales);
     EXPECT_FALSE(area->books().ledger_name_exists(QStringLiteral("sales a/c")));
 

@@ -248,13 +248,15 @@ TEST_F(InventoryPageTest, TheCreateFormRefusesWithItsMessagesAndKeepsItsContents
 TEST_F(InventoryPageTest, AFailedWriteShowsSaveErrorAndTheRetryIsNoDuplicate) {
     area->books().conn().execute(
         QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON inventory BEGIN "
-                       "SELECT RAISE(ABORT, 'disk is full'); END"));
+                       "SELECT RAISE(ABORT, 'database or disk is full'); END"));
     area->books().conn().commit();
     createForm().name->setText(QStringLiteral("Pen"));
     page->save_inventory_item();
     ASSERT_EQ(boxTitles(), QStringList{"Save Error"});
+    // The box names the remedy of the full disk, as the voucher saves do.
     EXPECT_EQ(prompts.boxes[0].text,
-              QStringLiteral("Unable to save inventory item.\n\nError: disk is full"));
+              QStringLiteral("Unable to save inventory item.\n\nError: database or disk is "
+                             "full\n\nThe disk is full: free some space, then save again."));
     EXPECT_TRUE(area->books().inventory_items.empty());
     EXPECT_EQ(createForm().name->text(), QStringLiteral("Pen"));
 

@@ -245,7 +245,7 @@ TEST_F(QuickCreateTest, AFailedSaveLeavesTheListsAsTheyWereSoTheRetryIsNoDuplica
     for (const char* table : {"ledgers", "inventory"}) {
         area->books().conn().execute(
             QStringLiteral("CREATE TRIGGER refuse_%1 BEFORE INSERT ON %1 BEGIN "
-                           "SELECT RAISE(ABORT, 'disk is full'); END")
+                           "SELECT RAISE(ABORT, 'database or disk is full'); END")
                 .arg(QLatin1String(table)));
     }
     area->books().conn().commit();
@@ -257,7 +257,13 @@ TEST_F(QuickCreateTest, AFailedSaveLeavesTheListsAsTheyWereSoTheRetryIsNoDuplica
     line(&itemDialog, "name_input")->setText(QStringLiteral("Ink"));
     line(&itemDialog, "price_input")->setText(QStringLiteral("5"));
     itemDialog.validate_and_accept();
-    EXPECT_EQ(boxTitles(), (QStringList{"Unexpected Error", "Unexpected Error"}));
+    // The master pages' own box, with the remedy of the full disk.
+    EXPECT_EQ(boxTitles(), (QStringList{"Save Error", "Save Error"}));
+    EXPECT_EQ(prompts.boxes.at(0).text.toStdString(),
+              "Unable to save ledger.\n\nError: database or disk is full\n\nThe disk is full: "
+              "free some space, then save again.");
+    EXPECT_TRUE(
+        prompts.boxes.at(1).text.startsWith(QStringLiteral("Unable to save inventory item.")));
     EXPECT_EQ(area->books().ledgers.size(), ledgersBefore);
     EXPECT_TRUE(area->books().inventory_items.empty());
     EXPECT_NE(ledgerDialog.result(), QDialog::Accepted);

@@ -4,10 +4,12 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <cmath>
 #include <set>
 
+#include "common/document_errors.h"
 #include "common/errors.h"
 #include "pdf/document_files.h"
 #include "pdf/haru_canvas.h"
@@ -160,6 +162,45 @@ TEST_F(HaruCanvasTest, SavingReplacesAnOlderFileAndFailsWithoutTheFolder) {
     HaruCanvas other;
     EXPECT_THROW(other.save(path("missing-folder/x.pdf")), zubo::ZuboError);
     EXPECT_FALSE(QFile::exists(path("missing-folder/x.pdf")));
+}
+
+// A file that cannot be written says which and why: the folder missing (or a plain file in its
+// place), or a folder the program may not write in.
+TEST_F(HaruCanvasTest, AFileThatCannotBeWrittenIsNamedWithItsReason) {
+    {
+        QFile plain(path("Documents"));
+        ASSERT_TRUE(plain.open(QIODevice::WriteOnly));
+    }
+    QDir().mkpath(path("locked"));
+    QFile::setPermissions(path("locked"), QFile::ReadOwner | QFile::ExeOwner);
+    const bool lockedHolds = !QFileInfo(path("locked")).isWritable();  // not so for root
+    const struct {
+        const char* file;
+        const char* reason;
+    } cases[] = {
+        {"missing-folder/INV-1.pdf", "the folder %1 does not exist"},
+        {"Documents/INV-1.pdf", "the folder %1 does not exist"},
+        {"locked/INV-1.pdf", "there is no permission to write in the folder %1"},
+    };
+    for (const auto& c : cases) {
+        const QString file = path(c.file);
+        const QString folder = QFileInfo(file).absolutePath();
+        if (QString::fromLatin1(c.file).startsWith(QLatin1String("locked")) && !lockedHolds)
+            continue;
+        HaruCanvas canvas;
+        try {
+            canvas.save(file);
+            ADD_FAILURE() << c.file << " was written";
+        } catch (const zubo::DocumentNotWritten& e) {
+            EXPECT_EQ(e.path(), file) << c.file;
+            EXPECT_EQ(e.message().toStdString(),
+                      QStringLiteral("The PDF %1 could not be written: %2.")
+                          .arg(file, QString::fromLatin1(c.reason).arg(folder))
+                          .toStdString())
+                << c.file;
+        }
+    }
+    QFile::setPermissions(path("locked"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 }
 
 }  // namespace

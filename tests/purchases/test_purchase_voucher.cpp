@@ -14,6 +14,7 @@
 #include "support/builders.h"
 #include "support/pdf_tools.h"
 #include "support/recording_prompts.h"
+#include "support/test_home.h"
 
 using namespace zubo;
 using zubo::testing::BooksTest;
@@ -245,10 +246,13 @@ TEST_F(PurchaseTest, TheSaveAsksAndReportsInOrder) {
     };
     calls.print = [&](const PurchaseRecord& r) {
         shown << QStringLiteral("PDF ") + textOf(r.invoice_no);
-        if (pdfFails) throw ZuboError(QStringLiteral("no viewer"));
+        // The real writer, into a home without "Documents".
+        if (pdfFails) write_purchase_pdf(b, r);
     };
     int refreshes = 0;
     calls.refresh = [&] { ++refreshes; };
+    const QString documents = QDir::home().filePath(QStringLiteral("Documents"));
+    ASSERT_TRUE(testing_support::removeTestDocuments()) << "HOME must be a test home";
 
     struct Row {
         const char* what;
@@ -291,7 +295,7 @@ TEST_F(PurchaseTest, TheSaveAsksAndReportsInOrder) {
          false,
          {"Accept?", "Purchase Serials - Phone x2 under B-1",
           "Database Error: Failed to save purchase: disk full"}},
-        {"the PDF fails after the save",
+        {"the PDF fails after the save: saved is said first, then the file",
          "2",
          true,
          {QStringList{"P1", "P2"}},
@@ -300,7 +304,11 @@ TEST_F(PurchaseTest, TheSaveAsksAndReportsInOrder) {
          true,
          true,
          {"Accept?", "Purchase Serials - Phone x2 under B-1", "PDF B-1",
-          "Print Error: Could not generate purchase PDF: no viewer"}},
+          "Success: Purchase Voucher saved successfully!",
+          "Print Error: The PDF " + documents +
+              "/B-1_Purchase.pdf could not be written: the "
+              "folder " +
+              documents + " does not exist."}},
         {"saved and printed",
          "2",
          true,
@@ -325,9 +333,9 @@ TEST_F(PurchaseTest, TheSaveAsksAndReportsInOrder) {
         const bool done = purchases::save_purchase_entry(nullptr, b, d, row.print, true, calls);
         b._deletion_fault_hook = {};
         EXPECT_EQ(shown, row.shown) << row.what;
-        // Only a completed save reports success; a bill is stored exactly when the save got past
-        // its transaction.
-        EXPECT_EQ(done, row.saved && !row.pdfFails) << row.what;
+        // A bill is stored, and reported saved, exactly when the save got past its transaction,
+        // whatever became of its PDF.
+        EXPECT_EQ(done, row.saved) << row.what;
         const bool stored =
             b.conn().scalar(QStringLiteral("SELECT COUNT(*) FROM purchases")).toInt() == 1;
         EXPECT_EQ(stored, row.saved) << row.what;
@@ -427,9 +435,15 @@ TEST_F(BooksTest, TheRoadsBillB101IsStoredAndPrintedAsListed) {
     ASSERT_TRUE(QFileInfo::exists(pdf));
     if (zubo::testing::havePdfTools()) {
         const QString text = zubo::testing::pdfText(pdf).simplified();
-        for (const char* expected : {"PURCHASE INVOICE", "B/101", "SAC", "Grand Total: INR 1705.00",
-                                     "One Thousand Seven Hundred Five Rupees only"}) {
-            EXPECT_TRUE(text.contains(QString::fromLatin1(expected))) << expected;
+        // The ledger line prints as a row of its own, so the rows and the analysis add up to the
+        // stored taxable value and tax.
+        for (const char* expected :
+             {"PURCHASE INVOICE", "B/101", "2 Freight Charges SAC 500.00 500.00 525.00",
+              "Taxable Value: 1500.00", "Total Tax: 205.00", "Grand Total: INR 1705.00",
+              "SAC 500.00 2.5%: 12.50 2.5%: 12.50 25.00",
+              "One Thousand Seven Hundred Five Rupees only"}) {
+            EXPECT_TRUE(text.contains(QString::fromLatin1(expected))) << expected << "\n"
+                                                                      << text.toStdString();
         }
         for (const auto& font : zubo::testing::pdfFonts(pdf)) {
             EXPECT_TRUE(font.name.contains(QStringLiteral("Helvetica"))) << font.name.toStdString();

@@ -124,11 +124,12 @@ TEST_F(ReportsExportTest, AltFWritesTheStatementIntoDocumentsAndOpensIt) {
             EXPECT_TRUE(f.name.startsWith("Helvetica")) << f.name.toStdString();
     }
 
-    // A viewer that does not open it: the file stays, the box says so.
+    // A viewer that does not open it: the file stays, and the warning names it as written.
     viewer.opens = false;
     print_btn()->click();
-    EXPECT_EQ(boxes(), QStringList{"Export Error|Could not create PDF: no application could open " +
-                                   expected});
+    EXPECT_EQ(boxes(), QStringList{"Export Error|The PDF was saved at " + expected +
+                                   ", but no program could open it."});
+    EXPECT_EQ(prompts.boxes.back().kind, ui::BoxKind::Warning);
     EXPECT_TRUE(QFile::exists(expected));
 }
 

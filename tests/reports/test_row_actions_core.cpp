@@ -67,14 +67,14 @@ protected:
     }
 };
 
-TEST_F(ReprintReaderTest, ItemRowsWithSerialsAndStockDetailsLedgerLinesSkipped) {
+TEST_F(ReprintReaderTest, ItemAndLedgerRowsInTheirOrderWithSerialsAndStockDetails) {
     const auto rows =
         read(QString::fromUtf8("Pen x2.00 @₹50.00 (GST 18.0%)\n"
                                "Phone x2.00 @₹1000.00 (GST 12.0%)\n"
                                "  Serial No: A1, A2,\n"
                                "Ledger: Freight @₹200.00 (GST 18.0%)\n"
                                "Gone Item x1.50 @₹10.00 (GST 5)\n"));
-    ASSERT_EQ(rows.size(), 3u);
+    ASSERT_EQ(rows.size(), 4u);
     EXPECT_EQ(rows[0].name, QStringLiteral("Pen"));
     EXPECT_EQ(rows[0].hsn + "|" + rows[0].unit, QStringLiteral("9608|Box"));
     EXPECT_TRUE(rows[0].entry_type.isEmpty());
@@ -86,20 +86,33 @@ TEST_F(ReprintReaderTest, ItemRowsWithSerialsAndStockDetailsLedgerLinesSkipped) 
     // The stock item's name is compared trimmed.
     EXPECT_EQ(rows[1].hsn + "|" + rows[1].unit, QStringLiteral("8517|Nos"));
     EXPECT_EQ(rows[1].serials, (QStringList{"A1", "A2"}));
+    // The ledger line, where the invoice has it, with its GST: the writer prints it as "SAC".
+    EXPECT_TRUE(rows[2].isLedger());
+    EXPECT_EQ(rows[2].name, QStringLiteral("Freight"));
+    EXPECT_EQ(rows[2].taxable, 200.0);
+    EXPECT_EQ(rows[2].gst_amt, 36.0);
+    EXPECT_EQ(rows[2].total, 236.0);
     // An item deleted since the sale; the "%" is optional.
-    EXPECT_EQ(rows[2].name, QStringLiteral("Gone Item"));
-    EXPECT_EQ(rows[2].hsn + "|" + rows[2].unit, QStringLiteral("N/A|Pcs"));
-    EXPECT_EQ(rows[2].qty, 1.5);
-    EXPECT_EQ(rows[2].gst_rate, 5.0);
+    EXPECT_EQ(rows[3].name, QStringLiteral("Gone Item"));
+    EXPECT_EQ(rows[3].hsn + "|" + rows[3].unit, QStringLiteral("N/A|Pcs"));
+    EXPECT_EQ(rows[3].qty, 1.5);
+    EXPECT_EQ(rows[3].gst_rate, 5.0);
+    // A serial line under a ledger row belongs to no item.
+    const auto afterLedger =
+        read(QString::fromUtf8("Ledger: Freight @₹200.00 (GST 18.0%)\n"
+                               "  Serial No: A1\n"));
+    ASSERT_EQ(afterLedger.size(), 1u);
+    EXPECT_FALSE(afterLedger[0].serials && !afterLedger[0].serials->isEmpty());
 }
 
 TEST_F(ReprintReaderTest, LinesThatYieldNoRows) {
     const char* const texts[] = {
         "Imported from Tally",
-        "Ledger: Freight @₹200.00 (GST 18.0%)",
         "Pen x1.2.3 @₹50.00 (GST 18.0%)",  // a quantity that reads as no number
         "Pen x-1.00 @₹50.00 (GST 18.0%)",  // no sign in the grammar
         "Pen x1.00 @₹50.00 (GST 18.0%) extra",
+        "Ledger: Freight @₹2.0.0 (GST 18.0%)",
+        "Ledger: Freight @₹-200.00 (GST 18.0%)",
         "Serial No: A1",  // serials without an item row
         "",
     };

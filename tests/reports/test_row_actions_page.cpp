@@ -9,6 +9,8 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QDir>
+#include <QFileInfo>
 #include <QHelpEvent>
 #include <QLineEdit>
 #include <QPushButton>
@@ -19,6 +21,7 @@
 #include <memory>
 #include <ostream>
 
+#include "common/document_errors.h"
 #include "common/errors.h"
 #include "common/logging.h"
 #include "common/timing.h"
@@ -29,8 +32,11 @@
 #include "shell/dashboard_widget.h"
 #include "store/books_fixture.h"
 #include "support/page_widgets.h"
+#include "support/pdf_tools.h"
 #include "support/qstring_printing.h"
 #include "support/recording_prompts.h"
+#include "support/test_home.h"
+#include "support/voucher_rows.h"
 #include "ui/dropdown_keys.h"
 #include "ui/file_opener.h"
 #include "vouchers/cash_voucher_page.h"
@@ -45,9 +51,10 @@ struct RecordingOpener : ui::FileOpener {
     ~RecordingOpener() override { ui::FileOpener::set(nullptr); }
     bool openUrl(const QUrl& url) override {
         opened << url.toLocalFile();
-        return true;
+        return opens;
     }
     QStringList opened;
+    bool opens = true;
 };
 
 // The sales page's date field, which a reprint lends and takes back.
@@ -106,6 +113,10 @@ protected:
             call.open_file = open_file;
             calls.push_back(call);
             if (failWriter) throw zubo::ZuboError(QStringLiteral("disk full"));
+            if (noFolder) {
+                const QString path = QStringLiteral("/home/op/Documents/INV-000.pdf");
+                throw zubo::DocumentNotWritten(path, zubo::documentWriteReason(path, QString()));
+            }
         };
         zubo::setLogSink([this](zubo::LogLevel, const QString& line) { logLines << line; });
     }
@@ -146,6 +157,7 @@ protected:
     QPointer<sales::SalesVoucherWidget> sales;
     std::vector<WriterCall> calls;
     bool failWriter = false;
+    bool noFolder = false;
     QStringList logLines;
 };
 
@@ -248,8 +260,9 @@ TEST_F(RowActionsTest, ReprintLendsTheStoredRowsAndDateAndAlwaysTakesThePagesBac
 
     page->print_sales_invoice_by_no(QStringLiteral("INV-001"));
     ASSERT_EQ(calls.size(), 1u);
-    // The ledger line is not reprinted; the deleted (never created) item prints N/A and Pcs.
-    EXPECT_EQ(calls[0].rows, QStringList{"Pen 2 50 18 N/A Pcs "});
+    // The ledger line is reprinted with the item; the deleted (never created) item prints N/A
+    // and Pcs.
+    EXPECT_EQ(calls[0].rows, (QStringList{"Pen 2 50 18 N/A Pcs ", "Freight 0 200 18 N/A  "}));
     EXPECT_EQ(calls[0].date, QDate(2026, 5, 3));
     EXPECT_EQ(calls[0].customer, QStringLiteral("Local Party"));
     EXPECT_EQ(calls[0].net, 354.0);
@@ -269,10 +282,20 @@ TEST_F(RowActionsTest, ReprintLendsTheStoredRowsAndDateAndAlwaysTakesThePagesBac
     EXPECT_EQ(sales->sales_items[0].name, QStringLiteral("Ink"));
     EXPECT_EQ(saleDate(sales)->date(), QDate(2026, 5, 19));
 
-    // A sale imported from Tally has no item line: the writer is not called.
+    // A file that could not be written is named, as a warning: the program did no wrong.
+    failWriter = false;
+    noFolder = true;
+    page->print_sales_invoice_by_no(QStringLiteral("INV-000"));
+    EXPECT_EQ(lastBox(), QStringLiteral("Print Error|The PDF /home/op/Documents/INV-000.pdf could "
+                                        "not be written: the folder /home/op/Documents does not "
+                                        "exist."));
+    EXPECT_EQ(prompts.boxes.back().kind, ui::BoxKind::Warning);
+    noFolder = false;
+
+    // A sale imported from Tally has no readable line: the writer is not called.
     prompts.boxes.clear();
     page->print_sales_invoice_by_no(QStringLiteral("INV-002"));
-    EXPECT_EQ(calls.size(), 2u);
+    EXPECT_EQ(calls.size(), 3u);
     EXPECT_EQ(lastBox(), QStringLiteral("Print Error|Could not generate sales PDF."));
     EXPECT_TRUE(logged(QStringLiteral("No printable item rows found in invoice 'INV-002'.")));
     page->print_sales_invoice_by_no(QStringLiteral("INV-404"));
@@ -280,6 +303,103 @@ TEST_F(RowActionsTest, ReprintLendsTheStoredRowsAndDateAndAlwaysTakesThePagesBac
 
     page->print_purchase_invoice_by_no(QStringLiteral("B-1"));
     EXPECT_EQ(lastBox(), QStringLiteral("Not Found|Purchase Invoice 'B-1' not found."));
+}
+
+// The invoice of 2 Pen at 100 and a Freight ledger line of 50 at 18%, reprinted by the real
+// writer: both rows print, and the rows and the GST analysis add up to the stored taxable value
+// and tax under the summary. An invoice of a ledger line only reprints too.
+TEST_F(RowActionsTest, AReprintPrintsTheLedgerLinesSoItsRowsAddUpToTheStoredFigures) {
+    if (!zubo::testing::havePdfTools()) GTEST_SKIP() << "pdftotext is not installed";
+    sales->generate_pdf_hook = {};
+    zubo::Database& db = area->books().conn();
+    addSale(db, "INV-010", "Local Party", "2026-05-12", 250, 45, 295, "Credit",
+            QString::fromUtf8("Pen x2.00 @₹100.00 (GST 18.0%)\nLedger: Freight @₹50.00 (GST "
+                              "18.0%)"));
+    addSale(db, "INV-011", "Local Party", "2026-05-12", 50, 9, 59, "Credit",
+            QString::fromUtf8("Ledger: Freight @₹50.00 (GST 18.0%)"));
+    db.commit();
+    area->books().load_sales();
+    const QString documents = QDir::home().filePath(QStringLiteral("Documents"));
+    QDir().mkpath(documents);
+
+    page->handle_action(QStringLiteral("print"), QStringLiteral("INV-010"),
+                        QStringLiteral("Sales"));
+    EXPECT_TRUE(prompts.boxes.empty()) << lastBox().toStdString();
+    const QString path = documents + QStringLiteral("/INV-010.pdf");
+    EXPECT_EQ(opener.opened.value(0), path);
+    const QString text = zubo::testing::pdfText(path).simplified();
+    for (const char* shown :
+         {"1 Pen N/A 2.0 Pcs 100.00 200.00 236.00",  // the item row
+          "2 Freight SAC 50.00 50.00 59.00",         // the ledger row
+          "Taxable Value: 250.00", "CGST: 22.50", "SGST: 22.50", "Total Tax: 45.00",
+          "Grand Total: INR 295.00",
+          "N/A 200.00 9.0%: 18.00 9.0%: 18.00 36.00",  // the analysis, by HSN and rate
+          "SAC 50.00 9.0%: 4.50 9.0%: 4.50 9.00"}) {
+        EXPECT_TRUE(text.contains(QLatin1String(shown))) << shown << "\n" << text.toStdString();
+    }
+
+    page->handle_action(QStringLiteral("print"), QStringLiteral("INV-011"),
+                        QStringLiteral("Sales"));
+    EXPECT_TRUE(prompts.boxes.empty()) << lastBox().toStdString();
+    const QString ledgerOnly = zubo::testing::pdfText(documents + QStringLiteral("/INV-011.pdf"));
+    EXPECT_TRUE(ledgerOnly.simplified().contains(QStringLiteral("1 Freight SAC 50.00 50.00 59.00")))
+        << ledgerOnly.toStdString();
+}
+
+// Ctrl+P on a row of every kind with the real writers: a file no program opens, or one that
+// could not be written, is a warning naming it, and nothing reaches the application's last
+// resort (a credit-note row of a Ledger Report once did).
+TEST_F(RowActionsTest, EveryReprintNamesTheFileItWroteOrCouldNotWrite) {
+    sales->generate_pdf_hook = {};
+    zubo::Database& db = area->books().conn();
+    const QString pen = QString::fromUtf8("Pen x1.00 @₹100.00 (GST 18.0%)");
+    addVoucher(db, "purchases", "B-7", "Local Party", "2026-05-04", 100, 18, 118, "Credit", pen);
+    addVoucher(db, "debit_notes", "DN-007", "Local Party", "2026-05-04", 100, 18, 118, "Credit",
+               pen);
+    addVoucher(db, "credit_notes", "CN-007", "Local Party", "2026-05-04", 100, 18, 118, "Credit",
+               pen);
+    addReceipt(db, "payments", "PMT-007", "Local Party", "CASH", "2026-05-05", 700);
+    db.commit();
+    loadVouchers(area->books());
+    const QString documents = QDir::home().filePath(QStringLiteral("Documents"));
+    const struct {
+        const char* row_type;
+        const char* number;
+        const char* file;
+    } rows[] = {
+        {"Sales", "INV-001", "INV-001.pdf"},     {"Purchase", "B-7", "B-7_Purchase.pdf"},
+        {"Debit Note", "DN-007", "DN-007.pdf"},  {"Credit Note", "CN-007", "CN-007.pdf"},
+        {"Receipt", "RCPT-007", "RCPT-007.pdf"}, {"Payment", "PMT-007", "PMT-007.pdf"},
+    };
+    for (bool folder : {true, false}) {
+        if (folder)
+            QDir().mkpath(documents);
+        else
+            ASSERT_TRUE(testing_support::removeTestDocuments()) << "HOME must be a test home";
+        opener.opens = false;
+        for (const auto& r : rows) {
+            prompts.boxes.clear();
+            const QString path = documents + QLatin1Char('/') + QLatin1String(r.file);
+            page->handle_action(QStringLiteral("print"), QLatin1String(r.number),
+                                QLatin1String(r.row_type));
+            const QString expected =
+                folder
+                    ? "Print Error|The PDF was saved at " + path + ", but no program could open it."
+                    : "Print Error|The PDF " + path + " could not be written: the folder " +
+                          documents + " does not exist.";
+            ASSERT_EQ(prompts.boxes.size(), 1u) << r.row_type;
+            EXPECT_EQ(lastBox(), expected) << r.row_type;
+            EXPECT_EQ(prompts.boxes.back().kind, ui::BoxKind::Warning) << r.row_type;
+            EXPECT_EQ(QFileInfo::exists(path), folder) << r.row_type;
+        }
+        // The batch print makes the folder and opens each bill: one written that no program
+        // opened is exported all the same.
+        page->set_report_type(QStringLiteral("Purchase Report"));
+        prompts.boxes.clear();
+        page->print_all_invoices();
+        EXPECT_EQ(lastBox(),
+                  QStringLiteral("Export Complete|1 purchase invoices exported to Documents."));
+    }
 }
 
 TEST_F(RowActionsTest, BatchPrintCoversThePagesPeriodAndCountsAFailure) {

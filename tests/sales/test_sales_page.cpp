@@ -39,6 +39,7 @@
 #include "support/pdf_tools.h"
 #include "support/qstring_printing.h"
 #include "support/recording_prompts.h"
+#include "support/test_home.h"
 #include "support/voucher_page_fixture.h"
 #include "ui/dropdown_keys.h"
 #include "ui/dropdown_state.h"
@@ -687,8 +688,10 @@ TEST_F(SalesPageTest, SaveAndPrintWritesTheTaxInvoiceAndNamesItWhenNoViewerOpens
     ui::FileOpener::set(nullptr);
     const QString path = documents + QStringLiteral("/INV-001.pdf");
     EXPECT_EQ(viewer.opened, QStringList{path});
-    EXPECT_EQ(boxes(), (QStringList{"Success / PDF saved at: " + path,
-                                    "Success / Sales Invoice INV-001 saved and stock updated!"}));
+    // Saved is said first; the file that no program opened is a warning of its own.
+    EXPECT_EQ(boxes(), (QStringList{"Success / Sales Invoice INV-001 saved and stock updated!",
+                                    "Print Error / The PDF was saved at " + path +
+                                        ", but no program could open it."}));
     ASSERT_TRUE(QFileInfo::exists(path));
     if (zubo::testing::havePdfTools()) {
         const QString text = zubo::testing::pdfText(path);
@@ -698,6 +701,26 @@ TEST_F(SalesPageTest, SaveAndPrintWritesTheTaxInvoiceAndNamesItWhenNoViewerOpens
             << text.toStdString();  // printed in capitals
     }
     QFile::remove(path);
+}
+
+// Without a "Documents" folder the invoice is still stored and posted, said so first, and the
+// form makes ready for the next invoice; the warning names the file and why it was not written.
+TEST_F(SalesPageTest, SaveAndPrintWithoutADocumentsFolderSaysSavedThenNamesTheFile) {
+    const QString documents = QDir::home().filePath(QStringLiteral("Documents"));
+    ASSERT_TRUE(testing_support::removeTestDocuments()) << "HOME must be a test home";
+    chooseCustomer(QStringLiteral("rame"));
+    enterLine(QStringLiteral("pen"), QStringLiteral("10"), QStringLiteral("100"));
+    prompts.acceptAnswers = {true};
+    page->save_sales(true, true);
+    EXPECT_EQ(boxes(), (QStringList{"Success / Sales Invoice INV-001 saved and stock updated!",
+                                    "Print Error / The PDF " + documents +
+                                        "/INV-001.pdf could not be written: the folder " +
+                                        documents + " does not exist."}));
+    EXPECT_EQ(prompts.boxes.at(1).kind, ui::BoxKind::Warning);
+    EXPECT_EQ(storedSales(), QStringList{"INV-001|Ramesh|1180.00|Pen x10.00 @₹100.00 (GST 18.0%)"});
+    EXPECT_EQ(balance("Ramesh"), QStringLiteral("2680.00 DR"));
+    EXPECT_TRUE(page->sales_items.empty());
+    EXPECT_EQ(invoice_no()->text(), QStringLiteral("INV-002"));
 }
 
 TEST_F(SalesPageTest, TheModeDecidesWhatTheSaveNeedsAndWhoIsDebited) {

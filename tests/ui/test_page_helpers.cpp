@@ -3,8 +3,11 @@
 #include <QComboBox>
 #include <QDate>
 #include <QTreeWidget>
+#include <functional>
 
+#include "common/document_errors.h"
 #include "common/errors.h"
+#include "common/logging.h"
 #include "support/recording_prompts.h"
 #include "ui/file_opener.h"
 #include "ui/page_helpers.h"
@@ -80,10 +83,10 @@ TEST(PageHelpers, OpeningAWrittenPdfReportsWhereItWasSaved) {
     try {
         ui::open_generated_file(QStringLiteral("/tmp/INV-001.pdf"));
         FAIL() << "expected an error";
-    } catch (const zubo::ZuboError& e) {
-        EXPECT_EQ(e.message(), QStringLiteral("PDF saved at '/tmp/INV-001.pdf' but could not be "
-                                              "opened automatically: No application was available "
-                                              "to open the file."));
+    } catch (const zubo::DocumentNotOpened& e) {
+        EXPECT_EQ(e.message(), QStringLiteral("The PDF was saved at /tmp/INV-001.pdf, but no "
+                                              "program could open it."));
+        EXPECT_EQ(e.path(), QStringLiteral("/tmp/INV-001.pdf"));
     }
     EXPECT_EQ(opener.opened, QUrl(QStringLiteral("file:///tmp/INV-001.pdf")));
 }
@@ -95,6 +98,42 @@ TEST(PageHelpers, UserErrorLogsThenShowsTheBox) {
     ASSERT_EQ(prompts.boxes.size(), 1u);
     EXPECT_EQ(prompts.boxes[0].kind, ui::BoxKind::Critical);
     EXPECT_EQ(prompts.boxes[0].title, QStringLiteral("Save Error"));
+}
+
+// A file that did not reach the operator is a warning naming it; a fault of the program keeps
+// the caller's own critical text.
+TEST(PageHelpers, APrintFailureNamesTheFileOrFallsBackToTheCallersText) {
+    const zubo::Logger log("test.print");
+    struct Case {
+        const char* what;
+        std::function<void()> fail;
+        ui::BoxKind kind;
+        QString text;
+    } cases[] = {
+        {"not written",
+         [] { throw zubo::DocumentNotWritten("/h/Documents/INV-1.pdf", "the folder x is gone"); },
+         ui::BoxKind::Warning,
+         "The PDF /h/Documents/INV-1.pdf could not be written: the folder x "
+         "is gone."},
+        {"not opened", [] { throw zubo::DocumentNotOpened("/h/Documents/INV-1.pdf"); },
+         ui::BoxKind::Warning,
+         "The PDF was saved at /h/Documents/INV-1.pdf, but no program could open it."},
+        {"a fault", [] { throw zubo::ZuboError("font table broken"); }, ui::BoxKind::Critical,
+         "Could not generate sales PDF."},
+    };
+    for (const Case& c : cases) {
+        testing_support::RecordingPrompts prompts;
+        try {
+            c.fail();
+        } catch (const std::exception& e) {
+            ui::show_print_failure(log, nullptr, QStringLiteral("Print Error"), e,
+                                   QStringLiteral("Could not generate sales PDF."));
+        }
+        ASSERT_EQ(prompts.boxes.size(), 1u) << c.what;
+        EXPECT_EQ(prompts.boxes[0].kind, c.kind) << c.what;
+        EXPECT_EQ(prompts.boxes[0].title, QStringLiteral("Print Error")) << c.what;
+        EXPECT_EQ(prompts.boxes[0].text.toStdString(), c.text.toStdString()) << c.what;
+    }
 }
 
 }  // namespace

@@ -2,8 +2,10 @@
 // which order, and whether the page may make ready for the next voucher.
 #include <gtest/gtest.h>
 
+#include "common/document_errors.h"
 #include "common/errors.h"
 #include "store/database.h"
+#include "support/qstring_printing.h"
 #include "support/recording_prompts.h"
 #include "ui/voucher_save.h"
 
@@ -11,7 +13,7 @@ namespace {
 
 using ui::SaveKind;
 
-enum class Fault { None, Check, Cancel, Refused, Write, Refresh, Print };
+enum class Fault { None, Check, Cancel, Refused, Write, Refresh, NoViewer, NoFolder, PrintFault };
 
 struct Row {
     const char* what;
@@ -43,16 +45,27 @@ TEST(VoucherSaveFlow, EachKindReportsEachFailureInOrder) {
          Fault::Write,
          false,
          {"Accept?", "Database Error: Failed to save sales: disk full"}},
-        {"sales: the refresh counts as the write",
+        {"sales: a failed refresh is told as such, the invoice saved",
          SaveKind::Sales,
          Fault::Refresh,
-         false,
-         {"Accept?", "refresh", "Database Error: Failed to save sales: screens gone"}},
-        {"sales: the PDF counts as the write",
+         true,
+         {"Accept?", "refresh",
+          "Refresh Error: Sales Invoice N-7 was saved, but the screens could not be refreshed: "
+          "screens gone",
+          "print", "Success: Sales Invoice N-7 saved and stock updated!"}},
+        {"sales: saved is said first, then the file that could not be written",
          SaveKind::Sales,
-         Fault::Print,
-         false,
-         {"Accept?", "refresh", "print", "Database Error: Failed to save sales: no viewer"}},
+         Fault::NoFolder,
+         true,
+         {"Accept?", "refresh", "print", "Success: Sales Invoice N-7 saved and stock updated!",
+          "Print Error: The PDF /h/Documents/N-7.pdf could not be written: the folder "
+          "/h/Documents does not exist."}},
+        {"sales: a fault of the writer is told after the success too",
+         SaveKind::Sales,
+         Fault::PrintFault,
+         true,
+         {"Accept?", "refresh", "print", "Success: Sales Invoice N-7 saved and stock updated!",
+          "Print Error: The PDF could not be made: font table broken"}},
         {"sales: saved and printed",
          SaveKind::Sales,
          Fault::None,
@@ -66,12 +79,20 @@ TEST(VoucherSaveFlow, EachKindReportsEachFailureInOrder) {
           "Refresh Error: Purchase N-7 was saved, but the screens could not be refreshed: screens "
           "gone",
           "print", "Success: Purchase Voucher saved successfully!"}},
-        {"purchase: a failed PDF keeps the form",
+        {"purchase: saved, then the PDF no program opened",
          SaveKind::Purchase,
-         Fault::Print,
-         false,
-         {"Accept?", "refresh", "print",
-          "Print Error: Could not generate purchase PDF: no viewer"}},
+         Fault::NoViewer,
+         true,
+         {"Accept?", "refresh", "print", "Success: Purchase Voucher saved successfully!",
+          "Print Error: The PDF was saved at /h/Documents/N-7.pdf, but no program could open "
+          "it."}},
+        {"debit note: saved, then the file that could not be written",
+         SaveKind::DebitNote,
+         Fault::NoFolder,
+         true,
+         {"Accept?", "refresh", "print", "Success: Debit Note saved successfully!",
+          "Print Error: The PDF /h/Documents/N-7.pdf could not be written: the folder "
+          "/h/Documents does not exist."}},
         {"debit note: a failed write",
          SaveKind::DebitNote,
          Fault::Write,
@@ -85,11 +106,20 @@ TEST(VoucherSaveFlow, EachKindReportsEachFailureInOrder) {
           "Refresh Error: Credit Note N-7 was saved, but the screens could not be refreshed: "
           "screens gone",
           "print", "Success: Credit Note saved successfully!"}},
-        {"receipt: a failed PDF still resets the form, with no closing box",
+        {"receipt: a failed PDF says the receipt was saved before the file's warning",
          SaveKind::Receipt,
-         Fault::Print,
+         Fault::NoViewer,
          true,
-         {"Accept?", "refresh", "print", "Print Error: Could not generate receipt PDF: no viewer"}},
+         {"Accept?", "refresh", "print", "Success: Receipt N-7 saved.",
+          "Print Error: The PDF was saved at /h/Documents/N-7.pdf, but no program could open "
+          "it."}},
+        {"payment: the same for a file not written",
+         SaveKind::Payment,
+         Fault::NoFolder,
+         true,
+         {"Accept?", "refresh", "print", "Success: Payment N-7 saved.",
+          "Print Error: The PDF /h/Documents/N-7.pdf could not be written: the folder "
+          "/h/Documents does not exist."}},
         {"payment: saved without a box",
          SaveKind::Payment,
          Fault::None,
@@ -135,7 +165,11 @@ TEST(VoucherSaveFlow, EachKindReportsEachFailureInOrder) {
         };
         steps.print = [&] {
             shown << QStringLiteral("print");
-            fail(Fault::Print, "no viewer");
+            const QString pdf = QStringLiteral("/h/Documents/N-7.pdf");
+            if (row.fault == Fault::NoViewer) throw zubo::DocumentNotOpened(pdf);
+            if (row.fault == Fault::NoFolder)
+                throw zubo::DocumentNotWritten(pdf, zubo::documentWriteReason(pdf, QString()));
+            fail(Fault::PrintFault, "font table broken");
         };
         EXPECT_EQ(ui::save_voucher(nullptr, row.kind, steps, true, true), row.saved) << row.what;
         EXPECT_EQ(shown, row.shown) << row.what;

@@ -10,6 +10,7 @@
 #include <QTest>
 #include <QTreeView>
 
+#include "common/document_errors.h"
 #include "common/errors.h"
 #include "support/page_widgets.h"
 #include "support/qstring_printing.h"
@@ -262,7 +263,8 @@ TEST_F(CashVoucherPagesTest, SaveAndPrintHandsTheRecordToThePdfAndAFailingPdfSti
                        saved.number;
         if (failNext) {
             failNext = false;
-            throw zubo::ZuboError(QStringLiteral("no viewer"));
+            throw zubo::DocumentNotOpened(QStringLiteral("/home/op/Documents/") + saved.number +
+                                          QStringLiteral(".pdf"));
         }
     };
     f.party_combo->setEditText(QStringLiteral("Gupta Stores"));
@@ -279,9 +281,10 @@ TEST_F(CashVoucherPagesTest, SaveAndPrintHandsTheRecordToThePdfAndAFailingPdfSti
     f.save_print_button->click();
     settle(50);
     EXPECT_EQ(printed.size(), 2);
-    EXPECT_EQ(
-        boxes(),
-        QStringList{QStringLiteral("Print Error / Could not generate receipt PDF: no viewer")});
+    EXPECT_EQ(boxes(), (QStringList{"Success / Receipt RCPT-002 saved.",
+                                    "Print Error / The PDF was saved at "
+                                    "/home/op/Documents/RCPT-002.pdf, but no program could open "
+                                    "it."}));
     EXPECT_EQ(area->books().receipts.size(), 2u);
     EXPECT_EQ(f.amount->text(), QString());
     EXPECT_EQ(f.narration->text(), QString());
@@ -301,6 +304,15 @@ TEST_F(CashVoucherPagesTest, SaveAndPrintHandsTheRecordToThePdfAndAFailingPdfSti
     QTest::mouseDClick(f.voucher_list->viewport(), Qt::LeftButton, {}, at);
     settle(50);
     EXPECT_EQ(printed, QStringList{QStringLiteral("RECEIPT RCPT-003")});
+    // A reprint from the list whose file no program opens names it; nothing escapes the page.
+    prompts.boxes.clear();
+    failNext = true;
+    page->print_existing(0);
+    EXPECT_EQ(boxes(), QStringList{"Print Error / The PDF was saved at "
+                                   "/home/op/Documents/RCPT-001.pdf, but no program could open "
+                                   "it."});
+    printed.clear();
+    printed << QStringLiteral("RECEIPT RCPT-003");
     page->print_existing_by_no(QStringLiteral("RCPT-404"));
     page->print_existing_by_no(QStringLiteral("RCPT-001"));
     EXPECT_EQ(printed, (QStringList{QStringLiteral("RECEIPT RCPT-003"),

@@ -2,9 +2,15 @@
 // them: what each shows in which order, and that a failed write stores nothing.
 #include <gtest/gtest.h>
 
+#include <QDir>
+
+#include "common/document_errors.h"
 #include "purchases/purchase_saving.h"
 #include "store/books_fixture.h"
+#include "support/qstring_printing.h"
 #include "support/recording_prompts.h"
+#include "support/test_home.h"
+#include "vouchers/voucher_pdf.h"
 #include "vouchers/voucher_saving.h"
 
 using namespace zubo;
@@ -54,8 +60,11 @@ protected:
 
 TEST_F(SaveFlowTest, ReceiptsAndPaymentsReportInOrderAndAFailedPdfStillResetsTheForm) {
     Books& b = *books_;
-    const auto print = [](CashVoucherKind, const SavedCashVoucher&) {
-        throw ZuboError(QStringLiteral("no viewer"));
+    // The real writer, into a home without "Documents".
+    const QString documents = QDir::home().filePath(QStringLiteral("Documents"));
+    ASSERT_TRUE(testing_support::removeTestDocuments()) << "HOME must be a test home";
+    const auto print = [&b](CashVoucherKind, const SavedCashVoucher& saved) {
+        write_voucher_pdf(b, *saved.receipt);
     };
     CashVoucherDraft d;
     d.party_text = QStringLiteral("Gupta");
@@ -78,8 +87,11 @@ TEST_F(SaveFlowTest, ReceiptsAndPaymentsReportInOrderAndAFailedPdfStillResetsThe
     EXPECT_EQ(save_cash_voucher_entry(nullptr, b, CashVoucherKind::Receipt, d, true, true, refresh_,
                                       print),
               QStringLiteral("RCPT-001"));
-    EXPECT_EQ(shown_, (QStringList{"Accept?", "refresh",
-                                   "Print Error: Could not generate receipt PDF: no viewer"}));
+    // No closing box for a receipt, but one that says it was saved before the file's warning.
+    EXPECT_EQ(shown_, (QStringList{"Accept?", "refresh", "Success: Receipt RCPT-001 saved.",
+                                   "Print Error: The PDF " + documents +
+                                       "/RCPT-001.pdf could not be written: the folder " +
+                                       documents + " does not exist."}));
     EXPECT_EQ(rows("receipts"), 1);
 
     shown_.clear();
@@ -124,11 +136,13 @@ TEST_F(SaveFlowTest, JournalsAndStockJournalsReportInOrder) {
     EXPECT_EQ(st.text(1), QStringLiteral("[]"));
 }
 
-TEST_F(SaveFlowTest, NotesReportInOrderAndAFailedPdfKeepsTheSavedNote) {
+TEST_F(SaveFlowTest, NotesReportInOrderAndAFailedPdfFollowsTheSuccess) {
     Books& b = *books_;
     purchases::NoteSaveCalls calls;
     calls.refresh = refresh_;
-    calls.print = [](NoteKind, const SavedNote&) { throw ZuboError(QStringLiteral("no viewer")); };
+    calls.print = [](NoteKind, const SavedNote&) {
+        throw DocumentNotOpened(QStringLiteral("/home/op/Documents/CN-001.pdf"));
+    };
     NoteDraft d;
     d.note_no = QStringLiteral("CN-001");
     d.party_text = QStringLiteral("Gupta Stores");
@@ -144,11 +158,12 @@ TEST_F(SaveFlowTest, NotesReportInOrderAndAFailedPdfKeepsTheSavedNote) {
     EXPECT_EQ(rows("credit_notes"), 1);
     EXPECT_EQ(format_ledger_balance(b.find_ledger_by_name(QStringLiteral("Gupta Stores"))),
               QStringLiteral("590.00 CR"));
-    EXPECT_FALSE(save_note_entry(nullptr, b, NoteKind::Credit, d, true, true, calls));
-    EXPECT_EQ(
-        shown_,
-        (QStringList{"Accept?", "Database Error: Failed to save credit note: disk full", "Accept?",
-                     "refresh", "Print Error: Could not generate credit note PDF: no viewer"}));
+    EXPECT_TRUE(save_note_entry(nullptr, b, NoteKind::Credit, d, true, true, calls));
+    EXPECT_EQ(shown_,
+              (QStringList{"Accept?", "Database Error: Failed to save credit note: disk full",
+                           "Accept?", "refresh", "Success: Credit Note saved successfully!",
+                           "Print Error: The PDF was saved at /home/op/Documents/CN-001.pdf, but "
+                           "no program could open it."}));
     EXPECT_EQ(rows("credit_notes"), 1);
     EXPECT_EQ(format_ledger_balance(b.find_ledger_by_name(QStringLiteral("Gupta Stores"))),
               QStringLiteral("590.00 CR"));

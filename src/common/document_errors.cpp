@@ -1,0 +1,37 @@
+#include "common/document_errors.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace zubo {
+
+DocumentNotWritten::DocumentNotWritten(const QString& path, const QString& reason)
+    : ZuboError(QStringLiteral("The PDF %1 could not be written: %2.")
+                    .arg(QDir::toNativeSeparators(path), reason)),
+      path_(path) {}
+
+DocumentNotOpened::DocumentNotOpened(const QString& path)
+    : ZuboError(QStringLiteral("The PDF was saved at %1, but no program could open it.")
+                    .arg(QDir::toNativeSeparators(path))),
+      path_(path) {}
+
+QString documentWriteReason(const QString& path, const QString& detail) {
+    const QFileInfo file(path);
+    const QFileInfo folder(file.absolutePath());
+    const QString folderName = QDir::toNativeSeparators(file.absolutePath());
+    if (!folder.isDir()) return QStringLiteral("the folder %1 does not exist").arg(folderName);
+    if (!folder.isWritable())
+        return QStringLiteral("there is no permission to write in the folder %1").arg(folderName);
+    if (file.exists() && !file.isWritable())
+        return QStringLiteral("the file is read-only or open in another program");
+    QString words = detail.trimmed();
+    while (words.endsWith(QLatin1Char('.'))) words.chop(1);
+    return words.isEmpty() ? QStringLiteral("the disk refused it") : words;
+}
+
+bool isDocumentTrouble(const std::exception& e) {
+    return dynamic_cast<const DocumentNotWritten*>(&e) ||
+           dynamic_cast<const DocumentNotOpened*>(&e);
+}
+
+}  // namespace zubo
