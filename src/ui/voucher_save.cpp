@@ -97,14 +97,15 @@ bool save_voucher(QWidget* page, SaveKind kind, const VoucherSaveSteps& steps, b
     // The voucher is stored and posted from here on: whatever fails now is told after that.
     const QString number = std::get<QString>(outcome);
     const QString saved = withNumber(row.saved_as, number);
+    // Both later problems are held back until the operator has been told the voucher is saved.
+    std::optional<QString> refreshProblem;
     try {
         if (steps.refresh) steps.refresh();
     } catch (const std::exception& e) {
         log.error(QStringLiteral("Refresh after %1 failed: %2")
                       .arg(withNumber(row.logged_as, number), zubo::describeException(e)));
-        prompts.critical(parent, QStringLiteral("Refresh Error"),
-                         QStringLiteral("%1 was saved, but the screens could not be refreshed: %2")
-                             .arg(saved, zubo::errorMessage(e)));
+        refreshProblem = QStringLiteral("%1 was saved, but the screens could not be refreshed: %2")
+                             .arg(saved, zubo::errorMessage(e));
     }
     std::optional<QString> printProblem;
     try {
@@ -122,9 +123,12 @@ bool save_voucher(QWidget* page, SaveKind kind, const VoucherSaveSteps& steps, b
     }
     if (row.success) {
         prompts.information(parent, QStringLiteral("Success"), withNumber(row.success, number));
-    } else if (printProblem) {
+    } else if (printProblem && !refreshProblem) {
+        // Kinds that close quietly say so only when a warning follows; a refresh problem's box
+        // already says the voucher was saved.
         prompts.information(parent, QStringLiteral("Success"), saved + QStringLiteral(" saved."));
     }
+    if (refreshProblem) prompts.critical(parent, QStringLiteral("Refresh Error"), *refreshProblem);
     if (printProblem) prompts.warning(parent, QStringLiteral("Print Error"), *printProblem);
     return true;
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QDir>
+#include <QFileInfo>
 #include <QString>
 
 namespace testing_support {
@@ -17,6 +18,8 @@ inline bool removeTestDocuments() {
     if (binary.isEmpty() ||
         !home.startsWith(QDir::cleanPath(binary) + QStringLiteral("/test-home/")))
         return false;
+    // A link would have its target emptied, wherever that is.
+    if (QFileInfo(testDocuments()).isSymLink()) return false;
     QDir(testDocuments()).removeRecursively();
     return !QDir(testDocuments()).exists();
 }

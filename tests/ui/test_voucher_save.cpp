@@ -13,7 +13,18 @@ namespace {
 
 using ui::SaveKind;
 
-enum class Fault { None, Check, Cancel, Refused, Write, Refresh, NoViewer, NoFolder, PrintFault };
+enum class Fault {
+    None,
+    Check,
+    Cancel,
+    Refused,
+    Write,
+    Refresh,
+    NoViewer,
+    NoFolder,
+    PrintFault,
+    RefreshAndNoViewer
+};
 
 struct Row {
     const char* what;
@@ -45,14 +56,13 @@ TEST(VoucherSaveFlow, EachKindReportsEachFailureInOrder) {
          Fault::Write,
          false,
          {"Accept?", "Database Error: Failed to save sales: disk full"}},
-        {"sales: a failed refresh is told as such, the invoice saved",
+        {"sales: saved is said first, then the failed refresh",
          SaveKind::Sales,
          Fault::Refresh,
          true,
-         {"Accept?", "refresh",
+         {"Accept?", "refresh", "print", "Success: Sales Invoice N-7 saved and stock updated!",
           "Refresh Error: Sales Invoice N-7 was saved, but the screens could not be refreshed: "
-          "screens gone",
-          "print", "Success: Sales Invoice N-7 saved and stock updated!"}},
+          "screens gone"}},
         {"sales: saved is said first, then the file that could not be written",
          SaveKind::Sales,
          Fault::NoFolder,
@@ -75,10 +85,9 @@ TEST(VoucherSaveFlow, EachKindReportsEachFailureInOrder) {
          SaveKind::Purchase,
          Fault::Refresh,
          true,
-         {"Accept?", "refresh",
+         {"Accept?", "refresh", "print", "Success: Purchase Voucher saved successfully!",
           "Refresh Error: Purchase N-7 was saved, but the screens could not be refreshed: screens "
-          "gone",
-          "print", "Success: Purchase Voucher saved successfully!"}},
+          "gone"}},
         {"purchase: saved, then the PDF no program opened",
          SaveKind::Purchase,
          Fault::NoViewer,
@@ -102,10 +111,9 @@ TEST(VoucherSaveFlow, EachKindReportsEachFailureInOrder) {
          SaveKind::CreditNote,
          Fault::Refresh,
          true,
-         {"Accept?", "refresh",
+         {"Accept?", "refresh", "print", "Success: Credit Note saved successfully!",
           "Refresh Error: Credit Note N-7 was saved, but the screens could not be refreshed: "
-          "screens gone",
-          "print", "Success: Credit Note saved successfully!"}},
+          "screens gone"}},
         {"receipt: a failed PDF says the receipt was saved before the file's warning",
          SaveKind::Receipt,
          Fault::NoViewer,
@@ -120,6 +128,15 @@ TEST(VoucherSaveFlow, EachKindReportsEachFailureInOrder) {
          {"Accept?", "refresh", "print", "Success: Payment N-7 saved.",
           "Print Error: The PDF /h/Documents/N-7.pdf could not be written: the folder "
           "/h/Documents does not exist."}},
+        {"receipt: a failed refresh already says saved; the file's warning follows",
+         SaveKind::Receipt,
+         Fault::RefreshAndNoViewer,
+         true,
+         {"Accept?", "refresh", "print",
+          "Refresh Error: Receipt N-7 was saved, but the screens could not be refreshed: screens "
+          "gone",
+          "Print Error: The PDF was saved at /h/Documents/N-7.pdf, but no program could open "
+          "it."}},
         {"payment: saved without a box",
          SaveKind::Payment,
          Fault::None,
@@ -129,10 +146,9 @@ TEST(VoucherSaveFlow, EachKindReportsEachFailureInOrder) {
          SaveKind::Journal,
          Fault::Refresh,
          true,
-         {"Accept?", "refresh",
+         {"Accept?", "refresh", "print", "Success: Journal Voucher saved successfully!",
           "Refresh Error: Voucher N-7 was saved, but the screens could not be refreshed: screens "
-          "gone",
-          "print", "Success: Journal Voucher saved successfully!"}},
+          "gone"}},
         {"stock journal: a failed write",
          SaveKind::StockJournal,
          Fault::Write,
@@ -162,11 +178,13 @@ TEST(VoucherSaveFlow, EachKindReportsEachFailureInOrder) {
         steps.refresh = [&] {
             shown << QStringLiteral("refresh");
             fail(Fault::Refresh, "screens gone");
+            fail(Fault::RefreshAndNoViewer, "screens gone");
         };
         steps.print = [&] {
             shown << QStringLiteral("print");
             const QString pdf = QStringLiteral("/h/Documents/N-7.pdf");
-            if (row.fault == Fault::NoViewer) throw zubo::DocumentNotOpened(pdf);
+            if (row.fault == Fault::NoViewer || row.fault == Fault::RefreshAndNoViewer)
+                throw zubo::DocumentNotOpened(pdf);
             if (row.fault == Fault::NoFolder)
                 throw zubo::DocumentNotWritten(pdf, zubo::documentWriteReason(pdf, QString()));
             fail(Fault::PrintFault, "font table broken");
