@@ -126,7 +126,10 @@ std::optional<ParsedItem> readItem(const XmlNode& node) {
         }
     }
 
-    // The IGST rate is the item's rate; the export leaves GSTRATE out for 0%.
+    // The IGST rate is the item's rate; the export leaves GSTRATE out for 0%. The rate must be
+    // one of the list's as written ("18.00" is 18%): cutting 12.5 to 12% would tax every line of
+    // the item at a rate the file never gave it.
+    std::optional<double> rate;
     std::vector<const XmlNode*> rates;
     node.descendants(QStringLiteral("RATEDETAILS.LIST"), &rates);
     for (const XmlNode* detail : rates) {
@@ -134,16 +137,18 @@ std::optional<ParsedItem> readItem(const XmlNode& node) {
             detail->childText(QStringLiteral("GSTRATEDUTYHEAD")).value_or(QString());
         if (!head.contains(QLatin1String("IGST"))) continue;
         const std::optional<QString> rateText = detail->childText(QStringLiteral("GSTRATE"));
-        double rate = 0.0;
-        if (rateText) {
-            const std::optional<double> parsed = numberIn(rateText);
-            if (!parsed) continue;
+        if (!rateText) {
+            rate = 0.0;
+        } else if (const std::optional<double> parsed = numberIn(rateText)) {
             rate = *parsed;
         }
-        item.gst = fixed(std::trunc(rate), 0) + QStringLiteral("%");
     }
-    if (item.gst && !listed_gst(*item.gst))
-        refuseMaster("Stock item", item.name, stock_item_gst_refused());
+    if (rate) {
+        for (const QString& entry : gst_rate_options()) {
+            if (*rate == entry.chopped(1).toDouble()) item.gst = entry;
+        }
+        if (!item.gst) refuseMaster("Stock item", item.name, stock_item_gst_refused());
+    }
 
     const auto bounded = [&item](double value) {
         if (!within_amount_bound(value))
@@ -277,7 +282,8 @@ struct ParsedVoucher {
     QString partyLedger;  // the ledger of the party entry
     QString date;         // yyyy-MM-dd
     double partyTotal = 0.0;
-    double taxable = 0.0;  // the items' value and the sales or purchase ledger's entries
+    // The sales or purchase ledger's entries (without any, the items' value) and the lines.
+    double taxable = 0.0;
     double gst = 0.0;
     // The tax as the file's own ledger entries split it: to CGST or SGST, to IGST.
     double halves = 0.0;
@@ -298,9 +304,31 @@ double entryGstRate(const XmlNode& entry) {
     return rate;
 }
 
-// The kinds of voucher the vouchers import leaves out, as the summary names them.
-const char* const kLeftOutKinds[] = {"Receipt",    "Payment",     "Journal",
-                                     "Debit Note", "Credit Note", "Stock Journal"};
+// The kinds of voucher the vouchers import leaves out, as the summary names one and more of
+// them; "Voucher" is a voucher without a type name.
+struct LeftOutKind {
+    const char* one;
+    const char* more;
+};
+const LeftOutKind kLeftOutKinds[] = {
+    {"Receipt", "Receipts"},         {"Payment", "Payments"},
+    {"Journal", "Journals"},         {"Debit Note", "Debit Notes"},
+    {"Credit Note", "Credit Notes"}, {"Stock Journal", "Stock Journals"},
+    {"Voucher", "Vouchers"},
+};
+
+// "2 Payments", or for a type of the file's own `2 "Retail Sales" vouchers`: its name is no
+// word to put in the plural.
+QString countOfKind(const QString& kind, int n) {
+    for (const LeftOutKind& known : kLeftOutKinds) {
+        if (kind == QLatin1String(known.one))
+            return QStringLiteral("%1 %2").arg(n).arg(
+                QLatin1String(n == 1 ? known.one : known.more));
+    }
+    return QStringLiteral("%1 \"%2\" %3")
+        .arg(QString::number(n), kind,
+             n == 1 ? QStringLiteral("voucher") : QStringLiteral("vouchers"));
+}
 
 // The split an imported voucher keeps: the file's when its tax went all one way, else (no tax
 // entries, or both kinds) the party master's, as a saved voucher takes it.
@@ -341,6 +369,41 @@ QString voucherDate(const XmlNode& voucher, const QString& number) {
     return iso;
 }
 
+// What an imported voucher leaves to "Round Off": the party total less the taxable value and
+// the GST.
+Paise leftForRoundOff(const ParsedVoucher& v) {
+    return to_paise(v.partyTotal) - to_paise(v.taxable) - to_paise(v.gst);
+}
+
+// A round-off brings a total to the whole rupee, so it is always less than one: the books' own
+// rounding gives at most 50 paise, Tally's upward or downward rounding at most 99.
+constexpr Paise kRoundOffBelow = 100;
+
+// "Round Off" takes only a round-off. A voucher that would leave it more has entries the import
+// cannot keep (a discount on the party's side) or does not add up; it refuses the file, naming
+// what it did not take, before anything changes.
+void requireRoundOff(const ParsedVoucher& v, const QStringList& notTaken) {
+    const Paise left = leftForRoundOff(v);
+    if (left > -kRoundOffBelow && left < kRoundOffBelow) return;
+    const QString amount = QStringLiteral("₹") + fixed(rupees_of(left < 0 ? -left : left), 2);
+    if (notTaken.isEmpty()) {
+        throw ZuboError(QStringLiteral("Voucher %1: The party's ₹%2 differs by %3 from the "
+                                       "voucher's other entries, more than a round-off.")
+                            .arg(v.number, fixed(v.partyTotal, 2), amount));
+    }
+    QStringList quoted;
+    for (const QString& name : notTaken) quoted << QLatin1Char('\'') + name + QLatin1Char('\'');
+    const bool one = quoted.size() == 1;
+    const QString names = quoted.join(QStringLiteral(", "));
+    throw ZuboError(QStringLiteral("Voucher %1: %2 on the party's side, which this import does not "
+                                   "take; the %3 %4 is more than a round-off.")
+                        .arg(v.number,
+                             one ? QStringLiteral("The ledger %1 is").arg(names)
+                                 : QStringLiteral("The ledgers %1 are").arg(names),
+                             amount,
+                             one ? QStringLiteral("it leaves") : QStringLiteral("they leave")));
+}
+
 class VoucherReader {
 public:
     explicit VoucherReader(const Books& books) {
@@ -375,15 +438,26 @@ public:
         parsed.date = voucherDate(voucher, parsed.number);
         parsed.party = voucher.childText(QStringLiteral("PARTYLEDGERNAME")).value_or(QString());
         parsed.partyLedger = parsed.party;
-        // The party's own name, which a cash or bank party entry stands in for.
-        for (const char* field : {"PARTYNAME", "PARTYMAILINGNAME", sale ? "BASICBUYERNAME" : ""}) {
-            if (!*field || !parsed.buyer.isEmpty()) continue;
-            parsed.buyer = voucher.childText(QLatin1String(field)).value_or(QString()).trimmed();
+        // The party's own name, which a cash or bank party entry stands in for; a purchase's
+        // buyer is the firm itself.
+        static const QStringList kSaleBuyerFields{QStringLiteral("PARTYNAME"),
+                                                  QStringLiteral("PARTYMAILINGNAME"),
+                                                  QStringLiteral("BASICBUYERNAME")};
+        static const QStringList kPurchaseBuyerFields{QStringLiteral("PARTYNAME"),
+                                                      QStringLiteral("PARTYMAILINGNAME")};
+        for (const QString& field : sale ? kSaleBuyerFields : kPurchaseBuyerFields) {
+            if (!parsed.buyer.isEmpty()) break;
+            parsed.buyer = voucher.childText(field).value_or(QString()).trimmed();
         }
 
+        // The items' value stands for the sales or purchase ledger only where the file names no
+        // such ledger: Tally writes one or the other for the same money, never both.
+        double items = 0.0;
+        double income = 0.0;
+        QStringList notTaken;
         for (const auto& entry : voucher.children) {
             if (entry->name == QLatin1String("ALLINVENTORYENTRIES.LIST")) {
-                parsed.taxable +=
+                items +=
                     safe_amount(entry->childText(QStringLiteral("AMOUNT")).value_or(QString()));
                 continue;
             }
@@ -398,27 +472,33 @@ public:
                 continue;
             }
             const QString key = normalize_name(name);
-            const bool income = sale ? (key == QLatin1String("sales") ||
-                                        key.contains(QLatin1String("salesaccount")))
-                                     : (key == QLatin1String("purchase") ||
-                                        key.contains(QLatin1String("purchaseaccount")));
-            if (income) {
-                parsed.taxable += amount;
+            const bool isIncome = sale ? (key == QLatin1String("sales") ||
+                                          key.contains(QLatin1String("salesaccount")))
+                                       : (key == QLatin1String("purchase") ||
+                                          key.contains(QLatin1String("purchaseaccount")));
+            if (isIncome) {
+                income += amount;
             } else if (key.contains(QLatin1String("igst"))) {
                 parsed.gst += amount;
                 parsed.igst += amount;
             } else if (key.contains(QLatin1String("cgst")) || key.contains(QLatin1String("sgst"))) {
                 parsed.gst += amount;
                 parsed.halves += amount;
-            } else if (key != QLatin1String("roundoff") && amount != 0.0 &&
-                       linesSide(*entry, sale)) {
+            } else if (key != QLatin1String("roundoff") && amount != 0.0) {
                 // Any other ledger on the lines' side is a line of the voucher, posted to its
-                // own ledger; what is left over is the round-off, which the books work out.
-                parsed.lines.push_back({name.trimmed(), amount, entryGstRate(*entry)});
-                parsed.taxable += amount;
+                // own ledger; what is left over is the round-off, which the books work out. One
+                // on the party's side (a discount) is no line the books can keep.
+                if (linesSide(*entry, sale)) {
+                    parsed.lines.push_back({name.trimmed(), amount, entryGstRate(*entry)});
+                    parsed.taxable += amount;
+                } else if (!notTaken.contains(name.trimmed())) {
+                    notTaken << name.trimmed();
+                }
             }
         }
+        parsed.taxable += income != 0.0 ? income : items;
         if (parsed.partyTotal == 0.0 || parsed.taxable == 0.0) return;
+        requireRoundOff(parsed, notTaken);
         stored.insert(parsed.number);
         vouchers.push_back(std::move(parsed));
     }
@@ -430,9 +510,7 @@ public:
     QString leftOutSummary() const {
         QStringList parts;
         for (const QString& kind : leftOutOrder_) {
-            const int n = leftOut_.value(kind);
-            parts << QStringLiteral("%1 %2%3").arg(n).arg(kind,
-                                                          n == 1 ? QString() : QStringLiteral("s"));
+            parts << countOfKind(kind, leftOut_.value(kind));
         }
         if (parts.isEmpty()) return QString();
         return QStringLiteral("Not imported: %1 (this import takes sales and purchases).")
@@ -459,9 +537,9 @@ private:
 
     void leaveOut(const QString& written) {
         QString kind = written.isEmpty() ? QStringLiteral("Voucher") : written;
-        for (const char* known : kLeftOutKinds) {
-            if (kind.compare(QLatin1String(known), Qt::CaseInsensitive) == 0)
-                kind = QLatin1String(known);
+        for (const LeftOutKind& known : kLeftOutKinds) {
+            if (kind.compare(QLatin1String(known.one), Qt::CaseInsensitive) == 0)
+                kind = QLatin1String(known.one);
         }
         if (!leftOut_.contains(kind)) {
             leftOutOrder_ << kind;
@@ -473,8 +551,8 @@ private:
     }
     static int rank(const QString& kind) {
         int i = 0;
-        for (const char* known : kLeftOutKinds) {
-            if (kind == QLatin1String(known)) return i;
+        for (const LeftOutKind& known : kLeftOutKinds) {
+            if (kind == QLatin1String(known.one)) return i;
             ++i;
         }
         return i;
@@ -648,7 +726,7 @@ ImportedColumns importedColumns(const Books& books, const ParsedVoucher& v) {
     for (const ParsedLedgerLine& line : v.lines)
         items << format_ledger_voucher_line(line.name, line.amount, line.gstRate);
     out.items = items.join(QLatin1Char('\n'));
-    out.roundOff = rupees_of(to_paise(v.partyTotal) - to_paise(v.taxable) - to_paise(v.gst));
+    out.roundOff = rupees_of(leftForRoundOff(v));
     return out;
 }
 

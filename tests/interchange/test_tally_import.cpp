@@ -162,7 +162,7 @@ TEST_F(TallyImportTest, FieldsReadAsTheFileCarriesThem) {
         "<STOCKITEM><NAME>Widget</NAME><OPENINGBALANCE> 1,200 PCS</OPENINGBALANCE>"
         "<STANDARDCOST>abc</STANDARDCOST><UDF:HSNCODE xmlns:UDF=\"u\">99</UDF:HSNCODE>"
         "<HSNDETAILS.LIST><HSNCODE>8471</HSNCODE></HSNDETAILS.LIST>"
-        "<RATEDETAILS.LIST><GSTRATEDUTYHEAD>IGST</GSTRATEDUTYHEAD><GSTRATE>12.5</GSTRATE>"
+        "<RATEDETAILS.LIST><GSTRATEDUTYHEAD>IGST</GSTRATEDUTYHEAD><GSTRATE>12.00</GSTRATE>"
         "</RATEDETAILS.LIST><RATEDETAILS.LIST><GSTRATEDUTYHEAD>Cess</GSTRATEDUTYHEAD>"
         "<GSTRATE>1</GSTRATE></RATEDETAILS.LIST></STOCKITEM>"
         "<STOCKITEM NAME=\"Batches\"><OPENINGBATCHALLOCATIONS.LIST><OPENINGQTY>2 KGS</OPENINGQTY>"
@@ -814,7 +814,8 @@ TEST_F(TallyImportTest, AMasterPastTheFormsBoundsRefusesTheWholeFile) {
     const struct {
         const char* why;
         QByteArray body;
-        QString error;  // empty: imported
+        QString error;              // empty: imported
+        const char* gst = nullptr;  // imported: the rate item "Odd" then has
     } rows[] = {
         {"an opening of 1e308", ledger("-1e308"), opening},
         {"an opening of 1e15", ledger("1e15"), opening},
@@ -822,6 +823,15 @@ TEST_F(TallyImportTest, AMasterPastTheFormsBoundsRefusesTheWholeFile) {
         {"an opening just past one lakh crore", ledger("1000000000000.01"), opening},
         {"a GST rate of 1.79e308", item(rate("1.79e308")), gst},
         {"a GST rate off the list", item(rate("3")), gst},
+        {"a rate above a listed one", item(rate("12.5")), gst},
+        {"a rate below a listed one", item(rate("28.7")), gst},
+        {"a fraction of a rate", item(rate("5.5")), gst},
+        {"a rate under one", item(rate("0.25")), gst},
+        {"a listed rate with a decimal", item(rate("18.0")), QString(), "18%"},
+        {"another listed rate", item(rate("5")), QString(), "5%"},
+        {"a listed rate to the paisa", item(rate("18.00")), QString(), "18%"},
+        {"no rate written with decimals", item(rate("0.00")), QString(), "0%"},
+        {"a listed rate written whole", item(rate("18")), QString(), "18%"},
         {"a price past the bound", item("<STANDARDCOST>1e13</STANDARDCOST>"), numbers},
         {"a negative price", item("<STANDARDCOST>-5</STANDARDCOST>"), numbers},
         {"an opening quantity past the bound",
@@ -838,7 +848,12 @@ TEST_F(TallyImportTest, AMasterPastTheFormsBoundsRefusesTheWholeFile) {
             b, file("bounds.xml", kMastersHead + row.body + kMastersTail));
         if (row.error.isEmpty()) {
             EXPECT_TRUE(r.ok()) << row.why << ": " << r.error.toStdString();
-            EXPECT_EQ(numberOf(ledgerNamed(b, "Big")->opening_amount), 1e12);
+            if (row.gst) {
+                ASSERT_TRUE(itemNamed(b, "Odd")) << row.why;
+                EXPECT_EQ(textOf(itemNamed(b, "Odd")->gst), QLatin1String(row.gst)) << row.why;
+            } else {
+                EXPECT_EQ(numberOf(ledgerNamed(b, "Big")->opening_amount), 1e12);
+            }
             continue;
         }
         EXPECT_EQ(r.outcome, ImportResult::Outcome::Failed) << row.why;
@@ -846,5 +861,148 @@ TEST_F(TallyImportTest, AMasterPastTheFormsBoundsRefusesTheWholeFile) {
         EXPECT_TRUE(r.error.contains(QLatin1String("(line "))) << row.why;
         EXPECT_EQ(tablesText(b.conn()), tables) << row.why;
         EXPECT_EQ(listsText(b), lists) << row.why;
+    }
+}
+
+// A voucher as Tally writes one: the items' value stands for the sales ledger only when the file
+// names no sales ledger, an entry on the party's side (a discount) is no line the books keep, and
+// "Round Off" takes nothing but a round-off: a voucher that would leave it a rupee or more
+// refuses the file, naming what was not taken, with the books as they were.
+TEST_F(TallyImportTest, ATallyVoucherPostsItsEntriesAndRoundOffTakesOnlyARoundOff) {
+    Books& b = open();
+    ASSERT_TRUE(import_tally_masters_file(b, goldenTallyFile("masters_small_books.xml")).ok());
+    // `deemed`: "Yes" for a debit, "No" for a credit, empty to leave it to the sign.
+    const auto entry = [](const char* ledger, const char* amount, const char* deemed = "",
+                          bool party = false) {
+        QByteArray e = QByteArray("<LEDGERENTRIES.LIST><LEDGERNAME>") + ledger + "</LEDGERNAME>";
+        if (*deemed) e += QByteArray("<ISDEEMEDPOSITIVE>") + deemed + "</ISDEEMEDPOSITIVE>";
+        if (party) e += "<ISPARTYLEDGER>Yes</ISPARTYLEDGER>";
+        return e + "<AMOUNT>" + amount + "</AMOUNT></LEDGERENTRIES.LIST>";
+    };
+    const auto items = [](const char* amount) {
+        return QByteArray("<ALLINVENTORYENTRIES.LIST><STOCKITEMNAME>Pen</STOCKITEMNAME><AMOUNT>") +
+               amount + "</AMOUNT></ALLINVENTORYENTRIES.LIST>";
+    };
+    const auto voucher = [](const char* kind, const char* number, const char* party,
+                            const QByteArray& entries) {
+        return QByteArray("<ENVELOPE><VOUCHER VCHTYPE=\"") + kind +
+               "\"><DATE>20240610</DATE><VOUCHERNUMBER>" + number +
+               "</VOUCHERNUMBER><PARTYLEDGERNAME>" + party + "</PARTYLEDGERNAME>" + entries +
+               "</VOUCHER></ENVELOPE>";
+    };
+    const struct {
+        const char* why;
+        QByteArray file;
+        Posted posted;  // what the imported voucher posts; empty: refused
+        QString error = QString();
+    } rows[] = {
+        {"a sales ledger and the items it stands for",
+         voucher("Sales", "T-1", "Ravi Stores",
+                 entry("Ravi Stores", "-118.00", "Yes", true) + entry("Sales Account", "100.00") +
+                     items("100.00") + entry("IGST OUTPUT", "18.00")),
+         {{"ravi stores", 11800}, {"sales", -10000}, {"igst output", -1800}}},
+        {"items alone",
+         voucher("Sales", "T-2", "Ravi Stores",
+                 entry("Ravi Stores", "-118.00", "Yes", true) + items("60.00") + items("40.00") +
+                     entry("IGST OUTPUT", "18.00")),
+         {{"ravi stores", 11800}, {"sales", -10000}, {"igst output", -1800}}},
+        {"a purchase's ledger and its items",
+         voucher("Purchase", "T-3", "Mumbai Supplies",
+                 entry("Mumbai Supplies", "118.00", "No", true) +
+                     entry("Purchase Account", "-100.00", "Yes") + items("-100.00") +
+                     entry("IGST INPUT", "-18.00", "Yes")),
+         {{"mumbai supplies", -11800}, {"purchase", 10000}, {"igst input", 1800}}},
+        {"a few paise on the party's side are a round-off",
+         voucher("Sales", "T-4", "Ravi Stores",
+                 entry("Ravi Stores", "-117.70", "Yes", true) + entry("Sales Account", "100.00") +
+                     entry("Discount Allowed", "-0.30", "Yes") + entry("IGST OUTPUT", "18.00")),
+         {{"ravi stores", 11770}, {"sales", -10000}, {"igst output", -1800}, {"round off", 30}}},
+        {"a discount on the party's side of a sale",
+         voucher("Sales", "T-5", "Ravi Stores",
+                 entry("Ravi Stores", "-108.00", "Yes", true) + entry("Sales Account", "100.00") +
+                     entry("Discount Allowed", "-10.00", "Yes") + entry("IGST OUTPUT", "18.00")),
+         {},
+         "Voucher T-5: The ledger 'Discount Allowed' is on the party's side, which this import "
+         "does not take; the ₹10.00 it leaves is more than a round-off. (line 1)"},
+        {"two ledgers on the party's side of a purchase, told by their signs",
+         voucher("Purchase", "T-6", "Mumbai Supplies",
+                 entry("Mumbai Supplies", "113.00", "", true) +
+                     entry("Purchase Account", "-100.00") + entry("IGST INPUT", "-18.00") +
+                     entry("Discount Received", "4.00") + entry("Cash Discount", "1.00")),
+         {},
+         "Voucher T-6: The ledgers 'Discount Received', 'Cash Discount' are on the party's side, "
+         "which this import does not take; the ₹5.00 they leave is more than a round-off. "
+         "(line 1)"},
+        {"a party total a rupee off its entries",
+         voucher("Sales", "T-7", "Ravi Stores",
+                 entry("Ravi Stores", "-119.00", "Yes", true) + entry("Sales Account", "100.00") +
+                     entry("IGST OUTPUT", "18.00")),
+         {},
+         "Voucher T-7: The party's ₹119.00 differs by ₹1.00 from the voucher's other entries, "
+         "more than a round-off. (line 1)"},
+    };
+    int n = 0;
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.why);
+        const QString tables = tablesText(b.conn());
+        const QString lists = listsText(b);
+        const std::size_t sales = b.sales.size();
+        const std::size_t purchases = b.purchases.size();
+        const ImportResult r = import_tally_vouchers_file(
+            b, file(qPrintable(QStringLiteral("tally%1.xml").arg(++n)), row.file));
+        if (!row.error.isEmpty()) {
+            EXPECT_EQ(r.outcome, ImportResult::Outcome::Failed);
+            EXPECT_EQ(r.error.toStdString(), row.error.toStdString());
+            EXPECT_EQ(tablesText(b.conn()), tables);
+            EXPECT_EQ(listsText(b), lists);
+            continue;
+        }
+        ASSERT_TRUE(r.ok()) << r.error.toStdString();
+        Posted posted;
+        if (b.sales.size() > sales) {
+            ASSERT_EQ(b.sales.size(), sales + 1);
+            addPosted(b, *b.sales.back(), &posted);
+        } else {
+            ASSERT_EQ(b.purchases.size(), purchases + 1);
+            addPosted(b, *b.purchases.back(), &posted);
+        }
+        for (auto it = posted.begin(); it != posted.end();)
+            it = it->second == 0 ? posted.erase(it) : std::next(it);
+        EXPECT_EQ(posted, row.posted);
+    }
+    EXPECT_EQ(trialBalance(b), 0);
+}
+
+// The summary names each kind left out in its own plural; a type of the file's own is quoted by
+// name, as no plural of it can be made.
+TEST_F(TallyImportTest, TheSummaryNamesEveryKindLeftOut) {
+    Books& b = open();
+    const auto vouchers = [](std::initializer_list<const char*> kinds) {
+        QByteArray file = "<ENVELOPE>";
+        for (const char* kind : kinds) {
+            file += *kind ? QByteArray("<VOUCHER VCHTYPE=\"") + kind + "\"/>"
+                          : QByteArray("<VOUCHER/>");
+        }
+        return file + "</ENVELOPE>";
+    };
+    const struct {
+        QByteArray file;
+        const char* summary;
+    } rows[] = {
+        {vouchers({"Retail Sales", "Retail Sales"}),
+         "Not imported: 2 \"Retail Sales\" vouchers (this import takes sales and purchases)."},
+        {vouchers({"Retail Sales", "payment", "Payment", "", "Journal", "Contra", "Contra"}),
+         "Not imported: 2 Payments, 1 Journal, 1 Voucher, 1 \"Retail Sales\" voucher, "
+         "2 \"Contra\" vouchers (this import takes sales and purchases)."},
+        {vouchers({"Stock Journal", "Credit Note", "Debit Note", "Debit Note", "Receipt"}),
+         "Not imported: 1 Receipt, 2 Debit Notes, 1 Credit Note, 1 Stock Journal (this import "
+         "takes sales and purchases)."},
+    };
+    int n = 0;
+    for (const auto& row : rows) {
+        const ImportResult r = import_tally_vouchers_file(
+            b, file(qPrintable(QStringLiteral("kinds%1.xml").arg(++n)), row.file));
+        EXPECT_EQ(r.outcome, ImportResult::Outcome::NothingNew) << row.summary;
+        EXPECT_EQ(r.left_out.toStdString(), std::string(row.summary));
     }
 }
