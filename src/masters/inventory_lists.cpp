@@ -380,7 +380,8 @@ void InventoryPage::delete_inventory_item() {
     const QString name =
         zubo::textOf(area_.books().inventory_items[static_cast<std::size_t>(i)]->name);
     ui::Prompts& prompts = ui::Prompts::instance();
-    // Database failures go to the application's handler: an error must not read as "unused".
+    // A failure of the usage test goes to the application's handler: an error must not read as
+    // "unused".
     if (has_transactions_for_inventory(area_.books().conn(), name)) {
         prompts.warning(this, QStringLiteral("Cannot Delete Item"),
                         QStringLiteral("Cannot delete '%1' because it has associated "
@@ -393,7 +394,16 @@ void InventoryPage::delete_inventory_item() {
             this, QStringLiteral("Delete Item"),
             QStringLiteral("Are you sure you want to delete '%1'?").arg(name)))
         return;
-    remove_stock_item(area_.books(), i);
+    try {
+        remove_stock_item(area_.books(), i);
+    } catch (const std::exception& e) {
+        // The item is back in memory and in the file; the operator is told what to do.
+        kLog.error(QStringLiteral("Deleting a stock item failed: ") + zubo::describeException(e));
+        prompts.critical(
+            this, QStringLiteral("Delete Error"),
+            zubo::saveFailureText(QStringLiteral("Unable to delete inventory item."), e));
+        return;
+    }
     area_.global_refresh();
     clear_inventory_edit_form();
 }

@@ -440,8 +440,8 @@ void AccountingPage::delete_ledger() {
         clear_ledger_edit_form();
         return;
     }
-    // Database failures here go to the application's handler: the usage test must not be
-    // taken as "unused" on an error.
+    // A failure of the usage test goes to the application's handler: an error must not be taken
+    // as "unused".
     const int i = *current_edit_index;
     const QString name = zubo::textOf(area_.books().ledgers[i]->name);
     ui::Prompts& prompts = ui::Prompts::instance();
@@ -460,7 +460,15 @@ void AccountingPage::delete_ledger() {
                 .arg(name))) {
         return;
     }
-    remove_ledger(area_.books(), i);
+    try {
+        remove_ledger(area_.books(), i);
+    } catch (const std::exception& e) {
+        // The ledger is back in memory and in the file; the operator is told what to do.
+        kLog.error(QStringLiteral("Deleting a ledger failed: ") + zubo::describeException(e));
+        prompts.critical(this, QStringLiteral("Delete Error"),
+                         zubo::saveFailureText(QStringLiteral("Unable to delete ledger."), e));
+        return;
+    }
     area_.global_refresh();
     empty_text_fields(edit_fields);
     set_amend_buttons_enabled(false);

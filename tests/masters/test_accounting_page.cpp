@@ -529,8 +529,13 @@ TEST_F(AccountingPageTest, AFailedAlterationOrDeletionLeavesTheLedgerAsItWas) {
     EXPECT_EQ(stored(QStringLiteral("SALES")), sales);
     EXPECT_FALSE(area->books().ledger_name_exists(QStringLiteral("sales a/c")));
 
-    // A deletion's failure goes to the application's handler; memory keeps the ledger.
-    EXPECT_ANY_THROW(page->delete_ledger());
+    // A deletion's failure names the remedy too; memory and file keep the ledger.
+    prompts.boxes.clear();
+    page->delete_ledger();
+    ASSERT_EQ(boxTitles(), QStringList{"Delete Error"});
+    EXPECT_EQ(prompts.boxes[0].text.toStdString(),
+              "Unable to delete ledger.\n\nError: database or disk is full\n\nThe disk is full: "
+              "free some space, then save again.");
     EXPECT_EQ(stored(QStringLiteral("SALES")), sales);
     mendLedgerWrites();
 }

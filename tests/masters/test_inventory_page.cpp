@@ -268,6 +268,24 @@ TEST_F(InventoryPageTest, AFailedWriteShowsSaveErrorAndTheRetryIsNoDuplicate) {
     EXPECT_EQ(stored(QStringLiteral("SELECT name FROM inventory")), QStringList{"Pen"});
 }
 
+TEST_F(InventoryPageTest, AFailedDeletionNamesTheRemedyAndKeepsTheItem) {
+    addItem(QStringLiteral("Pen"));
+    load(QStringLiteral("Pen"));
+    // The file refuses to let the row go.
+    area->books().conn().execute(
+        QStringLiteral("CREATE TRIGGER refuse BEFORE DELETE ON inventory BEGIN "
+                       "SELECT RAISE(ABORT, 'database or disk is full'); END"));
+    area->books().conn().commit();
+    prompts.questionAnswers = {true};
+    page->delete_inventory_item();
+    ASSERT_EQ(boxTitles(), QStringList{"Delete Error"});
+    EXPECT_EQ(prompts.boxes[0].text,
+              QStringLiteral("Unable to delete inventory item.\n\nError: database or disk is "
+                             "full\n\nThe disk is full: free some space, then save again."));
+    EXPECT_EQ(area->books().inventory_items.size(), 1u);
+    EXPECT_EQ(stored(QStringLiteral("SELECT name FROM inventory")), QStringList{"Pen"});
+}
+
 TEST_F(InventoryPageTest, RenamingCarriesTheNameIntoStoredLinesOfThatItemOnly) {
     addItem(QStringLiteral("Pen"));
     addItem(QStringLiteral("Blue Pen"));
