@@ -250,6 +250,9 @@ void ReportsWidget::print_all_invoices() {
 
     int exported = 0;
     bool failed = false;
+    // The first failure is named under the count, so that the operator learns why (a folder
+    // that could not be made, a file open in another program).
+    QString firstFailure;
     const auto attempt = [&](const QString& number, const std::function<void()>& write) {
         try {
             write();
@@ -261,6 +264,8 @@ void ReportsWidget::print_all_invoices() {
                          e.message());
         } catch (const std::exception& e) {
             failed = true;
+            if (firstFailure.isEmpty())
+                firstFailure = number + QStringLiteral(": ") + zubo::errorMessage(e);
             kLog.error(QStringLiteral("Batch print of ") + number + QStringLiteral(" failed: ") +
                        zubo::describeException(e));
         }
@@ -329,8 +334,9 @@ void ReportsWidget::print_all_invoices() {
 
     // The folder in the file browser; not opening it is no failure.
     ui::FileOpener::instance().openFile(zubo::pdf::documentsFolder());
-    prompts.information(this, QStringLiteral("Export Complete"),
-                        R::export_complete_text(*kind, exported, failed));
+    QString text = R::export_complete_text(*kind, exported, failed);
+    if (!firstFailure.isEmpty()) text += QStringLiteral("\n\n") + firstFailure;
+    prompts.information(this, QStringLiteral("Export Complete"), text);
 }
 
 void ReportsWidget::fill_cash_voucher_for_edit(bool receipt, const QString& voucher_no) {
