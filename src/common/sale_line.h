@@ -11,7 +11,8 @@ namespace zubo {
 
 struct SaleLineRecord {
     // "item" or "ledger". A line rebuilt from a stored invoice may leave it empty; only
-    // "ledger" makes a ledger line.
+    // "ledger" makes a ledger line. A reprint adds an "unitemised" line for the value the stored
+    // lines do not show (see unitemised()).
     QString entry_type{QStringLiteral("item")};
     // The stock item's or the ledger's name.
     QString name;
@@ -34,6 +35,7 @@ struct SaleLineRecord {
     std::optional<QStringList> serials;
 
     bool isLedger() const { return entry_type == QLatin1String("ledger"); }
+    bool isUnitemised() const { return entry_type == QLatin1String("unitemised"); }
 
     // taxable, gst_amt and total from qty, rate and gst_rate (a ledger line's taxable is its
     // amount, held in rate).
@@ -65,6 +67,23 @@ struct SaleLineRecord {
         line.rate = amount;
         line.gst_rate = gst_rate;
         line.recompute();
+        return line;
+    }
+
+    // The value of a stored invoice that its lines do not show (a sale taken from Tally keeps
+    // none): no quantity or unit, HSN "N/A", and the GST amount as stored rather than worked out
+    // from the rate, which is only shown. recompute() must not be called on it.
+    static SaleLineRecord unitemised(const QString& description, double taxable, double gst,
+                                     double gst_rate) {
+        SaleLineRecord line;
+        line.entry_type = QStringLiteral("unitemised");
+        line.name = description;
+        line.unit = QString();
+        line.rate = taxable;
+        line.gst_rate = gst_rate;
+        line.taxable = taxable;
+        line.gst_amt = gst;
+        line.total = taxable + gst;
         return line;
     }
 };

@@ -1,5 +1,6 @@
 #include "pdf/gst_document.h"
 
+#include <QRegularExpression>
 #include <algorithm>
 #include <cmath>
 
@@ -7,6 +8,7 @@
 #include "common/numbers.h"
 #include "common/records.h"
 #include "pdf/text_wrap.h"
+#include "store/reversal.h"
 #include "store/voucher_entries.h"
 
 namespace zubo::pdf {
@@ -54,6 +56,31 @@ QString gstRateLabel(double rate, bool intraState) {
         return half + QStringLiteral(" + ") + half;
     }
     return fixed(rate, 1) + QLatin1Char('%');
+}
+
+std::optional<UnitemisedRest> unitemised_rest(const QString& items, double rowsTaxable,
+                                              double rowsGst, double storedTaxable,
+                                              double storedGst) {
+    const Paise taxable = to_paise(storedTaxable) - to_paise(rowsTaxable);
+    const Paise gst = to_paise(storedGst) - to_paise(rowsGst);
+    if (taxable <= 0 || gst < 0) return std::nullopt;
+
+    static const QRegularExpression digit(QStringLiteral("[0-9]"));
+    static const QRegularExpression serialLine(QStringLiteral("^serial no:"),
+                                               QRegularExpression::CaseInsensitiveOption);
+    QStringList words;
+    for (const QString& raw : splitLines(items)) {
+        const QString line = raw.trimmed();
+        if (line.isEmpty() || line.contains(digit) || serialLine.match(line).hasMatch()) continue;
+        words << line;
+    }
+    UnitemisedRest rest;
+    rest.description = words.isEmpty() ? QStringLiteral("N/A") : words.join(QStringLiteral(", "));
+    rest.taxable = rupees_of(taxable);
+    rest.gst = rupees_of(gst);
+    rest.gst_rate =
+        std::round(static_cast<double>(gst) * 10000.0 / static_cast<double>(taxable)) / 100.0;
+    return rest;
 }
 
 std::vector<GstAnalysisRow> gstAnalysis(const std::vector<GstDocumentRow>& rows) {

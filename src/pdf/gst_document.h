@@ -10,6 +10,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariantMap>
+#include <optional>
 #include <vector>
 
 #include "pdf/pdf_canvas.h"
@@ -91,6 +92,25 @@ QString orNA(const QString& text);
 
 // Tax label of a row: "9.0% + 9.0%" within the state, "18.0%" across.
 QString gstRateLabel(double rate, bool intraState);
+
+// The part of a stored voucher's taxable value and GST that its printable rows do not show. A
+// voucher taken from Tally keeps only "Imported from Tally" (and its ledger lines) as its items
+// text, so its rows fall short of what was posted; printed as they are, the rows and the GST
+// analysis would contradict the summary under them. The rest is one more row, named by the
+// items text's lines that carry no figures (trimmed, joined with ", "; "N/A" when there are
+// none), carrying its own GST amount so that every figure adds up to the stored ones to the
+// paisa; its rate is worked out from the two and rounded to two decimals.
+struct UnitemisedRest {
+    QString description;
+    double taxable = 0.0;
+    double gst = 0.0;
+    double gst_rate = 0.0;
+};
+// No value when the rows (their sums rounded once to the paisa) reach the stored taxable value,
+// or exceed the stored GST: a damaged row is printed as it reads, never offset by a negative one.
+std::optional<UnitemisedRest> unitemised_rest(const QString& items, double rowsTaxable,
+                                              double rowsGst, double storedTaxable,
+                                              double storedGst);
 
 // The analysis rows: the lines grouped by (HSN, GST rate) in the order each pair first occurs.
 struct GstAnalysisRow {

@@ -119,10 +119,13 @@ pdf::GstDocument document(const PurchaseInvoice& in) {
     for (const PurchaseInvoiceRow& source : in.rows) {
         const PurchaseLineRecord& line = source.line;
         pdf::GstDocumentRow row;
-        row.ledger = line.value(QStringLiteral("entry_type")).toString() == QLatin1String("ledger");
+        const QString type = line.value(QStringLiteral("entry_type")).toString();
+        row.ledger = type == QLatin1String("ledger");
         row.name = line.value(QStringLiteral("name")).toString();
         if (row.ledger) {
             row.hsn = QStringLiteral("SAC");
+        } else if (type == QLatin1String("unitemised")) {
+            row.hsn = QStringLiteral("N/A");
         } else {
             row.hsn = source.item ? textOf(source.item->hsn_code) : QStringLiteral("N/A");
             row.unit = source.item ? textOf(source.item->unit) : QStringLiteral("Pcs");
@@ -218,6 +221,21 @@ PurchaseInvoice purchase_invoice_from_books(const Books& books, const PurchaseRe
             }
         }
         in.rows.push_back(row);
+    }
+    // A bill taken from Tally keeps no item lines: the rest of its stored taxable value and GST
+    // is one row more, so the rows and the analysis add up to the summary.
+    double taxable = 0.0, gst = 0.0;
+    for (const PurchaseInvoiceRow& row : in.rows) {
+        taxable += row.line.value(QStringLiteral("total")).toDouble();
+        gst += row.line.value(QStringLiteral("gst_amount")).toDouble();
+    }
+    if (const auto rest = pdf::unitemised_rest(textOf(purchase.items), taxable, gst,
+                                               printedAmount(purchase.taxable_amount),
+                                               printedAmount(purchase.gst_amount))) {
+        PurchaseLineRecord line = row(QStringLiteral("unitemised"), rest->description, 0.0,
+                                      rest->taxable, rest->taxable, rest->gst_rate);
+        line[QStringLiteral("gst_amount")] = rest->gst;
+        in.rows.push_back({line, std::nullopt});
     }
     return in;
 }

@@ -39,7 +39,9 @@ struct PurchaseInvoice {
     PurchaseRecord record;
     // The supplier's ledger; no value for an empty name or one without a ledger.
     std::optional<LedgerRecord> supplier;
-    // parse_purchase_lines of the record's items, each with its stock item.
+    // parse_purchase_lines of the record's items, each with its stock item; when they fall short
+    // of the stored taxable value (a bill taken from Tally), one "unitemised" row more for the
+    // rest of it and of the GST (pdf::unitemised_rest), printed with HSN "N/A" and no quantity.
     std::vector<PurchaseInvoiceRow> rows;
     // The record's GST as the books posted it (by the split the bill keeps), so the printed
     // CGST, SGST and IGST are the amounts in the INPUT ledgers.

@@ -4,6 +4,7 @@
 
 #include "common/logging.h"
 #include "common/numbers.h"
+#include "pdf/gst_document.h"
 #include "store/database.h"
 #include "store/reversal.h"
 
@@ -99,6 +100,21 @@ std::vector<SaleLineRecord> reprint_rows_from_items_text(const Books& books, con
         rows.push_back(std::move(row));
         lastWasItem = true;
     }
+    return rows;
+}
+
+std::vector<SaleLineRecord> reprint_rows(const Books& books, const SaleRecord& sale) {
+    const QString items = textOf(sale.items);
+    std::vector<SaleLineRecord> rows = reprint_rows_from_items_text(books, items);
+    double taxable = 0.0, gst = 0.0;
+    for (const SaleLineRecord& row : rows) {
+        taxable += row.taxable;
+        gst += row.gst_amt;
+    }
+    if (const auto rest = pdf::unitemised_rest(items, taxable, gst, numberOf(sale.taxable_amount),
+                                               numberOf(sale.gst_amount)))
+        rows.push_back(SaleLineRecord::unitemised(rest->description, rest->taxable, rest->gst,
+                                                  rest->gst_rate));
     return rows;
 }
 

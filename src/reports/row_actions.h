@@ -38,6 +38,11 @@ LedgerPtr reprint_customer(const Books& books, const QVariant& customer);
 // rate, so that the rows add up to the stored taxable value and tax; every other line is
 // skipped, as is a line whose numbers do not read.
 std::vector<SaleLineRecord> reprint_rows_from_items_text(const Books& books, const QString& items);
+// The rows a stored sale is reprinted with: reprint_rows_from_items_text of its items text, and
+// when those fall short of its stored taxable value (a sale taken from Tally), one unitemised
+// row more for the rest of its taxable value and GST (pdf::unitemised_rest), so that the rows,
+// the GST analysis and the summary all show the stored figures.
+std::vector<SaleLineRecord> reprint_rows(const Books& books, const SaleRecord& sale);
 
 // Whether a stored date, as "yyyy-MM-dd" text, lies within the period, both ends included.
 bool dated_within(const QVariant& date, const Period& period);

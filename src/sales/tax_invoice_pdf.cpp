@@ -50,9 +50,9 @@ pdf::GstDocument document(const TaxInvoice& in) {
         row.name = line.name;
         row.hsn = row.ledger ? QStringLiteral("SAC")
                              : (line.hsn.isEmpty() ? QStringLiteral("N/A") : line.hsn);
-        row.qty = row.ledger ? QString() : fixed(line.qty, 1);
-        row.unit =
-            row.ledger ? QString() : (line.unit.isEmpty() ? QStringLiteral("Pcs") : line.unit);
+        const bool counted = !row.ledger && !line.isUnitemised();
+        row.qty = counted ? fixed(line.qty, 1) : QString();
+        row.unit = counted ? (line.unit.isEmpty() ? QStringLiteral("Pcs") : line.unit) : QString();
         row.rate = line.rate;
         row.gst_rate = line.gst_rate;
         row.taxable = line.taxable;

@@ -62,8 +62,7 @@ void reprintSale(DashboardWidget& area, const QString& invoice_no, bool open_fil
         throw zubo::ZuboError(QStringLiteral("Sales Invoice '") + invoice_no +
                               QStringLiteral("' not found."));
     const zubo::LedgerPtr customer = R::reprint_customer(books, sale->customer);
-    std::vector<zubo::SaleLineRecord> rows =
-        R::reprint_rows_from_items_text(books, zubo::textOf(sale->items));
+    std::vector<zubo::SaleLineRecord> rows = R::reprint_rows(books, *sale);
     if (rows.empty())
         throw zubo::ZuboError(QStringLiteral("No printable item rows found in invoice '") +
                               invoice_no + QStringLiteral("'."));

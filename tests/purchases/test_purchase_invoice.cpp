@@ -9,6 +9,7 @@
 #include <set>
 
 #include "common/errors.h"
+#include "common/numbers.h"
 #include "pdf/base14_metrics.h"
 #include "pdf/recording_canvas.h"
 #include "pdf/text_wrap.h"
@@ -413,6 +414,73 @@ TEST_F(PurchaseInvoiceFromBooks, TakesThePostedSplitAndTheStockItems) {
     c = draw(purchase_invoice_from_books(books, r));
     EXPECT_EQ(textAtOrNothing(c, 1, 125, 153), QStringLiteral("IGST: 0.05"));
     EXPECT_EQ(textAtOrNothing(c, 1, 22, 185), QStringLiteral("(GST: 20.0%)"));
+}
+
+// A bill taken from Tally keeps "Imported from Tally" and its ledger lines as its items text:
+// the rest of its stored taxable value and GST prints as one row named by that text, so that
+// the rows and the analysis add up to the summary. A bill whose rows already add up, or go past
+// a stored figure, prints its rows alone.
+TEST_F(PurchaseInvoiceFromBooks, TheValueTheRowsDoNotShowPrintsAsOneRow) {
+    const QString tally = QStringLiteral("Imported from Tally");
+    const QString freight = QStringLiteral("Ledger: Freight @₹100.00 (GST 18.0%)");
+    const struct {
+        const char* what;
+        QString items;
+        double taxable, gst;
+        std::size_t rows;
+        std::vector<const char*> lines;  // whole baselines of page 1
+    } cases[] = {
+        {"imported",
+         tally,
+         1000,
+         180,
+         1,
+         {"1 Imported from Tally N/A 1000.00 1000.00 1180.00", "(GST: 9.0% + 9.0%)",
+          "N/A 1000.00 9.0%: 90.00 9.0%: 90.00 180.00"}},
+        {"imported with a ledger line",
+         tally + QLatin1Char('\n') + freight,
+         1100.50,
+         198.09,
+         2,
+         {"1 Freight SAC 100.00 100.00 118.00", "2 Imported from Tally N/A 1000.50 1000.50 1180.59",
+          "SAC 100.00 9.0%: 9.00 9.0%: 9.00 18.00", "N/A 1000.50 9.0%: 90.05 9.0%: 90.04 180.09"}},
+        // Two rates in one sum: the rate shown is worked out from it (13.67%), the tax is the
+        // stored one.
+        {"several lines without figures, mixed rates",
+         QStringLiteral("  Imported from Tally \nPer bill"),
+         300,
+         41,
+         1,
+         {"1 Imported from Tally, Per bill N/A 300.00 300.00 341.00",
+          "N/A 300.00 6.8%: 20.50 6.8%: 20.50 41.00"}},
+        {"rows that add up", kSteel, 300, 54, 1, {"7214 300.00 9.0%: 27.00 9.0%: 27.00 54.00"}},
+        {"stored taxable value below the rows'", kSteel, 200, 36, 1, {}},
+        {"stored GST below the rows'", kSteel, 400, 50, 1, {}},
+    };
+    Books& books = newBooks(firm());
+    books.ledgers.push_back(std::make_shared<LedgerRecord>(
+        ledger(QStringLiteral("Sharma Traders"), QStringLiteral("Sundry Creditors"),
+               QStringLiteral("08BBBBB1111B1Z5"))));
+    books._rebuild_ledger_indexes();
+    books.inventory_items.push_back(std::make_shared<InventoryItemRecord>(
+        stockItem(QStringLiteral("Steel Rod"), QStringLiteral("7214"), QStringLiteral("Kg"))));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        PurchaseRecord r = bill(1).record;
+        r.items = c.items;
+        r.taxable_amount = c.taxable;
+        r.gst_amount = c.gst;
+        r.net_amount = c.taxable + c.gst;
+        const PurchaseInvoice in = purchase_invoice_from_books(books, r);
+        EXPECT_EQ(in.rows.size(), c.rows);
+        const QStringList lines = zubo::testing::textLines(draw(in), 1);
+        for (const char* line : c.lines)
+            EXPECT_TRUE(lines.contains(QString::fromUtf8(line)))
+                << line << "\n"
+                << lines.join(QLatin1Char('\n')).toStdString();
+        EXPECT_TRUE(lines.contains(QStringLiteral("Taxable Value: ") + fixed(c.taxable)));
+        EXPECT_TRUE(lines.filter(QStringLiteral("2 Steel Rod")).isEmpty());
+    }
 }
 
 // The written file as a viewer reads it: "Documents/B_101_Purchase.pdf", standard fonts only.

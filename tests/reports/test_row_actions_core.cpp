@@ -3,6 +3,7 @@
 // when the table yields none) and the "Export Complete" texts.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <ostream>
 
 #include "reports/row_actions.h"
@@ -117,6 +118,59 @@ TEST_F(ReprintReaderTest, LinesThatYieldNoRows) {
         "",
     };
     for (const char* text : texts) EXPECT_TRUE(read(QString::fromUtf8(text)).empty()) << text;
+}
+
+// A sale taken from Tally keeps "Imported from Tally" (and its ledger lines): the rows read
+// from its text are followed by one for the rest of its stored taxable value and GST, so they
+// add up to the stored figures to the paisa. Rows that add up, or pass either stored figure
+// (a damaged row), come back as read.
+TEST_F(ReprintReaderTest, TheStoredValueTheRowsDoNotShowIsOneRowMore) {
+    const struct {
+        const char* what;
+        const char* items;
+        double taxable, gst;
+        const char* rest;  // "name|taxable|gst|rate", empty for none
+    } cases[] = {
+        {"imported", "Imported from Tally", 1000, 180, "Imported from Tally|1000|180|18"},
+        {"imported with a ledger line", "Imported from Tally\nLedger: Freight @₹50.00 (GST 5.0%)",
+         1050.01, 182.51, "Imported from Tally|1000.01|180.01|18"},
+        {"lines without figures, trimmed and joined", " Imported from Tally \nPer bill\n", 300, 41,
+         "Imported from Tally, Per bill|300|41|13.67"},
+        {"a line with figures that does not read names nothing", "Pen x1.2.3 @₹50.00 (GST 18.0%)",
+         50, 9, "N/A|50|9|18"},
+        {"rows that add up", "Pen x2.00 @₹50.00 (GST 18.0%)", 100, 18, ""},
+        {"taxable value below the rows'", "Pen x2.00 @₹50.00 (GST 18.0%)", 90, 18, ""},
+        {"GST below the rows'", "Pen x2.00 @₹50.00 (GST 18.0%)", 150, 10, ""},
+        {"no value at all", "Imported from Tally", 0, 0, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        SaleRecord sale;
+        sale.items = QString::fromUtf8(c.items);
+        sale.taxable_amount = c.taxable;
+        sale.gst_amount = c.gst;
+        const std::vector<SaleLineRecord> read =
+            reprint_rows_from_items_text(*books_, sale.items.toString());
+        const std::vector<SaleLineRecord> rows = reprint_rows(*books_, sale);
+        ASSERT_EQ(rows.size(), read.size() + (*c.rest ? 1 : 0));
+        if (!*c.rest) continue;
+        const SaleLineRecord& rest = rows.back();
+        EXPECT_TRUE(rest.isUnitemised());
+        EXPECT_EQ(QStringLiteral("%1|%2|%3|%4")
+                      .arg(rest.name)
+                      .arg(rest.taxable)
+                      .arg(rest.gst_amt)
+                      .arg(rest.gst_rate),
+                  QString::fromUtf8(c.rest));
+        EXPECT_EQ(rest.hsn + "|" + rest.unit, QStringLiteral("N/A|"));
+        double taxable = 0.0, gst = 0.0;
+        for (const SaleLineRecord& row : rows) {
+            taxable += row.taxable;
+            gst += row.gst_amt;
+        }
+        EXPECT_EQ(std::llround(taxable * 100), std::llround(c.taxable * 100));
+        EXPECT_EQ(std::llround(gst * 100), std::llround(c.gst * 100));
+    }
 }
 
 TEST_F(ReprintReaderTest, CustomerByTrimmedExactName) {

@@ -96,7 +96,7 @@ protected:
             }));
         sales = area->sales_page;
         ASSERT_TRUE(sales);
-        sales->generate_pdf_hook = [this](sales::SalesVoucherWidget& p, const QString&,
+        sales->generate_pdf_hook = [this](sales::SalesVoucherWidget& p, const QString& number,
                                           const zubo::LedgerPtr& customer, double, double,
                                           double net, bool open_file) {
             WriterCall call;
@@ -112,7 +112,7 @@ protected:
             call.net = net;
             call.open_file = open_file;
             calls.push_back(call);
-            if (failWriter) throw zubo::ZuboError(QStringLiteral("disk full"));
+            if (failWriter || number == failOn) throw zubo::ZuboError(QStringLiteral("disk full"));
             if (noFolder) {
                 const QString path = QStringLiteral("/home/op/Documents/INV-000.pdf");
                 throw zubo::DocumentNotWritten(path, zubo::documentWriteReason(path, QString()));
@@ -157,6 +157,7 @@ protected:
     QPointer<sales::SalesVoucherWidget> sales;
     std::vector<WriterCall> calls;
     bool failWriter = false;
+    QString failOn;  // the one invoice the writer fails on
     bool noFolder = false;
     QStringList logLines;
 };
@@ -292,12 +293,23 @@ TEST_F(RowActionsTest, ReprintLendsTheStoredRowsAndDateAndAlwaysTakesThePagesBac
     EXPECT_EQ(prompts.boxes.back().kind, ui::BoxKind::Warning);
     noFolder = false;
 
-    // A sale imported from Tally has no readable line: the writer is not called.
+    // A sale imported from Tally has no readable line: its stored value is one row, named by
+    // its text, with no quantity or unit.
     prompts.boxes.clear();
     page->print_sales_invoice_by_no(QStringLiteral("INV-002"));
-    EXPECT_EQ(calls.size(), 3u);
+    ASSERT_EQ(calls.size(), 4u);
+    EXPECT_EQ(calls[3].rows, (QStringList{"Imported from Tally 0 100 18 N/A  "}));
+    EXPECT_TRUE(prompts.boxes.empty()) << lastBox().toStdString();
+    // One with no stored value has nothing to print: the writer is not called.
+    zubo::Database& db = area->books().conn();
+    addSale(db, "INV-003", "Local Party", "2026-05-11", 0, 0, 0, "Credit",
+            QStringLiteral("Imported from Tally"));
+    db.commit();
+    area->books().load_sales();
+    page->print_sales_invoice_by_no(QStringLiteral("INV-003"));
+    EXPECT_EQ(calls.size(), 4u);
     EXPECT_EQ(lastBox(), QStringLiteral("Print Error|Could not generate sales PDF."));
-    EXPECT_TRUE(logged(QStringLiteral("No printable item rows found in invoice 'INV-002'.")));
+    EXPECT_TRUE(logged(QStringLiteral("No printable item rows found in invoice 'INV-003'.")));
     page->print_sales_invoice_by_no(QStringLiteral("INV-404"));
     EXPECT_TRUE(logged(QStringLiteral("Sales Invoice 'INV-404' not found.")));
 
@@ -317,6 +329,9 @@ TEST_F(RowActionsTest, AReprintPrintsTheLedgerLinesSoItsRowsAddUpToTheStoredFigu
                               "18.0%)"));
     addSale(db, "INV-011", "Local Party", "2026-05-12", 50, 9, 59, "Credit",
             QString::fromUtf8("Ledger: Freight @₹50.00 (GST 18.0%)"));
+    // As the Tally import stores a sale: its item value is in the taxable value only.
+    addSale(db, "INV-012", "Local Party", "2026-05-12", 1050, 182.5, 1232.5, "Credit",
+            QString::fromUtf8("Imported from Tally\nLedger: Freight @₹50.00 (GST 5.0%)"));
     db.commit();
     area->books().load_sales();
     const QString documents = QDir::home().filePath(QStringLiteral("Documents"));
@@ -344,6 +359,22 @@ TEST_F(RowActionsTest, AReprintPrintsTheLedgerLinesSoItsRowsAddUpToTheStoredFigu
     const QString ledgerOnly = zubo::testing::pdfText(documents + QStringLiteral("/INV-011.pdf"));
     EXPECT_TRUE(ledgerOnly.simplified().contains(QStringLiteral("1 Freight SAC 50.00 50.00 59.00")))
         << ledgerOnly.toStdString();
+
+    // The value its lines do not show is one row more, and every figure adds up to the stored
+    // ones: 50.00 + 1000.00 of taxable value, 2.50 + 180.00 of GST.
+    page->handle_action(QStringLiteral("print"), QStringLiteral("INV-012"),
+                        QStringLiteral("Sales"));
+    EXPECT_TRUE(prompts.boxes.empty()) << lastBox().toStdString();
+    const QString imported =
+        zubo::testing::pdfText(documents + QStringLiteral("/INV-012.pdf")).simplified();
+    for (const char* shown :
+         {"1 Freight SAC 50.00 50.00 52.50", "2 Imported from Tally N/A 1000.00 1000.00 1180.00",
+          "(GST: 9.0% + 9.0%)", "Taxable Value: 1050.00", "CGST: 91.25", "SGST: 91.25",
+          "Total Tax: 182.50", "Grand Total: INR 1232.50", "SAC 50.00 2.5%: 1.25 2.5%: 1.25 2.50",
+          "N/A 1000.00 9.0%: 90.00 9.0%: 90.00 180.00"}) {
+        EXPECT_TRUE(imported.contains(QLatin1String(shown))) << shown << "\n"
+                                                             << imported.toStdString();
+    }
 }
 
 // Ctrl+P on a row of every kind with the real writers: a file no program opens, or one that
@@ -406,10 +437,11 @@ TEST_F(RowActionsTest, BatchPrintCoversThePagesPeriodAndCountsAFailure) {
     drill(QStringLiteral("Sales Report"), QStringLiteral("April 2026"));
     ASSERT_TRUE(print_all_btn()->isVisible());
     ASSERT_TRUE(print_all_btn()->isEnabled());
+    failOn = QStringLiteral("INV-002");
     print_all_btn()->click();
     // The period is 20-04-2026 to 20-05-2026, not the drilled April: INV-000 (15 April) is
-    // left out, INV-002 (imported from Tally) fails.
-    ASSERT_EQ(calls.size(), 1u);
+    // left out, INV-002 fails.
+    ASSERT_EQ(calls.size(), 2u);
     EXPECT_EQ(calls[0].date, QDate(2026, 5, 3));
     EXPECT_FALSE(calls[0].open_file);
     EXPECT_EQ(lastBox(), QStringLiteral("Export Complete|1 sales invoices exported to Documents.\n"

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QStringList>
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -107,6 +109,26 @@ inline int columnRules(const pdf::RecordingCanvas& c, int page) {
         if (near(l.x, l.x2) && !near(l.y, l.y2)) ++n;
     }
     return n;
+}
+
+// The texts of each baseline of the page, top down, each line's texts left to right (by the
+// x they are drawn at) joined with a blank: "1 Pen N/A 2.0 Pcs 100.00 200.00 236.00".
+inline QStringList textLines(const pdf::RecordingCanvas& c, int page) {
+    std::vector<pdf::PdfOp> ops = c.texts(page);
+    std::stable_sort(ops.begin(), ops.end(), [](const pdf::PdfOp& a, const pdf::PdfOp& b) {
+        return near(a.y, b.y) ? a.x < b.x : a.y > b.y;
+    });
+    QStringList lines;
+    double lastY = 0.0;
+    for (const pdf::PdfOp& op : ops) {
+        if (op.text.isEmpty()) continue;
+        if (!lines.isEmpty() && near(op.y, lastY))
+            lines.back() += QLatin1Char(' ') + op.text;
+        else
+            lines << op.text;
+        lastY = op.y;
+    }
+    return lines;
 }
 
 }  // namespace zubo::testing
