@@ -446,8 +446,7 @@ TEST_F(RowActionsTest, BatchPrintCoversThePagesPeriodAndCountsAFailure) {
     EXPECT_FALSE(calls[0].open_file);
     EXPECT_EQ(lastBox(), QStringLiteral("Export Complete|1 sales invoices exported to Documents.\n"
                                         "Some invoices could not be exported.\n\n"
-                                        "INV-002: No printable item rows found in invoice "
-                                        "'INV-002'."));
+                                        "INV-002: disk full"));
     EXPECT_EQ(opener.opened.value(0), QDir::homePath() + QStringLiteral("/Documents"));
     EXPECT_TRUE(QDir(QDir::homePath() + QStringLiteral("/Documents")).exists());
 
