@@ -11,6 +11,8 @@
 #include <cstdio>
 #include <exception>
 #include <filesystem>
+#include <map>
+#include <string>
 #include <system_error>
 #include <vector>
 
@@ -96,12 +98,6 @@ private:
     int saved_ = -1;
 };
 
-QString quoted(const QString& identifier) {
-    QString q = identifier;
-    q.replace(QLatin1Char('"'), QStringLiteral("\"\""));
-    return QLatin1Char('"') + q + QLatin1Char('"');
-}
-
 // Attaches a file as backup_db for the life of the object.
 class Attached {
 public:
@@ -132,20 +128,28 @@ void endLeftoverTransaction(Books& books) {
     books.require_in_step();
 }
 
-QSet<QString> attachedColumns(Database& db, const char* table) {
-    QSet<QString> columns;
-    Statement info = db.prepare(QStringLiteral("PRAGMA backup_db.table_info(") +
-                                quoted(QString::fromLatin1(table)) + QStringLiteral(")"));
-    const int nameColumn = info.columnIndex(QStringLiteral("name"));
-    while (info.step()) columns.insert(info.text(nameColumn));
-    return columns;
-}
-
 // The largest row identifier a restore takes: every integer up to it is exact as a double too,
 // and it leaves the whole-table savers, which number every row they write anew, room for more
 // saves than any books will ever make. A file at SQLite's own maximum would fail every later
 // insert with "database or disk is full".
 constexpr qint64 kMaxRowId = qint64(1) << 53;
+
+// How far each table of the file had numbered its rows: its sequence, the largest identifier it
+// ever gave (deleted rows' included), where that is a whole number. A file without
+// AUTOINCREMENT tables keeps none, and then its rows are all there is to go by.
+std::map<std::string, qint64> attachedSequences(Database& db) {
+    std::map<std::string, qint64> sequences;
+    if (!db.scalar(QStringLiteral("SELECT 1 FROM backup_db.sqlite_master WHERE type = 'table' "
+                                  "AND name = 'sqlite_sequence'"))
+             .isValid()) {
+        return sequences;
+    }
+    Statement st = db.prepare(QStringLiteral(
+        "SELECT name, max(seq) FROM backup_db.sqlite_sequence WHERE typeof(name) = 'text' AND "
+        "typeof(seq) = 'integer' AND seq > 0 GROUP BY name"));
+    while (st.step()) sequences[st.text(0).toStdString()] = st.integer(1);
+    return sequences;
+}
 
 // The columns of each table that hold an amount or a balance, and the column that names a row
 // for the operator.
@@ -226,9 +230,10 @@ bool gstTaken(const QVariant& value) {
 // books' own table cannot hold, or a figure past the books' bounds, refuses the whole file
 // with the row it is in.
 void checkAttachedValues(Database& db) {
+    const std::map<std::string, qint64> sequences = attachedSequences(db);
     for (const TableFigures& figures : tableFigures()) {
         const QString table = QString::fromLatin1(figures.table);
-        const QString from = QStringLiteral(" FROM backup_db.") + quoted(table);
+        const QString from = QStringLiteral(" FROM backup_db.") + quotedIdentifier(table);
         const QVariant badId = db.scalar(
             QStringLiteral("SELECT quote(id)") + from +
                 QStringLiteral(" WHERE typeof(id) <> 'integer' OR id < 1 OR id > ? LIMIT 1"),
@@ -237,6 +242,17 @@ void checkAttachedValues(Database& db) {
             throw ZuboError(QStringLiteral("The file's %1 table holds a row numbered %2; the books "
                                            "number their rows with whole numbers from 1 to %3.")
                                 .arg(table, badId.toString())
+                                .arg(kMaxRowId));
+        }
+        // The books never give a number twice: the restore goes on from the file's sequence,
+        // which must leave room for the rows saved after it.
+        const auto sequence = sequences.find(figures.table);
+        if (sequence != sequences.end() && sequence->second > kMaxRowId) {
+            throw ZuboError(QStringLiteral("The file's %1 table has numbered its rows up to %2; "
+                                           "the books number their rows with whole numbers from "
+                                           "1 to %3.")
+                                .arg(table)
+                                .arg(sequence->second)
                                 .arg(kMaxRowId));
         }
         const QVariant twice =
@@ -260,7 +276,7 @@ void checkAttachedValues(Database& db) {
             }
         }
 
-        const QSet<QString> has = attachedColumns(db, figures.table);
+        const QSet<QString> has = tableColumns(db, figures.table, "backup_db");
         struct Check {
             QString column;
             bool (*taken)(const QVariant&);
@@ -284,10 +300,10 @@ void checkAttachedValues(Database& db) {
                      checks.end());
         if (checks.empty()) continue;
         const QString label = has.contains(QLatin1String(figures.label))
-                                  ? quoted(QString::fromLatin1(figures.label))
+                                  ? quotedIdentifier(QString::fromLatin1(figures.label))
                                   : QStringLiteral("id");
         QStringList columns;
-        for (const Check& c : checks) columns << quoted(c.column);
+        for (const Check& c : checks) columns << quotedIdentifier(c.column);
         Statement rows = db.prepare(QStringLiteral("SELECT id, ") + label + QStringLiteral(", ") +
                                     columns.join(QStringLiteral(", ")) + from);
         while (rows.step()) {
@@ -357,7 +373,7 @@ void dropEverything(Database& db) {
     bool first = true;
     for (const Object& object : objects) {
         db.execute(QStringLiteral("DROP ") + QLatin1String(object.keyword) +
-                   QStringLiteral(" IF EXISTS main.") + quoted(object.name));
+                   QStringLiteral(" IF EXISTS main.") + quotedIdentifier(object.name));
         if (first) step("drop");
         first = false;
     }
@@ -366,16 +382,28 @@ void dropEverything(Database& db) {
 // The books' own tables, made afresh, take the file's rows column by column, in the order of
 // their identifiers. Nothing of the file's own schema comes along: no index, trigger, check,
 // key, sequence or table form of it can refuse or break a later save. Columns of the file that
-// are none of ours are left behind. The sequence of each table follows its copied rows.
+// are none of ours are left behind. Each table's sequence goes on from where the file's had
+// got to, or from its last row when the file kept none: an identifier once given, to a row
+// deleted since included, is never given again.
 void copyRows(Database& db) {
+    const std::map<std::string, qint64> sequences = attachedSequences(db);
     for (const char* table : tables::kAll) {
-        const QSet<QString> has = attachedColumns(db, table);
+        const QSet<QString> has = tableColumns(db, table, "backup_db");
         createBooksTable(db, table, has);
         const QString columns = booksTableColumns(table, has).join(QStringLiteral(", "));
         db.execute(QStringLiteral("INSERT INTO main.") + QLatin1String(table) +
                    QStringLiteral(" (") + columns + QStringLiteral(") SELECT ") + columns +
                    QStringLiteral(" FROM backup_db.") + QLatin1String(table) +
                    QStringLiteral(" ORDER BY id"));
+        const auto sequence = sequences.find(table);
+        if (sequence == sequences.end()) continue;
+        // The insert left the sequence at the last copied row, or none for an empty table.
+        const QString name = QString::fromLatin1(table);
+        db.execute(QStringLiteral("DELETE FROM main.sqlite_sequence WHERE name = ?"), {name});
+        db.execute(QStringLiteral("INSERT INTO main.sqlite_sequence (name, seq) SELECT ?, "
+                                  "max(?, coalesce(max(id), 0)) FROM main.") +
+                       QLatin1String(table),
+                   {name, QVariant(sequence->second)});
     }
     step("copy");
 }
@@ -447,7 +475,19 @@ BackupOutcome write_backup(Books& books, const QString& path, const QByteArray& 
     return outcome;
 }
 
+namespace {
+
+// An empty file opens as an empty database with or without a key: no probe takes it for a
+// backup, and why_no_password_opens says what it is.
+bool isEmptyFile(const QString& path) {
+    const QFileInfo info(path);
+    return info.isFile() && info.size() == 0;
+}
+
+}  // namespace
+
 bool probe_plain_file(const QString& path, bool mute) {
+    if (isEmptyFile(path)) return false;
     const MutedStderr muted(mute);
     try {
         return isPlainDatabase(path);
@@ -457,6 +497,7 @@ bool probe_plain_file(const QString& path, bool mute) {
 }
 
 bool probe_key(const QString& path, const QByteArray& key, bool mute) {
+    if (isEmptyFile(path)) return false;
     const MutedStderr muted(mute);
     try {
         Database probe(path, 0, Database::OpenMode::ReadOnly);
@@ -475,23 +516,23 @@ QString why_no_password_opens(const QString& path) {
     const QString shownPath = QDir::toNativeSeparators(path);
     QFile file(path);
     if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly)) {
-        return QStringLiteral("The file %1 cannot be read.").arg(shownPath);
+        return refusal(QStringLiteral("The file %1 cannot be read.").arg(shownPath));
     }
     const qint64 size = file.size();
-    if (size == 0) return QStringLiteral("The file %1 is empty: it is no backup.").arg(shownPath);
+    if (size == 0) {
+        return refusal(QStringLiteral("The file %1 is empty: it is no backup.").arg(shownPath));
+    }
     static const QByteArray kPlainHeader("SQLite format 3", 16);  // with its closing zero byte
     if (file.read(kPlainHeader.size()) == kPlainHeader) {
-        return QStringLiteral(
-                   "The file %1 is an unencrypted database that does not open: it is "
-                   "damaged.")
-            .arg(shownPath);
+        return refusal(QStringLiteral("The file %1 is an unencrypted database that does not open: "
+                                      "it is damaged.")
+                           .arg(shownPath));
     }
     // Every database, encrypted or not, is made of pages of 512 bytes or a multiple of them.
     if (size % 512 != 0) {
-        return QStringLiteral(
-                   "The file %1 is no backup: it is neither a database nor an "
-                   "encrypted backup file.")
-            .arg(shownPath);
+        return refusal(QStringLiteral("The file %1 is no backup: it is neither a database nor an "
+                                      "encrypted backup file.")
+                           .arg(shownPath));
     }
     return QString();
 }

@@ -35,14 +35,15 @@ QString proposed_backup_name();
 
 // The key probes of a restore; each opens the file read-only and changes nothing. With `mute`
 // the process's standard error goes to the null device meanwhile (native libraries may write
-// there when a file does not open).
+// there when a file does not open). Neither takes an empty file: it opens as an empty database
+// under any key, and is no backup.
 bool probe_plain_file(const QString& path, bool mute = true);
 bool probe_key(const QString& path, const QByteArray& key, bool mute = true);
 
-// For a file that passed neither probe: why no password can open it as a backup (it cannot be
-// read, it is empty, its size is none a database can have, or it is an unencrypted database that
-// does not open), so that no password is asked for it. Empty when it may be a backup under a
-// password of its own.
+// For a file that passed neither probe: the refusal to show, ending "Nothing was changed.", when
+// no password can open it as a backup (it cannot be read, it is empty, its size is none a
+// database can have, or it is an unencrypted database that does not open), so that no password
+// is asked for it. Empty when it may be a backup under a password of its own.
 QString why_no_password_opens(const QString& path);
 
 // What the refusal of a typed password says.

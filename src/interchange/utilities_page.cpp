@@ -2,7 +2,6 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QFileInfo>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -364,13 +363,6 @@ void perform_restore(ui::WorkArea& area, QWidget* parent) {
         prompts.getOpenFileName(parent, QStringLiteral("Select Backup File"), kDbFilter);
     if (!path || path->isEmpty()) return;
 
-    // An empty file opens as an empty database with or without a key: it is no backup at all.
-    if (QFileInfo(*path).isFile() && QFileInfo(*path).size() == 0) {
-        prompts.critical(parent, QStringLiteral("Restore Error"),
-                         zubo::interchange::why_no_password_opens(*path) +
-                             QStringLiteral(" Nothing was changed."));
-        return;
-    }
     QByteArray key;
     if (zubo::interchange::probe_plain_file(*path)) {
         key.clear();
@@ -380,8 +372,7 @@ void perform_restore(ui::WorkArea& area, QWidget* parent) {
                !why.isEmpty()) {
         // No password opens what is no database: asking for one would only end in "Incorrect
         // password" about a file that never had one.
-        prompts.critical(parent, QStringLiteral("Restore Error"),
-                         why + QStringLiteral(" Nothing was changed."));
+        prompts.critical(parent, QStringLiteral("Restore Error"), why);
         return;
     } else {
         const auto typed = prompts.getPassword(parent, QStringLiteral("Backup Decryption"),

@@ -232,8 +232,9 @@ void Books::init_database() {
     // anew: memory and file are in step again.
     out_of_step_ = false;
     conn_ = connect_db();
-    // An encrypted file under our key that holds another program's tables (one an earlier
-    // conversion took in whole, say) is never upgraded into: its tables would end up beside ours.
+    // A file under our key that holds none of our tables, or one of ours in another shape, is
+    // never upgraded into: ours would end up beside another program's. Tables of anyone else
+    // beside the books (an earlier conversion or restore took them in whole) are let be.
     try {
         requireBooksFile(*conn_, db_path);
     } catch (...) {

@@ -40,8 +40,6 @@ bool injectedFault(ConversionStep step) {
     return hook && hook(step);
 }
 
-QString quoted(const char* table) { return QString::fromLatin1(table); }
-
 bool fileHasContent(const QString& path) {
     const QFileInfo info(path);
     return info.exists() && info.isFile() && info.size() > 0;
@@ -63,9 +61,9 @@ QHash<QString, qint64> tableCounts(Database& db) {
         exists.reset();
         exists.bindText(1, QString::fromLatin1(table));
         if (!exists.step()) continue;
-        counts.insert(
-            QString::fromLatin1(table),
-            db.scalar(QStringLiteral("SELECT COUNT(*) FROM ") + quoted(table)).toLongLong());
+        counts.insert(QString::fromLatin1(table),
+                      db.scalar(QStringLiteral("SELECT COUNT(*) FROM ") + quotedIdentifier(table))
+                          .toLongLong());
     }
     return counts;
 }
@@ -128,9 +126,10 @@ void convertPlainDatabaseIfNeeded(const QString& dbPath, const QByteArray& passp
     }
     if (source.isEmpty()) return;
 
-    // Only an older version's books are converted. Anything else is someone's file: writing it
-    // (encrypting it, adding our tables beside its own) would destroy what another program
-    // keeps there, so it is left byte for byte as it is.
+    // Only an older version's books are converted (the export takes every table of the file,
+    // so a table another program kept beside them comes along untouched). Anything else is
+    // someone's file: writing it (encrypting it, adding our tables beside its own) would destroy
+    // what another program keeps there, so it is left byte for byte as it is.
     {
         Database probe(source, busyTimeoutMs, Database::OpenMode::ReadOnly);
         const QString why = whyNotTheseBooks(probe, "main", BooksShape::BooksFile);
@@ -225,24 +224,23 @@ ForeignBooksFile::ForeignBooksFile(const QString& path, const QString& what_it_h
       path_(path),
       what_(what_it_holds) {}
 
-namespace {
-
-QString quotedName(const QString& name) {
+QString quotedIdentifier(const QString& name) {
     QString q = name;
     q.replace(QLatin1Char('"'), QStringLiteral("\"\""));
     return QLatin1Char('"') + q + QLatin1Char('"');
 }
 
-// The column names of a table in `schema` (main or a database we attached).
-QSet<QString> columnsIn(Database& db, const char* schema, const QString& table) {
+QSet<QString> tableColumns(Database& db, const char* table, const char* schema) {
     QSet<QString> columns;
     Statement info =
         db.prepare(QStringLiteral("PRAGMA ") + QLatin1String(schema) +
-                   QStringLiteral(".table_info(") + quotedName(table) + QStringLiteral(")"));
+                   QStringLiteral(".table_info(") + quotedIdentifier(table) + QStringLiteral(")"));
     const int nameColumn = info.columnIndex(QStringLiteral("name"));
     while (info.step()) columns.insert(info.text(nameColumn));
     return columns;
 }
+
+namespace {
 
 // Of the columns every version of the books has had, those a table lacks, sorted.
 QStringList missingBooksColumns(const char* table, const QSet<QString>& has) {
@@ -267,7 +265,8 @@ QString namesList(QStringList names) {
 
 }  // namespace
 
-QString whyNotTheseBooks(Database& db, const char* schema, BooksShape rule) {
+QString whyNotTheseBooks(Database& db, const char* schema, BooksShape rule,
+                         QStringList* otherTables) {
     QSet<QString> ours;
     QStringList others;
     {
@@ -285,15 +284,17 @@ QString whyNotTheseBooks(Database& db, const char* schema, BooksShape rule) {
             }
         }
     }
-    if (rule == BooksShape::BooksFile) {
-        if (ours.isEmpty() && others.isEmpty()) return QStringLiteral("it holds no tables");
-        if (!others.isEmpty()) {
-            return (others.size() == 1 ? QStringLiteral("it holds the table %1, which these "
-                                                        "books do not have")
-                                       : QStringLiteral("it holds the tables %1, which these "
-                                                        "books do not have"))
-                .arg(namesList(others));
-        }
+    others.sort();
+    if (otherTables) *otherTables = others;
+    // Books beside which another program keeps a table of its own are still these books; a
+    // file with none of our tables is not.
+    if (rule == BooksShape::BooksFile && ours.isEmpty()) {
+        if (others.isEmpty()) return QStringLiteral("it holds no tables");
+        return (others.size() == 1 ? QStringLiteral("it holds the table %1, which these "
+                                                    "books do not have")
+                                   : QStringLiteral("it holds the tables %1, which these "
+                                                    "books do not have"))
+            .arg(namesList(others));
     }
     for (const char* table : tables::kAll) {
         const QString name = QString::fromLatin1(table);
@@ -301,7 +302,7 @@ QString whyNotTheseBooks(Database& db, const char* schema, BooksShape rule) {
             if (rule == BooksShape::Backup) return QStringLiteral("it holds no %1 table").arg(name);
             continue;
         }
-        const QStringList missing = missingBooksColumns(table, columnsIn(db, schema, name));
+        const QStringList missing = missingBooksColumns(table, tableColumns(db, table, schema));
         if (!missing.isEmpty()) {
             return QStringLiteral("its %1 table has no column %2")
                 .arg(name, missing.join(QStringLiteral(", ")));
@@ -353,7 +354,7 @@ const TableDecl& tableDecl(const char* table) {
             for (const QString& index : uniques) {
                 QStringList columns;
                 Statement cols = fresh.prepare(QStringLiteral("PRAGMA index_info(") +
-                                               quotedName(index) + QStringLiteral(")"));
+                                               quotedIdentifier(index) + QStringLiteral(")"));
                 while (cols.step()) columns << cols.text(2);
                 decl.constraints << QStringLiteral("UNIQUE(") + columns.join(QStringLiteral(", ")) +
                                         QLatin1Char(')');
@@ -403,17 +404,20 @@ void requireBooksFile(Database& db, const QString& path) {
             .toLongLong() == 0) {
         return;
     }
-    const QString why = whyNotTheseBooks(db, "main", BooksShape::BooksFile);
+    QStringList others;
+    const QString why = whyNotTheseBooks(db, "main", BooksShape::BooksFile, &others);
     if (!why.isEmpty()) throw ForeignBooksFile(path, why);
-}
-
-QSet<QString> tableColumns(Database& db, const char* table) {
-    QSet<QString> columns;
-    Statement info =
-        db.prepare(QStringLiteral("PRAGMA table_info(") + quoted(table) + QStringLiteral(")"));
-    const int nameColumn = info.columnIndex(QStringLiteral("name"));
-    while (info.step()) columns.insert(info.text(nameColumn));
-    return columns;
+    if (!others.isEmpty()) {
+        log().warning(
+            QStringLiteral("The books file %1 also holds %2 %3, which these books do "
+                           "not have; %4 left as %5 and never written.")
+                .arg(
+                    path,
+                    others.size() == 1 ? QStringLiteral("the table") : QStringLiteral("the tables"),
+                    namesList(others),
+                    others.size() == 1 ? QStringLiteral("it is") : QStringLiteral("they are"),
+                    others.size() == 1 ? QStringLiteral("it is") : QStringLiteral("they are")));
+    }
 }
 
 namespace {
@@ -482,8 +486,8 @@ const char kSeedDate[] = "2026-06-13";
 // the books half upgraded under a commit.
 bool addColumn(Database& db, const char* table, const char* definition) {
     try {
-        db.execute(QStringLiteral("ALTER TABLE ") + quoted(table) + QStringLiteral(" ADD COLUMN ") +
-                   QString::fromLatin1(definition));
+        db.execute(QStringLiteral("ALTER TABLE ") + quotedIdentifier(table) +
+                   QStringLiteral(" ADD COLUMN ") + QString::fromLatin1(definition));
         return true;
     } catch (const DatabaseError& e) {
         if (e.message().startsWith(QLatin1String("duplicate column name"))) return false;
@@ -530,13 +534,13 @@ void fillNewNetAmount(Database& db, const char* table, const QSet<QString>& colu
                             : QStringLiteral(
                                   " SET net_amount = COALESCE(taxable_amount + "
                                   "gst_amount, 0)");
-    db.execute(QStringLiteral("UPDATE ") + quoted(table) + sql);
+    db.execute(QStringLiteral("UPDATE ") + quotedIdentifier(table) + sql);
 }
 
 // Older notes keep their number and mode under the sales column names. Only rows whose value
 // would change are written: a start on current books must not rewrite every page of the table.
 void fillNoteNumberAndMode(Database& db, const char* table, const QSet<QString>& columns) {
-    const QString t = quoted(table);
+    const QString t = quotedIdentifier(table);
     if (columns.contains(QStringLiteral("voucher_no")) &&
         columns.contains(QStringLiteral("note_no"))) {
         db.execute(
@@ -614,7 +618,7 @@ void fillGstSplit(Database& db, const char* table, const char* party_column,
             interState.insert(key, !code.isEmpty() && code != firm_code);
         }
     }
-    const QString t = quoted(table);
+    const QString t = quotedIdentifier(table);
     db.execute(QStringLiteral("UPDATE ") + t + QStringLiteral(" SET gst_split = '") +
                kGstSplitCgstSgst + QStringLiteral("'"));
     std::vector<std::int64_t> igst;

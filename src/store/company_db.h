@@ -68,18 +68,20 @@ private:
 // Whether a database holds these books, read from its tables alone (indexes, triggers and views
 // are not looked at): empty when it does, else why not, in a phrase that starts with "it".
 // `schema` is "main" or the name of a database we attached. Columns the upgrade adds may be
-// missing (older versions' files); columns of our own tables beyond ours are let be.
+// missing (older versions' files); columns of our own tables beyond ours are let be, and so are
+// tables that are none of ours: `otherTables`, when given, receives their names, sorted.
 enum class BooksShape {
-    // A backup: every table of the books is there; other tables are let be (a restore takes
-    // only ours).
+    // A backup: every table of the books is there (a restore takes only ours).
     Backup,
-    // The file the books are kept in: any of our tables (an older version lacks the later
-    // ones, createTables adds them), at least one, and none of anyone else's.
+    // The file the books are kept in: at least one of our tables (an older version lacks the
+    // later ones, createTables adds them).
     BooksFile,
 };
-QString whyNotTheseBooks(Database& db, const char* schema, BooksShape rule);
+QString whyNotTheseBooks(Database& db, const char* schema, BooksShape rule,
+                         QStringList* otherTables = nullptr);
 // Before the books file is written at start: a file without any table is new books; one with
 // tables must hold these books (BooksShape::BooksFile), else ForeignBooksFile naming `path`.
+// Tables of anyone else beside ours are never written nor dropped; a warning names them.
 void requireBooksFile(Database& db, const QString& path);
 
 // Creates `table` in the main database as a new file has it (our own declarations, defaults and
@@ -97,8 +99,11 @@ enum class ConversionStep { Export, Verify, MoveAside, MoveIntoPlace, RemoveLeft
 // removes it.
 void setConversionFaultHook(std::function<bool(ConversionStep)> hook);
 
-// The column names of a table ("PRAGMA table_info"); the name must be one of tables::kAll.
-QSet<QString> tableColumns(Database& db, const char* table);
+// The column names of a table in `schema` (main or a database we attached); none when the
+// table is not there.
+QSet<QString> tableColumns(Database& db, const char* table, const char* schema = "main");
+// A name as SQL reads it between double quotes, whatever it holds.
+QString quotedIdentifier(const QString& name);
 
 // Creates missing tables, adds missing columns, fills columns from their older names, seeds the
 // announcements, commits. All of it in one transaction, so an interrupted upgrade is redone

@@ -448,10 +448,6 @@ TEST_F(BackupRestoreTest, ARestoreBringsBackRowsNeverTheFilesShape) {
                  db, tables::kSales, QStringLiteral("id INTEGER PRIMARY KEY AUTOINCREMENT"),
                  QStringLiteral("id INTEGER PRIMARY KEY"), QStringLiteral(" WITHOUT ROWID"));
          }},
-        {"sqlite_sequence at its maximum",
-         [](Database& db) {
-             db.execute(QStringLiteral("UPDATE sqlite_sequence SET seq = 9223372036854775807"));
-         }},
         {"a trigger that empties the ledgers at every sale, and a view",
          [](Database& db) {
              db.execute(QStringLiteral(
@@ -524,6 +520,10 @@ TEST_F(BackupRestoreTest, RowsPastTheBooksBoundsRefuseTheFile) {
          "holds \"1.79e308\" as gst of "},
         {"an opening quantity past one lakh crore", "UPDATE inventory SET opening_qty = '1e13'",
          "as opening_qty of "},
+        // Refused, not capped: the rows saved after it would be numbered past the bound.
+        {"sqlite_sequence at its maximum", "UPDATE sqlite_sequence SET seq = 9223372036854775807",
+         "The file's ledgers table has numbered its rows up to 9223372036854775807; the books "
+         "number their rows with whole numbers from 1 to 9007199254740992."},
         {"one serial of an item twice",
          "INSERT INTO inventory_serials (item_name, serial_no, status) VALUES ('Blue Pen', "
          "'S1', 'available'), ('Blue Pen', 'S1', 'sold')",
@@ -561,5 +561,75 @@ TEST_F(BackupRestoreTest, RowsPastTheBooksBoundsRefuseTheFile) {
         EXPECT_TRUE(r.safety_copy.isEmpty()) << "refused before anything was done";
         EXPECT_EQ(tablesText(b.conn()), before);
         EXPECT_EQ(listsText(b), lists);
+    }
+    SaleDraft sale;
+    sale.invoice_no = QStringLiteral("AFTER-1");
+    sale.customer_text = QStringLiteral("Ravi Stores");
+    sale.date = QDate(2026, 6, 1);
+    sale.lines = {make_sale_ledger_line(QStringLiteral("SALES"), 100.0, 18)};
+    EXPECT_NO_THROW(store_sale(b, sale));
+}
+
+// The books never give an identifier twice, a deleted row's included: a restore goes on from
+// where the backup's numbering had got to, and a backup without one from its last row.
+TEST_F(BackupRestoreTest, ARestoredTableGoesOnNumberingPastEveryIdentifierGiven) {
+    Books& b = openFilled();
+    auto sale = [&b](const char* number) {
+        SaleDraft draft;
+        draft.invoice_no = QString::fromLatin1(number);
+        draft.customer_text = QStringLiteral("Ravi Stores");
+        draft.date = QDate(2026, 6, 1);
+        draft.lines = {make_sale_ledger_line(QStringLiteral("SALES"), 100.0, 18)};
+        store_sale(b, draft);
+        return b.conn()
+            .scalar(QStringLiteral("SELECT id FROM sales WHERE invoice_no = ?"), {draft.invoice_no})
+            .toLongLong();
+    };
+    const qint64 deleted = sale("LAST-1");
+    ASSERT_GT(deleted, 0);
+    ASSERT_EQ(b.delete_transaction(QStringLiteral("Sales"), QStringLiteral("LAST-1")).outcome,
+              DeletionResult::Outcome::Deleted);
+    QMap<QString, qint64> given;
+    {
+        Statement st = b.conn().prepare(QStringLiteral("SELECT name, seq FROM sqlite_sequence"));
+        while (st.step()) given.insert(st.text(0), st.integer(1));
+    }
+    ASSERT_GE(given.value(QStringLiteral("sales")), deleted);
+
+    const QString backup = path("after_delete.db");
+    ASSERT_TRUE(write_backup(b, backup, kPassphrase).ok);
+    // The same file with a sequence that is no number: its rows are all there is to go by.
+    const QString textSequence =
+        plainCopy(b, "text_sequence.db",
+                  {QStringLiteral("UPDATE sqlite_sequence SET seq = 'many' WHERE name = 'sales'")});
+    const struct {
+        const char* why;
+        QString file;
+        QByteArray key;
+        bool keepsTheDeletedId;
+    } rows[] = {
+        {"a backup taken after the last sale was deleted", backup, kPassphrase, true},
+        {"a backup whose sales sequence is text", textSequence, QByteArray(), false},
+    };
+    int n = 0;
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.why);
+        alterSomething(b);
+        const RestoreOutcome r = restore_from_file(b, row.file, row.key, kPassphrase);
+        ASSERT_TRUE(r.ok) << r.error.toStdString();
+        Statement st = b.conn().prepare(QStringLiteral("SELECT name, seq FROM sqlite_sequence"));
+        while (st.step()) {
+            if (!row.keepsTheDeletedId && st.text(0) == QLatin1String("sales")) continue;
+            EXPECT_GE(st.integer(1), given.value(st.text(0))) << st.text(0).toStdString();
+        }
+        const qint64 next = sale(qPrintable(QStringLiteral("NEXT-%1").arg(++n)));
+        if (row.keepsTheDeletedId) {
+            EXPECT_GT(next, deleted) << "the deleted sale's identifier was given again";
+        } else {
+            EXPECT_GT(next, b.conn()
+                                .scalar(QStringLiteral("SELECT max(id) FROM sales WHERE "
+                                                       "invoice_no NOT LIKE 'NEXT-%'"))
+                                .toLongLong());
+        }
     }
 }

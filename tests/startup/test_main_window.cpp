@@ -218,7 +218,9 @@ TEST(MainWindow, AnotherProgramsDatabaseAtTheBooksPathIsNamedAndLeftAlone) {
     const QString text = prompts.boxes[0].text;
     EXPECT_TRUE(text.contains(QDir::toNativeSeparators(path))) << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("not these books"))) << text.toStdString();
-    EXPECT_TRUE(text.contains(QStringLiteral("the table journal"))) << text.toStdString();
+    // Its own table beside a ledgers of another shape: the shape is what makes it no books.
+    EXPECT_TRUE(text.contains(QStringLiteral("its ledgers table has no column address")))
+        << text.toStdString();
     EXPECT_FALSE(text.contains(QStringLiteral("restart the app"))) << text.toStdString();
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), before);

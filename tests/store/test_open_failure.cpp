@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <functional>
 
+#include "common/logging.h"
 #include "store/books_fixture.h"
 #include "store/company_db.h"
 #include "store/data_folder.h"
@@ -183,14 +184,11 @@ TEST_F(OpenFailureTest, ADatabaseThatIsNotTheseBooksIsLeftByteForByte) {
           QStringLiteral("INSERT INTO ledgers (account, balance) VALUES ('Rent', 500)")},
          "its ledgers table has no column address, bank_account, bank_branch, bank_ifsc, "
          "closing_amount"},
-        {"books with another program's table beside them",
+        {"a ledgers table of another shape beside another program's table",
          {},
-         {QStringLiteral("CREATE TABLE ledgers (id INTEGER PRIMARY KEY AUTOINCREMENT, name TEXT, "
-                         "group_name TEXT, closing_type TEXT, closing_amount REAL, bank_account "
-                         "TEXT, bank_branch TEXT, bank_ifsc TEXT, address TEXT, gst_number TEXT, "
-                         "gst_type TEXT)"),
+         {QStringLiteral("CREATE TABLE ledgers (id INTEGER PRIMARY KEY, account TEXT)"),
           QStringLiteral("CREATE TABLE foo (a)")},
-         "it holds the table foo, which these books do not have"},
+         "its ledgers table has no column address"},
         {"a plain database without tables",
          {},
          {QStringLiteral("PRAGMA user_version = 7")},
@@ -200,6 +198,14 @@ TEST_F(OpenFailureTest, ADatabaseThatIsNotTheseBooksIsLeftByteForByte) {
          {QStringLiteral("CREATE TABLE foo (id INTEGER PRIMARY KEY, body TEXT)"),
           QStringLiteral("INSERT INTO foo (body) VALUES ('kept by someone else')")},
          "it holds the table foo, which these books do not have"},
+        {"a file under our key whose sales table has another shape",
+         ourKey,
+         {QStringLiteral("CREATE TABLE ledgers (id INTEGER PRIMARY KEY AUTOINCREMENT, name TEXT, "
+                         "group_name TEXT, closing_type TEXT, closing_amount REAL, bank_account "
+                         "TEXT, bank_branch TEXT, bank_ifsc TEXT, address TEXT, gst_number TEXT, "
+                         "gst_type TEXT)"),
+          QStringLiteral("CREATE TABLE sales (id INTEGER PRIMARY KEY, invoice TEXT)")},
+         "its sales table has no column customer"},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.what);
@@ -254,6 +260,71 @@ TEST_F(OpenFailureTest, ADatabaseThatIsNotTheseBooksIsLeftByteForByte) {
                   .toLongLong(),
               0);
     EXPECT_EQ(bytesOf(beside), besideBytes);
+}
+
+// Books beside which another program keeps a table are still these books: they open, and the
+// other table is neither written nor dropped; one warning names it. A plain older version's
+// books with such a table are converted, the table coming along as it is.
+TEST_F(OpenFailureTest, ATableOfAnotherProgramBesideTheBooksIsLetBe) {
+    const QString olderLedgers = QStringLiteral(
+        "CREATE TABLE ledgers (id INTEGER PRIMARY KEY AUTOINCREMENT, name TEXT, group_name TEXT, "
+        "closing_type TEXT, closing_amount REAL, bank_account TEXT, bank_branch TEXT, bank_ifsc "
+        "TEXT, address TEXT, gst_number TEXT, gst_type TEXT)");
+    const struct {
+        const char* what;
+        bool plain;
+    } rows[] = {
+        {"books under our key, as an earlier conversion or restore left them", false},
+        {"an older version's plain books", true},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        closeBooks();
+        QFile::remove(dbPath());
+        QDir().mkpath(QFileInfo(dbPath()).path());
+        if (row.plain) {
+            Database file(dbPath(), 0);
+            file.execute(olderLedgers);
+            file.execute(
+                QStringLiteral("INSERT INTO ledgers (name, group_name, closing_type, "
+                               "closing_amount) VALUES ('Rent', 'Expenses', 'DR', 500)"));
+            file.execute(QStringLiteral("CREATE TABLE foo (id INTEGER PRIMARY KEY, body TEXT)"));
+            file.execute(QStringLiteral("INSERT INTO foo (body) VALUES ('kept by someone else')"));
+            file.commit();
+        } else {
+            Books& b = openBooks();
+            b.conn().execute(
+                QStringLiteral("CREATE TABLE foo (id INTEGER PRIMARY KEY, body TEXT)"));
+            b.conn().execute(
+                QStringLiteral("INSERT INTO foo (body) VALUES ('kept by someone else')"));
+            b.conn().commit();
+            closeBooks();
+        }
+
+        QStringList warnings;
+        setLogSink([&warnings](LogLevel level, const QString& line) {
+            if (level == LogLevel::Warning && line.contains(QLatin1String("foo"))) warnings << line;
+        });
+        Books* opened = nullptr;
+        EXPECT_NO_THROW(opened = &openBooks());
+        setLogSink({});
+        ASSERT_NE(opened, nullptr);
+        EXPECT_FALSE(isPlainDatabase(dbPath()));
+        EXPECT_FALSE(opened->ledgers.empty());
+        if (row.plain) {
+            EXPECT_TRUE(opened->find_ledger_by_name(QStringLiteral("Rent")));
+        }
+        EXPECT_EQ(opened->conn().scalar(QStringLiteral("SELECT group_concat(body) FROM foo")),
+                  QVariant(QStringLiteral("kept by someone else")));
+        EXPECT_EQ(opened->conn().scalar(
+                      QStringLiteral("SELECT sql FROM sqlite_master WHERE name = 'foo'")),
+                  QVariant(QStringLiteral("CREATE TABLE foo (id INTEGER PRIMARY KEY, body TEXT)")));
+        ASSERT_EQ(warnings.size(), 1) << warnings.join(QLatin1Char('\n')).toStdString();
+        EXPECT_TRUE(warnings[0].contains(
+            QStringLiteral("also holds the table foo, which these books do not have; it is left "
+                           "as it is and never written.")))
+            << warnings[0].toStdString();
+    }
 }
 
 // A save that fails for a reason the operator must mend outside the program says which.
