@@ -282,7 +282,7 @@ struct ParsedVoucher {
     QString partyLedger;  // the ledger of the party entry
     QString date;         // yyyy-MM-dd
     double partyTotal = 0.0;
-    // The sales or purchase ledger's entries (without any, the items' value) and the lines.
+    // The sales or purchase ledger's entries, the items' value and the lines (see the reader).
     double taxable = 0.0;
     double gst = 0.0;
     // The tax as the file's own ledger entries split it: to CGST or SGST, to IGST.
@@ -382,9 +382,14 @@ constexpr Paise kRoundOffBelow = 100;
 // "Round Off" takes only a round-off. A voucher that would leave it more has entries the import
 // cannot keep (a discount on the party's side) or does not add up; it refuses the file, naming
 // what it did not take, before anything changes.
-void requireRoundOff(const ParsedVoucher& v, const QStringList& notTaken) {
+bool leavesOnlyARoundOff(const ParsedVoucher& v) {
     const Paise left = leftForRoundOff(v);
-    if (left > -kRoundOffBelow && left < kRoundOffBelow) return;
+    return left > -kRoundOffBelow && left < kRoundOffBelow;
+}
+
+void requireRoundOff(const ParsedVoucher& v, const QStringList& notTaken) {
+    if (leavesOnlyARoundOff(v)) return;
+    const Paise left = leftForRoundOff(v);
     const QString amount = QStringLiteral("₹") + fixed(rupees_of(left < 0 ? -left : left), 2);
     if (notTaken.isEmpty()) {
         throw ZuboError(QStringLiteral("Voucher %1: The party's ₹%2 differs by %3 from the "
@@ -450,8 +455,6 @@ public:
             parsed.buyer = voucher.childText(field).value_or(QString()).trimmed();
         }
 
-        // The items' value stands for the sales or purchase ledger only where the file names no
-        // such ledger: Tally writes one or the other for the same money, never both.
         double items = 0.0;
         double income = 0.0;
         QStringList notTaken;
@@ -496,7 +499,22 @@ public:
                 }
             }
         }
-        parsed.taxable += income != 0.0 ? income : items;
+        // Items and a sales or purchase ledger entry are two amounts where our own files write
+        // them (a ledger line naming the sales ledger beside item lines), but one where a file
+        // repeats the items' value on the ledger. Both count, unless both leave more than a
+        // round-off and one of them alone does not.
+        const double ledgerLines = parsed.taxable;
+        parsed.taxable = ledgerLines + income + items;
+        if (income != 0.0 && items != 0.0 && !leavesOnlyARoundOff(parsed)) {
+            for (const double alone : {income, items}) {
+                ParsedVoucher trial = parsed;
+                trial.taxable = ledgerLines + alone;
+                if (leavesOnlyARoundOff(trial)) {
+                    parsed.taxable = trial.taxable;
+                    break;
+                }
+            }
+        }
         if (parsed.partyTotal == 0.0 || parsed.taxable == 0.0) return;
         requireRoundOff(parsed, notTaken);
         stored.insert(parsed.number);

@@ -901,6 +901,11 @@ TEST_F(TallyImportTest, ATallyVoucherPostsItsEntriesAndRoundOffTakesOnlyARoundOf
                  entry("Ravi Stores", "-118.00", "Yes", true) + entry("Sales Account", "100.00") +
                      items("100.00") + entry("IGST OUTPUT", "18.00")),
          {{"ravi stores", 11800}, {"sales", -10000}, {"igst output", -1800}}},
+        {"items beside a sales ledger entry of other money, as the export writes them",
+         voucher("Sales", "T-8", "Ravi Stores",
+                 entry("Ravi Stores", "-141.60", "Yes", true) + items("100.00") +
+                     entry("Sales Account", "20.00") + entry("IGST OUTPUT", "21.60")),
+         {{"ravi stores", 14160}, {"sales", -12000}, {"igst output", -2160}}},
         {"items alone",
          voucher("Sales", "T-2", "Ravi Stores",
                  entry("Ravi Stores", "-118.00", "Yes", true) + items("60.00") + items("40.00") +
