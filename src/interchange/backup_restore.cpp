@@ -351,29 +351,12 @@ QString refusal(const QString& why) {
     return text + QLatin1Char(' ') + nothing;
 }
 
-// Drops every table, view and trigger of the main database; the type word comes from this list.
-void dropEverything(Database& db) {
-    struct Object {
-        const char* keyword;
-        QString name;
-    };
-    std::vector<Object> objects;
-    {
-        Statement st = db.prepare(QStringLiteral(
-            "SELECT name, type FROM main.sqlite_master WHERE type IN ('table', 'view', 'trigger') "
-            "AND name NOT LIKE 'sqlite_%'"));
-        while (st.step()) {
-            const QString type = st.text(1);
-            const char* keyword = type == QLatin1String("table")  ? "TABLE"
-                                  : type == QLatin1String("view") ? "VIEW"
-                                                                  : "TRIGGER";
-            objects.push_back({keyword, st.text(0)});
-        }
-    }
+// Drops the books' own tables (their indexes and triggers go with them). A table another
+// program keeps beside the books is none of the restore's business and stays as it is.
+void dropBooksTables(Database& db) {
     bool first = true;
-    for (const Object& object : objects) {
-        db.execute(QStringLiteral("DROP ") + QLatin1String(object.keyword) +
-                   QStringLiteral(" IF EXISTS main.") + quotedIdentifier(object.name));
+    for (const char* table : tables::kAll) {
+        db.execute(QStringLiteral("DROP TABLE IF EXISTS main.") + QLatin1String(table));
         if (first) step("drop");
         first = false;
     }
@@ -580,7 +563,7 @@ RestoreOutcome restore_from_file(Books& books, const QString& path, const QByteA
     try {
         const Attached attached(db, path, key);
         TransactionGuard guard(db);
-        dropEverything(db);
+        dropBooksTables(db);
         copyRows(db);
         // The upgrade a start runs: an older file's rows get the columns added since.
         createTables(db, books.firmStateCode(), false);

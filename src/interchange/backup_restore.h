@@ -5,9 +5,9 @@
 // keeps the older backup. A restore checks the file (quick_check, every table of the books with
 // its columns, bar those the upgrade adds, and every figure within the books' bounds) before it
 // touches anything, keeps a copy of the current books in the data folder as the way back, and
-// then, in one transaction that commits once or not at all, drops everything, makes the books'
-// own tables afresh and copies the file's rows into them: the rows come back, never the shape of
-// the file.
+// then, in one transaction that commits once or not at all, drops the books' tables, makes them
+// afresh and copies the file's rows into them: the rows come back, never the shape of the file.
+// A table of another program beside the books is left as it is.
 #pragma once
 
 #include <QByteArray>

@@ -288,7 +288,11 @@ QString whyNotTheseBooks(Database& db, const char* schema, BooksShape rule,
     if (otherTables) *otherTables = others;
     // Books beside which another program keeps a table of its own are still these books; a
     // file with none of our tables is not.
-    if (rule == BooksShape::BooksFile && ours.isEmpty()) {
+    // Every version of the books has kept its ledgers; a file of someone else's tables that
+    // shares a common name with one of ours (announcements, say) is not taken for them.
+    const bool someoneElses =
+        ours.isEmpty() || (!others.isEmpty() && !ours.contains(QLatin1String(tables::kLedgers)));
+    if (rule == BooksShape::BooksFile && someoneElses) {
         if (others.isEmpty()) return QStringLiteral("it holds no tables");
         return (others.size() == 1 ? QStringLiteral("it holds the table %1, which these "
                                                     "books do not have")

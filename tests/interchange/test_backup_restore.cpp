@@ -89,8 +89,17 @@ TEST_F(BackupRestoreTest, BackupRestoresEveryRowAndReloadsTheLists) {
     alterSomething(b);
     ASSERT_NE(tablesText(b.conn()), tables);
 
+    // Another program's table beside the books is none of the restore's business.
+    b.conn().execute(QStringLiteral("CREATE TABLE foo (a TEXT)"));
+    b.conn().execute(QStringLiteral("INSERT INTO foo VALUES ('kept')"));
+    b.conn().commit();
+
     const RestoreOutcome restored = restore_from_file(b, backup, kPassphrase, kPassphrase);
     ASSERT_TRUE(restored.ok) << restored.error.toStdString();
+    EXPECT_EQ(b.conn().scalar(QStringLiteral("SELECT a FROM foo")).toString(),
+              QStringLiteral("kept"));
+    b.conn().execute(QStringLiteral("DROP TABLE foo"));
+    b.conn().commit();
     EXPECT_EQ(tablesText(b.conn()), tables);
     EXPECT_EQ(listsText(b), lists);
     EXPECT_EQ(b.sales.size(), 2u);

@@ -189,6 +189,12 @@ TEST_F(OpenFailureTest, ADatabaseThatIsNotTheseBooksIsLeftByteForByte) {
          {QStringLiteral("CREATE TABLE ledgers (id INTEGER PRIMARY KEY, account TEXT)"),
           QStringLiteral("CREATE TABLE foo (a)")},
          "its ledgers table has no column address"},
+        {"another program's database sharing a table name with the books",
+         {},
+         {QStringLiteral("CREATE TABLE announcements (id INTEGER PRIMARY KEY AUTOINCREMENT, "
+                         "title TEXT, message TEXT, date TEXT, type TEXT)"),
+          QStringLiteral("CREATE TABLE subscribers (email TEXT)")},
+         "it holds the table subscribers, which these books do not have"},
         {"a plain database without tables",
          {},
          {QStringLiteral("PRAGMA user_version = 7")},
