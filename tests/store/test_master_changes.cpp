@@ -149,42 +149,28 @@ void dropZeros(Posted& p) {
         it = it->second == 0 ? p.ledgers.erase(it) : std::next(it);
 }
 
-template <class List, class Field>
-void collect(const Books& b, const List& list, Field field, const QString& number, Posted& p) {
-    for (const auto& rec : list)
-        if (textOf((*rec).*field) == number) addRecord(b, *rec, p);
-    dropZeros(p);
+// Calls visit(kind, list, number field) for each of the eight voucher lists.
+template <class Visit>
+void eachVoucherList(const Books& b, Visit&& visit) {
+    visit(kSale, b.sales, &SaleRecord::invoice_no);
+    visit(kPurchase, b.purchases, &PurchaseRecord::invoice_no);
+    visit(kDebitNote, b.debit_notes, &DebitNoteRecord::note_no);
+    visit(kCreditNote, b.credit_notes, &CreditNoteRecord::note_no);
+    visit(kReceipt, b.receipts, &ReceiptRecord::voucher_no);
+    visit(kPayment, b.payments, &PaymentRecord::voucher_no);
+    visit(kJournal, b.journal_entries, &JournalEntryRecord::voucher_no);
+    visit(kStockJournal, b.stock_journals, &StockJournalRecord::voucher_no);
 }
 
 // What the stored voucher of that kind and number posts now, worked out from its record.
 Posted postedNow(const Books& b, int kind, const QString& number) {
     Posted p;
-    switch (kind) {
-        case kSale:
-            collect(b, b.sales, &SaleRecord::invoice_no, number, p);
-            break;
-        case kPurchase:
-            collect(b, b.purchases, &PurchaseRecord::invoice_no, number, p);
-            break;
-        case kDebitNote:
-            collect(b, b.debit_notes, &DebitNoteRecord::note_no, number, p);
-            break;
-        case kCreditNote:
-            collect(b, b.credit_notes, &CreditNoteRecord::note_no, number, p);
-            break;
-        case kReceipt:
-            collect(b, b.receipts, &ReceiptRecord::voucher_no, number, p);
-            break;
-        case kPayment:
-            collect(b, b.payments, &PaymentRecord::voucher_no, number, p);
-            break;
-        case kJournal:
-            collect(b, b.journal_entries, &JournalEntryRecord::voucher_no, number, p);
-            break;
-        case kStockJournal:
-            collect(b, b.stock_journals, &StockJournalRecord::voucher_no, number, p);
-            break;
-    }
+    eachVoucherList(b, [&](int listKind, const auto& list, auto field) {
+        if (listKind != kind) return;
+        for (const auto& rec : list)
+            if (textOf((*rec).*field) == number) addRecord(b, *rec, p);
+    });
+    dropZeros(p);
     return p;
 }
 
@@ -192,34 +178,18 @@ using Key = std::pair<int, QString>;  // kind, number
 
 std::set<Key> storedVouchers(const Books& b) {
     std::set<Key> out;
-    const auto add = [&](int kind, const auto& list, auto field) {
+    eachVoucherList(b, [&](int kind, const auto& list, auto field) {
         for (const auto& rec : list) out.insert({kind, textOf((*rec).*field)});
-    };
-    add(kSale, b.sales, &SaleRecord::invoice_no);
-    add(kPurchase, b.purchases, &PurchaseRecord::invoice_no);
-    add(kDebitNote, b.debit_notes, &DebitNoteRecord::note_no);
-    add(kCreditNote, b.credit_notes, &CreditNoteRecord::note_no);
-    add(kReceipt, b.receipts, &ReceiptRecord::voucher_no);
-    add(kPayment, b.payments, &PaymentRecord::voucher_no);
-    add(kJournal, b.journal_entries, &JournalEntryRecord::voucher_no);
-    add(kStockJournal, b.stock_journals, &StockJournalRecord::voucher_no);
+    });
     return out;
 }
 
 // What every stored voucher posts now, in one pass over the lists.
 std::map<Key, Posted> everyVoucherNow(const Books& b) {
     std::map<Key, Posted> out;
-    const auto add = [&](int kind, const auto& list, auto field) {
+    eachVoucherList(b, [&](int kind, const auto& list, auto field) {
         for (const auto& rec : list) addRecord(b, *rec, out[{kind, textOf((*rec).*field)}]);
-    };
-    add(kSale, b.sales, &SaleRecord::invoice_no);
-    add(kPurchase, b.purchases, &PurchaseRecord::invoice_no);
-    add(kDebitNote, b.debit_notes, &DebitNoteRecord::note_no);
-    add(kCreditNote, b.credit_notes, &CreditNoteRecord::note_no);
-    add(kReceipt, b.receipts, &ReceiptRecord::voucher_no);
-    add(kPayment, b.payments, &PaymentRecord::voucher_no);
-    add(kJournal, b.journal_entries, &JournalEntryRecord::voucher_no);
-    add(kStockJournal, b.stock_journals, &StockJournalRecord::voucher_no);
+    });
     for (auto& entry : out) dropZeros(entry.second);
     return out;
 }
