@@ -6,14 +6,14 @@
 namespace zubo {
 
 DocumentNotWritten::DocumentNotWritten(const QString& path, const QString& reason)
-    : ZuboError(QStringLiteral("The PDF %1 could not be written: %2.")
-                    .arg(QDir::toNativeSeparators(path), reason)),
-      path_(path) {}
+    : DocumentTrouble(QStringLiteral("The PDF %1 could not be written: %2.")
+                          .arg(QDir::toNativeSeparators(path), reason),
+                      path) {}
 
 DocumentNotOpened::DocumentNotOpened(const QString& path)
-    : ZuboError(QStringLiteral("The PDF was saved at %1, but no program could open it.")
-                    .arg(QDir::toNativeSeparators(path))),
-      path_(path) {}
+    : DocumentTrouble(QStringLiteral("The PDF was saved at %1, but no program could open it.")
+                          .arg(QDir::toNativeSeparators(path)),
+                      path) {}
 
 QString documentWriteReason(const QString& path, const QString& detail) {
     const QFileInfo file(path);
@@ -30,8 +30,7 @@ QString documentWriteReason(const QString& path, const QString& detail) {
 }
 
 bool isDocumentTrouble(const std::exception& e) {
-    return dynamic_cast<const DocumentNotWritten*>(&e) ||
-           dynamic_cast<const DocumentNotOpened*>(&e);
+    return dynamic_cast<const DocumentTrouble*>(&e) != nullptr;
 }
 
 }  // namespace zubo

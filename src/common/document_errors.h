@@ -10,24 +10,27 @@
 
 namespace zubo {
 
-// "The PDF <path> could not be written: <reason>."
-class DocumentNotWritten : public ZuboError {
+// A document that did not reach the operator, with the file it is about.
+class DocumentTrouble : public ZuboError {
 public:
-    DocumentNotWritten(const QString& path, const QString& reason);
+    DocumentTrouble(const QString& message, const QString& path)
+        : ZuboError(message), path_(path) {}
     const QString& path() const { return path_; }
 
 private:
     QString path_;
 };
 
+// "The PDF <path> could not be written: <reason>."
+class DocumentNotWritten : public DocumentTrouble {
+public:
+    DocumentNotWritten(const QString& path, const QString& reason);
+};
+
 // "The PDF was saved at <path>, but no program could open it."
-class DocumentNotOpened : public ZuboError {
+class DocumentNotOpened : public DocumentTrouble {
 public:
     explicit DocumentNotOpened(const QString& path);
-    const QString& path() const { return path_; }
-
-private:
-    QString path_;
 };
 
 // Why `path` could not be written, as the folder and the file tell it: a missing folder, a
@@ -35,7 +38,7 @@ private:
 // (`detail`).
 QString documentWriteReason(const QString& path, const QString& detail);
 
-// Whether a failure is one of the two above, which the operator mends outside the program.
+// Whether a failure is a DocumentTrouble, which the operator mends outside the program.
 bool isDocumentTrouble(const std::exception& e);
 
 }  // namespace zubo
