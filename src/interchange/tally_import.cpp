@@ -382,14 +382,13 @@ constexpr Paise kRoundOffBelow = 100;
 // "Round Off" takes only a round-off. A voucher that would leave it more has entries the import
 // cannot keep (a discount on the party's side) or does not add up; it refuses the file, naming
 // what it did not take, before anything changes.
-bool leavesOnlyARoundOff(const ParsedVoucher& v) {
-    const Paise left = leftForRoundOff(v);
-    return left > -kRoundOffBelow && left < kRoundOffBelow;
-}
+bool isARoundOff(Paise left) { return left > -kRoundOffBelow && left < kRoundOffBelow; }
+
+bool leavesOnlyARoundOff(const ParsedVoucher& v) { return isARoundOff(leftForRoundOff(v)); }
 
 void requireRoundOff(const ParsedVoucher& v, const QStringList& notTaken) {
-    if (leavesOnlyARoundOff(v)) return;
     const Paise left = leftForRoundOff(v);
+    if (isARoundOff(left)) return;
     const QString amount = QStringLiteral("₹") + fixed(rupees_of(left < 0 ? -left : left), 2);
     if (notTaken.isEmpty()) {
         throw ZuboError(QStringLiteral("Voucher %1: The party's ₹%2 differs by %3 from the "

@@ -240,6 +240,17 @@ std::optional<double> stock_journal_line_qty(const StockJournalLine& line) {
     return std::nullopt;
 }
 
+namespace {
+
+// A line that has a quantity and "@" claims to be an item line, whatever its numbers read as.
+const QRegularExpression& item_line_shape() {
+    static const QRegularExpression shape(QStringLiteral("^(.*?)\\sx(\\S*)\\s*@"),
+                                          QRegularExpression::UseUnicodePropertiesOption);
+    return shape;
+}
+
+}  // namespace
+
 std::optional<QString> unreadable_items_line(const VoucherView& v) {
     const bool invoice = v.kind == VoucherKind::Sales || v.kind == VoucherKind::Purchase ||
                          v.kind == VoucherKind::DebitNote || v.kind == VoucherKind::CreditNote;
@@ -248,8 +259,7 @@ std::optional<QString> unreadable_items_line(const VoucherView& v) {
     // and, on a purchase, "name xqty @₹rate = ₹total (GST rate%)". Any line that begins like a
     // ledger line, or has a quantity and "@", must read whole with plain numbers.
     const QRegularExpression& ledgerLine = ledger_voucher_line_pattern();
-    static const QRegularExpression itemShape(QStringLiteral("^(.*?)\\sx(\\S*)\\s*@"),
-                                              QRegularExpression::UseUnicodePropertiesOption);
+    const QRegularExpression& itemShape = item_line_shape();
     static const QRegularExpression itemLine(
         QStringLiteral("^(.*?)\\sx([0-9.]+)\\s*@₹?\\s*([0-9.]+)(?:\\s*=\\s*₹?\\s*([0-9.]+))?\\s*"
                        "\\(GST\\s*([0-9.]+)%?\\)$"),
@@ -315,8 +325,7 @@ std::optional<QString> lineOutOfBounds(const QString& line, bool purchase) {
     static const QRegularExpression ledgerLine(
         QStringLiteral("^Ledger:\\s*(.*?)\\s*@₹?\\s*(\\S+?)\\s*\\(GST\\s*(\\S*?)%\\)$"),
         QRegularExpression::UseUnicodePropertiesOption);
-    static const QRegularExpression itemShape(QStringLiteral("^(.*?)\\sx(\\S*)\\s*@"),
-                                              QRegularExpression::UseUnicodePropertiesOption);
+    const QRegularExpression& itemShape = item_line_shape();
     static const QRegularExpression itemLine(
         QStringLiteral("^(.*?)\\sx(\\S+)\\s*@₹?\\s*(\\S+?)(?:\\s*=\\s*₹?\\s*(\\S+?))?\\s*"
                        "\\(GST\\s*(\\S*?)%?\\)$"),
