@@ -14,7 +14,14 @@ int main(int argc, char** argv) {
     {
         DashboardWidget area(QVariantMap{}, [] {});
         area.show();
-        QTimer::singleShot(300, &app, &QCoreApplication::quit);
+        // Ends as soon as the fetch runs: a fixed wait could outlast the client's own time-out
+        // on a loaded machine, and the fetch would be over before the exit it is meant to race.
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, &app, [&app] {
+            if (reports::running_announcement_syncs() > 0) app.quit();
+        });
+        poll.start(10);
+        QTimer::singleShot(20000, &app, &QCoreApplication::quit);
         app.exec();
         std::printf("%s\n", reports::running_announcement_syncs() > 0 ? "fetch started" : "idle");
         std::fflush(stdout);
