@@ -388,24 +388,31 @@ void perform_restore(ui::WorkArea& area, QWidget* parent) {
 
     const zubo::interchange::RestoreOutcome outcome =
         zubo::interchange::restore_from_file(area.books(), *path, key, backupPassphrase());
-    QString failure = outcome.error;
-    if (outcome.ok) {
-        try {
-            area.global_refresh();
-        } catch (const std::exception& e) {
-            failure = QString::fromUtf8(e.what());
-        }
-    }
-    if (!outcome.ok || !failure.isEmpty()) {
+    if (!outcome.ok) {
         ui::show_user_error(kLog, parent, QStringLiteral("Restore Error"),
-                            QStringLiteral("Restore failed:\n") + failure, QString());
+                            QStringLiteral("Restore failed:\n") + outcome.error, QString());
         return;
+    }
+    // The books are restored once the restore returns: a screen that could not be drawn again
+    // afterwards is told after the success, never as a failed restore.
+    QString refreshProblem;
+    try {
+        area.global_refresh();
+    } catch (const std::exception& e) {
+        refreshProblem = QString::fromUtf8(e.what());
+        kLog.error(QStringLiteral("Refresh after a restore failed: %1").arg(refreshProblem));
     }
     // The operator should know the way back exists and where: the copy restores like any backup.
     prompts.information(parent, QStringLiteral("Success"),
                         QStringLiteral("Data has been restored successfully.\n\n"
                                        "The books as they were before the restore are kept in:\n") +
                             QDir::toNativeSeparators(outcome.safety_copy));
+    if (!refreshProblem.isEmpty()) {
+        prompts.critical(
+            parent, QStringLiteral("Refresh Error"),
+            QStringLiteral("The data was restored, but the screens could not be refreshed: %1")
+                .arg(refreshProblem));
+    }
 }
 
 }  // namespace interchange

@@ -270,6 +270,36 @@ TEST_F(UtilitiesPageTest, BackupThenRestoreAskingForAPasswordOnlyWhenNeeded) {
     EXPECT_TRUE(area->books().find_ledger_by_name(QStringLiteral("CASH")));
 }
 
+// A work area whose screens cannot be drawn again.
+class RefreshFailingArea : public DashboardWidget {
+public:
+    using DashboardWidget::DashboardWidget;
+    void global_refresh() override { throw std::runtime_error("the chart would not draw"); }
+};
+
+TEST_F(UtilitiesPageTest, ARestoreWhoseRefreshFailsIsSaidDoneThenTheRefreshIsNamed) {
+    makeArea();
+    const QString backup = path("zubo_backup.db");
+    ASSERT_TRUE(zubo::interchange::write_backup(area->books(), backup,
+                                                QByteArray(zubo::settings::kBackupPassphrase))
+                    .ok);
+    area.reset();
+    RefreshFailingArea failing(QVariantMap{{"email", "op@firm.in"}}, [] {});
+    failing.books().ledgers.front()->closing_amount = 999.0;
+    failing.books().save_ledgers_to_file();
+
+    prompts.questionAnswers.push_back(true);
+    prompts.openAnswers.push_back(backup);
+    interchange::perform_restore(failing, &failing);
+    ASSERT_EQ(prompts.boxes.size(), 2u);
+    EXPECT_EQ(prompts.boxes[0].title, QStringLiteral("Success"));
+    EXPECT_EQ(prompts.boxes[1].title, QStringLiteral("Refresh Error"));
+    EXPECT_EQ(prompts.boxes[1].text,
+              QStringLiteral("The data was restored, but the screens could not be refreshed: the "
+                             "chart would not draw"));
+    EXPECT_EQ(zubo::numberOf(failing.books().ledgers.front()->closing_amount), 0.0);
+}
+
 TEST_F(UtilitiesPageTest, KeyboardRoadToExportMasters) {
     makeArea();
     area->resize(1100, 700);
