@@ -113,6 +113,26 @@ void showExportError(QWidget* parent, const QString& error) {
                         QStringLiteral("Failed to write XML file.\nError: ") + error, QString());
 }
 
+// The screens drawn again after a change that is already in the books. A failure is kept to be
+// told after the change's own success box, never in place of it.
+QString refreshAfterChange(ui::WorkArea& area) {
+    try {
+        area.global_refresh();
+    } catch (const std::exception& e) {
+        const QString problem = QString::fromUtf8(e.what());
+        kLog.error(QStringLiteral("Refresh after a change failed: %1").arg(problem));
+        return problem;
+    }
+    return QString();
+}
+
+void tellRefreshProblem(QWidget* parent, const QString& done, const QString& problem) {
+    if (problem.isEmpty()) return;
+    ui::Prompts::instance().critical(
+        parent, QStringLiteral("Refresh Error"),
+        QStringLiteral("%1, but the screens could not be refreshed: %2").arg(done, problem));
+}
+
 }  // namespace
 
 QFrame* create_utility_card(const QString& title, const QString& description, const QString& icon,
@@ -294,7 +314,7 @@ void parse_tally_masters_xml(ui::WorkArea& area, QWidget* parent, const QString&
         showImportError(parent, result.error);
         return;
     }
-    area.global_refresh();
+    const QString refreshProblem = refreshAfterChange(area);
     ui::Prompts::instance().information(
         parent, QStringLiteral("Tally Import Complete"),
         QStringLiteral("Successfully imported data from Tally!\n\n"
@@ -304,6 +324,7 @@ void parse_tally_masters_xml(ui::WorkArea& area, QWidget* parent, const QString&
             .arg(result.ledgers_updated)
             .arg(result.items_added)
             .arg(result.items_updated));
+    tellRefreshProblem(parent, QStringLiteral("The masters were imported"), refreshProblem);
 }
 
 void parse_tally_transactions_xml(ui::WorkArea& area, QWidget* parent, const QString& file_path) {
@@ -324,7 +345,7 @@ void parse_tally_transactions_xml(ui::WorkArea& area, QWidget* parent, const QSt
                 (result.left_out.isEmpty() ? QString() : QStringLiteral("\n\n") + result.left_out));
         return;
     }
-    area.global_refresh();
+    const QString refreshProblem = refreshAfterChange(area);
     ui::Prompts::instance().information(
         parent, QStringLiteral("Tally Import Complete"),
         QStringLiteral("Successfully imported transactions from Tally!\n\n"
@@ -332,6 +353,7 @@ void parse_tally_transactions_xml(ui::WorkArea& area, QWidget* parent, const QSt
                 .arg(result.sales_added)
                 .arg(result.purchases_added) +
             (result.left_out.isEmpty() ? QString() : QStringLiteral("\n\n") + result.left_out));
+    tellRefreshProblem(parent, QStringLiteral("The transactions were imported"), refreshProblem);
 }
 
 void perform_backup(ui::WorkArea& area, QWidget* parent) {
@@ -393,26 +415,13 @@ void perform_restore(ui::WorkArea& area, QWidget* parent) {
                             QStringLiteral("Restore failed:\n") + outcome.error, QString());
         return;
     }
-    // The books are restored once the restore returns: a screen that could not be drawn again
-    // afterwards is told after the success, never as a failed restore.
-    QString refreshProblem;
-    try {
-        area.global_refresh();
-    } catch (const std::exception& e) {
-        refreshProblem = QString::fromUtf8(e.what());
-        kLog.error(QStringLiteral("Refresh after a restore failed: %1").arg(refreshProblem));
-    }
+    const QString refreshProblem = refreshAfterChange(area);
     // The operator should know the way back exists and where: the copy restores like any backup.
     prompts.information(parent, QStringLiteral("Success"),
                         QStringLiteral("Data has been restored successfully.\n\n"
                                        "The books as they were before the restore are kept in:\n") +
                             QDir::toNativeSeparators(outcome.safety_copy));
-    if (!refreshProblem.isEmpty()) {
-        prompts.critical(
-            parent, QStringLiteral("Refresh Error"),
-            QStringLiteral("The data was restored, but the screens could not be refreshed: %1")
-                .arg(refreshProblem));
-    }
+    tellRefreshProblem(parent, QStringLiteral("The data was restored"), refreshProblem);
 }
 
 }  // namespace interchange

@@ -277,7 +277,7 @@ public:
     void global_refresh() override { throw std::runtime_error("the chart would not draw"); }
 };
 
-TEST_F(UtilitiesPageTest, ARestoreWhoseRefreshFailsIsSaidDoneThenTheRefreshIsNamed) {
+TEST_F(UtilitiesPageTest, AChangeWhoseRefreshFailsIsSaidDoneThenTheRefreshIsNamed) {
     makeArea();
     const QString backup = path("zubo_backup.db");
     ASSERT_TRUE(zubo::interchange::write_backup(area->books(), backup,
@@ -298,6 +298,19 @@ TEST_F(UtilitiesPageTest, ARestoreWhoseRefreshFailsIsSaidDoneThenTheRefreshIsNam
               QStringLiteral("The data was restored, but the screens could not be refreshed: the "
                              "chart would not draw"));
     EXPECT_EQ(zubo::numberOf(failing.books().ledgers.front()->closing_amount), 0.0);
+
+    // An import that is in the books says so, whatever the screens do afterwards.
+    prompts.boxes.clear();
+    interchange::parse_tally_masters_xml(
+        failing, &failing,
+        qEnvironmentVariable("ZUBO_SOURCE_DIR") +
+            QStringLiteral("/tests/data/tally/masters_small_books.xml"));
+    ASSERT_EQ(prompts.boxes.size(), 2u);
+    EXPECT_EQ(prompts.boxes[0].title, QStringLiteral("Tally Import Complete"));
+    EXPECT_EQ(prompts.boxes[1].text,
+              QStringLiteral("The masters were imported, but the screens could not be refreshed: "
+                             "the chart would not draw"));
+    EXPECT_TRUE(failing.books().find_ledger_by_name(QStringLiteral("Ravi Stores")));
 }
 
 TEST_F(UtilitiesPageTest, KeyboardRoadToExportMasters) {
