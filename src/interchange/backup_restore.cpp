@@ -533,7 +533,7 @@ RestoreOutcome restore_from_file(Books& books, const QString& path, const QByteA
         return outcome;
     }
     if (books.out_of_step()) {
-        outcome.error = Books::out_of_step_message();
+        outcome.error = refusal(Books::out_of_step_message());
         return outcome;
     }
     Database& db = books.conn();

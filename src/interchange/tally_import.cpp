@@ -410,7 +410,7 @@ void requireRoundOff(const ParsedVoucher& v, const QStringList& notTaken) {
 
 class VoucherReader {
 public:
-    explicit VoucherReader(const Books& books) {
+    explicit VoucherReader(const Books& books) : books_(books) {
         for (const SalePtr& sale : books.sales) {
             if (sale) salesNumbers_.insert(textOf(sale->invoice_no));
         }
@@ -456,6 +456,10 @@ public:
 
         double items = 0.0;
         double income = 0.0;
+        // Entries of a sales or purchase ledger the books hold beside their own (a "Sales
+        // Account 18%"): lines of their own when they add to the items, the items' value again
+        // when they repeat it. One the books do not hold stands for their own ledger.
+        std::vector<ParsedLedgerLine> namedIncome;
         QStringList notTaken;
         for (const auto& entry : voucher.children) {
             if (entry->name == QLatin1String("ALLINVENTORYENTRIES.LIST")) {
@@ -474,18 +478,22 @@ public:
                 continue;
             }
             const QString key = normalize_name(name);
-            const bool isIncome = sale ? (key == QLatin1String("sales") ||
-                                          key.contains(QLatin1String("salesaccount")))
-                                       : (key == QLatin1String("purchase") ||
-                                          key.contains(QLatin1String("purchaseaccount")));
-            if (isIncome) {
-                income += amount;
-            } else if (key.contains(QLatin1String("igst"))) {
+            const bool ownLedger = key == QLatin1String(sale ? "sales" : "purchase");
+            const bool namedLedger =
+                key.contains(QLatin1String(sale ? "salesaccount" : "purchaseaccount"));
+            const TaxHead head = taxHeadOf(*entry, name, key);
+            if (head == TaxHead::Igst) {
                 parsed.gst += amount;
                 parsed.igst += amount;
-            } else if (key.contains(QLatin1String("cgst")) || key.contains(QLatin1String("sgst"))) {
+            } else if (head == TaxHead::Halves) {
                 parsed.gst += amount;
                 parsed.halves += amount;
+            } else if (ownLedger) {
+                income += amount;
+            } else if (namedLedger) {
+                income += amount;
+                if (linesSide(*entry, sale) && books_.find_ledger_by_name(name))
+                    namedIncome.push_back({name.trimmed(), amount, entryGstRate(*entry)});
             } else if (key != QLatin1String("roundoff") && amount != 0.0) {
                 // Any other ledger on the lines' side is a line of the voucher, posted to its
                 // own ledger; what is left over is the round-off, which the books work out. One
@@ -504,15 +512,22 @@ public:
         // round-off and one of them alone does not.
         const double ledgerLines = parsed.taxable;
         parsed.taxable = ledgerLines + income + items;
+        bool bothCount = true;
         if (income != 0.0 && items != 0.0 && !leavesOnlyARoundOff(parsed)) {
             for (const double alone : {income, items}) {
                 ParsedVoucher trial = parsed;
                 trial.taxable = ledgerLines + alone;
                 if (leavesOnlyARoundOff(trial)) {
                     parsed.taxable = trial.taxable;
+                    bothCount = false;
                     break;
                 }
             }
+        }
+        // A named sales or purchase ledger that adds to the items posts its amount to itself,
+        // not to the books' own ledger; the taxable value already holds it.
+        if (bothCount) {
+            for (ParsedLedgerLine& line : namedIncome) parsed.lines.push_back(std::move(line));
         }
         if (parsed.partyTotal == 0.0 || parsed.taxable == 0.0) return;
         requireRoundOff(parsed, notTaken);
@@ -575,6 +590,34 @@ private:
         return i;
     }
 
+    enum class TaxHead { None, Igst, Halves };
+
+    // The tax an entry posts. Our own files name the duty head on every tax entry; without one,
+    // the ledger decides: a tax ledger of the books stands in "Duties & Taxes". A name alone
+    // ("Output CGST") decides only for a ledger the books do not hold, so that a "Freight CGST"
+    // of the expenses or an "Interstate Sales IGST" stays a line of its own.
+    TaxHead taxHeadOf(const XmlNode& entry, const QString& name, const QString& key) const {
+        const QString head =
+            normalize_name(entry.childText(QStringLiteral("GSTDUTYHEAD")).value_or(QString()));
+        if (head.contains(QLatin1String("igst")) || head.contains(QLatin1String("integrated")))
+            return TaxHead::Igst;
+        for (const char* halves : {"cgst", "sgst", "utgst", "central", "state", "ut"}) {
+            if (head.startsWith(QLatin1String(halves)) && !head.contains(QLatin1String("cess")))
+                return TaxHead::Halves;
+        }
+        const bool igst = key.contains(QLatin1String("igst"));
+        if (!igst && !key.contains(QLatin1String("cgst")) && !key.contains(QLatin1String("sgst")))
+            return TaxHead::None;
+        if (const LedgerPtr ledger = books_.find_ledger_by_name(name)) {
+            if (textOf(ledger->group)
+                    .trimmed()
+                    .compare(QLatin1String("Duties & Taxes"), Qt::CaseInsensitive) != 0)
+                return TaxHead::None;
+        }
+        return igst ? TaxHead::Igst : TaxHead::Halves;
+    }
+
+    const Books& books_;
     QHash<QString, int> leftOut_;
     QStringList leftOutOrder_;
 

@@ -660,7 +660,12 @@ TEST_F(TallyImportTest, AnExportImportedIntoFreshBooksGivesEverySaleAndPurchaseI
           makeLedger("Mumbai Supplies", "Sundry Creditors", 0.0, "CR", "27AAACM1234K1Z5"),
           makeLedger("Office Rent", "Indirect Expenses"),
           makeLedger("Freight Charges", "Indirect Incomes"),
-          makeLedger("HDFC Bank", "Bank Accounts", 5000.0)})
+          makeLedger("HDFC Bank", "Bank Accounts", 5000.0),
+          // Names that carry the words of a sales, purchase or tax ledger: each stays itself.
+          makeLedger("Sales Account 18%", "Sales Accounts"),
+          makeLedger("Interstate Sales IGST", "Sales Accounts"),
+          makeLedger("Purchase Account 12%", "Purchase Accounts"),
+          makeLedger("Freight CGST", "Indirect Expenses")})
         b.ledgers.push_back(l);
     b.inventory_items.push_back(makeItem("Pen", "100"));
     b.inventory_items.push_back(makeItem("Rice", "100", "5%"));
@@ -689,6 +694,10 @@ TEST_F(TallyImportTest, AnExportImportedIntoFreshBooksGivesEverySaleAndPurchaseI
     sale("INV-003", "Walk-in Buyer", "Cash", {pen(1, 10.25)});
     sale("INV-004", "Walk-in Buyer", "Bank",
          {make_sale_ledger_line(QStringLiteral("Freight Charges"), 120.5, 12.0)});
+    sale("INV-005", "Ravi Stores", "Credit",
+         {pen(2, 10.0), make_sale_ledger_line(QStringLiteral("Sales Account 18%"), 100.0, 18.0)});
+    sale("INV-006", "Ravi Stores", "Credit",
+         {make_sale_ledger_line(QStringLiteral("Interstate Sales IGST"), 100.0, 12.0)});
     const auto purchase = [&](const char* number, const char* supplier, const char* mode,
                               std::vector<PurchaseLineRecord> lines) {
         PurchaseDraft d;
@@ -706,6 +715,11 @@ TEST_F(TallyImportTest, AnExportImportedIntoFreshBooksGivesEverySaleAndPurchaseI
              {purchaseLine(b, "item", "Pen", "7", "14.29"),
               purchaseLine(b, "ledger", "Office Rent", "250.75", "5")});
     purchase("B-78", "Mumbai Supplies", "Bank", {purchaseLine(b, "item", "Rice", "1", "99.99")});
+    purchase("B-79", "Mumbai Supplies", "Credit",
+             {purchaseLine(b, "ledger", "Freight CGST", "80", "18")});
+    purchase("B-80", "Mumbai Supplies", "Credit",
+             {purchaseLine(b, "item", "Pen", "1", "20"),
+              purchaseLine(b, "ledger", "Purchase Account 12%", "60", "12")});
     // One of every other kind, which the import leaves out.
     NoteDraft note;
     note.note_no = QStringLiteral("DN-001");
@@ -738,7 +752,7 @@ TEST_F(TallyImportTest, AnExportImportedIntoFreshBooksGivesEverySaleAndPurchaseI
     save_stock_journal_voucher(b, stock);
 
     const std::map<QString, Posted> source = invoicePostings(b);
-    ASSERT_EQ(source.size(), 7u);
+    ASSERT_EQ(source.size(), 11u);
     EXPECT_EQ(source.at(QStringLiteral("Purchase WS-101")).at(QStringLiteral("office rent")),
               50000);
     const QString masters = tmp_.filePath(QStringLiteral("masters.xml"));
@@ -756,8 +770,8 @@ TEST_F(TallyImportTest, AnExportImportedIntoFreshBooksGivesEverySaleAndPurchaseI
     const Posted before = balancesOf(fresh);
     const ImportResult r = import_tally_vouchers_file(fresh, vouchers);
     ASSERT_TRUE(r.ok()) << r.error.toStdString();
-    EXPECT_EQ(r.sales_added, 4);
-    EXPECT_EQ(r.purchases_added, 3);
+    EXPECT_EQ(r.sales_added, 6);
+    EXPECT_EQ(r.purchases_added, 5);
     EXPECT_EQ(r.left_out,
               QStringLiteral("Not imported: 1 Receipt, 1 Payment, 1 Journal, 1 Debit Note, "
                              "1 Credit Note, 1 Stock Journal (this import takes sales and "

@@ -163,8 +163,14 @@ TEST_F(WritersOutOfStepTest, EveryWriterRefusesAndNothingPendingReachesTheFile) 
                      .error;
              }},
             {"a backup", [&] { return write_backup(b, target, kPassphrase).error; }},
+            // A restore's every refusal says that nothing was changed.
             {"a restore",
-             [&] { return restore_from_file(b, backup, kPassphrase, kPassphrase).error; }},
+             [&] {
+                 const QString error = restore_from_file(b, backup, kPassphrase, kPassphrase).error;
+                 const QString nothing = QStringLiteral(" Nothing was changed.");
+                 return error.endsWith(nothing) ? error.chopped(nothing.size())
+                                                : QStringLiteral("not said unchanged: ") + error;
+             }},
         };
         for (const auto& writer : writers) {
             EXPECT_EQ(writer.attempt(), Books::out_of_step_message()) << writer.name;
