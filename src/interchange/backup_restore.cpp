@@ -20,6 +20,7 @@
 #include "common/logging.h"
 #include "common/numbers.h"
 #include "common/records.h"
+#include "interchange/beside_window.h"
 #include "store/books.h"
 #include "store/company_db.h"
 #include "store/database.h"
@@ -420,7 +421,8 @@ QString proposed_backup_name() {
            QDate::currentDate().toString(QStringLiteral("ddMMyy")) + QStringLiteral(".db");
 }
 
-BackupOutcome write_backup(Books& books, const QString& path, const QByteArray& passphrase) {
+BackupOutcome write_backup(Books& books, const QString& path, const QByteArray& passphrase,
+                           const std::function<void()>& pause) {
     BackupOutcome outcome;
     if (sameFile(path, books.db_path)) {
         outcome.error =
@@ -438,16 +440,21 @@ BackupOutcome write_backup(Books& books, const QString& path, const QByteArray& 
         if (QFileInfo::exists(partial) && !QFile::remove(partial)) {
             throw ZuboError(QStringLiteral("Cannot remove the unfinished file %1.").arg(partial));
         }
-        {
-            const Attached attached(db, partial, passphrase);
-            db.scalar(QStringLiteral("SELECT sqlcipher_export('backup_db')"));
-        }
-        std::error_code ec;
-        std::filesystem::rename(fsPath(partial), fsPath(path), ec);
-        if (ec) {
-            throw ZuboError(QStringLiteral("Cannot move the backup into place: %1")
-                                .arg(QString::fromStdString(ec.message())));
-        }
+        run_beside_window(
+            "backup",
+            [&] {
+                {
+                    const Attached attached(db, partial, passphrase);
+                    db.scalar(QStringLiteral("SELECT sqlcipher_export('backup_db')"));
+                }
+                std::error_code ec;
+                std::filesystem::rename(fsPath(partial), fsPath(path), ec);
+                if (ec) {
+                    throw ZuboError(QStringLiteral("Cannot move the backup into place: %1")
+                                        .arg(QString::fromStdString(ec.message())));
+                }
+            },
+            pause);
         outcome.ok = true;
         kLog.info(QStringLiteral("Backup written to %1").arg(path));
     } catch (const std::exception& e) {
@@ -525,7 +532,8 @@ QString wrong_password_message() {
 }
 
 RestoreOutcome restore_from_file(Books& books, const QString& path, const QByteArray& key,
-                                 const QByteArray& safety_passphrase) {
+                                 const QByteArray& safety_passphrase,
+                                 const std::function<void()>& pause) {
     RestoreOutcome outcome;
     if (sameFile(path, books.db_path)) {
         outcome.error =
@@ -539,8 +547,13 @@ RestoreOutcome restore_from_file(Books& books, const QString& path, const QByteA
     Database& db = books.conn();
     try {
         endLeftoverTransaction(books);
-        const Attached attached(db, path, key);
-        checkAttachedFile(db);
+        run_beside_window(
+            "check",
+            [&] {
+                const Attached attached(db, path, key);
+                checkAttachedFile(db);
+            },
+            pause);
     } catch (const std::exception& e) {
         outcome.error = refusal(errorMessage(e));
         kLog.error(QStringLiteral("Restore from %1 refused: %2").arg(path, outcome.error));
@@ -549,7 +562,7 @@ RestoreOutcome restore_from_file(Books& books, const QString& path, const QByteA
 
     // The way back: the books as they are now, beside the database.
     const QString safety = safetyCopyPath(books);
-    const BackupOutcome kept = write_backup(books, safety, safety_passphrase);
+    const BackupOutcome kept = write_backup(books, safety, safety_passphrase, pause);
     if (!kept.ok) {
         outcome.error =
             refusal(QStringLiteral("The current books could not be kept before the restore: ") +
@@ -563,13 +576,21 @@ RestoreOutcome restore_from_file(Books& books, const QString& path, const QByteA
     try {
         const Attached attached(db, path, key);
         TransactionGuard guard(db);
-        dropBooksTables(db);
-        copyRows(db);
-        // The upgrade a start runs: an older file's rows get the columns added since.
-        createTables(db, books.firmStateCode(), false);
-        bringOverPurchasePrice(db, false);
-        step("schema");
-        trialRead(db);
+        // The lists are not touched until the rows are in, so the window may repaint from them
+        // meanwhile.
+        const QString firmState = books.firmStateCode();
+        run_beside_window(
+            "replace",
+            [&] {
+                dropBooksTables(db);
+                copyRows(db);
+                // The upgrade a start runs: an older file's rows get the columns added since.
+                createTables(db, firmState, false);
+                bringOverPurchasePrice(db, false);
+                step("schema");
+                trialRead(db);
+            },
+            pause);
         {
             const Books::DeferredCommits deferred(books);
             books.loadAll();

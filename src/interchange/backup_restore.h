@@ -27,8 +27,10 @@ struct BackupOutcome {
 
 // Every table with its rows and indexes (SQLCipher's export) into `path` under `passphrase`.
 // Refuses the company database itself as the target, and refuses while the books are out of step
-// (Books::out_of_step()): the file then may hold a failed change's rows.
-BackupOutcome write_backup(Books& books, const QString& path, const QByteArray& passphrase);
+// (Books::out_of_step()): the file then may hold a failed change's rows. With a `pause`, the copy
+// runs on a thread of its own and `pause` is called meanwhile (run_beside_window).
+BackupOutcome write_backup(Books& books, const QString& path, const QByteArray& passphrase,
+                           const std::function<void()>& pause = {});
 
 // "zubo_backup_" and the date as ddMMyy, ".db".
 QString proposed_backup_name();
@@ -59,9 +61,12 @@ struct RestoreOutcome {
 // for a plain file) and reloads all ten lists. `safety_passphrase` encrypts the copy of the
 // current books taken first. On failure the database and the lists are as they were and the
 // error ends "Nothing was changed."; books out of step get Books::out_of_step_message() and are
-// not touched (also when the rollback of a failed restore itself fails).
+// not touched (also when the rollback of a failed restore itself fails). With a `pause`, the
+// file's check, the copy of the current books and the copy of the file's rows run on a thread of
+// their own (run_beside_window); the lists are read again on the calling thread.
 RestoreOutcome restore_from_file(Books& books, const QString& path, const QByteArray& key,
-                                 const QByteArray& safety_passphrase);
+                                 const QByteArray& safety_passphrase,
+                                 const std::function<void()>& pause = {});
 
 // For tests: called at each step of the replacement ("drop" after the first DROP, "copy",
 // "schema", "load"); throwing makes the restore fail there. An empty function removes it.

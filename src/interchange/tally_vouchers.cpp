@@ -6,6 +6,7 @@
 
 #include "common/errors.h"
 #include "common/records.h"
+#include "interchange/beside_window.h"
 #include "interchange/tally_common.h"
 #include "interchange/tally_entries.h"
 #include "interchange/tally_export.h"
@@ -604,7 +605,8 @@ std::vector<typename List::value_type> selected(const List& list, Keep keep) {
 
 ExportResult write_tally_transactions(const Books& books, const QString& path,
                                       const std::optional<ExportPeriod>& period,
-                                      const QString& newline, const ExportProgress& progress) {
+                                      const QString& newline, const ExportProgress& progress,
+                                      const std::function<void()>& pause) {
     ExportResult result;
     const auto keep = [&period](const QVariant& date) {
         return !period || date_in_period(date, *period);
@@ -626,32 +628,37 @@ ExportResult write_tally_transactions(const Books& books, const QString& path,
         // The vouchers file carries no dates of the day; the company is named as in the masters
         // file (trimmed, "ZUBO" when nothing is left).
         const TallyFirm firm = tally_firm(books.user, QDate());
-        writeFileAtomically(path, [&](QIODevice& device) {
-            EnvelopeWriter out(device, newline, QStringLiteral("Vouchers"), firm.name,
-                               QStringLiteral("Ignore Duplicates"));
-            VoucherExport vouchers(books, out, firm);
-            const int total = static_cast<int>(
-                sales.size() + purchases.size() + debitNotes.size() + creditNotes.size() +
-                receipts.size() + payments.size() + journals.size() + stockJournals.size());
-            int done = 0;
-            const auto each = [&](const auto& list, auto write) {
-                for (const auto& r : list) {
-                    (vouchers.*write)(*r);
-                    if (++done % kExportProgressStep == 0 && progress) progress(done, total);
-                }
-            };
-            each(sales, &VoucherExport::sale);
-            each(purchases, &VoucherExport::purchase);
-            each(debitNotes, &VoucherExport::debitNote);
-            each(creditNotes, &VoucherExport::creditNote);
-            each(receipts, &VoucherExport::receipt);
-            each(payments, &VoucherExport::payment);
-            each(journals, &VoucherExport::journal);
-            each(stockJournals, &VoucherExport::stockJournal);
-            out.finish();
-            if (progress) progress(total, total);
-            result.messages = out.messageCount();
-        });
+        writeFileAtomically(
+            path,
+            [&](QIODevice& device) {
+                EnvelopeWriter out(device, newline, QStringLiteral("Vouchers"), firm.name,
+                                   QStringLiteral("Ignore Duplicates"));
+                VoucherExport vouchers(books, out, firm);
+                const int total = static_cast<int>(
+                    sales.size() + purchases.size() + debitNotes.size() + creditNotes.size() +
+                    receipts.size() + payments.size() + journals.size() + stockJournals.size());
+                int done = 0;
+                const auto each = [&](const auto& list, auto write) {
+                    for (const auto& r : list) {
+                        (vouchers.*write)(*r);
+                        if (++done % kExportProgressStep == 0 && progress) progress(done, total);
+                    }
+                };
+                each(sales, &VoucherExport::sale);
+                each(purchases, &VoucherExport::purchase);
+                each(debitNotes, &VoucherExport::debitNote);
+                each(creditNotes, &VoucherExport::creditNote);
+                each(receipts, &VoucherExport::receipt);
+                each(payments, &VoucherExport::payment);
+                each(journals, &VoucherExport::journal);
+                each(stockJournals, &VoucherExport::stockJournal);
+                // The last part waits for the ones before it to reach the device.
+                run_beside_window(
+                    "finish", [&out] { out.finish(); }, pause);
+                if (progress) progress(total, total);
+                result.messages = out.messageCount();
+            },
+            pause);
         result.outcome = ExportResult::Outcome::Written;
     } catch (const ZuboError& e) {
         result.error = e.message();

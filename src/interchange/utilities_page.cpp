@@ -36,18 +36,19 @@ QByteArray backupPassphrase() { return QByteArray(zubo::settings::kBackupPassphr
 // Lets the window repaint while a long file is read; what the operator types waits.
 void letWindowBreathe() { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); }
 
-// An import of years of vouchers takes seconds: a busy dialog comes up once it has taken a few,
-// and the window repaints between chunks while what the operator types waits.
-class ImportProgress {
+// An import, backup or restore of years of vouchers takes seconds: a busy dialog holds the
+// window from the start, and the window repaints between chunks (or while the long step runs on
+// a thread of its own) while what the operator types waits.
+class WorkProgress {
 public:
-    ImportProgress(QWidget* parent, const QString& title, const QString& label)
+    WorkProgress(QWidget* parent, const QString& title, const QString& label)
         : dialog_(label, QString(), 0, 0, parent) {
         dialog_.setWindowTitle(title);
         dialog_.setWindowModality(Qt::WindowModal);
         dialog_.setCancelButton(nullptr);
         dialog_.setAutoReset(false);
         dialog_.setAutoClose(false);
-        // Starts the dialog's own clock: it shows itself after its minimum duration.
+        dialog_.setMinimumDuration(0);
         dialog_.setValue(0);
     }
     std::function<void()> pause() { return letWindowBreathe; }
@@ -269,7 +270,8 @@ void export_tally_transactions(ui::WorkArea& area, QWidget* parent, const RangeA
             progress.setMaximum(total);
             progress.setValue(done);
             letWindowBreathe();
-        });
+        },
+        letWindowBreathe);
     progress.close();
     using Outcome = zubo::interchange::ExportResult::Outcome;
     if (result.outcome == Outcome::NoTransactions) {
@@ -305,8 +307,8 @@ void import_tally_transactions(ui::WorkArea& area, QWidget* parent) {
 }
 
 void parse_tally_masters_xml(ui::WorkArea& area, QWidget* parent, const QString& file_path) {
-    ImportProgress progress(parent, QStringLiteral("Import Tally Masters"),
-                            QStringLiteral("Importing masters..."));
+    WorkProgress progress(parent, QStringLiteral("Import Tally Masters"),
+                          QStringLiteral("Importing masters..."));
     const zubo::interchange::ImportResult result =
         zubo::interchange::import_tally_masters_file(area.books(), file_path, progress.pause());
     progress.close();
@@ -328,8 +330,8 @@ void parse_tally_masters_xml(ui::WorkArea& area, QWidget* parent, const QString&
 }
 
 void parse_tally_transactions_xml(ui::WorkArea& area, QWidget* parent, const QString& file_path) {
-    ImportProgress progress(parent, QStringLiteral("Import Tally Transactions"),
-                            QStringLiteral("Importing transactions..."));
+    WorkProgress progress(parent, QStringLiteral("Import Tally Transactions"),
+                          QStringLiteral("Importing transactions..."));
     const zubo::interchange::ImportResult result =
         zubo::interchange::import_tally_vouchers_file(area.books(), file_path, progress.pause());
     progress.close();
@@ -361,8 +363,11 @@ void perform_backup(ui::WorkArea& area, QWidget* parent) {
     const auto path = prompts.getSaveFileName(parent, QStringLiteral("Save Backup"),
                                               zubo::interchange::proposed_backup_name(), kDbFilter);
     if (!path || path->isEmpty()) return;
+    WorkProgress progress(parent, QStringLiteral("Backup Database"),
+                          QStringLiteral("Backing up the books..."));
     const zubo::interchange::BackupOutcome outcome =
-        zubo::interchange::write_backup(area.books(), *path, backupPassphrase());
+        zubo::interchange::write_backup(area.books(), *path, backupPassphrase(), progress.pause());
+    progress.close();
     if (!outcome.ok) {
         ui::show_user_error(kLog, parent, QStringLiteral("Backup Error"),
                             QStringLiteral("Failed to create backup:\n") + outcome.error,
@@ -408,8 +413,11 @@ void perform_restore(ui::WorkArea& area, QWidget* parent) {
         }
     }
 
-    const zubo::interchange::RestoreOutcome outcome =
-        zubo::interchange::restore_from_file(area.books(), *path, key, backupPassphrase());
+    WorkProgress progress(parent, QStringLiteral("Restore Database"),
+                          QStringLiteral("Restoring the books..."));
+    const zubo::interchange::RestoreOutcome outcome = zubo::interchange::restore_from_file(
+        area.books(), *path, key, backupPassphrase(), progress.pause());
+    progress.close();
     if (!outcome.ok) {
         ui::show_user_error(kLog, parent, QStringLiteral("Restore Error"),
                             QStringLiteral("Restore failed:\n") + outcome.error, QString());

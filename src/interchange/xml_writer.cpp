@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "common/errors.h"
+#include "interchange/beside_window.h"
 
 namespace zubo::interchange {
 
@@ -579,8 +580,11 @@ AtomicFile::~AtomicFile() {
 
 QIODevice& AtomicFile::device() { return *file_; }
 
-void AtomicFile::commit() {
-    if (!file_->commit()) {
+void AtomicFile::commit(const std::function<void()>& pause) {
+    bool committed = false;
+    run_beside_window(
+        "commit", [this, &committed] { committed = file_->commit(); }, pause);
+    if (!committed) {
         throw ZuboError(QStringLiteral("%1: %2").arg(file_->fileName(), file_->errorString()));
     }
 }

@@ -8,6 +8,7 @@
 #include <QByteArray>
 #include <QString>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -222,9 +223,10 @@ private:
 // Writes a file through QSaveFile: `body` writes into the device; only when it returns and the
 // whole text reached the disk is the earlier file replaced. Any failure (an exception from
 // `body`, a write or the final rename) leaves the earlier file, or none, and throws ZuboError
-// with the reason.
+// with the reason. With a `pause`, forcing the file to the disk and moving it into place run
+// on a thread of their own (run_beside_window).
 template <class Body>
-void writeFileAtomically(const QString& path, Body&& body);
+void writeFileAtomically(const QString& path, Body&& body, const std::function<void()>& pause = {});
 
 // Non-template part of writeFileAtomically.
 class AtomicFile {
@@ -232,17 +234,17 @@ public:
     explicit AtomicFile(const QString& path);
     ~AtomicFile();
     QIODevice& device();
-    void commit();
+    void commit(const std::function<void()>& pause = {});
 
 private:
     std::unique_ptr<QSaveFile> file_;
 };
 
 template <class Body>
-void writeFileAtomically(const QString& path, Body&& body) {
+void writeFileAtomically(const QString& path, Body&& body, const std::function<void()>& pause) {
     AtomicFile file(path);
     body(file.device());
-    file.commit();
+    file.commit(pause);
 }
 
 }  // namespace zubo::interchange

@@ -13,10 +13,18 @@
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTest>
+#include <atomic>
+#include <chrono>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
 
 #include "build_settings.h"
 #include "common/timing.h"
 #include "interchange/backup_restore.h"
+#include "interchange/beside_window.h"
 #include "interchange/export_range_dialog.h"
 #include "interchange/utilities_page.h"
 #include "shell/dashboard_widget.h"
@@ -311,6 +319,63 @@ TEST_F(UtilitiesPageTest, AChangeWhoseRefreshFailsIsSaidDoneThenTheRefreshIsName
               QStringLiteral("The masters were imported, but the screens could not be refreshed: "
                              "the chart would not draw"));
     EXPECT_TRUE(failing.books().find_ledger_by_name(QStringLiteral("Ravi Stores")));
+}
+
+// A disk as slow as the operator's worst: each long step waits, on its own thread, until the
+// window's thread has run an event posted to it after the step began. A step run on the
+// window's thread, or one that held it, would find the event not run.
+TEST_F(UtilitiesPageTest, TheLongStepsOfBackupRestoreAndExportLeaveTheWindowFree) {
+    makeArea();
+    struct Seen {
+        std::string step;
+        bool offTheWindow;
+        bool windowRan;
+    };
+    std::mutex mutex;
+    std::vector<Seen> seen;
+    const std::thread::id window = std::this_thread::get_id();
+    zubo::interchange::setBesideWindowHook([&](const char* step) {
+        auto ran = std::make_shared<std::atomic<bool>>(false);
+        QMetaObject::invokeMethod(
+            qApp, [ran] { ran->store(true); }, Qt::QueuedConnection);
+        // Bounded only so that a failure ends the test instead of hanging it.
+        for (int i = 0; i < 2000 && !ran->load(); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        const std::lock_guard<std::mutex> lock(mutex);
+        seen.push_back({step, std::this_thread::get_id() != window, ran->load()});
+    });
+    struct HookOff {
+        ~HookOff() { zubo::interchange::setBesideWindowHook({}); }
+    } hookOff;
+    const auto steps = [&] {
+        const std::lock_guard<std::mutex> lock(mutex);
+        std::vector<std::string> names;
+        for (const Seen& s : seen) {
+            EXPECT_TRUE(s.offTheWindow) << s.step;
+            EXPECT_TRUE(s.windowRan) << s.step;
+            names.push_back(s.step);
+        }
+        seen.clear();
+        return names;
+    };
+
+    const QString backup = path("slow_backup.db");
+    prompts.saveAnswers.push_back(backup);
+    button(QStringLiteral("📦 Backup Database"))->click();
+    EXPECT_EQ(prompts.boxes.back().title, QStringLiteral("Success"));
+    EXPECT_EQ(steps(), std::vector<std::string>{"backup"});
+
+    prompts.openAnswers.push_back(backup);
+    button(QStringLiteral("🔄 Restore Database"))->click();
+    EXPECT_EQ(prompts.boxes.back().title, QStringLiteral("Success"));
+    EXPECT_EQ(steps(), (std::vector<std::string>{"check", "backup", "replace"}));
+
+    prompts.saveAnswers.push_back(path("slow_vouchers.xml"));
+    interchange::export_tally_transactions(*area, utilities(), [](QWidget*, const QDate&) {
+        return ExportRangeChoice{ExportRangeChoice::Kind::All, {}};
+    });
+    EXPECT_EQ(prompts.boxes.back().title, QStringLiteral("Export Complete"));
+    EXPECT_EQ(steps(), (std::vector<std::string>{"finish", "commit"}));
 }
 
 TEST_F(UtilitiesPageTest, KeyboardRoadToExportMasters) {
