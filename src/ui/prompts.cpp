@@ -30,6 +30,9 @@ QString fit_box_text(const QString& text) {
     out.reserve(std::min<int>(text.size(), kMostChars + 3));
     int run = 0;
     for (const QChar c : text) {
+        // A path breaks into lines at its separators, so the file a box names stays whole: after
+        // "/" the box wraps by itself, after "\\" only at a zero-width space put there.
+        const bool separator = c == QLatin1Char('/') || c == QLatin1Char('\\');
         if (c.isSpace()) {
             run = 0;
         } else if (++run > kKeptOfRun) {
@@ -37,6 +40,10 @@ QString fit_box_text(const QString& text) {
             continue;
         }
         out += c;
+        if (separator) {
+            if (c == QLatin1Char('\\')) out += QChar(0x200B);
+            run = 0;
+        }
         if (out.size() > kMostChars) break;
     }
     bool cut = out.size() > kMostChars;

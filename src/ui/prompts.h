@@ -72,8 +72,9 @@ public:
 };
 
 // The text a box shows, made to fit the screen: a run of more than 57 characters without a
-// blank (a long name) is shortened to its first 57 and "...", and the whole to 25 lines and
-// 1,200 characters, the cut marked "...". What was stored stays whole; only the box is shorter.
+// blank or a path separator (a long name) is shortened to its first 57 and "...", and the whole
+// to 25 lines and 1,200 characters, the cut marked "...". A path is kept whole and may break at
+// its separators. What was stored stays whole; only the box is shorter.
 QString fit_box_text(const QString& text);
 
 // Qt's message boxes and input dialog.

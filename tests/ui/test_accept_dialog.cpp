@@ -98,6 +98,16 @@ TEST(BoxText, LongNamesAndLongTextsAreShortenedToFitTheScreen) {
          QStringLiteral("Ledger '") + longName + QStringLiteral("' created successfully!"),
          QStringLiteral("Ledger '") + QString(56, QLatin1Char('A')) +
              QStringLiteral("... created successfully!")},
+        {"a long path stays whole",
+         QStringLiteral("Kept in:\n/tmp/walk2/appdata/ZUBOAccounting/walkpc2_a9321256a8/"
+                        "before_restore_20261217_055012.db"),
+         QStringLiteral("Kept in:\n/tmp/walk2/appdata/ZUBOAccounting/walkpc2_a9321256a8/"
+                        "before_restore_20261217_055012.db")},
+        {"a Windows path may break after each separator",
+         QStringLiteral("C:\\Users\\Operator\\AppData\\Local\\ZUBOAccounting\\PC_a9321256a8\\"
+                        "INV-001.pdf"),
+         QStringLiteral("C:\\\u200bUsers\\\u200bOperator\\\u200bAppData\\\u200bLocal\\\u200b"
+                        "ZUBOAccounting\\\u200bPC_a9321256a8\\\u200bINV-001.pdf")},
         {"many words: 1,200 characters", manyWords, manyWords.left(1200) + QStringLiteral("...")},
         {"many lines: 25", manyLines,
          QStringLiteral("line\n").repeated(25).chopped(1) + QStringLiteral("...")},
