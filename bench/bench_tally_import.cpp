@@ -3,9 +3,10 @@
 //
 // The Tally vouchers import at 1,000 / 10,000 / 100,000 vouchers (three sales to one purchase
 // over 500 parties, a file written by our own export) and its reading part alone, beside their
-// floor: tokenising the same file with QXmlStreamReader and nothing else. Each import runs into the
-// same fresh books (a copy of one prepared database file), so every voucher is new; the copy is not
-// timed.
+// floor: tokenising the same file with QXmlStreamReader and nothing else. The reading also
+// reports how much resident memory it grew by, which stays a few megabytes at every size. Each
+// import runs into the same fresh books (a copy of one prepared database file), so every voucher is
+// new; the copy is not timed.
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
@@ -27,6 +28,17 @@ using namespace zubo;
 namespace {
 
 const QVariantMap kSession{{"firm_name", "Bench Traders"}, {"gstin", "08AAACB1234K1Z5"}};
+
+// The process's resident memory now, in megabytes (0 where /proc is not there).
+double residentNowMB() {
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly)) return 0.0;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
+    }
+    return 0.0;
+}
 
 struct Fixture {
     std::unique_ptr<QTemporaryDir> dir;
@@ -148,13 +160,23 @@ void BM_ImportVouchers(benchmark::State& state) {
 // nothing posted or written.
 void BM_ReadVoucherTrees(benchmark::State& state) {
     Fixture& f = fixture(static_cast<int>(state.range(0)));
+    double growth = 0.0;
     for (auto _ : state) {
         qint64 vouchers = 0;
+        // What the reading holds resident beyond what was there before it, sampled as it goes:
+        // a few megabytes of the file whatever its size, not the file.
+        const double before = residentNowMB();
+        double peak = before;
         const auto error = interchange::readXmlFileElements(
-            f.file, {QStringLiteral("VOUCHER")}, [&](const interchange::XmlNode&) { ++vouchers; });
+            f.file, {QStringLiteral("VOUCHER")}, [&](const interchange::XmlNode&) {
+                if (++vouchers % 1000 == 0) peak = std::max(peak, residentNowMB());
+            });
         if (error) state.SkipWithError(error->text().toStdString().c_str());
         benchmark::DoNotOptimize(vouchers);
+        growth = std::max(growth, std::max(peak, residentNowMB()) - before);
     }
+    state.counters["resident_growth_MB"] = growth;
+    state.counters["MB"] = static_cast<double>(f.fileSize) / 1e6;
 }
 
 // Floor: the same file, cleaned beforehand, tokenised by QXmlStreamReader; nothing kept.

@@ -9,7 +9,40 @@
 
 #include "common/errors.h"
 
+#if defined(Q_OS_UNIX)
+#include <sys/mman.h>
+#include <unistd.h>
+#endif
+
 namespace zubo::interchange {
+
+namespace {
+
+// How much of a mapped file may stay resident behind the reading position.
+constexpr qint64 kKeptBehind = qint64(16) << 20;
+
+// Gives the whole pages of [from, to) of a read-only file mapping back to the system: a file of
+// gigabytes read from start to end would otherwise stay resident whole until it is closed. A
+// page touched again is read again from the file, so only the resident memory changes. Where
+// the system offers no such call the pages stay until the mapping ends.
+qint64 releaseMappedPages(const char* base, qint64 from, qint64 to) {
+#if defined(Q_OS_UNIX)
+    static const qint64 page = std::max<qint64>(4096, sysconf(_SC_PAGESIZE));
+    const qint64 start = (from + page - 1) / page * page;
+    const qint64 end = to / page * page;
+    if (end > start) {
+        madvise(const_cast<char*>(base) + start, static_cast<size_t>(end - start), MADV_DONTNEED);
+        return end;
+    }
+    return from;
+#else
+    Q_UNUSED(base);
+    Q_UNUSED(from);
+    return to;
+#endif
+}
+
+}  // namespace
 
 // ---------------------------------------------------------------------------------------------
 // Decoding
@@ -82,6 +115,8 @@ DecodedFile::DecodedFile(const QString& path) : file_(path) {
         }
     }
     choice_ = chooseDecoding(data_, size_);
+    // Choosing read every byte; the reading reads them again a part at a time from the start.
+    if (owned_.isEmpty() && data_) releaseMappedPages(data_, 0, size_);
     pos_ = choice_.bomBytes;
     if (choice_.encoding != TextEncoding::Utf8 && (size_ - pos_) % 2 != 0) {
         throw ZuboError(QStringLiteral(
@@ -91,7 +126,14 @@ DecodedFile::DecodedFile(const QString& path) : file_(path) {
 
 DecodedFile::~DecodedFile() = default;
 
+void DecodedFile::giveBackReadPages() {
+    // The bytes before the reading position were handed over at earlier reads and are done with.
+    if (owned_.isEmpty() && data_ && pos_ - released_ >= kKeptBehind)
+        released_ = releaseMappedPages(data_, released_, pos_);
+}
+
 bool DecodedFile::readUtf8(int maxBytes, const char** bytes, int* size) {
+    giveBackReadPages();
     if (pos_ >= size_ || maxBytes <= 0) return false;
     const auto* p = reinterpret_cast<const unsigned char*>(data_);
     qint64 n = qMin<qint64>(maxBytes, size_ - pos_);
@@ -108,6 +150,7 @@ bool DecodedFile::readUtf8(int maxBytes, const char** bytes, int* size) {
 }
 
 QString DecodedFile::read(int maxChars) {
+    giveBackReadPages();
     if (pos_ >= size_ || maxChars <= 0) return QString();
     const auto* p = reinterpret_cast<const unsigned char*>(data_);
     if (choice_.encoding == TextEncoding::Utf8) {

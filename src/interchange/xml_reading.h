@@ -3,8 +3,9 @@
 // streams in, and a reader that hands over one element tree of interest at a time.
 //
 // Nothing here expands entities: a DOCTYPE is refused outright (Tally writes none), so no
-// declared entity, internal or external, can ever be referred to. Memory stays bounded by the
-// file's mapping, one read's worth of text and the one tree being built.
+// declared entity, internal or external, can ever be referred to. Memory stays bounded by a few
+// megabytes of the file's mapping (the pages read are given back), one read's worth of text and
+// the one tree being built.
 #pragma once
 
 #include <QByteArray>
@@ -53,11 +54,14 @@ public:
     TextEncoding encoding() const { return choice_.encoding; }
 
 private:
+    void giveBackReadPages();
+
     QFile file_;
     QByteArray owned_;  // when the file could not be mapped
     const char* data_ = nullptr;
     qint64 size_ = 0;
     qint64 pos_ = 0;
+    qint64 released_ = 0;  // the mapped pages before it are given back to the system
     DecodingChoice choice_;
 };
 
