@@ -596,7 +596,9 @@ RestoreOutcome restore_from_file(Books& books, const QString& path, const QByteA
             books.loadAll();
         }
         step("load");
-        guard.commit();
+        // The commit writes every page the copy changed to the disk.
+        run_beside_window(
+            "commit", [&guard] { guard.commit(); }, pause);
         replaced = true;
         // Every stored voucher is another now; nothing kept of the old ones may stand.
         books.stored_vouchers_changed();

@@ -368,7 +368,7 @@ TEST_F(UtilitiesPageTest, TheLongStepsOfBackupRestoreAndExportLeaveTheWindowFree
     prompts.openAnswers.push_back(backup);
     button(QStringLiteral("🔄 Restore Database"))->click();
     EXPECT_EQ(prompts.boxes.back().title, QStringLiteral("Success"));
-    EXPECT_EQ(steps(), (std::vector<std::string>{"check", "backup", "replace"}));
+    EXPECT_EQ(steps(), (std::vector<std::string>{"check", "backup", "replace", "commit"}));
 
     prompts.saveAnswers.push_back(path("slow_vouchers.xml"));
     interchange::export_tally_transactions(*area, utilities(), [](QWidget*, const QDate&) {
