@@ -6,9 +6,11 @@
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QSaveFile>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <map>
 #include <memory>
 
@@ -170,17 +172,37 @@ void BM_ExportVouchers(benchmark::State& state) {
     state.counters["bytes"] = static_cast<double>(f.fileSize);
 }
 
-// The same with the progress the Utilities page shows: told every few hundred vouchers.
+// The same with the progress and the pause the Utilities page gives: told every few hundred
+// vouchers, and let go every few milliseconds while the file's end goes to the disk.
+// `longest_hold_ms` is the longest time the calling thread (the window's) went between them.
 void BM_ExportVouchersWithProgress(benchmark::State& state) {
     Fixture& f = fixture(static_cast<int>(state.range(0)));
     const QString path = f.dir->filePath(QStringLiteral("out.xml"));
     int calls = 0;
+    double hold = 0.0;
     for (auto _ : state) {
+        QElapsedTimer clock;
+        clock.start();
+        qint64 last = 0;
+        qint64 longest = 0;
+        const auto lap = [&] {
+            const qint64 now = clock.nsecsElapsed();
+            longest = std::max(longest, now - last);
+            last = now;
+        };
         const auto result = interchange::write_tally_transactions(
-            *f.books, path, std::nullopt, QStringLiteral("\n"), [&calls](int, int) { ++calls; });
+            *f.books, path, std::nullopt, QStringLiteral("\n"),
+            [&](int, int) {
+                ++calls;
+                lap();
+            },
+            lap);
+        lap();
         if (!result.ok()) state.SkipWithError(result.error.toStdString().c_str());
+        hold = std::max(hold, static_cast<double>(longest) / 1e6);
     }
     state.counters["progress"] = calls / static_cast<double>(state.iterations());
+    state.counters["longest_hold_ms"] = hold;
 }
 
 // Floor: every field the export reads, read from the same records.
