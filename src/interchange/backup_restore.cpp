@@ -592,8 +592,15 @@ RestoreOutcome restore_from_file(Books& books, const QString& path, const QByteA
             },
             pause);
         {
-            const Books::DeferredCommits deferred(books);
-            books.loadAll();
+            // Nothing on the window's thread reads the lists while they are read again.
+            const Books::ListsInFlux flux(books);
+            run_beside_window(
+                "load",
+                [&books] {
+                    const Books::DeferredCommits deferred(books);
+                    books.loadAll();
+                },
+                pause);
         }
         step("load");
         // The commit writes every page the copy changed to the disk.

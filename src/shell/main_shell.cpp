@@ -178,6 +178,11 @@ void MainShell::build_ledger_postings_step() {
     constexpr std::size_t kVouchersPerStep = 800;
     postings_step_ = 0;
     zubo::Books& books = area_.books();
+    if (books.lists_in_flux()) {
+        // A restore reads the lists again on its own thread; the index is built after it.
+        postings_step_ = timing().singleShot(50, this, [this] { build_ledger_postings_step(); });
+        return;
+    }
     try {
         if (books.ledger_posting_index().build_step(books, kVouchersPerStep)) return;
     } catch (const zubo::ZuboError& error) {

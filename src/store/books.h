@@ -13,6 +13,7 @@
 #include <QStringList>
 #include <QVariantMap>
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -401,6 +402,21 @@ public:
     };
     bool commitsDeferred() const { return commitHolds_ > 0; }
 
+    // While one is alive the lists are being read again on another thread (a restore behind
+    // its progress dialog): work the window's thread does between events on its own (the
+    // ledger postings built in steps) waits instead of reading them.
+    class ListsInFlux {
+    public:
+        explicit ListsInFlux(Books& books) : books_(books) { books_.listsInFlux_.store(true); }
+        ~ListsInFlux() { books_.listsInFlux_.store(false); }
+        ListsInFlux(const ListsInFlux&) = delete;
+        ListsInFlux& operator=(const ListsInFlux&) = delete;
+
+    private:
+        Books& books_;
+    };
+    bool lists_in_flux() const { return listsInFlux_.load(); }
+
     // --- the ledger postings (ledger_postings.h) ---
     // Every stored voucher's share of the ledger (a record of `ledgers`), by date, for the
     // statements. Kept between calls and brought up to date with the lists and the ledger masters
@@ -433,6 +449,7 @@ private:
     QSet<QString> staleSerialItems_;
     int announcedSerialWrites_ = 0;
     int commitHolds_ = 0;
+    std::atomic<bool> listsInFlux_{false};
     bool out_of_step_ = false;
 };
 

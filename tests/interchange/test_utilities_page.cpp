@@ -31,6 +31,7 @@
 #include "shell/main_shell.h"
 #include "shell/page_table.h"
 #include "store/books_fixture.h"
+#include "store/ledger_postings.h"
 #include "support/recording_prompts.h"
 
 namespace {
@@ -368,7 +369,7 @@ TEST_F(UtilitiesPageTest, TheLongStepsOfBackupRestoreAndExportLeaveTheWindowFree
     prompts.openAnswers.push_back(backup);
     button(QStringLiteral("🔄 Restore Database"))->click();
     EXPECT_EQ(prompts.boxes.back().title, QStringLiteral("Success"));
-    EXPECT_EQ(steps(), (std::vector<std::string>{"check", "backup", "replace", "commit"}));
+    EXPECT_EQ(steps(), (std::vector<std::string>{"check", "backup", "replace", "load", "commit"}));
 
     prompts.saveAnswers.push_back(path("slow_vouchers.xml"));
     interchange::export_tally_transactions(*area, utilities(), [](QWidget*, const QDate&) {
@@ -376,6 +377,29 @@ TEST_F(UtilitiesPageTest, TheLongStepsOfBackupRestoreAndExportLeaveTheWindowFree
     });
     EXPECT_EQ(prompts.boxes.back().title, QStringLiteral("Export Complete"));
     EXPECT_EQ(steps(), (std::vector<std::string>{"finish", "commit"}));
+}
+
+TEST_F(UtilitiesPageTest, ThePostingsBuiltInStepsWaitWhileARestoreReadsTheLists) {
+    makeArea();
+    auto sale = std::make_shared<zubo::SaleRecord>();
+    sale->invoice_no = QStringLiteral("INV-001");
+    sale->customer = QStringLiteral("CASH SALE");
+    sale->date = QStringLiteral("2024-04-10");
+    sale->items = QStringLiteral("Ledger: SALES @\u20b9100.00 (GST 0.0%)");
+    sale->taxable_amount = 100.0;
+    sale->total_amount = 100.0;
+    area->books().sales.push_back(sale);
+    area->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(area.get()));
+    QApplication::processEvents();
+    const zubo::LedgerPostingIndex& index = area->books().ledger_posting_index();
+    {
+        const zubo::Books::ListsInFlux flux(area->books());
+        timing.advance(500);
+        EXPECT_EQ(index.vouchersWorkedOut(), 0u);
+    }
+    timing.advance(500);
+    EXPECT_GT(index.vouchersWorkedOut(), 0u);
 }
 
 TEST_F(UtilitiesPageTest, KeyboardRoadToExportMasters) {
