@@ -49,6 +49,8 @@ public:
         dialog_.setAutoReset(false);
         dialog_.setAutoClose(false);
         dialog_.setMinimumDuration(0);
+        // Wide enough for its title, which the window's frame would cut otherwise.
+        dialog_.setMinimumWidth(ui::scaled(360));
         dialog_.setValue(0);
     }
     std::function<void()> pause() { return letWindowBreathe; }
