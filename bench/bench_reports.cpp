@@ -1,12 +1,13 @@
 // How long the reports take at 1,000 / 10,000 / 100,000 stored sales (with a purchase, receipt,
 // payment and journal pair for every tenth sale, a credit and a debit note for every twentieth,
-// a stock journal for every hundredth; a year from April to March; 500 parties, half of them in
-// another state). Each month list, one drilled month (a twelfth of the sales), the GST Report
-// over the year, beside a raw read of the same rows through one prepared statement and a walk of
-// the sales list in memory (the floors: the sales, purchase and note month lists and the GST
-// Report read the lists, the others the tables); and on the page itself, a period preset on the GST
-// Report, a drilled month's rows put into the table, and each report's key to its rows shown beside
-// the same rows built in core alone.
+// a stock journal for every hundredth; a year from April to March; 500 customers with balances,
+// half of them in another state, 100 suppliers with balances, 200 stock items the sales and
+// purchases move, so that every report has rows). Each month list, one drilled month (a twelfth of
+// the sales), the GST Report over the year, beside a raw read of the same rows through one prepared
+// statement and a walk of the sales list in memory (the floors: the sales, purchase and note month
+// lists and the GST Report read the lists, the others the tables); and on the page itself, a period
+// preset on the GST Report, a drilled month's rows put into the table, and each report's key to its
+// rows shown beside the same rows built in core alone.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -37,6 +38,12 @@ struct Company {
     std::unique_ptr<Books> books;
 };
 
+constexpr int kSuppliers = 100;
+constexpr int kItems = 200;
+
+QString supplierName(int i) { return QStringLiteral("Supplier %1").arg(i); }
+QString itemName(int i) { return QStringLiteral("Item %1").arg(i, 4, 10, QLatin1Char('0')); }
+
 QString dateOf(int i) {
     const QDate d = QDate(2025, 4, 1).addDays(i % 365);
     return d.toString(QStringLiteral("yyyy-MM-dd"));
@@ -54,24 +61,47 @@ Company& company(int size) {
     bench::point_environment_at(c.dir->path());
     c.books = bench::open_books(QVariantMap{{"gstin", "08AAAAA0000A1Z5"}});
     Books& b = *c.books;
+    // Parties with balances and stock items with movements, so that the party balances, the
+    // Stock Summary and the Item Ledger have rows to show, as they do on books of years.
     for (int i = 0; i < 500; ++i) {
         auto l = std::make_shared<LedgerRecord>();
         l->name = QStringLiteral("Customer %1").arg(i);
         l->group = QStringLiteral("Sundry Debtors");
         l->gst_number =
             i % 2 ? QStringLiteral("27ABCDE1234F1Z5") : QStringLiteral("08ABCDE1234F1Z5");
+        l->opening_type = l->closing_type = QStringLiteral("DR");
+        l->opening_amount = l->closing_amount = 1000.0 + i;
+        b.ledgers.push_back(l);
+    }
+    for (int i = 0; i < kSuppliers; ++i) {
+        auto l = std::make_shared<LedgerRecord>();
+        l->name = supplierName(i);
+        l->group = QStringLiteral("Sundry Creditors");
+        l->opening_type = l->closing_type = QStringLiteral("CR");
+        l->opening_amount = l->closing_amount = 500.0 + i;
         b.ledgers.push_back(l);
     }
     b.save_ledgers_to_file();
+    for (int i = 0; i < kItems + 2; ++i) {
+        auto item = std::make_shared<InventoryItemRecord>();
+        item->name = i < kItems ? itemName(i) : QString::fromLatin1(i == kItems ? "Bolt" : "Frame");
+        item->unit = QStringLiteral("Nos");
+        item->gst = QStringLiteral("18");
+        item->hsn_code = QStringLiteral("4820");
+        item->purchase_price = QStringLiteral("300.00");
+        item->opening_qty = QStringLiteral("1000.00");
+        b.inventory_items.push_back(item);
+    }
+    b.save_inventory_to_file();
     Database& db = b.conn();
     TransactionGuard tx(db);
     Statement sale = db.prepare(QStringLiteral(
         "INSERT INTO sales (invoice_no, customer, date, taxable_amount, gst_amount, total_amount, "
-        "items, payment_mode) VALUES (?, ?, ?, ?, ?, ?, '', 'Credit')"));
+        "items, payment_mode) VALUES (?, ?, ?, ?, ?, ?, ?, 'Credit')"));
     auto note = [&](const char* sql) { return db.prepare(QLatin1String(sql)); };
     Statement purchase = note(
         "INSERT INTO purchases (invoice_no, supplier, date, taxable_amount, "
-        "gst_amount, net_amount) VALUES (?, ?, ?, ?, ?, ?)");
+        "gst_amount, net_amount, items) VALUES (?, ?, ?, ?, ?, ?, ?)");
     Statement credit = note(
         "INSERT INTO credit_notes (note_no, customer, date, taxable_amount, "
         "gst_amount, net_amount) VALUES (?, ?, ?, ?, ?, ?)");
@@ -90,17 +120,25 @@ Company& company(int size) {
     Statement stock = note(
         "INSERT INTO stock_journals (voucher_no, date, narration, "
         "consumption_items, production_items) VALUES (?, ?, '', ?, ?)");
-    auto taxRow = [&](Statement& st, const QString& no, int i) {
+    auto taxRow = [&](Statement& st, const QString& no, int i, QVariantList more = {}) {
         const double taxable = 1000.0 + i % 977;
-        st.bindAll({no, QStringLiteral("Customer %1").arg(i % 500), dateOf(i), taxable,
-                    taxable * 0.18, taxable * 1.18});
+        st.bindAll(QVariantList{no, QStringLiteral("Customer %1").arg(i % 500), dateOf(i), taxable,
+                                taxable * 0.18, taxable * 1.18} +
+                   more);
         st.run();
         st.reset();
     };
     for (int i = 0; i < size; ++i) {
-        taxRow(sale, QStringLiteral("INV-%1").arg(i + 1, 3, 10, QLatin1Char('0')), i);
+        taxRow(sale, QStringLiteral("INV-%1").arg(i + 1, 3, 10, QLatin1Char('0')), i,
+               {itemName(i % kItems) + QStringLiteral(" x2.00 @₹500.00 (GST 18.0%)")});
         if (i % 10 == 0) {
-            taxRow(purchase, QStringLiteral("B-%1").arg(i), i);
+            const double taxable = 1000.0 + i % 977;
+            purchase.bindAll(
+                {QStringLiteral("B-%1").arg(i), supplierName(i % kSuppliers), dateOf(i), taxable,
+                 taxable * 0.18, taxable * 1.18,
+                 itemName(i % kItems) + QStringLiteral(" x3.00 @₹300.00 = ₹900.00 (GST 18.0%)")});
+            purchase.run();
+            purchase.reset();
             for (Statement* st : {&receipt, &payment}) {
                 st->bindAll({QStringLiteral("V-%1").arg(i),
                              QStringLiteral("Customer %1").arg(i % 500), dateOf(i),
@@ -239,6 +277,14 @@ Page& shownPage(int size) {
     p.area->resize(1300, 900);
     p.area->show();
     p.area->content_stack->setCurrentIndex(7);
+    QApplication::processEvents();
+    // The Item Ledger of an item every two hundredth sale and purchase moves.
+    p.page->set_report_type(QStringLiteral("Item Ledger"));
+    QApplication::processEvents();
+    if (QComboBox* items = p.selector("item_selector")) {
+        const int at = items->findText(itemName(0), Qt::MatchStartsWith);
+        if (at >= 0) items->setCurrentIndex(at);
+    }
     QApplication::processEvents();
     return shown_pages.emplace(size, std::move(p)).first->second;
 }
