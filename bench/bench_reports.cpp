@@ -25,6 +25,7 @@
 #include "shell/dashboard_widget.h"
 #include "store/books.h"
 #include "store/database.h"
+#include "store/ledger_postings.h"
 
 using namespace zubo;
 namespace R = zubo::reports;
@@ -278,6 +279,11 @@ Page& shownPage(int size) {
     p.area->show();
     p.area->content_stack->setCurrentIndex(7);
     QApplication::processEvents();
+    // The window builds the ledger postings in steps after its first paint; here at once, so
+    // that no report's first key pays for it.
+    Books& books = p.area->books();
+    while (!books.ledger_posting_index().build_step(books, 100000)) {
+    }
     // The Item Ledger of an item every two hundredth sale and purchase moves.
     p.page->set_report_type(QStringLiteral("Item Ledger"));
     QApplication::processEvents();
