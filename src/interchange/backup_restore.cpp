@@ -12,6 +12,7 @@
 #include <exception>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -434,6 +435,8 @@ BackupOutcome write_backup(Books& books, const QString& path, const QByteArray& 
         return outcome;
     }
     const QString partial = path + QStringLiteral(".part");
+    std::optional<Books::BusyBesideWindow> busy;
+    if (pause) busy.emplace(books);
     try {
         Database& db = books.conn();
         endLeftoverTransaction(books);
@@ -545,6 +548,9 @@ RestoreOutcome restore_from_file(Books& books, const QString& path, const QByteA
         return outcome;
     }
     Database& db = books.conn();
+    // Nothing on the window's thread reads the lists or uses the connection meanwhile.
+    std::optional<Books::BusyBesideWindow> busy;
+    if (pause) busy.emplace(books);
     try {
         endLeftoverTransaction(books);
         run_beside_window(
@@ -591,17 +597,13 @@ RestoreOutcome restore_from_file(Books& books, const QString& path, const QByteA
                 trialRead(db);
             },
             pause);
-        {
-            // Nothing on the window's thread reads the lists while they are read again.
-            const Books::ListsInFlux flux(books);
-            run_beside_window(
-                "load",
-                [&books] {
-                    const Books::DeferredCommits deferred(books);
-                    books.loadAll();
-                },
-                pause);
-        }
+        run_beside_window(
+            "load",
+            [&books] {
+                const Books::DeferredCommits deferred(books);
+                books.loadAll();
+            },
+            pause);
         step("load");
         // The commit writes every page the copy changed to the disk.
         run_beside_window(

@@ -63,7 +63,8 @@ struct RestoreOutcome {
 // error ends "Nothing was changed."; books out of step get Books::out_of_step_message() and are
 // not touched (also when the rollback of a failed restore itself fails). With a `pause`, the
 // file's check, the copy of the current books and the copy of the file's rows run on a thread of
-// their own (run_beside_window), and so is reading the lists again, under Books::ListsInFlux.
+// their own (run_beside_window), and so is reading the lists again; the whole restore (and a
+// backup given a pause) runs under Books::BusyBesideWindow.
 RestoreOutcome restore_from_file(Books& books, const QString& path, const QByteArray& key,
                                  const QByteArray& safety_passphrase,
                                  const std::function<void()>& pause = {});

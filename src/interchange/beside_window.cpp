@@ -45,16 +45,23 @@ void run_beside_window(const char* step, const std::function<void()>& work,
         done = true;
         ended.notify_one();
     });
+    std::exception_ptr pauseFailure;
     {
         std::unique_lock<std::mutex> lock(mutex);
         while (!ended.wait_for(lock, kPauseEvery, [&done] { return done; })) {
+            if (pauseFailure) continue;  // the work still uses what it was given: wait it out
             lock.unlock();
-            pause();
+            try {
+                pause();
+            } catch (...) {
+                pauseFailure = std::current_exception();
+            }
             lock.lock();
         }
     }
     worker.join();
     if (failure) std::rethrow_exception(failure);
+    if (pauseFailure) std::rethrow_exception(pauseFailure);
 }
 
 }  // namespace zubo::interchange

@@ -593,9 +593,9 @@ private:
     enum class TaxHead { None, Igst, Halves };
 
     // The tax an entry posts. Our own files name the duty head on every tax entry; without one,
-    // the ledger decides: a tax ledger of the books stands in "Duties & Taxes". A name alone
-    // ("Output CGST") decides only for a ledger the books do not hold, so that a "Freight CGST"
-    // of the expenses or an "Interstate Sales IGST" stays a line of its own.
+    // a name that says its tax ("Output CGST") decides, unless the books hold that ledger in a
+    // group of income, expenses, sales, purchases or assets: a "Freight CGST" of the expenses or
+    // an "Interstate Sales IGST" stays a line of its own.
     TaxHead taxHeadOf(const XmlNode& entry, const QString& name, const QString& key) const {
         const QString head =
             normalize_name(entry.childText(QStringLiteral("GSTDUTYHEAD")).value_or(QString()));
@@ -609,10 +609,12 @@ private:
         if (!igst && !key.contains(QLatin1String("cgst")) && !key.contains(QLatin1String("sgst")))
             return TaxHead::None;
         if (const LedgerPtr ledger = books_.find_ledger_by_name(name)) {
-            if (textOf(ledger->group)
-                    .trimmed()
-                    .compare(QLatin1String("Duties & Taxes"), Qt::CaseInsensitive) != 0)
-                return TaxHead::None;
+            // A ledger of income, expenses, sales, purchases or assets is a line; tax ledgers
+            // stand in "Duties & Taxes" or a group of the file's own under it ("GST Payable").
+            const QString group = textOf(ledger->group).toLower();
+            for (const char* lineGroup : {"income", "expense", "sales", "purchase", "asset"}) {
+                if (group.contains(QLatin1String(lineGroup))) return TaxHead::None;
+            }
         }
         return igst ? TaxHead::Igst : TaxHead::Halves;
     }

@@ -15,6 +15,7 @@
 #include <QVBoxLayout>
 
 #include "common/service_address.h"
+#include "common/timing.h"
 #include "reports/announcements.h"
 #include "reports/home_charts.h"
 #include "reports/home_figures.h"
@@ -434,6 +435,11 @@ void DashboardWidget::refresh_announcements() {
 void DashboardWidget::refresh_announcements_ui() {
     QVBoxLayout* list = announcements_list_layout;
     if (!list || !books_ || !books_->isOpen()) return;
+    if (books_->busy_beside_window()) {
+        // A backup or restore holds the connection on its own thread; redraw once it is done.
+        zubo::Timing::instance().singleShot(200, this, [this] { refresh_announcements_ui(); });
+        return;
+    }
     while (QLayoutItem* item = list->takeAt(0)) {
         if (QWidget* widget = item->widget()) {
             widget->hide();

@@ -178,8 +178,8 @@ void MainShell::build_ledger_postings_step() {
     constexpr std::size_t kVouchersPerStep = 800;
     postings_step_ = 0;
     zubo::Books& books = area_.books();
-    if (books.lists_in_flux()) {
-        // A restore reads the lists again on its own thread; the index is built after it.
+    if (books.busy_beside_window()) {
+        // A restore may be reading the lists again on its own thread; the index waits for it.
         postings_step_ = timing().singleShot(50, this, [this] { build_ledger_postings_step(); });
         return;
     }

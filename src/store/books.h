@@ -402,20 +402,21 @@ public:
     };
     bool commitsDeferred() const { return commitHolds_ > 0; }
 
-    // While one is alive the lists are being read again on another thread (a restore behind
-    // its progress dialog): work the window's thread does between events on its own (the
-    // ledger postings built in steps) waits instead of reading them.
-    class ListsInFlux {
+    // While one is alive a backup or restore works on the books on another thread, behind its
+    // progress dialog: work the window's thread does between events on its own (the ledger
+    // postings built in steps, the announcements redrawn from the database) waits for it instead
+    // of reading the lists or using the connection meanwhile.
+    class BusyBesideWindow {
     public:
-        explicit ListsInFlux(Books& books) : books_(books) { books_.listsInFlux_.store(true); }
-        ~ListsInFlux() { books_.listsInFlux_.store(false); }
-        ListsInFlux(const ListsInFlux&) = delete;
-        ListsInFlux& operator=(const ListsInFlux&) = delete;
+        explicit BusyBesideWindow(Books& books) : books_(books) { ++books_.busyBesideWindow_; }
+        ~BusyBesideWindow() { --books_.busyBesideWindow_; }
+        BusyBesideWindow(const BusyBesideWindow&) = delete;
+        BusyBesideWindow& operator=(const BusyBesideWindow&) = delete;
 
     private:
         Books& books_;
     };
-    bool lists_in_flux() const { return listsInFlux_.load(); }
+    bool busy_beside_window() const { return busyBesideWindow_.load() > 0; }
 
     // --- the ledger postings (ledger_postings.h) ---
     // Every stored voucher's share of the ledger (a record of `ledgers`), by date, for the
@@ -449,7 +450,7 @@ private:
     QSet<QString> staleSerialItems_;
     int announcedSerialWrites_ = 0;
     int commitHolds_ = 0;
-    std::atomic<bool> listsInFlux_{false};
+    std::atomic<int> busyBesideWindow_{0};
     bool out_of_step_ = false;
 };
 

@@ -33,6 +33,14 @@ QString fit_box_text(const QString& text) {
         // A path breaks into lines at its separators, so the file a box names stays whole: after
         // "/" the box wraps by itself, after "\\" only at a zero-width space put there.
         const bool separator = c == QLatin1Char('/') || c == QLatin1Char('\\');
+        if (separator) {
+            // Ends the run even when it was shortened, so the rest of the path still shows.
+            out += c;
+            if (c == QLatin1Char('\\')) out += QChar(0x200B);
+            run = 0;
+            if (out.size() > kMostChars) break;
+            continue;
+        }
         if (c.isSpace()) {
             run = 0;
         } else if (++run > kKeptOfRun) {
@@ -40,10 +48,6 @@ QString fit_box_text(const QString& text) {
             continue;
         }
         out += c;
-        if (separator) {
-            if (c == QLatin1Char('\\')) out += QChar(0x200B);
-            run = 0;
-        }
         if (out.size() > kMostChars) break;
     }
     bool cut = out.size() > kMostChars;

@@ -378,7 +378,17 @@ TEST_F(TallyImportTest, AnImportedVoucherKeepsTheSplitOfItsFilesTaxEntries) {
          {{"CGST OUTPUT", -900}, {"SGST OUTPUT", -900}}},
         {"X-3", sale("X-3", "Mumbai Supplies", "100.00", {}), "IGST", {}},
         {"X-4", sale("X-4", "Ravi Stores", "100.00", {}), "CGST_SGST", {}},
+        // Tax ledgers of the file's own, in a group under Duties & Taxes.
+        {"X-5",
+         sale("X-5", "Mumbai Supplies", "118.00",
+              tax("Output CGST 9%", "9.00") + tax("Output SGST 9%", "9.00")),
+         "CGST_SGST",
+         {{"CGST OUTPUT", -900}, {"SGST OUTPUT", -900}}},
     };
+    for (const char* name : {"Output CGST 9%", "Output SGST 9%"})
+        b.ledgers.push_back(testing_support::makeLedger(name, "GST Payable"));
+    b._rebuild_ledger_indexes();
+    b.save_ledgers_to_file();
     QByteArray file = "<ENVELOPE>";
     for (const auto& row : rows) file += row.voucher;
     file += "</ENVELOPE>";

@@ -394,7 +394,7 @@ TEST_F(UtilitiesPageTest, ThePostingsBuiltInStepsWaitWhileARestoreReadsTheLists)
     QApplication::processEvents();
     const zubo::LedgerPostingIndex& index = area->books().ledger_posting_index();
     {
-        const zubo::Books::ListsInFlux flux(area->books());
+        const zubo::Books::BusyBesideWindow busy(area->books());
         timing.advance(500);
         EXPECT_EQ(index.vouchersWorkedOut(), 0u);
     }

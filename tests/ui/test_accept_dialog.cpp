@@ -108,6 +108,10 @@ TEST(BoxText, LongNamesAndLongTextsAreShortenedToFitTheScreen) {
                         "INV-001.pdf"),
          QStringLiteral("C:\\\u200bUsers\\\u200bOperator\\\u200bAppData\\\u200bLocal\\\u200b"
                         "ZUBOAccounting\\\u200bPC_a9321256a8\\\u200bINV-001.pdf")},
+        {"a folder name past the run keeps the file after it",
+         QStringLiteral("/data/") + QString(70, QLatin1Char('F')) + QStringLiteral("/INV-001.pdf"),
+         QStringLiteral("/data/") + QString(57, QLatin1Char('F')) +
+             QStringLiteral(".../INV-001.pdf")},
         {"many words: 1,200 characters", manyWords, manyWords.left(1200) + QStringLiteral("...")},
         {"many lines: 25", manyLines,
          QStringLiteral("line\n").repeated(25).chopped(1) + QStringLiteral("...")},
