@@ -16,12 +16,13 @@ int main(int argc, char** argv) {
         area.show();
         // Ends as soon as the fetch runs: a fixed wait could outlast the client's own time-out
         // on a loaded machine, and the fetch would be over before the exit it is meant to race.
+        // A fetch not seen within the client's time-out (8 s) ends it all the same, "idle".
         QTimer poll;
         QObject::connect(&poll, &QTimer::timeout, &app, [&app] {
             if (reports::running_announcement_syncs() > 0) app.quit();
         });
         poll.start(10);
-        QTimer::singleShot(20000, &app, &QCoreApplication::quit);
+        QTimer::singleShot(8000, &app, &QCoreApplication::quit);
         app.exec();
         std::printf("%s\n", reports::running_announcement_syncs() > 0 ? "fetch started" : "idle");
         std::fflush(stdout);
