@@ -12,6 +12,7 @@
 #include <functional>
 
 #include "build_settings.h"
+#include "common/errors.h"
 #include "common/logging.h"
 #include "interchange/backup_restore.h"
 #include "interchange/tally_export.h"
@@ -122,9 +123,9 @@ QString refreshAfterChange(ui::WorkArea& area) {
     try {
         area.global_refresh();
     } catch (const std::exception& e) {
-        const QString problem = QString::fromUtf8(e.what());
-        kLog.error(QStringLiteral("Refresh after a change failed: %1").arg(problem));
-        return problem;
+        kLog.error(
+            QStringLiteral("Refresh after a change failed: %1").arg(zubo::describeException(e)));
+        return zubo::errorMessage(e);
     }
     return QString();
 }
