@@ -7,7 +7,6 @@
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <algorithm>
@@ -35,29 +34,6 @@ Books& company(int size) {
     return *books;
 }
 
-// The pause the page gives, timing the gaps between its calls.
-class HoldClock {
-public:
-    HoldClock() { clock_.start(); }
-    std::function<void()> pause() {
-        return [this] { lap(); };
-    }
-    double longestMs() {
-        lap();
-        return static_cast<double>(longest_) / 1e6;
-    }
-
-private:
-    void lap() {
-        const qint64 now = clock_.nsecsElapsed();
-        longest_ = std::max(longest_, now - last_);
-        last_ = now;
-    }
-    QElapsedTimer clock_;
-    qint64 last_ = 0;
-    qint64 longest_ = 0;
-};
-
 QTemporaryDir& scratch() {
     static QTemporaryDir dir;
     return dir;
@@ -68,7 +44,7 @@ void BM_Backup(benchmark::State& state) {
     const QString target = scratch().filePath(QStringLiteral("backup.db"));
     double hold = 0.0;
     for (auto _ : state) {
-        HoldClock clock;
+        bench::HoldClock clock;
         const interchange::BackupOutcome outcome =
             interchange::write_backup(books, target, kPassphrase, clock.pause());
         if (!outcome.ok) state.SkipWithError(outcome.error.toStdString().c_str());
@@ -88,7 +64,7 @@ void BM_Restore(benchmark::State& state) {
     }
     double hold = 0.0;
     for (auto _ : state) {
-        HoldClock clock;
+        bench::HoldClock clock;
         const interchange::RestoreOutcome outcome =
             interchange::restore_from_file(books, source, kPassphrase, kPassphrase, clock.pause());
         if (!outcome.ok) state.SkipWithError(outcome.error.toStdString().c_str());

@@ -6,8 +6,11 @@
 // through the two calls at the top.
 #pragma once
 
+#include <QElapsedTimer>
 #include <QString>
 #include <QVariantMap>
+#include <algorithm>
+#include <functional>
 #include <memory>
 
 namespace zubo {
@@ -32,5 +35,29 @@ void use_company(int size);
 // cash ledger.
 QString party_name(int i);
 QString item_name(int i);
+
+// The pause a page gives a long step, timing the gaps between its calls: `longestMs()` is the
+// longest time the calling thread (the window's) went without being let go, up to now.
+class HoldClock {
+public:
+    HoldClock() { clock_.start(); }
+    std::function<void()> pause() {
+        return [this] { lap(); };
+    }
+    void lap() {
+        const qint64 now = clock_.nsecsElapsed();
+        longest_ = std::max(longest_, now - last_);
+        last_ = now;
+    }
+    double longestMs() {
+        lap();
+        return static_cast<double>(longest_) / 1e6;
+    }
+
+private:
+    QElapsedTimer clock_;
+    qint64 last_ = 0;
+    qint64 longest_ = 0;
+};
 
 }  // namespace bench

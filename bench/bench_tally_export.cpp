@@ -6,7 +6,6 @@
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QSaveFile>
 #include <QTemporaryDir>
@@ -181,25 +180,16 @@ void BM_ExportVouchersWithProgress(benchmark::State& state) {
     int calls = 0;
     double hold = 0.0;
     for (auto _ : state) {
-        QElapsedTimer clock;
-        clock.start();
-        qint64 last = 0;
-        qint64 longest = 0;
-        const auto lap = [&] {
-            const qint64 now = clock.nsecsElapsed();
-            longest = std::max(longest, now - last);
-            last = now;
-        };
+        bench::HoldClock clock;
         const auto result = interchange::write_tally_transactions(
             *f.books, path, std::nullopt, QStringLiteral("\n"),
             [&](int, int) {
                 ++calls;
-                lap();
+                clock.lap();
             },
-            lap);
-        lap();
+            clock.pause());
         if (!result.ok()) state.SkipWithError(result.error.toStdString().c_str());
-        hold = std::max(hold, static_cast<double>(longest) / 1e6);
+        hold = std::max(hold, clock.longestMs());
     }
     state.counters["progress"] = calls / static_cast<double>(state.iterations());
     state.counters["longest_hold_ms"] = hold;
