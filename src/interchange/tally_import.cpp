@@ -13,6 +13,7 @@
 #include "common/logging.h"
 #include "common/master_bounds.h"
 #include "common/numbers.h"
+#include "interchange/beside_window.h"
 #include "interchange/xml_reading.h"
 #include "store/books.h"
 
@@ -240,18 +241,24 @@ private:
 // Writes the named tables from the lists in one transaction. What the stored vouchers post
 // depends on the masters an import changes (groups, GSTINs) and on the voucher lists it replaces,
 // so the books are told that every kind's vouchers changed.
-void writeTables(Books& books, bool ledgers, bool items, bool vouchers) {
+void writeTables(Books& books, bool ledgers, bool items, bool vouchers,
+                 const std::function<void()>& pause) {
     TransactionGuard guard(books.conn());
-    {
-        const Books::DeferredCommits deferred(books);
-        if (vouchers) {
-            books.save_sales_to_file();
-            books.save_purchases_to_file();
-        }
-        if (ledgers) books.save_ledgers_to_file();
-        if (items) books.save_inventory_to_file();
-    }
-    guard.commit();
+    run_beside_window(
+        "write",
+        [&] {
+            const Books::DeferredCommits deferred(books);
+            if (vouchers) {
+                books.save_sales_to_file();
+                books.save_purchases_to_file();
+            }
+            if (ledgers) books.save_ledgers_to_file();
+            if (items) books.save_inventory_to_file();
+        },
+        pause);
+    // The commit forces every page written to the disk.
+    run_beside_window(
+        "commit", [&guard] { guard.commit(); }, pause);
     books.stored_vouchers_changed();
 }
 
@@ -649,19 +656,30 @@ double safe_amount(const QString& text) {
 ImportResult import_tally_masters_file(Books& books, const QString& path,
                                        const std::function<void()>& pause) {
     if (books.out_of_step()) return failed(Books::out_of_step_message());
+    std::optional<Books::BusyBesideWindow> busy;
+    if (pause) busy.emplace(books);
     std::vector<ParsedLedger> ledgers;
     std::vector<ParsedItem> items;
-    const auto error = readXmlFileElements(
-        path, {QStringLiteral("LEDGER"), QStringLiteral("STOCKITEM")},
-        [&](const XmlNode& node) {
-            if (node.name == QLatin1String("LEDGER")) {
-                if (!node.attribute(QStringLiteral("NAME")).isEmpty())
-                    ledgers.push_back(readLedger(node));
-            } else if (std::optional<ParsedItem> item = readItem(node)) {
-                items.push_back(std::move(*item));
-            }
-        },
-        pause);
+    std::optional<XmlReadError> error;
+    try {
+        run_beside_window(
+            "read",
+            [&] {
+                error = readXmlFileElements(
+                    path, {QStringLiteral("LEDGER"), QStringLiteral("STOCKITEM")},
+                    [&](const XmlNode& node) {
+                        if (node.name == QLatin1String("LEDGER")) {
+                            if (!node.attribute(QStringLiteral("NAME")).isEmpty())
+                                ledgers.push_back(readLedger(node));
+                        } else if (std::optional<ParsedItem> item = readItem(node)) {
+                            items.push_back(std::move(*item));
+                        }
+                    });
+            },
+            pause);
+    } catch (const std::exception& e) {
+        return failed(errorMessage(e));
+    }
     if (error) return failed(error->text());
 
     try {
@@ -727,7 +745,7 @@ ImportResult import_tally_masters_file(Books& books, const QString& path,
             ++(existing ? result.items_updated : result.items_added);
         }
 
-        writeTables(books, true, true, false);
+        writeTables(books, true, true, false, pause);
         trial.keep();
         kLog.info(QStringLiteral("Tally masters imported: %1 ledgers added, %2 updated, %3 stock "
                                  "items added, %4 updated")
@@ -797,9 +815,22 @@ ImportedColumns importedColumns(const Books& books, const ParsedVoucher& v) {
 ImportResult import_tally_vouchers_file(Books& books, const QString& path,
                                         const std::function<void()>& pause) {
     if (books.out_of_step()) return failed(Books::out_of_step_message());
+    // Nothing on the window's thread reads the lists or uses the connection meanwhile.
+    std::optional<Books::BusyBesideWindow> busy;
+    if (pause) busy.emplace(books);
     VoucherReader reader(books);
-    const auto error = readXmlFileElements(
-        path, {QStringLiteral("VOUCHER")}, [&](const XmlNode& node) { reader.read(node); }, pause);
+    std::optional<XmlReadError> error;
+    try {
+        run_beside_window(
+            "read",
+            [&] {
+                error = readXmlFileElements(path, {QStringLiteral("VOUCHER")},
+                                            [&](const XmlNode& node) { reader.read(node); });
+            },
+            pause);
+    } catch (const std::exception& e) {
+        return failed(errorMessage(e));
+    }
     if (error) return failed(error->text());
 
     ImportResult result;
@@ -808,59 +839,76 @@ ImportResult import_tally_vouchers_file(Books& books, const QString& path,
         result.outcome = ImportResult::Outcome::NothingNew;
         return result;
     }
-    try {
-        ListsOnTrial trial(books, ListsOnTrial::Kind::Vouchers);
-        std::size_t posted = 0;
-        for (const ParsedVoucher& v : reader.vouchers) {
-            if (pause && ++posted % 2000 == 0) pause();
-            const ImportedColumns columns = importedColumns(books, v);
-            if (v.sale) {
-                auto sale = std::make_shared<SaleRecord>();
-                sale->invoice_no = v.number;
-                sale->customer = columns.party;
-                sale->taxable_amount = v.taxable;
-                sale->gst_amount = v.gst;
-                sale->total_amount = v.partyTotal;
-                sale->date = v.date;
-                sale->items = columns.items;
-                sale->payment_mode = columns.mode;
-                sale->settlement_ledger = columns.settlement;
-                sale->round_off = columns.roundOff;
-                sale->narration = QStringLiteral("");
-                sale->gst_split = importedGstSplit(books, v, columns.party);
-                postImported(books, *sale, v.number);
-                books.sales.push_back(std::move(sale));
-                ++result.sales_added;
-            } else {
-                auto purchase = std::make_shared<PurchaseRecord>();
-                purchase->invoice_no = v.number;
-                purchase->supplier = columns.party;
-                purchase->payment_mode = columns.mode;
-                purchase->settlement_ledger = columns.settlement;
-                purchase->date = v.date;
-                purchase->taxable_amount = v.taxable;
-                purchase->gst_amount = v.gst;
-                purchase->net_amount = v.partyTotal;
-                purchase->items = columns.items;
-                purchase->round_off = columns.roundOff;
-                purchase->narration = QStringLiteral("");
-                purchase->gst_split = importedGstSplit(books, v, columns.party);
-                postImported(books, *purchase, v.number);
-                books.purchases.push_back(std::move(purchase));
-                ++result.purchases_added;
-            }
+    // Made, and let go of, beside the window: at years of vouchers the copies and the lists they
+    // replace are a few hundred thousand records.
+    std::optional<ListsOnTrial> trial;
+    const auto letGo = [&] {
+        try {
+            run_beside_window(
+                "let go", [&trial] { trial.reset(); }, pause);
+        } catch (const std::exception& e) {
+            kLog.error(QStringLiteral("The lists an import replaced were not let go: ") +
+                       errorMessage(e));
         }
-        writeTables(books, true, false, true);
-        trial.keep();
-        result.outcome = ImportResult::Outcome::Imported;
-        kLog.info(QStringLiteral("Tally vouchers imported: %1 sales, %2 purchases")
-                      .arg(result.sales_added)
-                      .arg(result.purchases_added));
-        return result;
+    };
+    try {
+        run_beside_window(
+            "post",
+            [&] {
+                trial.emplace(books, ListsOnTrial::Kind::Vouchers);
+                for (const ParsedVoucher& v : reader.vouchers) {
+                    const ImportedColumns columns = importedColumns(books, v);
+                    if (v.sale) {
+                        auto sale = std::make_shared<SaleRecord>();
+                        sale->invoice_no = v.number;
+                        sale->customer = columns.party;
+                        sale->taxable_amount = v.taxable;
+                        sale->gst_amount = v.gst;
+                        sale->total_amount = v.partyTotal;
+                        sale->date = v.date;
+                        sale->items = columns.items;
+                        sale->payment_mode = columns.mode;
+                        sale->settlement_ledger = columns.settlement;
+                        sale->round_off = columns.roundOff;
+                        sale->narration = QStringLiteral("");
+                        sale->gst_split = importedGstSplit(books, v, columns.party);
+                        postImported(books, *sale, v.number);
+                        books.sales.push_back(std::move(sale));
+                        ++result.sales_added;
+                    } else {
+                        auto purchase = std::make_shared<PurchaseRecord>();
+                        purchase->invoice_no = v.number;
+                        purchase->supplier = columns.party;
+                        purchase->payment_mode = columns.mode;
+                        purchase->settlement_ledger = columns.settlement;
+                        purchase->date = v.date;
+                        purchase->taxable_amount = v.taxable;
+                        purchase->gst_amount = v.gst;
+                        purchase->net_amount = v.partyTotal;
+                        purchase->items = columns.items;
+                        purchase->round_off = columns.roundOff;
+                        purchase->narration = QStringLiteral("");
+                        purchase->gst_split = importedGstSplit(books, v, columns.party);
+                        postImported(books, *purchase, v.number);
+                        books.purchases.push_back(std::move(purchase));
+                        ++result.purchases_added;
+                    }
+                }
+            },
+            pause);
+        writeTables(books, true, false, true, pause);
+        trial->keep();
     } catch (const std::exception& e) {
+        letGo();
         books.end_failed_change();
         return failed(errorMessage(e));
     }
+    letGo();
+    result.outcome = ImportResult::Outcome::Imported;
+    kLog.info(QStringLiteral("Tally vouchers imported: %1 sales, %2 purchases")
+                  .arg(result.sales_added)
+                  .arg(result.purchases_added));
+    return result;
 }
 
 }  // namespace zubo::interchange

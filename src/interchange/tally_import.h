@@ -38,9 +38,11 @@ struct ImportResult {
     bool ok() const { return outcome != Outcome::Failed; }
 };
 
-// `pause` runs every 2000 element ends while the file is read, and every 2000 vouchers while a
-// vouchers file's are posted (the page lets the window repaint there). The caller runs the global
-// refresh after an import that wrote something.
+// Given a `pause`, the long steps (reading the file, posting its vouchers, writing the tables and
+// the commit) run on a thread of their own while `pause` is called every few milliseconds on the
+// calling thread (run_beside_window), under Books::BusyBesideWindow: the page lets the window
+// repaint there and takes no input. The caller runs the global refresh after an import that wrote
+// something.
 ImportResult import_tally_masters_file(Books& books, const QString& path,
                                        const std::function<void()>& pause = {});
 ImportResult import_tally_vouchers_file(Books& books, const QString& path,

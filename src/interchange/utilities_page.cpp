@@ -34,12 +34,12 @@ const QString kDbFilter = QStringLiteral("Database Files (*.db)");
 
 QByteArray backupPassphrase() { return QByteArray(zubo::settings::kBackupPassphrase); }
 
-// Lets the window repaint while a long file is read; what the operator types waits.
+// Lets the window repaint while a long step runs; what the operator types waits.
 void letWindowBreathe() { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); }
 
 // An import, backup or restore of years of vouchers takes seconds: a busy dialog holds the
-// window from the start, and the window repaints between chunks (or while the long step runs on
-// a thread of its own) while what the operator types waits.
+// window from the start, and the window repaints while the long steps run on a thread of their
+// own, while what the operator types waits.
 class WorkProgress {
 public:
     WorkProgress(QWidget* parent, const QString& title, const QString& label)

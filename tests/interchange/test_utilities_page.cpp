@@ -325,7 +325,7 @@ TEST_F(UtilitiesPageTest, AChangeWhoseRefreshFailsIsSaidDoneThenTheRefreshIsName
 // A disk as slow as the operator's worst: each long step waits, on its own thread, until the
 // window's thread has run an event posted to it after the step began. A step run on the
 // window's thread, or one that held it, would find the event not run.
-TEST_F(UtilitiesPageTest, TheLongStepsOfBackupRestoreAndExportLeaveTheWindowFree) {
+TEST_F(UtilitiesPageTest, TheLongStepsOfBackupRestoreExportAndImportLeaveTheWindowFree) {
     makeArea();
     struct Seen {
         std::string step;
@@ -377,6 +377,19 @@ TEST_F(UtilitiesPageTest, TheLongStepsOfBackupRestoreAndExportLeaveTheWindowFree
     });
     EXPECT_EQ(prompts.boxes.back().title, QStringLiteral("Export Complete"));
     EXPECT_EQ(steps(), (std::vector<std::string>{"finish", "commit"}));
+
+    const QString source =
+        qEnvironmentVariable("ZUBO_SOURCE_DIR") + QStringLiteral("/tests/data/tally/");
+    prompts.openAnswers.push_back(source + QStringLiteral("masters_small_books.xml"));
+    button(QStringLiteral("📥 Import Masters"))->click();
+    EXPECT_EQ(prompts.boxes.back().title, QStringLiteral("Tally Import Complete"));
+    EXPECT_EQ(steps(), (std::vector<std::string>{"read", "write", "commit"}));
+
+    prompts.openAnswers.push_back(source + QStringLiteral("vouchers_every_kind.xml"));
+    button(QStringLiteral("📊 Import Transactions"))->click();
+    EXPECT_EQ(prompts.boxes.back().title, QStringLiteral("Tally Import Complete"));
+    EXPECT_EQ(steps(), (std::vector<std::string>{"read", "post", "write", "commit", "let go"}));
+    EXPECT_EQ(area->books().sales.size(), 2u);
 }
 
 TEST_F(UtilitiesPageTest, ThePostingsBuiltInStepsWaitWhileARestoreReadsTheLists) {
