@@ -14,6 +14,11 @@ void set_high_dpi_environment() {
     qputenv("QT_SCALE_FACTOR_ROUNDING_POLICY", "PassThrough");
 }
 
+void set_drawing_environment() {
+    if (!qEnvironmentVariableIsSet("QT_XCB_GL_INTEGRATION"))
+        qputenv("QT_XCB_GL_INTEGRATION", "none");
+}
+
 void configure_high_dpi() {
     platform::request_dpi_awareness();
     QCoreApplication::setAttribute(Qt::AA_EnableHighDpiScaling);

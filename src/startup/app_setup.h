@@ -16,6 +16,11 @@ inline constexpr char kWindowTitle[] = "ZUBO TOQ Powered by ZUBO HARVELO";
 // Environment variables that must be set before any Qt code runs.
 void set_high_dpi_environment();
 
+// Every window draws with Qt's raster engine. Under X11 Qt would otherwise load the server's
+// OpenGL as it starts (without a GPU a software renderer of some 50 MB resident) though nothing
+// here draws with it. A value set beforehand stays. Before any Qt code runs.
+void set_drawing_environment();
+
 // DPI awareness and Qt's high-DPI attributes; must run before the application object exists.
 void configure_high_dpi();
 

@@ -37,6 +37,7 @@ void onTerminate() {
 
 int main(int argc, char** argv) {
     zubo::set_high_dpi_environment();
+    zubo::set_drawing_environment();
     ui::install_dpi_scaling_hooks();
     QString why;
     if (!platform::set_taskbar_app_id(QString::fromLatin1(zubo::kTaskbarAppId), &why)) {
