@@ -818,7 +818,10 @@ ImportResult import_tally_vouchers_file(Books& books, const QString& path,
     // Nothing on the window's thread reads the lists or uses the connection meanwhile.
     std::optional<Books::BusyBesideWindow> busy;
     if (pause) busy.emplace(books);
-    VoucherReader reader(books);
+    // At years of vouchers what the reader keeps is a few hundred thousand vouchers: it is let
+    // go beside the window with the lists the import replaced.
+    std::optional<VoucherReader> kept(std::in_place, books);
+    VoucherReader& reader = *kept;
     std::optional<XmlReadError> error;
     try {
         run_beside_window(
@@ -845,7 +848,12 @@ ImportResult import_tally_vouchers_file(Books& books, const QString& path,
     const auto letGo = [&] {
         try {
             run_beside_window(
-                "let go", [&trial] { trial.reset(); }, pause);
+                "let go",
+                [&] {
+                    trial.reset();
+                    kept.reset();
+                },
+                pause);
         } catch (const std::exception& e) {
             kLog.error(QStringLiteral("The lists an import replaced were not let go: ") +
                        errorMessage(e));

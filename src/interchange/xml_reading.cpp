@@ -88,15 +88,42 @@ bool isValidUtf8(const char* data, qint64 size) {
     return true;
 }
 
-DecodingChoice chooseDecoding(const char* data, qint64 size) {
+namespace {
+
+// Whether a file's bytes are UTF-8, checked a slice at a time; the pages of a mapped file are
+// given back as each slice is done, so a file of gigabytes is not made resident whole by the
+// check. A slice ends before a character's continuation bytes, so no character is cut.
+bool isValidUtf8InSlices(const char* data, qint64 size, bool mapped) {
+    constexpr qint64 kSlice = qint64(16) << 20;
     const auto* p = reinterpret_cast<const unsigned char*>(data);
-    if (isValidUtf8(data, size)) {
+    qint64 from = 0;
+    qint64 released = 0;
+    while (from < size) {
+        qint64 to = std::min(size, from + kSlice);
+        for (int back = 0; back < 3 && to < size && to > from + 1 && (p[to] & 0xC0) == 0x80; ++back)
+            --to;
+        if (!isValidUtf8(data + from, to - from)) return false;
+        from = to;
+        if (mapped) released = releaseMappedPages(data, released, from);
+    }
+    return true;
+}
+
+DecodingChoice decodingOf(const char* data, qint64 size, bool utf8) {
+    const auto* p = reinterpret_cast<const unsigned char*>(data);
+    if (utf8) {
         const bool bom = size >= 3 && p[0] == 0xEF && p[1] == 0xBB && p[2] == 0xBF;
         return {TextEncoding::Utf8, bom ? 3 : 0};
     }
     if (size >= 2 && p[0] == 0xFF && p[1] == 0xFE) return {TextEncoding::Utf16LE, 2};
     if (size >= 2 && p[0] == 0xFE && p[1] == 0xFF) return {TextEncoding::Utf16BE, 2};
     return {TextEncoding::Utf16LE, 0};
+}
+
+}  // namespace
+
+DecodingChoice chooseDecoding(const char* data, qint64 size) {
+    return decodingOf(data, size, isValidUtf8(data, size));
 }
 
 DecodedFile::DecodedFile(const QString& path) : file_(path) {
@@ -114,9 +141,10 @@ DecodedFile::DecodedFile(const QString& path) : file_(path) {
             size_ = owned_.size();
         }
     }
-    choice_ = chooseDecoding(data_, size_);
+    const bool mapped = owned_.isEmpty() && data_;
+    choice_ = decodingOf(data_, size_, isValidUtf8InSlices(data_, size_, mapped));
     // Choosing read every byte; the reading reads them again a part at a time from the start.
-    if (owned_.isEmpty() && data_) releaseMappedPages(data_, 0, size_);
+    if (mapped) releaseMappedPages(data_, 0, size_);
     pos_ = choice_.bomBytes;
     if (choice_.encoding != TextEncoding::Utf8 && (size_ - pos_) % 2 != 0) {
         throw ZuboError(QStringLiteral(

@@ -194,6 +194,9 @@ void Books::post_entries(const VoucherEntries& entries) {
         throw ZuboError(QStringLiteral("The voucher's debits and credits differ."));
     for (const LedgerEntry& e : entries.ledgers)
         adjust_ledger_paise(e.ledger ? e.ledger : round_off_ledger(), e.amount);
+    // The items by name only for a voucher that moves stock: an import posts a hundred thousand
+    // vouchers that move none.
+    if (entries.stock.empty()) return;
     StockMoves stock(inventory_items);
     for (const StockEntry& s : entries.stock) stock.move(s.name, s.qty);
 }
@@ -214,6 +217,7 @@ void Books::reverse_entries(const VoucherEntries& entries) {
         }
         adjust_ledger_paise(target, e.amount);
     }
+    if (mirror.stock.empty()) return;
     StockMoves stock(inventory_items);
     for (const StockEntry& s : mirror.stock) stock.move(s.name, s.qty);
 }

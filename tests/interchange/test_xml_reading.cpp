@@ -211,6 +211,30 @@ TEST(XmlDecoding, Utf8ValidityIsStrict) {
     }
 }
 
+// A large file is checked in slices of 16 MiB: a character across a slice's edge is still one
+// character, and a bad byte past the first slice still makes the file UTF-16.
+TEST(XmlDecoding, ALargeFileIsJudgedWholeAcrossItsSlices) {
+    QTemporaryDir dir;
+    const int edge = 16 << 20;
+    const struct {
+        const char* why;
+        int at;  // where the three bytes go
+        QByteArray bytes;
+        TextEncoding expected;
+    } rows[] = {
+        {"rupee sign across the edge", edge - 1, "\xE2\x82\xB9", TextEncoding::Utf8},
+        {"rupee sign after the edge", edge + 5, "\xE2\x82\xB9", TextEncoding::Utf8},
+        {"cut sign after the edge", edge + 5, "\xE2\x82 ", TextEncoding::Utf16LE},
+    };
+    for (const auto& row : rows) {
+        QByteArray bytes(edge + 64, 'a');
+        bytes.replace(row.at, row.bytes.size(), row.bytes);
+        const QString path = writeBytes(dir, "large.xml", bytes);
+        const DecodedFile file(path);
+        EXPECT_EQ(file.encoding(), row.expected) << row.why;
+    }
+}
+
 namespace {
 
 std::optional<XmlReadError> readText(const QString& text, QStringList* names,
