@@ -1,11 +1,17 @@
 #include "bench_company.h"
 
+#include <QFile>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <map>
 #include <memory>
+#include <optional>
 
 #include "store/books.h"
+
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 using namespace zubo;
 
@@ -133,6 +139,18 @@ void write(Books& b, int size) {
     b.save_credit_notes_to_file();
 }
 
+// A "Vm...:" line of /proc/self/status in megabytes; nullopt where there is none.
+std::optional<double> statusMB(const char* field) {
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly)) return std::nullopt;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        // "VmRSS:     1234 kB"
+        if (line.startsWith(field))
+            return line.simplified().split(' ').value(1).toDouble() / 1024.0;
+    }
+    return std::nullopt;
+}
+
 }  // namespace
 
 void point_environment_at(const QString& root) {
@@ -162,6 +180,24 @@ void use_company(int size) {
     point_environment_at(dir->path());
     write(*open_books(), size);
     folders.emplace(size, std::move(dir));
+}
+
+bool ResidentPeak::start() {
+#if defined(__GLIBC__)
+    malloc_trim(0);
+#endif
+    const std::optional<double> now = statusMB("VmRSS:");
+    // "5" sets the process's peak resident memory to what is resident now.
+    QFile clear(QStringLiteral("/proc/self/clear_refs"));
+    started_ =
+        now && clear.open(QIODevice::WriteOnly | QIODevice::Unbuffered) && clear.write("5") == 1;
+    before_ = now.value_or(0.0);
+    return started_;
+}
+
+double ResidentPeak::grownMB() const {
+    if (!started_) return 0.0;
+    return std::max(0.0, statusMB("VmHWM:").value_or(before_) - before_);
 }
 
 }  // namespace bench

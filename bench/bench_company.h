@@ -60,4 +60,20 @@ private:
     qint64 longest_ = 0;
 };
 
+// How far a step grows the process's resident memory at its peak, read from /proc/self/status.
+// start() first gives the heap's free memory back to the system, so that a step cannot grow into
+// memory an earlier one freed unseen, then notes what is resident (VmRSS) and starts the
+// system's peak (VmHWM) afresh there. grownMB() is the peak since start() less that, in
+// megabytes. start() is false where the peak cannot be started afresh (no /proc, or a system
+// without clear_refs), and grownMB() is then 0.
+class ResidentPeak {
+public:
+    bool start();
+    double grownMB() const;
+
+private:
+    double before_ = 0.0;
+    bool started_ = false;
+};
+
 }  // namespace bench

@@ -1,8 +1,14 @@
-// The Tally vouchers export at 1,000 / 10,000 / 100,000 stored vouchers (a mix of sales,
-// purchases, receipts, payments, journal rows and stock journals over 500 parties and 200 stock
-// items), beside its floor: reading every field the export reads from the same records, and one
-// write of a file of the export's size. The export streams each voucher into the file as it is
-// written, so no element objects are built and memory stays flat whatever the number of vouchers.
+// The Tally vouchers export at 1,000 / 10,000 / 100,000 vouchers on two sets of books, each
+// beside its floor: reading every field the export reads from the same records, and one write of
+// a file of the export's size.
+// - A mix of sales, purchases, receipts, payments, journal rows and stock journals over 500
+//   parties and 200 stock items, whose line names differ in case and punctuation from the items.
+// - The books of years of use the window opens (bench_company) at 1,000 / 10,000 / 100,000 sales
+//   (a third of them cash) with their purchases, receipts, payments, journal vouchers and notes:
+//   the file the operator's books give.
+// `MB` is the size of the file.
+// The export streams each voucher into the file as it is written, so no element objects are built
+// and memory stays flat whatever the number of vouchers.
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
@@ -21,11 +27,23 @@ using namespace zubo;
 
 namespace {
 
+const QVariantMap kSession{{"firm_name", "Bench Traders"}, {"gstin", "08AAACB1234K1Z5"}};
+
+// Books and where their file goes: one file per set of books, which each export and each floor
+// write writes again, so a size's file is on the disk once.
 struct Fixture {
     std::unique_ptr<QTemporaryDir> dir;
     std::unique_ptr<Books> books;
+    QString file;
     qint64 fileSize = 0;
 };
+
+// The file written once, for its size.
+void writeOnce(Fixture& f) {
+    f.file = f.dir->filePath(QStringLiteral("out.xml"));
+    interchange::write_tally_transactions(*f.books, f.file, std::nullopt, QStringLiteral("\n"));
+    f.fileSize = QFile(f.file).size();
+}
 
 void fill(Books& b, int count) {
     for (int i = 0; i < 500; ++i) {
@@ -144,45 +162,59 @@ void fill(Books& b, int count) {
     }
 }
 
-Fixture& fixture(int count) {
+Fixture& mixedBooks(int count) {
     static std::map<int, Fixture> fixtures;
     auto it = fixtures.find(count);
     if (it != fixtures.end()) return it->second;
     Fixture f;
     f.dir = std::make_unique<QTemporaryDir>();
     bench::point_environment_at(f.dir->path());
-    f.books = std::make_unique<Books>(
-        QVariantMap{{"firm_name", "Bench Traders"}, {"gstin", "08AAACB1234K1Z5"}});
+    f.books = std::make_unique<Books>(kSession);
     fill(*f.books, count);
-    const QString path = f.dir->filePath(QStringLiteral("size.xml"));
-    interchange::write_tally_transactions(*f.books, path, std::nullopt, QStringLiteral("\n"));
-    f.fileSize = QFile(path).size();
+    writeOnce(f);
     return fixtures.emplace(count, std::move(f)).first->second;
 }
 
-void BM_ExportVouchers(benchmark::State& state) {
-    Fixture& f = fixture(static_cast<int>(state.range(0)));
-    const QString path = f.dir->filePath(QStringLiteral("out.xml"));
+// The books of `size` as the window opens them, from their database.
+Fixture& companyBooks(int size) {
+    static std::map<int, Fixture> fixtures;
+    auto it = fixtures.find(size);
+    if (it != fixtures.end()) return it->second;
+    Fixture f;
+    bench::use_company(size);
+    f.books = bench::open_books(kSession);
+    f.dir = std::make_unique<QTemporaryDir>();
+    writeOnce(f);
+    return fixtures.emplace(size, std::move(f)).first->second;
+}
+
+void exportVouchers(benchmark::State& state, Fixture& f) {
     for (auto _ : state) {
-        const auto result = interchange::write_tally_transactions(*f.books, path, std::nullopt,
+        const auto result = interchange::write_tally_transactions(*f.books, f.file, std::nullopt,
                                                                   QStringLiteral("\n"));
         if (!result.ok()) state.SkipWithError(result.error.toStdString().c_str());
     }
-    state.counters["bytes"] = static_cast<double>(f.fileSize);
+    state.counters["MB"] = static_cast<double>(f.fileSize) / 1e6;
+}
+
+void BM_ExportVouchers(benchmark::State& state) {
+    exportVouchers(state, mixedBooks(static_cast<int>(state.range(0))));
+}
+
+void BM_ExportCompanyVouchers(benchmark::State& state) {
+    exportVouchers(state, companyBooks(static_cast<int>(state.range(0))));
 }
 
 // The same with the progress and the pause the Utilities page gives: told every few hundred
 // vouchers, and let go every few milliseconds while the file's end goes to the disk.
 // `longest_hold_ms` is the longest time the calling thread (the window's) went between them.
-void BM_ExportVouchersWithProgress(benchmark::State& state) {
-    Fixture& f = fixture(static_cast<int>(state.range(0)));
-    const QString path = f.dir->filePath(QStringLiteral("out.xml"));
+void exportWithProgress(benchmark::State& state, Fixture& f) {
     int calls = 0;
     double hold = 0.0;
     for (auto _ : state) {
         bench::HoldClock clock;
         const auto result = interchange::write_tally_transactions(
-            *f.books, path, std::nullopt, QStringLiteral("\n"),
+            *f.books, f.file, std::nullopt, QStringLiteral("\n"),
             [&](int, int) {
                 ++calls;
                 clock.lap();
@@ -193,22 +225,38 @@ void BM_ExportVouchersWithProgress(benchmark::State& state) {
     }
     state.counters["progress"] = calls / static_cast<double>(state.iterations());
     state.counters["longest_hold_ms"] = hold;
+    state.counters["MB"] = static_cast<double>(f.fileSize) / 1e6;
+}
+
+void BM_ExportVouchersWithProgress(benchmark::State& state) {
+    exportWithProgress(state, mixedBooks(static_cast<int>(state.range(0))));
+}
+
+void BM_ExportCompanyVouchersWithProgress(benchmark::State& state) {
+    exportWithProgress(state, companyBooks(static_cast<int>(state.range(0))));
 }
 
 // Floor: every field the export reads, read from the same records.
-void BM_FloorReadRecords(benchmark::State& state) {
-    Fixture& f = fixture(static_cast<int>(state.range(0)));
-    const Books& b = *f.books;
+void readRecords(benchmark::State& state, const Books& b) {
     for (auto _ : state) {
         qint64 chars = 0;
         for (const auto& s : b.sales)
             chars += textOf(s->invoice_no).size() + textOf(s->customer).size() +
                      textOf(s->items).size() + textOf(s->date).size() +
+                     textOf(s->payment_mode).size() +
                      static_cast<qint64>(numberOf(s->total_amount) + numberOf(s->gst_amount));
         for (const auto& p : b.purchases)
             chars += textOf(p->invoice_no).size() + textOf(p->supplier).size() +
                      textOf(p->items).size() + textOf(p->date).size() +
-                     static_cast<qint64>(numberOf(p->net_amount));
+                     textOf(p->payment_mode).size() + static_cast<qint64>(numberOf(p->net_amount));
+        for (const auto& n : b.debit_notes)
+            chars += textOf(n->note_no).size() + textOf(n->supplier).size() +
+                     textOf(n->items).size() + textOf(n->date).size() + textOf(n->mode).size() +
+                     static_cast<qint64>(numberOf(n->net_amount));
+        for (const auto& n : b.credit_notes)
+            chars += textOf(n->note_no).size() + textOf(n->customer).size() +
+                     textOf(n->items).size() + textOf(n->date).size() + textOf(n->mode).size() +
+                     static_cast<qint64>(numberOf(n->net_amount));
         for (const auto& r : b.receipts)
             chars += textOf(r->voucher_no).size() + textOf(r->received_from).size() +
                      textOf(r->date).size();
@@ -225,18 +273,32 @@ void BM_FloorReadRecords(benchmark::State& state) {
     }
 }
 
-// Floor: one write of a file of the export's size through the same kind of file.
-void BM_FloorWriteFile(benchmark::State& state) {
-    Fixture& f = fixture(static_cast<int>(state.range(0)));
+void BM_FloorReadRecords(benchmark::State& state) {
+    readRecords(state, *mixedBooks(static_cast<int>(state.range(0))).books);
+}
+
+void BM_FloorReadCompanyRecords(benchmark::State& state) {
+    readRecords(state, *companyBooks(static_cast<int>(state.range(0))).books);
+}
+
+// Floor: one write of a file of the export's size through the same kind of file, in its place.
+void writeFile(benchmark::State& state, const Fixture& f) {
     const QByteArray chunk(64 * 1024, 'x');
-    const QString path = f.dir->filePath(QStringLiteral("floor.xml"));
     for (auto _ : state) {
-        QSaveFile file(path);
+        QSaveFile file(f.file);
         file.open(QIODevice::WriteOnly);
         for (qint64 left = f.fileSize; left > 0; left -= chunk.size())
             file.write(chunk.constData(), std::min<qint64>(left, chunk.size()));
         file.commit();
     }
+}
+
+void BM_FloorWriteFile(benchmark::State& state) {
+    writeFile(state, mixedBooks(static_cast<int>(state.range(0))));
+}
+
+void BM_FloorWriteCompanyFile(benchmark::State& state) {
+    writeFile(state, companyBooks(static_cast<int>(state.range(0))));
 }
 
 BENCHMARK(BM_ExportVouchers)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
@@ -247,6 +309,26 @@ BENCHMARK(BM_ExportVouchersWithProgress)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FloorReadRecords)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FloorWriteFile)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ExportCompanyVouchers)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ExportCompanyVouchersWithProgress)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FloorReadCompanyRecords)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FloorWriteCompanyFile)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

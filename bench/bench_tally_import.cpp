@@ -1,21 +1,32 @@
-// The refusal of an element of too many attributes (10,000 / 100,000 / 1,000,000 in one start
-// tag, a masters file of up to 15 MB), beside its floor: one pass over the file's bytes.
+// The Tally vouchers import at 1,000 / 10,000 / 100,000 sales, of the file our own export writes
+// from the books of years of use the window opens (bench_company: the sales, a third of them cash,
+// with their purchases, receipts, payments, journal vouchers and notes; 1.2 GB at 100,000), and
+// its reading part alone, beside their floor: a scan of the same file's bytes that finds every
+// tag and the text between, which no XML reader can go below. Qt's tokeniser over the same file
+// stands beside it, for what the reader the import reads through costs alone.
 //
-// The Tally vouchers import at 1,000 / 10,000 / 100,000 vouchers (three sales to one purchase
-// over 500 parties, a file written by our own export) and its reading part alone, beside their
-// floor: tokenising the same file with QXmlStreamReader and nothing else. The reading also
-// reports how much resident memory it grew by, which stays a few megabytes at every size. Each
-// import runs into the same fresh books (a copy of one prepared database file), so every voucher is
-// new; the copy is not timed.
+// The import runs into fresh books that hold the masters (the masters file of the same books,
+// imported once into a database that each run starts from a copy of, untimed), so every sale and
+// purchase of the file is new and taken; what it leaves out of the other kinds is the label. It
+// reports `longest_hold_ms`, the longest time the calling thread (the window's) went without
+// being let go, and `peak_resident_MB`, how far the process's resident memory rose above what it
+// was before (the system's own peak, VmHWM, started afresh); the reading reports the same as
+// `resident_growth_MB`. Times are the wall clock's, since the import works on a thread of its own.
+//
+// Beside them, the refusal of an element of too many attributes (10,000 / 100,000 / 1,000,000 in
+// one start tag, a masters file of up to 15 MB) and its floor: one pass over the file's bytes.
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
+#include <QDate>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QXmlStreamReader>
 #include <algorithm>
+#include <cstring>
 #include <map>
 #include <memory>
+#include <vector>
 
 #include "bench_company.h"
 #include "interchange/tally_export.h"
@@ -29,172 +40,295 @@ namespace {
 
 const QVariantMap kSession{{"firm_name", "Bench Traders"}, {"gstin", "08AAACB1234K1Z5"}};
 
-// The process's resident memory now, in megabytes (0 where /proc is not there).
-double residentNowMB() {
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly)) return 0.0;
-    for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
-    }
-    return 0.0;
-}
-
+// One size at a time: the file of 100,000 sales is 1.2 GB, so the fixture of the size before is
+// removed, file and folder, before the next is made, and the file is never copied or cleaned
+// into a second one.
 struct Fixture {
+    int size = 0;
     std::unique_ptr<QTemporaryDir> dir;
     QString file;        // the vouchers file
-    QString templateDb;  // books with the parties and no vouchers
-    QString cleaned;     // the file as the parser receives it (Qt refuses Tally's "&#4;")
+    QString templateDb;  // books with the masters and no vouchers
     qint64 fileSize = 0;
+    int sourceVouchers = 0;  // the sales and purchases the file holds
+    QString error;           // why the fixture could not be made
 };
 
-std::vector<LedgerPtr> parties() {
-    std::vector<LedgerPtr> list;
-    for (int i = 0; i < 500; ++i) {
-        auto l = std::make_shared<LedgerRecord>();
-        l->name = QStringLiteral("Party %1").arg(i);
-        l->group = i % 2 ? QStringLiteral("Sundry Creditors") : QStringLiteral("Sundry Debtors");
-        l->gst_number = i % 3 ? QStringLiteral("08ABCDE%1F1Z5").arg(i, 4, 10, QLatin1Char('0'))
-                              : QStringLiteral("27ABCDE%1F1Z5").arg(i, 4, 10, QLatin1Char('0'));
-        l->closing_type = QStringLiteral("DR");
-        list.push_back(l);
+void make(Fixture& f) {
+    f.dir = std::make_unique<QTemporaryDir>();
+    f.file = f.dir->filePath(QStringLiteral("vouchers.xml"));
+    const QString masters = f.dir->filePath(QStringLiteral("masters.xml"));
+    {
+        bench::use_company(f.size);
+        const std::unique_ptr<Books> source = bench::open_books(kSession);
+        const interchange::ExportResult vouchers = interchange::write_tally_transactions(
+            *source, f.file, std::nullopt, QStringLiteral("\n"));
+        const interchange::ExportResult written = interchange::write_tally_masters(
+            *source, masters, QDate(2026, 3, 31), QStringLiteral("\n"));
+        if (!vouchers.ok() || !written.ok()) {
+            f.error = QStringLiteral("export: ") + vouchers.error + written.error;
+            return;
+        }
+        f.sourceVouchers = static_cast<int>(source->sales.size() + source->purchases.size());
     }
-    return list;
+    f.fileSize = QFile(f.file).size();
+
+    bench::point_environment_at(f.dir->path());
+    const std::unique_ptr<Books> target = bench::open_books(kSession);
+    const interchange::ImportResult r = interchange::import_tally_masters_file(*target, masters);
+    QFile::remove(masters);
+    if (!r.ok()) {
+        f.error = QStringLiteral("masters: ") + r.error;
+        return;
+    }
+    target->close();
+    f.templateDb = f.dir->filePath(QStringLiteral("template.db"));
+    QFile::copy(target->db_path, f.templateDb);
 }
 
-Fixture& fixture(int count) {
-    static std::map<int, Fixture> fixtures;
-    auto it = fixtures.find(count);
-    if (it != fixtures.end()) return it->second;
-    Fixture f;
-    f.dir = std::make_unique<QTemporaryDir>();
-    bench::point_environment_at(f.dir->path());
+Fixture& fixture(int size) {
+    static std::unique_ptr<Fixture> current;
+    if (!current || current->size != size) {
+        current.reset();
+        current = std::make_unique<Fixture>();
+        current->size = size;
+        make(*current);
+    }
+    bench::point_environment_at(current->dir->path());
+    return *current;
+}
 
-    // The file, from books in memory.
-    Books source(kSession);
-    source.ledgers = parties();
-    for (const DefaultLedger& d : kDefaultLedgers) {
-        auto l = std::make_shared<LedgerRecord>();
-        l->name = QString::fromLatin1(d.name);
-        l->group = QString::fromLatin1(d.group);
-        source.ledgers.push_back(l);
-    }
-    source._rebuild_ledger_indexes();
-    for (int i = 0; i < count; ++i) {
-        const QString date = QStringLiteral("2025-%1-%2")
-                                 .arg(4 + i % 9, 2, 10, QLatin1Char('0'))
-                                 .arg(1 + i % 28, 2, 10, QLatin1Char('0'));
-        const QString party = QStringLiteral("Party %1").arg(i % 500);
-        if (i % 4 != 3) {
-            auto s = std::make_shared<SaleRecord>();
-            s->invoice_no = QStringLiteral("INV-%1").arg(i);
-            s->customer = party;
-            s->date = date;
-            s->items = QStringLiteral("Item %1 x2.00 @₹50.00 (GST 18.0%)").arg(i % 200);
-            s->taxable_amount = 100.0;
-            s->gst_amount = 18.0;
-            s->total_amount = 118.0;
-            source.sales.push_back(s);
-        } else {
-            auto p = std::make_shared<PurchaseRecord>();
-            p->invoice_no = QStringLiteral("B-%1").arg(i);
-            p->supplier = party;
-            p->payment_mode = QStringLiteral("Credit");
-            p->date = date;
-            p->items = QStringLiteral("Item %1 x2.00 @₹50.00 = ₹100.00 (GST 18.0%)").arg(i % 200);
-            p->taxable_amount = 100.0;
-            p->gst_amount = 18.0;
-            p->net_amount = 118.0;
-            source.purchases.push_back(p);
-        }
-    }
-    f.file = f.dir->filePath(QStringLiteral("vouchers.xml"));
-    interchange::write_tally_transactions(source, f.file, std::nullopt, QStringLiteral("\n"));
-    f.fileSize = QFile(f.file).size();
-    {
-        f.cleaned = f.dir->filePath(QStringLiteral("cleaned.xml"));
-        QFile out(f.cleaned);
-        out.open(QIODevice::WriteOnly);
-        interchange::DecodedFile in(f.file);
-        interchange::CleanXMLStream stream([&in](int n) { return in.read(n); });
-        for (QString piece = stream.read(1 << 16); !piece.isEmpty(); piece = stream.read(1 << 16)) {
-            out.write(piece.toUtf8());
-        }
-    }
+std::unique_ptr<Books> freshBooks(const Fixture& f) {
+    auto books = std::make_unique<Books>(kSession);
+    QFile::remove(books->db_path);
+    QFile::copy(f.templateDb, books->db_path);
+    books->init_database();
+    books->loadAll();
+    return books;
+}
 
-    // The books the import goes into.
-    {
-        const std::unique_ptr<Books> target = bench::open_books(kSession);
-        for (const LedgerPtr& l : parties()) target->ledgers.push_back(l);
-        target->save_ledgers_to_file();
-        f.templateDb = f.dir->filePath(QStringLiteral("template.db"));
-        target->close();
-        QFile::copy(target->db_path, f.templateDb);
-    }
-    return fixtures.emplace(count, std::move(f)).first->second;
+// Whether the fixture was made; the benchmark is skipped, saying why, when it was not.
+bool ready(benchmark::State& state, const Fixture& f) {
+    if (f.error.isEmpty()) return true;
+    state.SkipWithError(f.error.toStdString().c_str());
+    return false;
+}
+
+void report(benchmark::State& state, const Fixture& f) {
+    state.counters["MB"] = static_cast<double>(f.fileSize) / 1e6;
+    state.SetBytesProcessed(state.iterations() * f.fileSize);
 }
 
 void BM_ImportVouchers(benchmark::State& state) {
     Fixture& f = fixture(static_cast<int>(state.range(0)));
+    if (!ready(state, f)) return;
     int taken = 0;
+    double hold = 0.0;
+    double peak = 0.0;
+    QString leftOut;
     for (auto _ : state) {
         state.PauseTiming();
-        auto books = std::make_unique<Books>(kSession);
-        QFile::remove(books->db_path);
-        QFile::copy(f.templateDb, books->db_path);
-        books->init_database();
-        books->loadAll();
+        std::unique_ptr<Books> books = freshBooks(f);
+        bench::ResidentPeak resident;
+        if (!resident.start()) state.SetLabel("no peak resident memory here");
+        bench::HoldClock clock;
         state.ResumeTiming();
-        const interchange::ImportResult r = interchange::import_tally_vouchers_file(*books, f.file);
-        if (!r.ok()) state.SkipWithError(r.error.toStdString().c_str());
-        taken = r.sales_added + r.purchases_added;
+        const interchange::ImportResult r =
+            interchange::import_tally_vouchers_file(*books, f.file, clock.pause());
         state.PauseTiming();
+        hold = std::max(hold, clock.longestMs());
+        peak = std::max(peak, resident.grownMB());
+        taken = r.sales_added + r.purchases_added;
+        leftOut = r.left_out;
         books.reset();
         state.ResumeTiming();
+        if (!r.ok()) {
+            state.SkipWithError(r.error.toStdString().c_str());
+        } else if (taken != f.sourceVouchers) {
+            const std::string why = QStringLiteral("%1 of the file's %2 sales and purchases taken")
+                                        .arg(taken)
+                                        .arg(f.sourceVouchers)
+                                        .toStdString();
+            state.SkipWithError(why.c_str());
+        }
     }
+    report(state, f);
     state.counters["vouchers"] = taken;
-    state.counters["MB"] = static_cast<double>(f.fileSize) / 1e6;
+    state.counters["longest_hold_ms"] = hold;
+    state.counters["peak_resident_MB"] = peak;
+    state.SetLabel(leftOut.toStdString());
 }
 
 // The reading part of the import alone: decoding, cleaning, tokenising and the voucher trees,
 // nothing posted or written.
 void BM_ReadVoucherTrees(benchmark::State& state) {
     Fixture& f = fixture(static_cast<int>(state.range(0)));
+    if (!ready(state, f)) return;
     double growth = 0.0;
     for (auto _ : state) {
         qint64 vouchers = 0;
-        // What the reading holds resident beyond what was there before it, sampled as it goes:
-        // a few megabytes of the file whatever its size, not the file.
-        const double before = residentNowMB();
-        double peak = before;
+        state.PauseTiming();
+        bench::ResidentPeak resident;
+        resident.start();
+        state.ResumeTiming();
         const auto error = interchange::readXmlFileElements(
-            f.file, {QStringLiteral("VOUCHER")}, [&](const interchange::XmlNode&) {
-                if (++vouchers % 1000 == 0) peak = std::max(peak, residentNowMB());
-            });
+            f.file, {QStringLiteral("VOUCHER")}, [&](const interchange::XmlNode&) { ++vouchers; });
         if (error) state.SkipWithError(error->text().toStdString().c_str());
         benchmark::DoNotOptimize(vouchers);
-        growth = std::max(growth, std::max(peak, residentNowMB()) - before);
+        growth = std::max(growth, resident.grownMB());
     }
+    report(state, f);
     state.counters["resident_growth_MB"] = growth;
-    state.counters["MB"] = static_cast<double>(f.fileSize) / 1e6;
 }
 
-// Floor: the same file, cleaned beforehand, tokenised by QXmlStreamReader; nothing kept.
-void BM_FloorTokenise(benchmark::State& state) {
+// What a scan of XML text counts: start tags (an empty element's too), end tags (an empty
+// element's too) and the runs of text between tags. The scan keeps where it is between pieces,
+// so a tag or a text cut by a read is counted once.
+//
+// A ">" ends a tag wherever it stands: our files write it as "&gt;" inside attribute values, and
+// hold no comments or CDATA.
+struct TagScan {
+    qint64 starts = 0;
+    qint64 ends = 0;
+    qint64 texts = 0;
+
+    void scan(const char* p, const char* end) {
+        while (p < end) {
+            if (!inTag_) {
+                const auto* lt = static_cast<const char*>(std::memchr(p, '<', end - p));
+                if (!lt) {
+                    inText_ = true;
+                    return;
+                }
+                if (lt > p) inText_ = true;
+                if (inText_) ++texts;
+                inText_ = false;
+                inTag_ = true;
+                tagBegun_ = false;
+                p = lt + 1;
+                continue;
+            }
+            if (!tagBegun_) {
+                kind_ = *p;
+                tagBegun_ = true;
+            }
+            const auto* gt = static_cast<const char*>(std::memchr(p, '>', end - p));
+            if (!gt) {
+                last_ = end[-1];
+                return;
+            }
+            if (gt > p) last_ = gt[-1];
+            if (kind_ == '/') {
+                ++ends;
+            } else if (kind_ != '?' && kind_ != '!') {
+                ++starts;
+                if (last_ == '/') ++ends;
+            }
+            inTag_ = false;
+            p = gt + 1;
+        }
+    }
+
+private:
+    bool inTag_ = false;
+    bool tagBegun_ = false;  // the byte after "<" seen
+    bool inText_ = false;
+    char kind_ = 0;  // the byte after "<"
+    char last_ = 0;  // the byte before ">", as far as the tag has come
+};
+
+// Floor: the file read in pieces of a megabyte and every tag and text run found, with nothing
+// decoded, checked or kept. A well-formed file ends as many elements as it starts.
+void BM_FloorScanTags(benchmark::State& state) {
     Fixture& f = fixture(static_cast<int>(state.range(0)));
+    if (!ready(state, f)) return;
+    std::vector<char> buffer(1 << 20);
+    TagScan counted;
     for (auto _ : state) {
-        QFile file(f.cleaned);
+        QFile file(f.file);
+        if (!file.open(QIODevice::ReadOnly)) {
+            state.SkipWithError("the file does not open");
+            break;
+        }
+        TagScan scan;
+        for (qint64 n = file.read(buffer.data(), static_cast<qint64>(buffer.size())); n > 0;
+             n = file.read(buffer.data(), static_cast<qint64>(buffer.size()))) {
+            scan.scan(buffer.data(), buffer.data() + n);
+        }
+        if (scan.starts != scan.ends || scan.starts == 0)
+            state.SkipWithError("the tags found do not pair up");
+        counted = scan;
+    }
+    report(state, f);
+    state.counters["tags"] = static_cast<double>(counted.starts + counted.ends);
+    state.counters["texts"] = static_cast<double>(counted.texts);
+}
+
+// "&#4;" (Tally's mark before "Applicable", which our files write) is a reference Qt's reader
+// refuses: dropped from each piece before it reaches the reader, with a mark cut at the piece's
+// end held back for the next. Nothing else of the text is touched.
+class MarkDropper {
+public:
+    QByteArray feed(const QByteArray& piece, bool final) {
+        QByteArray text = held_ + piece;
+        held_.clear();
+        char* out = text.data();
+        const char* in = out;
+        const char* const end = out + text.size();
+        while (in < end) {
+            const auto* amp = static_cast<const char*>(std::memchr(in, '&', end - in));
+            const char* const stop = amp ? amp : end;
+            std::memmove(out, in, static_cast<size_t>(stop - in));
+            out += stop - in;
+            if (!amp) break;
+            const qint64 left = end - amp;
+            if (left >= 4 && std::memcmp(amp, "&#4;", 4) == 0) {
+                in = amp + 4;
+            } else if (left < 4 && !final && std::memcmp(amp, "&#4;", left) == 0) {
+                held_ = QByteArray(amp, static_cast<int>(left));
+                break;
+            } else {
+                *out++ = '&';
+                in = amp + 1;
+            }
+        }
+        text.truncate(static_cast<int>(out - text.constData()));
+        return text;
+    }
+
+private:
+    QByteArray held_;
+};
+
+// Qt's tokeniser alone over the same file, fed as the import feeds it (a piece at a time), with
+// nothing kept: the part of the reading that stays while the import reads through Qt.
+void BM_QtTokenise(benchmark::State& state) {
+    Fixture& f = fixture(static_cast<int>(state.range(0)));
+    if (!ready(state, f)) return;
+    for (auto _ : state) {
+        QFile file(f.file);
         file.open(QIODevice::ReadOnly);
-        QXmlStreamReader reader(&file);
+        QXmlStreamReader reader;
         reader.setNamespaceProcessing(false);
+        MarkDropper marks;
+        bool fileDone = false;
         qint64 tokens = 0;
-        while (!reader.atEnd()) {
-            reader.readNext();
+        while (true) {
+            const QXmlStreamReader::TokenType token = reader.readNext();
+            if (token == QXmlStreamReader::Invalid) {
+                if (reader.error() != QXmlStreamReader::PrematureEndOfDocumentError || fileDone)
+                    break;
+                const QByteArray piece = file.read(1 << 20);
+                fileDone = piece.isEmpty();
+                reader.addData(marks.feed(piece, fileDone));
+                continue;
+            }
             ++tokens;
+            if (token == QXmlStreamReader::EndDocument) break;
         }
         if (reader.hasError()) state.SkipWithError(reader.errorString().toStdString().c_str());
         benchmark::DoNotOptimize(tokens);
     }
+    report(state, f);
 }
 
 // A masters file whose one stock item carries `count` attributes.
@@ -240,14 +374,25 @@ BENCHMARK(BM_RefuseManyAttributes)
     ->Arg(1000000)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FloorReadBytes)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ImportVouchers)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ReadVoucherTrees)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_FloorTokenise)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+// The vouchers benchmarks run size by size, so each size's file is written once.
+void registerVouchers() {
+    for (const int size : {1000, 10000, 100000}) {
+        for (benchmark::internal::Benchmark* b :
+             {benchmark::RegisterBenchmark("BM_ImportVouchers", BM_ImportVouchers),
+              benchmark::RegisterBenchmark("BM_ReadVoucherTrees", BM_ReadVoucherTrees),
+              benchmark::RegisterBenchmark("BM_FloorScanTags", BM_FloorScanTags),
+              benchmark::RegisterBenchmark("BM_QtTokenise", BM_QtTokenise)}) {
+            b->Arg(size)->Unit(benchmark::kMillisecond)->UseRealTime();
+        }
+    }
+}
 
 }  // namespace
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
+    registerVouchers();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     return 0;
