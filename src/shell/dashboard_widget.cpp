@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 
 #include "shell/main_shell.h"
+#include "store/books_read_ahead.h"
 #include "ui/app_resources.h"
 #include "ui/combo_entries.h"
 #include "ui/dropdown_keys.h"
@@ -23,15 +24,19 @@ DashboardWidget::DashboardWidget(const QVariantMap& user_data,
     // The session record is normalised first; the books then fix the data-folder paths and
     // create the folder.
     : QWidget(parent),
-      books_(std::make_unique<zubo::Books>(zubo::_normalize_user_session(user_data))),
+      books_(zubo::take_books_read_ahead(zubo::_normalize_user_session(user_data))),
       logout_callback(std::move(logout_callback_in)) {
     setObjectName(QStringLiteral("DashboardWidget"));
     ico_path = zubo::ico_path();
     setWindowIcon(QIcon(ico_path));
 
-    books_->init_database();
-    // Ledgers first (with their indexes and the default ledgers), stock items last.
-    books_->loadAll();
+    // Books read while the sign-in screen waited are ready; else they are read now.
+    if (!books_) {
+        books_ = std::make_unique<zubo::Books>(zubo::_normalize_user_session(user_data));
+        books_->init_database();
+        // Ledgers first (with their indexes and the default ledgers), stock items last.
+        books_->loadAll();
+    }
 
     dark_mode = ui::load_theme_setting();
     init_ui();

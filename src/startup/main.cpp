@@ -10,6 +10,7 @@
 #include "startup/main_window.h"
 #include "startup/platform.h"
 #include "startup/zubo_application.h"
+#include "store/books_read_ahead.h"
 #include "ui/dropdown_keys.h"
 #include "ui/scaling.h"
 
@@ -55,12 +56,18 @@ int main(int argc, char** argv) {
         zubo::apply_responsive_app_settings(&app);
         ui::install_global_tally_dropdown_behavior(&app);
         app.setWindowIcon(QIcon(icoPath));
+        // Whatever was read ahead and never taken goes before the application does.
+        struct ReadAheadDropped {
+            ~ReadAheadDropped() { zubo::drop_books_read_ahead(); }
+        } readAheadDropped;
         MainWindow window;
         if (window._start_maximized) {
             window.showMaximized();
         } else {
             window.show();
         }
+        // The books are read while the operator signs in.
+        zubo::start_reading_books_ahead();
         return app.exec();
     } catch (const std::exception& e) {
         // A failure before the loop runs: tell the operator, then end.

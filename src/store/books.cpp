@@ -226,7 +226,11 @@ std::unique_ptr<Database> Books::connect_db(std::optional<double> timeout) const
     return connectCompanyDb(db_path, get_db_encryption_key(), timeout);
 }
 
-void Books::init_database() {
+void Books::init_database() { open_database(true); }
+
+void Books::init_database_before_sign_in() { open_database(false); }
+
+void Books::open_database(bool firm_known) {
     close();
     // Closing rolled back whatever a failed change left pending, and the loaders read the file
     // anew: memory and file are in step again.
@@ -240,6 +244,10 @@ void Books::init_database() {
     } catch (...) {
         close();  // nothing holds the file open that another program may need
         throw;
+    }
+    if (!firm_known && upgradeNeedsFirmState(*conn_)) {
+        close();
+        throw ZuboError(QStringLiteral("The books need the firm's state for their upgrade."));
     }
     watch_serial_registry();
     _write_instance_meta();

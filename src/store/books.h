@@ -188,6 +188,9 @@ public:
     std::unique_ptr<Database> connect_db(std::optional<double> timeout = std::nullopt) const;
     // Opens `conn`, writes instance.json, brings the schema up to date.
     void init_database();
+    // init_database() for books opened before anyone has signed in, without the firm's details:
+    // a file whose upgrade needs the firm's state is refused (ZuboError) before the upgrade.
+    void init_database_before_sign_in();
     void create_tables();
     QSet<QString> table_columns(const char* table_name);
     // The work area's connection; throws when the books are not open.
@@ -431,6 +434,7 @@ private:
     Database& writableConn();
     // Makes the connection tell the books of every change to the registry (serials.cpp).
     void watch_serial_registry();
+    void open_database(bool firm_known);
     void forget_serial_counts() {
         serialCountsKnown_ = false;
         staleSerialItems_.clear();

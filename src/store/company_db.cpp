@@ -647,6 +647,27 @@ void fillGstSplit(Database& db, const char* table, const char* party_column,
 
 }  // namespace
 
+namespace {
+
+struct SplitTable {
+    const char* table;
+    const char* party;
+};
+const SplitTable kSplitTables[] = {{tables::kSales, "customer"},
+                                   {tables::kPurchases, "supplier"},
+                                   {tables::kDebitNotes, "supplier"},
+                                   {tables::kCreditNotes, "customer"}};
+
+}  // namespace
+
+bool upgradeNeedsFirmState(Database& db) {
+    for (const SplitTable& split : kSplitTables) {
+        const QSet<QString> columns = tableColumns(db, split.table);
+        if (!columns.isEmpty() && !columns.contains(QStringLiteral("gst_split"))) return true;
+    }
+    return false;
+}
+
 void createTables(Database& db, const QString& firm_state_code, bool commit) {
     // Without commit the caller's open transaction holds the changes (a restore commits them
     // with the copied tables, or rolls everything back).
@@ -730,14 +751,7 @@ void createTables(Database& db, const QString& firm_state_code, bool commit) {
     }
     // The GST split each voucher posted, so that a later change of its party's state or GSTIN
     // does not re-split it.
-    const struct {
-        const char* table;
-        const char* party;
-    } splitTables[] = {{tables::kSales, "customer"},
-                       {tables::kPurchases, "supplier"},
-                       {tables::kDebitNotes, "supplier"},
-                       {tables::kCreditNotes, "customer"}};
-    for (const auto& split : splitTables) {
+    for (const SplitTable& split : kSplitTables) {
         if (addIfMissing(db, tableColumns(db, split.table), split.table, "gst_split",
                          "gst_split TEXT")) {
             fillGstSplit(db, split.table, split.party, firm_state_code);

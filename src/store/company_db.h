@@ -113,6 +113,10 @@ QString quotedIdentifier(const QString& name);
 // master gives against it.
 void createTables(Database& db, const QString& firm_state_code, bool commit = true);
 
+// Whether createTables would fill the GST split of an older file's vouchers, which needs the
+// firm's state code.
+bool upgradeNeedsFirmState(Database& db);
+
 // Older files call the purchase price `sale_price`: add `purchase_price` and copy the values
 // over (the old column stays). Errors are logged and ignored; nothing is half done. With
 // `commit` false it joins the caller's open transaction and errors are thrown to the caller.

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "store/books_fixture.h"
+#include "store/books_read_ahead.h"
 
 using namespace zubo;
 using zubo::testing::BooksTest;
@@ -292,6 +293,42 @@ TEST_F(BooksTest, RepeatedTextsLoadAsOneSharedCopy) {
     // Changing one record's text leaves the others as they were.
     books.sales[0]->date = QStringLiteral("2025-05-01");
     EXPECT_EQ(text(books.sales[1]->date), QStringLiteral("2025-04-01"));
+}
+
+// The books read while the sign-in screen waits are the file's, with the session that signed in;
+// each reading is taken once, and a file changed after it was read is left to the caller.
+TEST_F(BooksTest, BooksReadAheadOfTheSignInAreTheFilesWithTheSessionThatSignedIn) {
+    {
+        Books& books = openBooks();
+        auto sale = std::make_shared<SaleRecord>();
+        sale->invoice_no = QStringLiteral("INV-001");
+        sale->customer = QStringLiteral("CASH SALE");
+        sale->total_amount = 118.0;
+        books.sales = {sale};
+        books.save_sales_to_file();
+        closeBooks();
+    }
+    const QVariantMap session{{QStringLiteral("gstin"), QStringLiteral("27AAACM1234A1Z5")}};
+    start_reading_books_ahead();
+    std::unique_ptr<Books> ahead = take_books_read_ahead(session);
+    ASSERT_TRUE(ahead);
+    EXPECT_TRUE(ahead->isOpen());
+    ASSERT_EQ(ahead->sales.size(), 1u);
+    EXPECT_EQ(textOf(ahead->sales[0]->invoice_no), QStringLiteral("INV-001"));
+    EXPECT_TRUE(ahead->find_ledger_by_name(QStringLiteral("CASH")));
+    EXPECT_EQ(ahead->firmStateCode(), QStringLiteral("27"));
+    EXPECT_FALSE(take_books_read_ahead(session));
+    ahead.reset();
+
+    start_reading_books_ahead();
+    wait_for_books_read_ahead();
+    {
+        Books& other = openBooks();
+        other.sales.clear();
+        other.save_sales_to_file();
+        closeBooks();
+    }
+    EXPECT_FALSE(take_books_read_ahead(session));
 }
 
 TEST_F(BooksTest, ALoadReplacesRecordsWithNewOnes) {

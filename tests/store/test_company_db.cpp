@@ -15,6 +15,7 @@
 #include "build_settings.h"
 #include "common/logging.h"
 #include "store/books_fixture.h"
+#include "store/books_read_ahead.h"
 
 using namespace zubo;
 using zubo::testing::BooksTest;
@@ -615,6 +616,29 @@ TEST_F(OlderFileTest, OlderVouchersGetTheSplitOfTheirPartysMasterOnce) {
     EXPECT_TRUE(posts(view_of(*books.sales[2]), "IGST OUTPUT"));
     EXPECT_FALSE(books.purchases[0]->gst_split.isValid());
     EXPECT_TRUE(posts(view_of(*books.purchases[0]), "IGST INPUT"));
+}
+
+// Books read before anyone signs in do not know the firm: an older file whose vouchers still
+// need their GST split is left to the sign-in, which fills it against the firm's state.
+TEST_F(OlderFileTest, AnOlderFileIsNotUpgradedBeforeTheFirmIsKnown) {
+    writeOlderFile(dbPath());
+    {
+        Database db(dbPath());
+        db.execute(QStringLiteral(
+            "INSERT INTO ledgers (name, group_name, closing_type, closing_amount, gst_number) "
+            "VALUES ('Jaipur Stores', 'Sundry Debtors', 'DR', 0, '08AAACJ1234A1Z5')"));
+        db.execute(QStringLiteral(
+            "INSERT INTO sales (invoice_no, customer, taxable_amount, gst_amount, total_amount, "
+            "date, items, payment_mode) VALUES ('INV-009', 'Jaipur Stores', 100, 18, 118, "
+            "'2025-04-03', '', 'Credit')"));
+        db.commit();
+    }
+    start_reading_books_ahead();
+    EXPECT_FALSE(take_books_read_ahead({}));
+    Books& books = openBooks({{QStringLiteral("gstin"), QStringLiteral("08AAAAA0000A1Z5")}});
+    ASSERT_FALSE(books.sales.empty());
+    EXPECT_EQ(textOf(books.sales.back()->invoice_no), QStringLiteral("INV-009"));
+    EXPECT_EQ(textOf(books.sales.back()->gst_split), QStringLiteral("CGST_SGST"));
 }
 
 // A plain older file that another program holds locked at start-up: the start waits the lock out
