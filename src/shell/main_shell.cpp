@@ -415,8 +415,9 @@ void MainShell::finish_switch(int index) {
         refresh_home_page();
         show_home_view(view);
     }
-    area_.content_stack->setCurrentIndex(index);
     const PageSlot& slot = table.pages[index];
+    if (stale_lists_.remove(index)) call(slot.refresh_lists);
+    area_.content_stack->setCurrentIndex(index);
     try {
         call(slot.refresh_dropdowns);
         call(slot.refill_on_show);
@@ -608,15 +609,22 @@ void MainShell::global_refresh() {
     area_.books().load_inventory();
     area_.books().load_ledgers();
 
-    for (int page : {AccountingPage, InventoryPage}) call(t.pages[page].refresh_lists);
-    for (int page :
-         {ReceiptsPage, PaymentsPage, JournalPage, DebitNotePage, CreditNotePage, StockJournalPage})
-        call(t.pages[page].refresh_lists);
+    // The master and voucher lists of the page in view are built again now; a hidden page's
+    // (thousands of rows on years of books, redrawn at every save) when it is next shown.
+    const int shown = shown_page();
+    for (int page : {AccountingPage, InventoryPage, ReceiptsPage, PaymentsPage, JournalPage,
+                     DebitNotePage, CreditNotePage, StockJournalPage}) {
+        if (page == shown) {
+            stale_lists_.remove(page);
+            call(t.pages[page].refresh_lists);
+        } else {
+            stale_lists_.insert(page);
+        }
+    }
 
     // Pick lists are the shown page's alone: every other page refills its own when it is shown
     // (the switch runs its refills), so refilling them here would only be done again. A refill
     // keeps the rows whose entries did not change and puts the new records behind them.
-    const int shown = shown_page();
     for (int page :
          {ReceiptsPage, PaymentsPage, JournalPage, PurchasePage, DebitNotePage, CreditNotePage})
         if (page == shown) call(t.pages[page].refresh_pick_lists);

@@ -10,6 +10,7 @@
 #include <QObject>
 #include <QPair>
 #include <QPointer>
+#include <QSet>
 #include <QString>
 #include <optional>
 #include <utility>
@@ -130,6 +131,8 @@ private:
     std::vector<zubo::Timing::Id> pending_;  // deferred steps of the last switch not run yet
     int pending_index_ = -1;                 // the page a running fade leads to
     zubo::Timing::Id postings_step_ = 0;     // the next step of the statements' index, if any
+    // Pages whose master or voucher lists a global refresh left for their next showing.
+    QSet<int> stale_lists_;
 };
 
 }  // namespace shell

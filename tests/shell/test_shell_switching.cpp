@@ -457,10 +457,9 @@ TEST_F(GlobalRefreshTest, ReReadsLedgersAndStockItemsAndRefreshesInOrder) {
 
     area->global_refresh();
 
-    // Every list is brought up to date; of the pick lists only the shown page's are refilled,
-    // and the signatures are kept, so lists whose entries did not change keep their rows.
-    EXPECT_EQ(log, (QStringList{"lists:1", "lists:2", "lists:3", "lists:4", "lists:11", "lists:9",
-                                "lists:10", "lists:12", "picks:3", "report"}));
+    // The shown page's lists are brought up to date, and of the pick lists only its own are
+    // refilled; the signatures are kept, so lists whose entries did not change keep their rows.
+    EXPECT_EQ(log, (QStringList{"lists:3", "picks:3", "report"}));
     EXPECT_EQ(area->_ui_refresh_cache.value(QStringLiteral("receipt_from_combo")),
               QStringList{QStringLiteral("x")});
     ASSERT_EQ(area->books().inventory_items.size(), 1u);
@@ -484,6 +483,18 @@ TEST_F(GlobalRefreshTest, ReReadsLedgersAndStockItemsAndRefreshesInOrder) {
     log.clear();
     goTo(6);
     EXPECT_TRUE(log.contains(QStringLiteral("dropdowns:6")));
+
+    // A hidden page's lists are built again when it is next shown, once.
+    for (int page : {1, 2, 4, 9, 10, 11, 12}) {
+        log.clear();
+        goTo(page);
+        EXPECT_EQ(log.count(QStringLiteral("lists:%1").arg(page)), 1) << page;
+        log.clear();
+        goTo(6);
+        goTo(page);
+        EXPECT_FALSE(log.contains(QStringLiteral("lists:%1").arg(page))) << page;
+    }
+    goTo(3);
 
     // Showing page 0 puts a new page in its place first, on the view asked for.
     goTo(0);
@@ -518,6 +529,7 @@ TEST_F(GlobalRefreshTest, AFailingStepPassesOnAndPaintingResumes) {
     makeArea([](shell::PageTable& t) {
         t.pages[shell::PaymentsPage].refresh_lists = [] { throw std::runtime_error("list"); };
     });
+    goTo(shell::PaymentsPage);
     EXPECT_THROW(area->global_refresh(), std::runtime_error);
     EXPECT_TRUE(area->updatesEnabled());
 }
