@@ -1,20 +1,34 @@
 // What sign-in costs on books of 1,000 / 10,000 / 100,000 sales with the other kinds beside
-// them: building the work area on the prepared books until its home page is shown, beside the
-// loaders alone (opening the books and reading every table into memory), which a start cannot
-// go below. Then the program's resident memory at each size once every page and every report has
-// been shown, with the heap in use beside it (run it alone, --benchmark_filter=Memory, for a peak
-// that belongs to it). And the first statement's ask for a ledger's postings after sign-in,
-// beside building them from nothing.
+// them, in the main window as the program opens it: from the sign-in's success (the slot that
+// opens the work area) until the home page has been painted and the window's loop has come round
+// again, beside the loaders alone (opening the books and reading every table into memory), which
+// a start cannot go below, and the same sign-in as the program makes it, its books read while the
+// sign-in screen waited for the operator (not timed: the operator types meanwhile). Then the
+// program's resident memory at each size two seconds after sign-in and once every page and every
+// report has been shown, with the heap in use beside it and what stays resident once the heap has
+// given back what it holds freed (run it alone,
+// --benchmark_filter=Memory, for a peak that belongs to it). And the first statement's ask for
+// a ledger's postings after sign-in, beside building them from nothing.
+// Under bench/run-with-accessibility the same runs go through Qt's accessibility bridge, as a
+// window on an AT-SPI bus does; `a11y_active` says whether it was.
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
 #include <malloc.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <QAbstractEventDispatcher>
+#include <QAccessible>
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QPushButton>
+#include <QStackedWidget>
 #include <QTest>
+#include <QTimer>
+#include <cstring>
+#include <functional>
 #include <memory>
 
 #include "bench_company.h"
@@ -24,8 +38,12 @@
 #include "shell/dashboard_widget.h"
 #include "shell/page_table.h"
 #include "startup/app_setup.h"
+#include "startup/main_window.h"
+#include "startup/zubo_application.h"
 #include "store/books.h"
+#include "store/books_read_ahead.h"
 #include "store/ledger_postings.h"
+#include "ui/dropdown_keys.h"
 #include "ui/scaling.h"
 
 using namespace zubo;
@@ -34,28 +52,185 @@ namespace {
 
 const int kSizes[] = {1000, 10000, 100000};
 
-void BM_SignInToHomeShown(benchmark::State& state) {
-    // The sign-in screen before the work area has loaded the fonts and the style once: a first
-    // work area of the run does that here, untimed.
+// ---------------------------------------------------------------------------------------------
+// The window's run
+
+// Calls `then` the first time the event loop is about to wait and `ready` holds; with
+// `needIdle`, only once nothing is left to do (no posted event, no timer due, no window-system
+// or bus message): where a window would sit waiting for the operator's next key.
+class WhenIdle : public QObject {
+public:
+    explicit WhenIdle(std::function<void()> then, std::function<bool()> ready = {},
+                      bool needIdle = true)
+        : then_(std::move(then)), ready_(std::move(ready)) {
+        QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance();
+        connect(
+            dispatcher, &QAbstractEventDispatcher::aboutToBlock, this,
+            [this, dispatcher, needIdle] {
+                if (fired_ || (needIdle && dispatcher->hasPendingEvents()) || (ready_ && !ready_()))
+                    return;
+                fired_ = true;
+                then_();
+            });
+    }
+
+private:
+    std::function<void()> then_;
+    std::function<bool()> ready_;
+    bool fired_ = false;
+};
+
+// Runs the event loop until it has nothing to do (or `limitMs` has passed).
+void runUntilIdle(int limitMs = 300000) {
+    QEventLoop loop;
+    WhenIdle idle([&loop] { loop.quit(); });
+    QTimer::singleShot(limitMs, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+// Under `perf record -D -1 --control fifo:CTL,ACK`, with ZUBO_PERF_CONTROL=CTL,ACK in the
+// environment, samples are taken inside the measured spans alone, not in the books' set-up.
+void profile(bool on) {
+    static int control = -1;
+    static int ack = -1;
+    static const bool attached = [] {
+        const QList<QByteArray> paths = qgetenv("ZUBO_PERF_CONTROL").split(',');
+        if (paths.size() != 2) return false;
+        control = ::open(paths[0].constData(), O_WRONLY);
+        ack = ::open(paths[1].constData(), O_RDONLY);
+        return control >= 0 && ack >= 0;
+    }();
+    if (!attached) return;
+    const char* word = on ? "enable\n" : "disable\n";
+    if (::write(control, word, std::strlen(word)) < 0) return;
+    char reply[16];
+    if (::read(ack, reply, sizeof reply) < 0) return;
+}
+
+// Qt's accessibility bridge (xcb on an AT-SPI bus) comes up a moment after it is first asked
+// for; a window that has shown its sign-in screen has it up, so the figures wait for it.
+bool accessibilityActive() {
+    static const bool active = [] {
+        const bool wanted = qEnvironmentVariableIsSet("QT_LINUX_ACCESSIBILITY_ALWAYS_ON");
+        QElapsedTimer waited;
+        waited.start();
+        while (!QAccessible::isActive() && wanted && waited.elapsed() < 10000) QTest::qWait(20);
+        return QAccessible::isActive();
+    }();
+    return active;
+}
+
+// Notes the first paint of the widget it watches.
+class PaintSeen : public QObject {
+public:
+    bool seen = false;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Paint) seen = true;
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+// The one main window of the run, at the sign-in screen, shown as the program shows it. Never
+// destroyed: it would otherwise go at exit, after the application object.
+MainWindow& mainWindow() {
+    static MainWindow* window = [] {
+        auto* w = new MainWindow;
+        if (w->_start_maximized)
+            w->showMaximized();
+        else
+            w->show();
+        runUntilIdle();
+        return w;
+    }();
+    return *window;
+}
+
+// Back at the sign-in screen with the work area gone, as after a logout and the next sign-in's
+// clearing away (which the timed sign-in is spared).
+void signOut(MainWindow& window) {
+    DashboardWidget* area = window.dashboard_page;
+    window.show_login();
+    if (area) {
+        window.stack->removeWidget(area);
+        area->close_books();
+        delete area;
+        window.dashboard_page = nullptr;
+    }
+    runUntilIdle();
+}
+
+// A sign-in on the books the environment points at, in milliseconds: from the success slot to
+// the first time the window's loop comes round after the work area has been painted. The work
+// area is left shown. `profiled` puts the span in the profile (see profile()).
+double signIn(MainWindow& window, bool profiled = true) {
+    PaintSeen painted;
+    QElapsedTimer clock;
+    double ms = -1;
+    QEventLoop loop;
+    WhenIdle home(
+        [&] {
+            ms = static_cast<double>(clock.nsecsElapsed()) / 1e6;
+            if (profiled) profile(false);
+            loop.quit();
+        },
+        [&painted] { return painted.seen; }, false);
+    QTimer::singleShot(0, &loop, [&] {
+        if (profiled) profile(true);
+        clock.start();
+        window.open_dashboard(QVariantMap{});
+        if (window.dashboard_page) window.dashboard_page->installEventFilter(&painted);
+    });
+    QTimer::singleShot(120000, &loop, &QEventLoop::quit);
+    loop.exec();
+    return ms;
+}
+
+// The sign-in screen before the work area has loaded the fonts and the style once: a first
+// sign-in of the run does that, untimed.
+MainWindow& warmedWindow() {
     static const bool warmed = [] {
         bench::use_company(kSizes[0]);
-        DashboardWidget first(QVariantMap{}, [] {});
-        first.show();
-        QApplication::processEvents();
+        signIn(mainWindow(), false);
+        signOut(mainWindow());
         return true;
     }();
     (void)warmed;
+    return mainWindow();
+}
+
+void BM_SignInToHomeShown(benchmark::State& state) {
+    MainWindow& window = warmedWindow();
     bench::use_company(static_cast<int>(state.range(0)));
     for (auto _ : state) {
-        auto area = std::make_unique<DashboardWidget>(QVariantMap{}, [] {});
-        area->show();
-        QApplication::processEvents();
-        if (!area->isVisible()) state.SkipWithError("not shown");
-        state.PauseTiming();
-        area.reset();
-        QApplication::processEvents();
-        state.ResumeTiming();
+        const double ms = signIn(window);
+        if (ms < 0 || !window.dashboard_page || !window.dashboard_page->isVisible()) {
+            state.SkipWithError("the home page was not shown");
+            break;
+        }
+        state.SetIterationTime(ms / 1000.0);
+        signOut(window);
     }
+    state.counters["a11y_active"] = accessibilityActive() ? 1 : 0;
+}
+
+// The program reads the books while the sign-in screen waits; the sign-in then takes them.
+void BM_SignInWithBooksReadAhead(benchmark::State& state) {
+    MainWindow& window = warmedWindow();
+    bench::use_company(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        zubo::start_reading_books_ahead();
+        zubo::wait_for_books_read_ahead();
+        const double ms = signIn(window);
+        if (ms < 0 || !window.dashboard_page || !window.dashboard_page->isVisible()) {
+            state.SkipWithError("the home page was not shown");
+            break;
+        }
+        state.SetIterationTime(ms / 1000.0);
+        signOut(window);
+    }
+    state.counters["a11y_active"] = accessibilityActive() ? 1 : 0;
 }
 
 // The first statement's ask for a ledger's postings once the work area has been shown and left
@@ -121,10 +296,19 @@ double peakMegabytes() {
 }
 
 void BM_MemoryAfterEveryPage(benchmark::State& state) {
+    MainWindow& window = warmedWindow();
     bench::use_company(static_cast<int>(state.range(0)));
     for (auto _ : state) {
-        DashboardWidget area(QVariantMap{}, [] {});
-        area.show();
+        // What writing the books left in the heap goes back first: a started program has none.
+        malloc_trim(0);
+        state.counters["before_sign_in_MB"] = residentMegabytes();
+        if (signIn(window, false) < 0 || !window.dashboard_page) {
+            state.SkipWithError("the home page was not shown");
+            break;
+        }
+        DashboardWidget& area = *window.dashboard_page;
+        QTest::qWait(2000);
+        state.counters["sign_in_2s_MB"] = residentMegabytes();
         for (int page = 1; page < shell::kPageCount; ++page) {
             area.switch_page(page);
             QTest::qWait(250);
@@ -145,7 +329,14 @@ void BM_MemoryAfterEveryPage(benchmark::State& state) {
         state.counters["resident_MB"] = residentMegabytes();
         state.counters["peak_MB"] = peakMegabytes();
         state.counters["heap_MB"] = static_cast<double>(mallinfo2().uordblks) / (1024.0 * 1024.0);
+        // What the heap holds freed but not given back: resident memory once it is returned.
+        malloc_trim(0);
+        state.counters["trimmed_MB"] = residentMegabytes();
+        state.PauseTiming();
+        signOut(window);
+        state.ResumeTiming();
     }
+    state.counters["a11y_active"] = accessibilityActive() ? 1 : 0;
 }
 
 void sizes(benchmark::internal::Benchmark* b) {
@@ -153,7 +344,14 @@ void sizes(benchmark::internal::Benchmark* b) {
     b->Unit(benchmark::kMillisecond)->UseRealTime();
 }
 
-BENCHMARK(BM_SignInToHomeShown)->Apply(sizes)->MinTime(2.0);
+// The figure is the span of the sign-in alone; the logout after each is left out.
+void signInSizes(benchmark::internal::Benchmark* b) {
+    for (int size : kSizes) b->Arg(size);
+    b->Unit(benchmark::kMillisecond)->UseManualTime();
+}
+
+BENCHMARK(BM_SignInToHomeShown)->Apply(signInSizes)->MinTime(2.0);
+BENCHMARK(BM_SignInWithBooksReadAhead)->Apply(signInSizes)->MinTime(2.0);
 BENCHMARK(BM_LoadBooks_Floor)->Apply(sizes);
 // The set-up of each round (a sign-in and the idle build) is untimed and long: a few rounds.
 BENCHMARK(BM_FirstLedgerPostingsAfterSignIn)->Apply(sizes)->Iterations(3);
@@ -164,11 +362,18 @@ BENCHMARK(BM_MemoryAfterEveryPage)->Apply(sizes)->Iterations(1);
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
+    // The program's drawing set-up, application object and application-wide key behaviour, as
+    // main() sets them (the display factor stays 1 so that the figures compare).
+    zubo::set_drawing_environment();
+    ZuboApplication app(argc, argv);
     ui::setDisplayFactorOverride(1.0);
     // The application's font and style sheet, as the program sets them before the sign-in screen.
     zubo::apply_responsive_app_settings(&app);
+    ui::install_global_tally_dropdown_behavior(&app);
     ::reports::set_background_fetch_enabled(false);
+    benchmark::AddCustomContext("qt_platform", QGuiApplication::platformName().toStdString());
+    benchmark::AddCustomContext("accessibility_bridge",
+                                accessibilityActive() ? "active" : "not active");
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();
