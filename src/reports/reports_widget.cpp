@@ -20,6 +20,7 @@
 #include <QTreeView>
 #include <QVBoxLayout>
 
+#include "common/heap.h"
 #include "reports/report_catalogue.h"
 #include "reports/report_filters.h"
 #include "reports/row_action_delegate.h"
@@ -452,6 +453,14 @@ void ReportsWidget::refresh_report() {
     if (batch) print_all_btn->setText(entry->batch_print_label);
     print_all_btn->setVisible(batch);
     _update_kpi_cards();
+
+    // A report of thousands of rows leaves its working memory freed but resident: it goes back
+    // to the system once the operator has paused, not between the keys of a report walk.
+    if (heap_timer_) timing().cancel(heap_timer_);
+    heap_timer_ = timing().singleShot(1000, this, [this] {
+        heap_timer_ = 0;
+        zubo::give_back_freed_heap();
+    });
 }
 
 void ReportsWidget::render_table(R::ReportTable built) {

@@ -205,7 +205,8 @@ private:
     std::vector<bool> visible_;  // empty: every row shown
     bool stale_ = false;
     zubo::Timing::Id filter_timer_ = 0;
-    int actions_column_ = -1;  // the column the row-action delegate paints
+    zubo::Timing::Id heap_timer_ = 0;  // gives back a report build's freed memory once idle
+    int actions_column_ = -1;          // the column the row-action delegate paints
 };
 
 }  // namespace reports

@@ -20,6 +20,7 @@
 
 #include "common/dates.h"
 #include "common/errors.h"
+#include "common/heap.h"
 #include "common/logging.h"
 #include "shell/dashboard_widget.h"
 #include "shell/hover_menus.h"
@@ -184,7 +185,11 @@ void MainShell::build_ledger_postings_step() {
         return;
     }
     try {
-        if (books.ledger_posting_index().build_step(books, kVouchersPerStep)) return;
+        if (books.ledger_posting_index().build_step(books, kVouchersPerStep)) {
+            // The build's working memory is freed; its pages go back to the system.
+            zubo::give_back_freed_heap();
+            return;
+        }
     } catch (const zubo::ZuboError& error) {
         // Closed books and the like: the statements build what they need when asked.
         kLog.warning(QStringLiteral("Ledger postings not prepared: ") + error.message());
