@@ -480,12 +480,14 @@ void PurchaseVoucherWidget::_handle_alt_c_shortcut() {
     }
 }
 
-void PurchaseVoucherWidget::clear_purchase_form() {
+void PurchaseVoucherWidget::clear_purchase_form(bool refill_lists) {
     purchase_items.clear();
     refresh_purchase_items_list();
-    refresh_purchase_suppliers();
-    refresh_purchase_ledger_entries();
-    refresh_purchase_items();
+    if (refill_lists) {
+        refresh_purchase_suppliers();
+        refresh_purchase_ledger_entries();
+        refresh_purchase_items();
+    }
     if (purchase_invoice_number) purchase_invoice_number->clear();
     if (purchase_date) purchase_date->setDate(QDate::currentDate());
     emptyCombo(purchase_supplier_combo);

@@ -65,7 +65,9 @@ public:
     void _sync_supplier_combo_presentation();
 
     // --- the page ---
-    void clear_purchase_form();
+    // Without `refill_lists` the pick lists stay as they are: after a save the global refresh has
+    // just refilled them (or they refill when the page is next shown).
+    void clear_purchase_form(bool refill_lists = true);
     void update_purchase_entry_mode();
     QWidget* _purchase_entry_start_widget() const;
     // Enters the first visible, enabled field after field in the Enter order.

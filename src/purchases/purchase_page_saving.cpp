@@ -61,7 +61,7 @@ void PurchaseVoucherWidget::save_purchase(bool print_pdf, bool confirm) {
     if (!self) return;
     // The serials asked stay on their lines: a stopped save asks again next time.
     if (draft.lines.size() == purchase_items.size()) purchase_items = draft.lines;
-    if (saved) clear_purchase_form();
+    if (saved) clear_purchase_form(false);
 }
 
 void PurchaseVoucherWidget::load_purchase_for_edit(const QString& invoice_no) {
