@@ -421,13 +421,19 @@ void MainShell::finish_switch(int index) {
         show_home_view(view);
     }
     const PageSlot& slot = table.pages[index];
-    if (stale_lists_.remove(index)) call(slot.refresh_lists);
-    area_.content_stack->setCurrentIndex(index);
     try {
+        // Lists a refresh left stale stay so until they have been built: a failure is tried
+        // again at the next showing.
+        if (stale_lists_.contains(index)) {
+            call(slot.refresh_lists);
+            stale_lists_.remove(index);
+        }
+        area_.content_stack->setCurrentIndex(index);
         call(slot.refresh_dropdowns);
         call(slot.refill_on_show);
     } catch (...) {
         // The error belongs to the application's handler; the page must not stay faded out.
+        area_.content_stack->setCurrentIndex(index);
         start_fade(1.0);
         throw;
     }

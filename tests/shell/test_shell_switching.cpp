@@ -297,6 +297,30 @@ TEST_F(ShellSwitchTest, AFailingRefillStillBringsThePageBack) {
     EXPECT_EQ(area->shell().fade_in_animation->endValue().toDouble(), 1.0);
 }
 
+// The same for a hidden page's lists built at its showing after a refresh; they are built
+// again at the next showing.
+TEST_F(ShellSwitchTest, AFailingListBuildAtTheShowingStillBringsThePageBack) {
+    auto fail = std::make_shared<bool>(true);
+    auto builds = std::make_shared<int>(0);
+    makeArea([fail, builds](shell::PageTable& t) {
+        t.pages[shell::ReceiptsPage].refresh_lists = [fail, builds] {
+            ++*builds;
+            if (*fail) throw std::runtime_error("list");
+        };
+    });
+    goTo(1);
+    area->global_refresh();
+    area->switch_page(3);
+    EXPECT_THROW(timing.advance(shell::kFadeMs), std::runtime_error);
+    EXPECT_EQ(shown(), 3);
+    ASSERT_TRUE(area->shell().fade_in_animation);
+    EXPECT_EQ(area->shell().fade_in_animation->endValue().toDouble(), 1.0);
+    *fail = false;
+    goTo(1);
+    goTo(3);
+    EXPECT_EQ(*builds, 2);
+}
+
 TEST_F(ShellSwitchTest, GatewayAndDashboardChangeTheHomeViewAtOnce) {
     makeArea();
     shell::MainShell& s = area->shell();
