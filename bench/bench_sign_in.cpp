@@ -45,6 +45,7 @@
 #include "store/ledger_postings.h"
 #include "ui/dropdown_keys.h"
 #include "ui/scaling.h"
+#include "window_run.h"
 
 using namespace zubo;
 
@@ -54,71 +55,6 @@ const int kSizes[] = {1000, 10000, 100000};
 
 // ---------------------------------------------------------------------------------------------
 // The window's run
-
-// Calls `then` the first time the event loop is about to wait and `ready` holds; with
-// `needIdle`, only once nothing is left to do (no posted event, no timer due, no window-system
-// or bus message): where a window would sit waiting for the operator's next key.
-class WhenIdle : public QObject {
-public:
-    explicit WhenIdle(std::function<void()> then, std::function<bool()> ready = {},
-                      bool needIdle = true)
-        : then_(std::move(then)), ready_(std::move(ready)) {
-        QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance();
-        connect(
-            dispatcher, &QAbstractEventDispatcher::aboutToBlock, this,
-            [this, dispatcher, needIdle] {
-                if (fired_ || (needIdle && dispatcher->hasPendingEvents()) || (ready_ && !ready_()))
-                    return;
-                fired_ = true;
-                then_();
-            });
-    }
-
-private:
-    std::function<void()> then_;
-    std::function<bool()> ready_;
-    bool fired_ = false;
-};
-
-// Runs the event loop until it has nothing to do (or `limitMs` has passed).
-void runUntilIdle(int limitMs = 300000) {
-    QEventLoop loop;
-    WhenIdle idle([&loop] { loop.quit(); });
-    QTimer::singleShot(limitMs, &loop, &QEventLoop::quit);
-    loop.exec();
-}
-
-// Under `perf record -D -1 --control fifo:CTL,ACK`, with ZUBO_PERF_CONTROL=CTL,ACK in the
-// environment, samples are taken inside the measured spans alone, not in the books' set-up.
-void profile(bool on) {
-    static int control = -1;
-    static int ack = -1;
-    static const bool attached = [] {
-        const QList<QByteArray> paths = qgetenv("ZUBO_PERF_CONTROL").split(',');
-        if (paths.size() != 2) return false;
-        control = ::open(paths[0].constData(), O_WRONLY);
-        ack = ::open(paths[1].constData(), O_RDONLY);
-        return control >= 0 && ack >= 0;
-    }();
-    if (!attached) return;
-    const char* word = on ? "enable\n" : "disable\n";
-    if (::write(control, word, std::strlen(word)) < 0) return;
-    char reply[16];
-    if (::read(ack, reply, sizeof reply) < 0) return;
-}
-
-// Qt's accessibility bridge (xcb on an AT-SPI bus) comes up a moment after it is first asked
-// for; a window that has shown its sign-in screen has it up, so the figures wait for it.
-bool accessibilityActive() {
-    static const bool active = [] {
-        const bool wanted = qEnvironmentVariableIsSet("QT_LINUX_ACCESSIBILITY_ALWAYS_ON");
-        QElapsedTimer waited;
-        waited.start();
-        while (!QAccessible::isActive() && wanted && waited.elapsed() < 10000) QTest::qWait(20);
-        return QAccessible::isActive();
-    }();
-    return active;
-}
 
 // Notes the first paint of the widget it watches.
 class PaintSeen : public QObject {
@@ -141,7 +77,7 @@ MainWindow& mainWindow() {
             w->showMaximized();
         else
             w->show();
-        runUntilIdle();
+        bench::run_until_idle();
         return w;
     }();
     return *window;
@@ -158,26 +94,26 @@ void signOut(MainWindow& window) {
         delete area;
         window.dashboard_page = nullptr;
     }
-    runUntilIdle();
+    bench::run_until_idle();
 }
 
 // A sign-in on the books the environment points at, in milliseconds: from the success slot to
 // the first time the window's loop comes round after the work area has been painted. The work
-// area is left shown. `profiled` puts the span in the profile (see profile()).
+// area is left shown. `profiled` puts the span in the profile (see bench::profile()).
 double signIn(MainWindow& window, bool profiled = true) {
     PaintSeen painted;
     QElapsedTimer clock;
     double ms = -1;
     QEventLoop loop;
-    WhenIdle home(
+    bench::WhenIdle home(
         [&] {
             ms = static_cast<double>(clock.nsecsElapsed()) / 1e6;
-            if (profiled) profile(false);
+            if (profiled) bench::profile(false);
             loop.quit();
         },
         [&painted] { return painted.seen; }, false);
     QTimer::singleShot(0, &loop, [&] {
-        if (profiled) profile(true);
+        if (profiled) bench::profile(true);
         clock.start();
         window.open_dashboard(QVariantMap{});
         if (window.dashboard_page) window.dashboard_page->installEventFilter(&painted);
@@ -200,10 +136,12 @@ MainWindow& warmedWindow() {
     return mainWindow();
 }
 
-void BM_SignInToHomeShown(benchmark::State& state) {
+// Sign-ins at the state's size until the time is up, each after `before` (not timed).
+void timeSignIns(benchmark::State& state, const std::function<void()>& before) {
     MainWindow& window = warmedWindow();
     bench::use_company(static_cast<int>(state.range(0)));
     for (auto _ : state) {
+        before();
         const double ms = signIn(window);
         if (ms < 0 || !window.dashboard_page || !window.dashboard_page->isVisible()) {
             state.SkipWithError("the home page was not shown");
@@ -212,25 +150,19 @@ void BM_SignInToHomeShown(benchmark::State& state) {
         state.SetIterationTime(ms / 1000.0);
         signOut(window);
     }
-    state.counters["a11y_active"] = accessibilityActive() ? 1 : 0;
+    state.counters["a11y_active"] = bench::accessibility_active() ? 1 : 0;
+}
+
+void BM_SignInToHomeShown(benchmark::State& state) {
+    timeSignIns(state, [] {});
 }
 
 // The program reads the books while the sign-in screen waits; the sign-in then takes them.
 void BM_SignInWithBooksReadAhead(benchmark::State& state) {
-    MainWindow& window = warmedWindow();
-    bench::use_company(static_cast<int>(state.range(0)));
-    for (auto _ : state) {
+    timeSignIns(state, [] {
         zubo::start_reading_books_ahead();
         zubo::wait_for_books_read_ahead();
-        const double ms = signIn(window);
-        if (ms < 0 || !window.dashboard_page || !window.dashboard_page->isVisible()) {
-            state.SkipWithError("the home page was not shown");
-            break;
-        }
-        state.SetIterationTime(ms / 1000.0);
-        signOut(window);
-    }
-    state.counters["a11y_active"] = accessibilityActive() ? 1 : 0;
+    });
 }
 
 // The first statement's ask for a ledger's postings once the work area has been shown and left
@@ -336,7 +268,7 @@ void BM_MemoryAfterEveryPage(benchmark::State& state) {
         signOut(window);
         state.ResumeTiming();
     }
-    state.counters["a11y_active"] = accessibilityActive() ? 1 : 0;
+    state.counters["a11y_active"] = bench::accessibility_active() ? 1 : 0;
 }
 
 void sizes(benchmark::internal::Benchmark* b) {
@@ -373,7 +305,7 @@ int main(int argc, char** argv) {
     ::reports::set_background_fetch_enabled(false);
     benchmark::AddCustomContext("qt_platform", QGuiApplication::platformName().toStdString());
     benchmark::AddCustomContext("accessibility_bridge",
-                                accessibilityActive() ? "active" : "not active");
+                                bench::accessibility_active() ? "active" : "not active");
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();

@@ -53,6 +53,7 @@
 #include "vouchers/cash_voucher_page.h"
 #include "vouchers/journal_page.h"
 #include "vouchers/stock_journal_page.h"
+#include "window_run.h"
 
 using namespace zubo;
 
@@ -63,67 +64,6 @@ const int kSizes[] = {1000, 10000, 100000};
 // ---------------------------------------------------------------------------------------------
 // The window's run
 
-// Calls `then` the first time the event loop is about to wait with nothing to do (no posted
-// event, no timer due, no window-system or bus message) and `ready` holds: where a window would
-// sit waiting for the operator's next key.
-class WhenIdle : public QObject {
-public:
-    explicit WhenIdle(std::function<void()> then, std::function<bool()> ready = {})
-        : then_(std::move(then)), ready_(std::move(ready)) {
-        QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance();
-        connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, this, [this, dispatcher] {
-            if (fired_ || dispatcher->hasPendingEvents() || (ready_ && !ready_())) return;
-            fired_ = true;
-            then_();
-        });
-    }
-
-private:
-    std::function<void()> then_;
-    std::function<bool()> ready_;
-    bool fired_ = false;
-};
-
-// Runs the event loop until it has nothing to do (or `limitMs` has passed).
-void runUntilIdle(int limitMs = 300000) {
-    QEventLoop loop;
-    WhenIdle idle([&loop] { loop.quit(); });
-    QTimer::singleShot(limitMs, &loop, &QEventLoop::quit);
-    loop.exec();
-}
-
-// Under `perf record -D -1 --control fifo:CTL,ACK`, with ZUBO_PERF_CONTROL=CTL,ACK in the
-// environment, samples are taken inside the measured spans alone, not in the books' set-up.
-void profile(bool on) {
-    static int control = -1;
-    static int ack = -1;
-    static const bool attached = [] {
-        const QList<QByteArray> paths = qgetenv("ZUBO_PERF_CONTROL").split(',');
-        if (paths.size() != 2) return false;
-        control = ::open(paths[0].constData(), O_WRONLY);
-        ack = ::open(paths[1].constData(), O_RDONLY);
-        return control >= 0 && ack >= 0;
-    }();
-    if (!attached) return;
-    const char* word = on ? "enable\n" : "disable\n";
-    if (::write(control, word, std::strlen(word)) < 0) return;
-    char reply[16];
-    if (::read(ack, reply, sizeof reply) < 0) return;
-}
-
-// Qt's accessibility bridge (xcb on an AT-SPI bus) comes up a moment after it is first asked
-// for; a window that has shown its sign-in screen has it up, so the figures wait for it.
-bool accessibilityActive() {
-    static const bool active = [] {
-        const bool wanted = qEnvironmentVariableIsSet("QT_LINUX_ACCESSIBILITY_ALWAYS_ON");
-        QElapsedTimer waited;
-        waited.start();
-        while (!QAccessible::isActive() && wanted && waited.elapsed() < 10000) QTest::qWait(20);
-        return QAccessible::isActive();
-    }();
-    return active;
-}
-
 // The operator at the boxes of a save: the real accept dialog, answered with Y once it is up
 // and the window idle (the clock starts at that key); a box answered with Enter the same way.
 class OperatorPrompts : public ui::QtPrompts {
@@ -133,10 +73,10 @@ public:
 
     bool accept(QWidget* parent) override {
         ui::TallyAcceptDialog dialog(parent);
-        WhenIdle up(
+        bench::WhenIdle up(
             [this, &dialog] {
                 QTimer::singleShot(0, &dialog, [this, &dialog] {
-                    profile(true);
+                    bench::profile(true);
                     clock.start();
                     pressKey(&dialog, Qt::Key_Y);
                 });
@@ -146,7 +86,7 @@ public:
     }
     void message(QWidget* parent, ui::BoxKind kind, const QString& title,
                  const QString& text) override {
-        WhenIdle up(
+        bench::WhenIdle up(
             [this] {
                 if (clock.isValid()) box_ms = static_cast<double>(clock.nsecsElapsed()) / 1e6;
                 QTimer::singleShot(0, qApp, [] {
@@ -199,7 +139,7 @@ DashboardWidget& area(int size) {
         bench::use_company(size);
         auto window = std::make_unique<MainWindow>();
         showAsProgram(*window);
-        runUntilIdle();
+        bench::run_until_idle();
         window->open_dashboard(QVariantMap{});
         it = windows.emplace(size, std::move(window)).first;
     } else if (!it->second->isVisible()) {
@@ -207,7 +147,7 @@ DashboardWidget& area(int size) {
     }
     // The first voucher is entered once the work area has settled (the ledger postings are
     // built in steps after the first paint).
-    runUntilIdle();
+    bench::run_until_idle();
     return *it->second->dashboard_page;
 }
 
@@ -217,7 +157,7 @@ template <class Page>
 Page* shown(DashboardWidget& a, int index, const QString& name = QString()) {
     a.switch_page(index);
     QTest::qWait(250);
-    runUntilIdle();
+    bench::run_until_idle();
     return a.findChild<Page*>(name);
 }
 
@@ -229,12 +169,12 @@ double yToReady(const std::function<void()>& save) {
     p.box_ms = 0;
     double ms = -1;
     QEventLoop loop;
-    std::unique_ptr<WhenIdle> ready;
+    std::unique_ptr<bench::WhenIdle> ready;
     QTimer::singleShot(0, &loop, [&] {
         save();
-        ready = std::make_unique<WhenIdle>([&] {
+        ready = std::make_unique<bench::WhenIdle>([&] {
             if (p.clock.isValid()) ms = static_cast<double>(p.clock.nsecsElapsed()) / 1e6;
-            profile(false);
+            bench::profile(false);
             loop.quit();
         });
     });
@@ -250,7 +190,7 @@ void measureVouchers(benchmark::State& state, const std::function<void()>& fill,
     double boxes = 0;
     for (auto _ : state) {
         fill();
-        runUntilIdle();
+        bench::run_until_idle();
         const std::size_t before = stored();
         const double ms = yToReady(save);
         if (ms < 0 || stored() <= before) {
@@ -261,7 +201,7 @@ void measureVouchers(benchmark::State& state, const std::function<void()>& fill,
         boxes += prompts().box_ms;
     }
     state.counters["box_ms"] = benchmark::Counter(boxes, benchmark::Counter::kAvgIterations);
-    state.counters["a11y_active"] = accessibilityActive() ? 1 : 0;
+    state.counters["a11y_active"] = bench::accessibility_active() ? 1 : 0;
 }
 
 void BM_SaleYToReady(benchmark::State& state) {
@@ -498,7 +438,7 @@ int main(int argc, char** argv) {
     ui::Prompts::set(&prompts());
     benchmark::AddCustomContext("qt_platform", QGuiApplication::platformName().toStdString());
     benchmark::AddCustomContext("accessibility_bridge",
-                                accessibilityActive() ? "active" : "not active");
+                                bench::accessibility_active() ? "active" : "not active");
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();
