@@ -1,3 +1,5 @@
+// Builds the books of years of use that the work-area benchmarks open (see bench_company.h for
+// their shape): the ledgers, stock items and vouchers, written as the program writes them.
 #include "bench_company.h"
 
 #include <QFile>

@@ -1,3 +1,5 @@
+// The window-run helpers the main-window benchmarks share (see window_run.h): waiting for the
+// event loop to go idle, the profile switched on and off, and the accessibility bridge's state.
 #include "window_run.h"
 
 #include <fcntl.h>
