@@ -13,6 +13,7 @@
 #include "common/logging.h"
 #include "common/master_bounds.h"
 #include "common/numbers.h"
+#include "common/state_codes.h"
 #include "interchange/beside_window.h"
 #include "interchange/xml_reading.h"
 #include "store/books.h"
@@ -54,6 +55,8 @@ struct ParsedLedger {
     QString address;
     QString gstNumber;
     QString gstType;
+    QString state;            // named by the file, else its GSTIN's; may be empty
+    bool stateNamed = false;  // the file named it
 };
 
 // Fields a file may leave out: over an existing item only those it carries change.
@@ -71,6 +74,29 @@ struct ParsedItem {
 // naming it, before anything changes.
 [[noreturn]] void refuseMaster(const char* kind, const QString& name, const QString& why) {
     throw ZuboError(QStringLiteral("%1 '%2': %3").arg(QLatin1String(kind), name, why));
+}
+
+// Tally's "no value" ("&#4; Not Applicable", the reference removed by the cleaning).
+bool isNotApplicable(const QString& text) {
+    return text.trimmed().compare(QLatin1String("Not Applicable"), Qt::CaseInsensitive) == 0;
+}
+
+// The state a ledger master names: TallyPrime's LEDSTATENAME, else STATENAME, on the ledger or
+// in its mailing block, where the books' own export writes STATE. A state of the table is taken
+// as the table spells it, so the GST split reads it; empty when the file names none.
+QString namedState(const XmlNode& node) {
+    const XmlNode* mailing = node.child(QStringLiteral("LEDMAILINGDETAILS.LIST"));
+    const std::pair<const XmlNode*, const char*> sources[] = {
+        {&node, "LEDSTATENAME"}, {&node, "STATENAME"}, {mailing, "STATENAME"}, {mailing, "STATE"}};
+    for (const auto& [parent, tag] : sources) {
+        if (!parent) continue;
+        const QString text =
+            parent->childText(QString::fromLatin1(tag)).value_or(QString()).trimmed();
+        if (text.isEmpty() || isNotApplicable(text)) continue;
+        const QString listed = stateNameForCode(stateCodeForName(text));
+        return listed.isEmpty() ? text : listed;
+    }
+    return QString();
 }
 
 ParsedLedger readLedger(const XmlNode& node) {
@@ -91,23 +117,62 @@ ParsedLedger readLedger(const XmlNode& node) {
         ledger.openingType = QStringLiteral("CR");
         ledger.openingAmount = opening ? *opening + 0.0 : 0.0;
     }
+    // The address of the mailing block; older releases wrote ADDRESS.LIST on the ledger itself.
     QStringList address;
-    if (const XmlNode* mailing = node.child(QStringLiteral("LEDMAILINGDETAILS.LIST"))) {
-        if (const XmlNode* list = mailing->child(QStringLiteral("ADDRESS.LIST"))) {
-            for (const auto& line : list->children) {
-                if (line->name == QLatin1String("ADDRESS") && !line->text.isEmpty()) {
-                    address << line->text;
-                }
+    const XmlNode* mailing = node.child(QStringLiteral("LEDMAILINGDETAILS.LIST"));
+    const XmlNode* list = mailing ? mailing->child(QStringLiteral("ADDRESS.LIST")) : nullptr;
+    if (!list) list = node.child(QStringLiteral("ADDRESS.LIST"));
+    if (list) {
+        for (const auto& line : list->children) {
+            if (line->name == QLatin1String("ADDRESS") && !line->text.isEmpty()) {
+                address << line->text;
             }
         }
     }
     ledger.address = address.join(QStringLiteral(", "));
+    // Tally writes the registration in LEDGSTREGDETAILS.LIST; older releases wrote it on the
+    // ledger itself, as PARTYGSTIN and GSTREGISTRATIONTYPE.
     if (const XmlNode* gst = node.child(QStringLiteral("LEDGSTREGDETAILS.LIST"))) {
-        ledger.gstNumber = gst->childText(QStringLiteral("GSTIN")).value_or(QString());
-        ledger.gstType = gst->childText(QStringLiteral("GSTREGISTRATIONTYPE")).value_or(QString());
+        ledger.gstNumber = gst->childText(QStringLiteral("GSTIN")).value_or(QString()).trimmed();
+        ledger.gstType =
+            gst->childText(QStringLiteral("GSTREGISTRATIONTYPE")).value_or(QString()).trimmed();
+    }
+    if (ledger.gstNumber.isEmpty())
+        ledger.gstNumber =
+            node.childText(QStringLiteral("PARTYGSTIN")).value_or(QString()).trimmed();
+    if (ledger.gstType.isEmpty()) {
+        ledger.gstType =
+            node.childText(QStringLiteral("GSTREGISTRATIONTYPE")).value_or(QString()).trimmed();
     }
     if (ledger.gstType.isEmpty()) ledger.gstType = QStringLiteral("Regular");
+    ledger.state = namedState(node);
+    ledger.stateNamed = !ledger.state.isEmpty();
+    if (!ledger.stateNamed) ledger.state = stateNameForCode(ledger.gstNumber.left(2));
     return ledger;
+}
+
+// The head of the rate an item carries across states: "IGST", or TallyPrime's
+// "Integrated Tax".
+bool isIntegratedTaxHead(const QString& head) {
+    return head.contains(QLatin1String("IGST"), Qt::CaseInsensitive) ||
+           head.contains(QLatin1String("Integrated Tax"), Qt::CaseInsensitive);
+}
+
+// Whether the item's taxability, the last one its GST details give, is "Exempt", "Nil Rated"
+// or "Non-GST" (in any case, with or without the blank and hyphen).
+bool isUntaxed(const XmlNode& node) {
+    std::vector<const XmlNode*> found;
+    node.descendants(QStringLiteral("TAXABILITY"), &found);
+    for (auto it = found.rbegin(); it != found.rend(); ++it) {
+        QString key;
+        for (const QChar c : (*it)->text) {
+            if (c.isLetter()) key += c.toLower();
+        }
+        if (key.isEmpty()) continue;
+        return key == QLatin1String("exempt") || key == QLatin1String("nilrated") ||
+               key == QLatin1String("nongst");
+    }
+    return false;
 }
 
 std::optional<ParsedItem> readItem(const XmlNode& node) {
@@ -116,8 +181,8 @@ std::optional<ParsedItem> readItem(const XmlNode& node) {
     if (item.name.isEmpty()) item.name = node.childText(QStringLiteral("NAME")).value_or(QString());
     if (item.name.isEmpty()) return std::nullopt;
 
-    item.unit = node.childText(QStringLiteral("BASEUNITS")).value_or(QString());
-    if (item.unit.isEmpty()) item.unit = QStringLiteral("PCS");
+    item.unit = node.childText(QStringLiteral("BASEUNITS")).value_or(QString()).trimmed();
+    if (item.unit.isEmpty() || isNotApplicable(item.unit)) item.unit = QStringLiteral("PCS");
 
     if (const XmlNode* hsn = node.firstDescendant(QStringLiteral("HSNCODE")))
         item.hsnCode = hsn->text;
@@ -129,14 +194,16 @@ std::optional<ParsedItem> readItem(const XmlNode& node) {
 
     // The IGST rate is the item's rate; the export leaves GSTRATE out for 0%. The rate must be
     // one of the list's as written ("18.00" is 18%): cutting 12.5 to 12% would tax every line of
-    // the item at a rate the file never gave it.
+    // the item at a rate the file never gave it. An item Tally holds exempt, nil rated or outside
+    // GST is charged nothing, whatever rates its details still carry.
     std::optional<double> rate;
+    if (isUntaxed(node)) rate = 0.0;
     std::vector<const XmlNode*> rates;
-    node.descendants(QStringLiteral("RATEDETAILS.LIST"), &rates);
+    if (!rate) node.descendants(QStringLiteral("RATEDETAILS.LIST"), &rates);
     for (const XmlNode* detail : rates) {
         const QString head =
             detail->childText(QStringLiteral("GSTRATEDUTYHEAD")).value_or(QString());
-        if (!head.contains(QLatin1String("IGST"))) continue;
+        if (!isIntegratedTaxHead(head)) continue;
         const std::optional<QString> rateText = detail->childText(QStringLiteral("GSTRATE"));
         if (!rateText) {
             rate = 0.0;
@@ -687,23 +754,32 @@ ImportResult import_tally_masters_file(Books& books, const QString& path,
         ImportResult result;
         result.outcome = ImportResult::Outcome::Imported;
 
+        // Names are matched as the look-ups match them (trimmed, any case), so a master the
+        // books hold is updated, never given a twin that would take over its look-ups; a new
+        // master is named as the forms name one, trimmed. Of two stored ledgers of one key the
+        // look-up finds the later, and so does the import.
         QHash<QString, LedgerPtr> ledgerByName;
         for (const LedgerPtr& ledger : books.ledgers) {
-            if (ledger && !textOf(ledger->name).isEmpty())
-                ledgerByName.insert(textOf(ledger->name).toLower(), ledger);
+            const QString key = ledger ? _ledger_lookup_key(ledger->name) : QString();
+            if (!key.isEmpty()) ledgerByName.insert(key, ledger);
         }
         for (const ParsedLedger& parsed : ledgers) {
-            const QString key = parsed.name.toLower();
+            const QString key = _ledger_lookup_key(parsed.name);
+            if (key.isEmpty()) continue;
             LedgerPtr ledger = ledgerByName.value(key);
             const bool existing = ledger != nullptr;
             if (!existing) {
                 ledger = std::make_shared<LedgerRecord>();
-                ledger->name = parsed.name;
+                ledger->name = parsed.name.trimmed();
                 ledger->closing_type = parsed.openingType;
                 ledger->closing_amount = parsed.openingAmount;
                 books.ledgers.push_back(ledger);
                 ledgerByName.insert(key, ledger);
             }
+            // A state the file names replaces the stored one; without one a ledger keeps its
+            // own, and a new ledger takes its GSTIN's.
+            if (parsed.stateNamed || (!existing && !parsed.state.isEmpty()))
+                ledger->state = parsed.state;
             // An existing ledger's running balance is moved by its corrected opening.
             const std::optional<Paise> openingBefore = readable_opening_paise(*ledger);
             ledger->group = parsed.group;
@@ -716,18 +792,20 @@ ImportResult import_tally_masters_file(Books& books, const QString& path,
             ++(existing ? result.ledgers_updated : result.ledgers_added);
         }
 
+        // The item look-ups find the first item of a key.
         QHash<QString, InventoryItemPtr> itemByName;
         for (const InventoryItemPtr& item : books.inventory_items) {
-            if (item && !textOf(item->name).isEmpty())
-                itemByName.insert(textOf(item->name).toLower(), item);
+            const QString key = item ? _stock_item_lookup_key(item->name) : QString();
+            if (!key.isEmpty() && !itemByName.contains(key)) itemByName.insert(key, item);
         }
         for (const ParsedItem& parsed : items) {
-            const QString key = parsed.name.toLower();
+            const QString key = _stock_item_lookup_key(parsed.name);
+            if (key.isEmpty()) continue;
             InventoryItemPtr item = itemByName.value(key);
             const bool existing = item != nullptr;
             if (!existing) {
                 item = std::make_shared<InventoryItemRecord>();
-                item->name = parsed.name;
+                item->name = parsed.name.trimmed();
                 item->gst = QStringLiteral("18%");
                 item->opening_qty = QStringLiteral("0.00");
                 item->description = QStringLiteral("");

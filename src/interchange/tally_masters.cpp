@@ -193,8 +193,9 @@ void writeMasters(const Books& books, QIODevice& device, const TallyFirm& firm,
     written.clear();
     for (const InventoryItemPtr& item : books.inventory_items) {
         const QString name = textOf(item->name).trimmed();
-        if (name.isEmpty() || written.contains(name.toLower())) continue;
-        written.insert(name.toLower());
+        const QString key = _stock_item_lookup_key(name);
+        if (key.isEmpty() || written.contains(key)) continue;
+        written.insert(key);
         out.writeMessage(stockItemMaster(*item, name, firm));
     }
     out.finish();

@@ -89,6 +89,8 @@ std::optional<Paise> readable_opening_paise(const LedgerRecord& ledger);
 
 // The ledger key: trimmed, lower-cased text (no value gives empty text).
 QString _ledger_lookup_key(const QVariant& name);
+// The stock-item key of the item look-ups: the same as a ledger's (trimmed, lower-cased).
+inline QString _stock_item_lookup_key(const QVariant& name) { return _ledger_lookup_key(name); }
 
 // "1500.00 DR": the closing balance with two decimals and its side; "0.00 DR" for none.
 QString format_ledger_balance(const LedgerRecord* ledger);

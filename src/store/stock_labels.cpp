@@ -66,9 +66,9 @@ QString Books::inventory_item_display_label(const InventoryItemRecord* item) {
 
 QString Books::inventory_display_for_name(const QVariant& item_name) {
     const QString given = textOf(item_name);
-    const QString lookup = inventory_name_from_display(given).toLower();
+    const QString lookup = _stock_item_lookup_key(inventory_name_from_display(given));
     for (const InventoryItemPtr& item : inventory_items) {
-        if (item && textOf(item->name).trimmed().toLower() == lookup) {
+        if (item && _stock_item_lookup_key(item->name) == lookup) {
             return inventory_item_display_label(item.get());
         }
     }

@@ -116,9 +116,10 @@ void reset_inline_entry_combo(QComboBox* combo) {
 
 zubo::InventoryItemPtr _find_inventory_item_by_name(const zubo::Books& books,
                                                     const QVariant& item_name) {
-    const QString wanted = zubo::inventory_name_from_display(zubo::textOf(item_name)).toLower();
+    const QString wanted =
+        zubo::_stock_item_lookup_key(zubo::inventory_name_from_display(zubo::textOf(item_name)));
     for (const auto& item : books.inventory_items) {
-        if (item && zubo::textOf(item->name).trimmed().toLower() == wanted) return item;
+        if (item && zubo::_stock_item_lookup_key(item->name) == wanted) return item;
     }
     return nullptr;
 }
