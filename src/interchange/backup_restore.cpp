@@ -403,6 +403,64 @@ void trialRead(Database& db) {
     }
 }
 
+// The ten lists as they stood before a restore began loading the file's. A restore that fails
+// puts them back whatever the file then holds, so memory never keeps the file's lists over the
+// old books: a later whole-table save would write them there.
+class ListsBefore {
+public:
+    explicit ListsBefore(const Books& books)
+        : ledgers_(books.ledgers),
+          inventory_(books.inventory_items),
+          receipts_(books.receipts),
+          payments_(books.payments),
+          journals_(books.journal_entries),
+          stockJournals_(books.stock_journals),
+          purchases_(books.purchases),
+          sales_(books.sales),
+          debitNotes_(books.debit_notes),
+          creditNotes_(books.credit_notes) {}
+
+    void putBack(Books& books) const {
+        books.ledgers = ledgers_;
+        books.inventory_items = inventory_;
+        books.receipts = receipts_;
+        books.payments = payments_;
+        books.journal_entries = journals_;
+        books.stock_journals = stockJournals_;
+        books.purchases = purchases_;
+        books.sales = sales_;
+        books.debit_notes = debitNotes_;
+        books.credit_notes = creditNotes_;
+        books._rebuild_ledger_indexes();
+        // What was kept beside the lists was worked out from the file's.
+        books.stored_vouchers_changed();
+    }
+
+private:
+    std::vector<LedgerPtr> ledgers_;
+    std::vector<InventoryItemPtr> inventory_;
+    std::vector<ReceiptPtr> receipts_;
+    std::vector<PaymentPtr> payments_;
+    std::vector<JournalEntryPtr> journals_;
+    std::vector<StockJournalPtr> stockJournals_;
+    std::vector<PurchasePtr> purchases_;
+    std::vector<SalePtr> sales_;
+    std::vector<DebitNotePtr> debitNotes_;
+    std::vector<CreditNotePtr> creditNotes_;
+};
+
+// A failed restore whose old books could not be read back (the rollback failed, or the reread
+// did): nothing was committed, so the file holds the old books, but memory cannot be known to
+// follow it, and every writer stops until the books are opened again.
+QString notReadBack(const QString& error) {
+    QString text = error.trimmed();
+    if (!text.isEmpty() && !text.endsWith(QLatin1Char('.'))) text += QLatin1Char('.');
+    return text + QStringLiteral(
+                      " The books file was left as it was, but the books could not be read back "
+                      "from it, so nothing more is saved until they are opened again. Please "
+                      "sign out and sign in again.");
+}
+
 QString safetyCopyPath(const Books& books) {
     const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd_HHmmss"));
     QString path = QDir(books.data_dir).filePath(QStringLiteral("before_restore_%1.db").arg(stamp));
@@ -579,6 +637,7 @@ RestoreOutcome restore_from_file(Books& books, const QString& path, const QByteA
     kLog.info(QStringLiteral("The books before the restore are kept in %1").arg(safety));
 
     bool replaced = false;
+    std::optional<ListsBefore> before(std::in_place, books);
     try {
         const Attached attached(db, path, key);
         TransactionGuard guard(db);
@@ -605,9 +664,16 @@ RestoreOutcome restore_from_file(Books& books, const QString& path, const QByteA
             },
             pause);
         step("load");
-        // The commit writes every page the copy changed to the disk.
+        step("commit");
+        // The commit writes every page the copy changed to the disk. The old lists are let go
+        // beside the window too: at years of vouchers they are a few hundred thousand records.
         run_beside_window(
-            "commit", [&guard] { guard.commit(); }, pause);
+            "commit",
+            [&guard, &before] {
+                guard.commit();
+                before.reset();
+            },
+            pause);
         replaced = true;
         // Every stored voucher is another now; nothing kept of the old ones may stand.
         books.stored_vouchers_changed();
@@ -617,21 +683,30 @@ RestoreOutcome restore_from_file(Books& books, const QString& path, const QByteA
     if (!replaced) {
         kLog.error(QStringLiteral("Restore from %1 failed and was rolled back: %2")
                        .arg(path, outcome.error));
-        // A rollback that failed leaves the half-made copy pending: memory keeps what it read,
-        // and every writer refuses until the books are opened again.
+        // A rollback that failed leaves the half-made copy pending, and every writer refuses
+        // until the books are opened again.
         books.end_failed_change();
+        // The lists may be the file's by now: the old ones come back at once, whatever follows.
+        before->putBack(books);
         if (books.out_of_step()) {
-            outcome.error += QLatin1Char(' ') + Books::out_of_step_message();
+            outcome.error = notReadBack(outcome.error);
             return outcome;
         }
+        // Rolled back: the old books are read back, so that memory is known to follow the file.
         try {
+            step("reread");
             books.loadAll();
             books.stored_vouchers_changed();
         } catch (const std::exception& e) {
-            kLog.error(QStringLiteral("Reloading the books after a failed restore failed: %1")
+            kLog.error(QStringLiteral("Reading the books back after a failed restore failed: %1")
                            .arg(errorMessage(e)));
+            // A part of them may have been read: memory holds the old lists, and stays so.
+            before->putBack(books);
+            books.stop_writers_until_reopened();
+            outcome.error = notReadBack(outcome.error);
+            return outcome;
         }
-        // Rolled back whole: the books on disk and in memory are as they were.
+        // Rolled back whole and read back: the books on disk and in memory are as they were.
         outcome.error = refusal(outcome.error);
         return outcome;
     }

@@ -60,8 +60,11 @@ struct RestoreOutcome {
 // Replaces every table of the company database by those of the file (opened with `key`, empty
 // for a plain file) and reloads all ten lists. `safety_passphrase` encrypts the copy of the
 // current books taken first. On failure the database and the lists are as they were and the
-// error ends "Nothing was changed."; books out of step get Books::out_of_step_message() and are
-// not touched (also when the rollback of a failed restore itself fails). With a `pause`, the
+// error ends "Nothing was changed." once the old books have been read back from the file; books
+// out of step get Books::out_of_step_message() and are not touched. When the old books cannot be
+// read back (the rollback of the failed restore fails, or the reread does), memory keeps the
+// lists it had before the restore, the books go out of step, and the error says that the file
+// was left as it was and the books must be opened again. With a `pause`, the
 // file's check, the copy of the current books and the copy of the file's rows run on a thread of
 // their own (run_beside_window), and so is reading the lists again; the whole restore (and a
 // backup given a pause) runs under Books::BusyBesideWindow.
@@ -70,7 +73,9 @@ RestoreOutcome restore_from_file(Books& books, const QString& path, const QByteA
                                  const std::function<void()>& pause = {});
 
 // For tests: called at each step of the replacement ("drop" after the first DROP, "copy",
-// "schema", "load"); throwing makes the restore fail there. An empty function removes it.
+// "schema", "load", "commit" before the commit) and, after a failure rolled back, before the
+// old books are read back ("reread"); throwing makes the restore fail there. An empty function
+// removes it.
 void setRestoreFaultHook(std::function<void(const char* step)> hook);
 
 }  // namespace zubo::interchange

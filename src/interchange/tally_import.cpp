@@ -17,6 +17,7 @@
 #include "interchange/beside_window.h"
 #include "interchange/xml_reading.h"
 #include "store/books.h"
+#include "store/open_failure.h"
 
 namespace zubo::interchange {
 
@@ -834,7 +835,7 @@ ImportResult import_tally_masters_file(Books& books, const QString& path,
         return result;
     } catch (const std::exception& e) {
         books.end_failed_change();
-        return failed(errorMessage(e));
+        return failed(errorMessage(e) + damagedBooksNote(e, books.db_path));
     }
 }
 
@@ -987,7 +988,7 @@ ImportResult import_tally_vouchers_file(Books& books, const QString& path,
     } catch (const std::exception& e) {
         letGo();
         books.end_failed_change();
-        return failed(errorMessage(e));
+        return failed(errorMessage(e) + damagedBooksNote(e, books.db_path));
     }
     letGo();
     result.outcome = ImportResult::Outcome::Imported;

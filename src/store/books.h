@@ -365,6 +365,10 @@ public:
     // rollback fails, the failed change's rows stay pending on the connection, and the next
     // commit of any writer would store them: the books go out of step.
     void end_failed_change();
+    // After a failure whose writes were rolled back but whose books could not be read back from
+    // the file (a failed restore whose reread failed): memory cannot be known to equal the file,
+    // so the books go out of step as after a failed rollback.
+    void stop_writers_until_reopened() { out_of_step_ = true; }
     // True after a failure left memory and the file possibly apart. Every writer refuses then
     // (voucher and master saves and deletions, the whole-table savers, the Tally imports, backup
     // and restore) until init_database() opens the books again, which ends the transaction.

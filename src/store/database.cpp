@@ -36,7 +36,8 @@ bool isDataChanging(const QByteArray& sql) {
 
 }  // namespace
 
-DatabaseError::DatabaseError(const QString& message, int code) : ZuboError(message), code_(code) {}
+DatabaseError::DatabaseError(const QString& message, int code, const QString& file)
+    : ZuboError(message), code_(code), file_(file) {}
 
 // ---------------------------------------------------------------------------------------------
 // Statement
@@ -151,7 +152,7 @@ bool Statement::step() {
     const QString message = QString::fromUtf8(sqlite3_errmsg(db_->handle()));
     sqlite3_reset(stmt_);
     started_ = false;
-    throw DatabaseError(message, code & 0xff);
+    throw DatabaseError(message, code & 0xff, db_->path());
 }
 
 void Statement::run() {
@@ -261,7 +262,7 @@ Database::Database(const QString& path, int busyTimeoutMs, OpenMode mode)
         const QString message =
             db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(rc));
         if (db) sqlite3_close_v2(db);
-        throw DatabaseError(message, rc & 0xff);
+        throw DatabaseError(message, rc & 0xff, path);
     }
     db_ = db;
     sqlite3_busy_timeout(db_, busyTimeoutMs_);
@@ -277,7 +278,7 @@ void Database::check(int rc) const {
     if (rc == SQLITE_OK || rc == SQLITE_ROW || rc == SQLITE_DONE) return;
     const QString message =
         db_ ? QString::fromUtf8(sqlite3_errmsg(db_)) : QString::fromUtf8(sqlite3_errstr(rc));
-    throw DatabaseError(message, rc & 0xff);
+    throw DatabaseError(message, rc & 0xff, path_);
 }
 
 void Database::key(const QByteArray& passphrase) {
@@ -327,7 +328,7 @@ void Database::execPlain(const char* sql) {
         const QString message =
             err ? QString::fromUtf8(err) : QString::fromUtf8(sqlite3_errstr(rc));
         sqlite3_free(err);
-        throw DatabaseError(message, rc & 0xff);
+        throw DatabaseError(message, rc & 0xff, path_);
     }
 }
 

@@ -49,12 +49,16 @@ auto retry_while_books_busy(Save&& save, Ask&& tryAgain) -> decltype(save()) {
 
 class DatabaseError : public ZuboError {
 public:
-    DatabaseError(const QString& message, int code);
+    DatabaseError(const QString& message, int code, const QString& file = QString());
     // SQLite's primary result code (SQLITE_BUSY, SQLITE_CONSTRAINT, ...).
     int code() const { return code_; }
+    // The file of the connection that failed, as it was opened; empty when not known. A box can
+    // name the file a damaged page was met in.
+    const QString& file() const { return file_; }
 
 private:
     int code_;
+    QString file_;
 };
 
 class Database;

@@ -53,15 +53,27 @@ BooksTrouble classifyBooksFailure(int code, const QString& message) {
     return BooksTrouble::Other;
 }
 
+namespace {
+
+// The damaged file in the start-up box's words: a save, deletion or import that meets a damaged
+// page later says the same (damagedBooksNote).
+QString damagedCause() {
+    return QStringLiteral("The file is damaged: parts of it can no longer be read.");
+}
+QString damagedRemedy() {
+    return QStringLiteral(
+        "Restarting will not repair it. Put a good copy of the books (a backup) in its place.");
+}
+
+}  // namespace
+
 QString booksFailureMessage(const QString& dbPath, BooksTrouble trouble, const QString& detail) {
     QString cause;
     QString remedy;
     switch (trouble) {
         case BooksTrouble::Damaged:
-            cause = QStringLiteral("The file is damaged: parts of it can no longer be read.");
-            remedy = QStringLiteral(
-                "Restarting will not repair it. Put a good copy of the books "
-                "(a backup) in its place.");
+            cause = damagedCause();
+            remedy = damagedRemedy();
             break;
         case BooksTrouble::NotTheseBooks:
             cause = QStringLiteral(
@@ -138,7 +150,27 @@ QString booksFailureMessage(const QString& dbPath, const std::exception& e) {
     return booksFailureMessage(dbPath, classifyBooksFailure(0, detail), detail);
 }
 
+QString damagedBooksNote(const std::exception& e, const QString& dbPath) {
+    const auto* db = dynamic_cast<const DatabaseError*>(&e);
+    // Once the books are open under their key, a page that no longer decrypts is damage too: the
+    // key was right for every page read so far. An error that lost the code is taken by SQLite's
+    // whole sentence only, never by a word another text may hold ("malformed XML").
+    const QString message = QString::fromUtf8(e.what());
+    const bool damaged =
+        db ? (db->code() & 0xff) == SQLITE_CORRUPT || (db->code() & 0xff) == SQLITE_NOTADB
+           : message.contains(QLatin1String("database disk image is malformed")) ||
+                 message.contains(QLatin1String("file is encrypted or is not a database"));
+    if (!damaged) return QString();
+    const QString file = db && !db->file().isEmpty() ? db->file() : dbPath;
+    QString text = QStringLiteral("\n\n");
+    if (!file.isEmpty()) {
+        text += QStringLiteral("Books file: %1\n").arg(QDir::toNativeSeparators(file));
+    }
+    return text + damagedCause() + QStringLiteral("\n\n") + damagedRemedy();
+}
+
 QString saveFailureHint(const std::exception& e) {
+    if (QString damaged = damagedBooksNote(e); !damaged.isEmpty()) return damaged;
     const auto* db = dynamic_cast<const DatabaseError*>(&e);
     switch (classifyBooksFailure(db ? db->code() : 0, QString::fromUtf8(e.what()))) {
         case BooksTrouble::ReadOnly:

@@ -31,9 +31,15 @@ QString booksFailureMessage(const QString& dbPath, BooksTrouble trouble, const Q
 // The same for a caught exception: a DatabaseError gives its code, anything else its text.
 QString booksFailureMessage(const QString& dbPath, const std::exception& e);
 
+// What a save, deletion or import that met a damaged page of the books adds to its error
+// (SQLITE_CORRUPT, or SQLITE_NOTADB: a page that no longer decrypts under the key every other
+// page opened with): after a blank line, the file (the failing connection's, else `dbPath`) and
+// the start-up box's words for the damage and its remedy. Empty for any other failure.
+QString damagedBooksNote(const std::exception& e, const QString& dbPath = QString());
+
 // What a failed save adds to its error for the troubles the operator must mend outside the
 // program (a read-only or unwritable folder, a full or failing disk): a sentence starting with a
-// blank; empty for anything else.
+// blank; for a damaged file, damagedBooksNote's paragraphs; empty for anything else.
 QString saveFailureHint(const std::exception& e);
 
 // A master save's failure box: the lead ("Unable to save ledger."), a blank line, "Error: " and

@@ -27,6 +27,7 @@
 #include "common/logging.h"
 #include "common/numbers.h"
 #include "store/books.h"
+#include "store/open_failure.h"
 #include "store/voucher_entries.h"
 
 namespace zubo {
@@ -327,7 +328,7 @@ DeletionResult Books::delete_transaction(const QString& row_type, const QString&
         log().error(QStringLiteral("Reading %1 %2 for deletion failed: %3")
                         .arg(row_type, ref_no, describeException(e)));
         result.outcome = DeletionResult::Outcome::Failed;
-        result.error = errorMessage(e);
+        result.error = errorMessage(e) + damagedBooksNote(e, db_path);
         return result;
     }
     if (stored.rows.empty()) {
@@ -364,7 +365,7 @@ DeletionResult Books::delete_transaction(const QString& row_type, const QString&
                         .arg(row_type, ref_no, describeException(e)));
         recover_after_failure(before);
         result.outcome = DeletionResult::Outcome::Failed;
-        result.error = errorMessage(e);
+        result.error = errorMessage(e) + damagedBooksNote(e, db_path);
         return result;
     } catch (...) {
         log().error(QStringLiteral("Deleting %1 %2 failed").arg(row_type, ref_no));

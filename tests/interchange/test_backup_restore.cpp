@@ -181,6 +181,7 @@ TEST_F(BackupRestoreTest, RefusedOrFailedRestoresLeaveTheBooksUnchanged) {
         {"a failure after the first DROP", good, kPassphrase, "drop"},
         {"a failure after the copy", good, kPassphrase, "copy"},
         {"a failure at the reload", good, kPassphrase, "load"},
+        {"a failure at the commit", good, kPassphrase, "commit"},
     };
     for (const Row& row : rows) {
         const QString tables = tablesText(b.conn());

@@ -279,6 +279,39 @@ TEST_F(UtilitiesPageTest, BackupThenRestoreAskingForAPasswordOnlyWhenNeeded) {
     EXPECT_TRUE(area->books().find_ledger_by_name(QStringLiteral("CASH")));
 }
 
+// A restore whose commit fails and whose old books cannot then be read back does not say that
+// nothing was changed: the box says the file was left as it was and that the books must be
+// opened again, and until then nothing more is saved.
+TEST_F(UtilitiesPageTest, ARestoreThatCannotReadTheOldBooksBackSaysSignInAgain) {
+    makeArea();
+    zubo::Books& books = area->books();
+    const QString backup = path("zubo_backup.db");
+    ASSERT_TRUE(zubo::interchange::write_backup(books, backup,
+                                                QByteArray(zubo::settings::kBackupPassphrase))
+                    .ok);
+    books.ledgers.front()->closing_amount = 999.0;
+    books.save_ledgers_to_file();
+    zubo::interchange::setRestoreFaultHook([](const char* step) {
+        const QByteArray at(step);
+        if (at == "commit" || at == "reread")
+            throw zubo::ZuboError(QStringLiteral("disk I/O error"));
+    });
+    prompts.openAnswers.push_back(backup);
+    button(QStringLiteral("🔄 Restore Database"))->click();
+    zubo::interchange::setRestoreFaultHook({});
+    ASSERT_EQ(prompts.boxes.size(), 1u);
+    EXPECT_EQ(prompts.boxes[0].title, QStringLiteral("Restore Error"));
+    EXPECT_EQ(prompts.boxes[0].text,
+              QStringLiteral("Restore failed:\ndisk I/O error. The books file was left as it was, "
+                             "but the books could not be read back from it, so nothing more is "
+                             "saved until they are opened again. Please sign out and sign in "
+                             "again."));
+    // Memory keeps the books as they were, and no save can write anything over them.
+    EXPECT_EQ(zubo::numberOf(books.ledgers.front()->closing_amount), 999.0);
+    EXPECT_TRUE(books.out_of_step());
+    EXPECT_THROW(books.save_ledgers_to_file(), zubo::ZuboError);
+}
+
 // A work area whose screens cannot be drawn again.
 class RefreshFailingArea : public DashboardWidget {
 public:

@@ -70,9 +70,10 @@ public:
 TEST_F(WritersOutOfStepTest, EveryWriterRefusesAndNothingPendingReachesTheFile) {
     struct Cause {
         const char* name;
+        bool pending;  // the failed change's rows stay pending on the connection
         std::function<void(WritersOutOfStepTest&, Books&)> fail;
     } causes[] = {
-        {"a sale save",
+        {"a sale save", true,
          [](WritersOutOfStepTest&, Books& b) {
              failRollbacks(b);
              b._deletion_fault_hook = [](DeletionStep step) {
@@ -88,7 +89,7 @@ TEST_F(WritersOutOfStepTest, EveryWriterRefusesAndNothingPendingReachesTheFile) 
                            .toInt(),
                        1);
          }},
-        {"a restore",
+        {"a restore", true,
          [](WritersOutOfStepTest& t, Books& b) {
              const QString backup = t.path("before.db");
              ASSERT_TRUE(write_backup(b, backup, kPassphrase).ok);
@@ -102,6 +103,35 @@ TEST_F(WritersOutOfStepTest, EveryWriterRefusesAndNothingPendingReachesTheFile) 
              EXPECT_FALSE(restore_from_file(b, backup, kPassphrase, kPassphrase).ok);
              setRestoreFaultHook({});
          }},
+        // The commit fails and is rolled back, but the old books cannot be read back (a disk
+        // that keeps failing, another program's lock): the file holds them, memory keeps the
+        // lists it had, and nothing more is saved, so that no save writes the backup's lists.
+        {"a restore whose commit and the reread of the old books fail", false,
+         [](WritersOutOfStepTest& t, Books& b) {
+             const QString backup = t.path("before.db");
+             ASSERT_TRUE(write_backup(b, backup, kPassphrase).ok);
+             masters::append_ledger(b,
+                                    testing_support::makeLedger(QStringLiteral("Party After"),
+                                                                QStringLiteral("Sundry Debtors")));
+             const QString file = committed(b);
+             const QString memory = listsText(b);
+             setRestoreFaultHook([](const char* step) {
+                 const QByteArray at(step);
+                 if (at == "commit" || at == "reread")
+                     throw ZuboError(QStringLiteral("disk I/O error"));
+             });
+             const RestoreOutcome r = restore_from_file(b, backup, kPassphrase, kPassphrase);
+             setRestoreFaultHook({});
+             EXPECT_FALSE(r.ok);
+             EXPECT_EQ(r.error,
+                       QStringLiteral("disk I/O error. The books file was left as it was, but the "
+                                      "books could not be read back from it, so nothing more is "
+                                      "saved until they are opened again. Please sign out and "
+                                      "sign in again."));
+             EXPECT_EQ(committed(b), file);
+             EXPECT_EQ(listsText(b), memory);
+             EXPECT_TRUE(b.find_ledger_by_name(QStringLiteral("Party After")));
+         }},
     };
     for (const Cause& cause : causes) {
         SCOPED_TRACE(cause.name);
@@ -111,7 +141,7 @@ TEST_F(WritersOutOfStepTest, EveryWriterRefusesAndNothingPendingReachesTheFile) 
         ASSERT_TRUE(write_backup(b, backup, kPassphrase).ok);
         cause.fail(*this, b);
         ASSERT_TRUE(b.out_of_step());
-        ASSERT_TRUE(b.conn().inTransaction());
+        ASSERT_EQ(b.conn().inTransaction(), cause.pending);
         const QString file = committed(b);
         const QString memory = listsText(b);
 

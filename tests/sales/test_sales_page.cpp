@@ -786,6 +786,35 @@ TEST_F(SalesPageTest, AFailedWriteShowsDatabaseErrorAndKeepsTheForm) {
     EXPECT_EQ(balance("Ramesh"), QStringLiteral("1618.00 DR"));  // posted once
 }
 
+// Books whose index page is damaged open as before; the save that meets the page names the
+// file, the damage and the remedy as the start-up box does, and keeps the form.
+TEST_F(SalesPageTest, ASaveThatMeetsADamagedPageNamesTheFileAndTheRemedy) {
+    area.reset();
+    damageIndexPage("idx_sales_invoice_no");
+    openWorkArea([](zubo::Books&) {});
+    ASSERT_FALSE(HasFatalFailure());
+    area->switch_page(shell::SalesPage);
+    settle(400);
+    page = area->sales_page;
+    ASSERT_TRUE(page);
+    EXPECT_TRUE(prompts.boxes.empty());
+    chooseCustomer(QStringLiteral("rame"));
+    page->sales_items.push_back(
+        zubo::make_sale_item_line(*area->books().inventory_items[0], 1, 100));
+    page->save_sales();
+    ASSERT_EQ(prompts.boxes.size(), 1u);
+    EXPECT_EQ(prompts.boxes[0].title, QStringLiteral("Database Error"));
+    EXPECT_EQ(prompts.boxes[0].text,
+              QStringLiteral("Failed to save sales: database disk image is malformed\n\n"
+                             "Books file: ") +
+                  QDir::toNativeSeparators(dbPath()) +
+                  QStringLiteral("\nThe file is damaged: parts of it can no longer be read.\n\n"
+                                 "Restarting will not repair it. Put a good copy of the books (a "
+                                 "backup) in its place."));
+    EXPECT_EQ(page->sales_items.size(), 1u);
+    EXPECT_EQ(balance("Ramesh"), QStringLiteral("1500.00 DR"));
+}
+
 TEST_F(SalesPageTest, ReopeningRefillsEveryFieldAndSavingReplacesTheInvoice) {
     chooseCustomer(QStringLiteral("rame"));
     sales_date()->setDate(QDate(2026, 5, 3));

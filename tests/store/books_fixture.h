@@ -88,6 +88,31 @@ protected:
         return db;
     }
 
+    // Damages one page of the named index of the closed books file as a failing disk would: a
+    // few bytes of its ciphertext flipped, so that the page no longer decrypts (its HMAC fails)
+    // and reads back as damage. Nothing else of the file changes, and the books still open.
+    void damageIndexPage(const char* index) const {
+        int page = 0;
+        int pageSize = 0;
+        {
+            const auto db = rawKeyed();
+            page = db->scalar(QStringLiteral("SELECT rootpage FROM sqlite_master WHERE type = "
+                                             "'index' AND name = ?"),
+                              {QString::fromLatin1(index)})
+                       .toInt();
+            pageSize = db->scalar(QStringLiteral("PRAGMA page_size")).toInt();
+        }
+        ASSERT_GT(page, 1) << index;
+        QFile file(dbPath());
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        const qint64 at = qint64(page - 1) * pageSize + 32;
+        ASSERT_TRUE(file.seek(at));
+        QByteArray bytes = file.read(8);
+        for (char& c : bytes) c = static_cast<char>(~c);
+        ASSERT_TRUE(file.seek(at));
+        ASSERT_EQ(file.write(bytes), bytes.size());
+    }
+
     QTemporaryDir tmp_;
     QString root_;
     std::unique_ptr<Books> books_;

@@ -8,6 +8,9 @@
 #include <functional>
 
 #include "common/logging.h"
+#include "interchange/import_fixture.h"
+#include "interchange/tally_import.h"
+#include "sales/sales_saving.h"
 #include "store/books_fixture.h"
 #include "store/company_db.h"
 #include "store/data_folder.h"
@@ -358,6 +361,138 @@ TEST(SaveFailureHint, NamesWhatMustBeMendedAndNothingElse) {
             << c.message << ": " << hint.toStdString();
     }
     EXPECT_TRUE(saveFailureHint(ZuboError(QStringLiteral("No ledger takes an amount"))).isEmpty());
+}
+
+// A damaged page met after the books opened is named as the start-up box names it: the file,
+// the damage and the remedy, after the failure's own words. An error that lost its code is known
+// by SQLite's whole sentence, never by a word of it.
+TEST(DamagedBooksNote, NamesTheFileTheDamageAndTheRemedy) {
+    const QString file = QStringLiteral("/data/ZUBO/company.db");
+    const QString note = QStringLiteral(
+        "\n\nBooks file: /data/ZUBO/company.db\nThe file is damaged: parts of it can no longer be "
+        "read.\n\nRestarting will not repair it. Put a good copy of the books (a backup) in its "
+        "place.");
+    const struct {
+        const char* what;
+        std::function<QString()> note;
+        bool named;
+    } cases[] = {
+        {"SQLITE_CORRUPT from the books' connection",
+         [&] { return damagedBooksNote(DatabaseError(QStringLiteral("x"), 11, file)); }, true},
+        {"an extended SQLITE_CORRUPT, the file given by the caller",
+         [&] { return damagedBooksNote(DatabaseError(QStringLiteral("x"), 11 | (1 << 8)), file); },
+         true},
+        {"SQLITE_NOTADB: a page that no longer decrypts",
+         [&] { return damagedBooksNote(DatabaseError(QStringLiteral("x"), 26, file)); }, true},
+        {"the file of the connection before the caller's",
+         [&] {
+             return damagedBooksNote(DatabaseError(QStringLiteral("x"), 11, file),
+                                     QStringLiteral("/elsewhere.db"));
+         },
+         true},
+        {"SQLite's sentence in an error that lost the code",
+         [&] {
+             return damagedBooksNote(
+                 ZuboError(QStringLiteral("Voucher 7: database disk image is malformed")), file);
+         },
+         true},
+        {"a save's hint",
+         [&] { return saveFailureHint(DatabaseError(QStringLiteral("x"), 11, file)); }, true},
+        {"a word of it in another text",
+         [&] { return damagedBooksNote(ZuboError(QStringLiteral("malformed XML")), file); }, false},
+        {"a full disk",
+         [&] { return damagedBooksNote(DatabaseError(QStringLiteral("x"), 13, file), file); },
+         false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(c.note(), c.named ? note : QString()) << c.what;
+    }
+    // Without any file known the words stand alone.
+    EXPECT_EQ(damagedBooksNote(DatabaseError(QStringLiteral("x"), 11)),
+              QStringLiteral("\n\nThe file is damaged: parts of it can no longer be read.\n\n"
+                             "Restarting will not repair it. Put a good copy of the books (a "
+                             "backup) in its place."));
+}
+
+// Books whose index page is damaged open without a word, as before; a save, a deletion and an
+// import that meet the page say that the file is damaged and what to do, and change nothing.
+TEST_F(OpenFailureTest, ADamagedIndexPageIsNamedAtASaveADeletionAndAnImport) {
+    {
+        Books& b = openBooks(testing::firmSession());
+        ASSERT_TRUE(interchange::import_tally_masters_file(
+                        b, testing::goldenTallyFile("masters_small_books.xml"))
+                        .ok());
+        SaleDraft d;
+        d.invoice_no = QStringLiteral("S-1");
+        d.customer_text = QStringLiteral("Ravi Stores");
+        d.date = QDate(2026, 6, 1);
+        d.lines = {make_sale_ledger_line(QStringLiteral("SALES"), 100, 0)};
+        store_sale(b, d);
+        closeBooks();
+    }
+    damageIndexPage("idx_sales_invoice_no");
+    Books& b = openBooks(testing::firmSession());
+    const QString file = [&] {
+        const auto db = rawKeyed();
+        return testing::tablesText(*db);
+    }();
+    const QString named =
+        QStringLiteral("\n\nBooks file: ") + QDir::toNativeSeparators(dbPath()) +
+        QStringLiteral("\nThe file is damaged: parts of it can no longer be read.");
+
+    const struct {
+        const char* what;
+        std::function<QString()> error;
+    } doors[] = {
+        {"a sale save",
+         [&] {
+             SaleDraft d;
+             d.invoice_no = QStringLiteral("S-2");
+             d.customer_text = QStringLiteral("Ravi Stores");
+             d.date = QDate(2026, 6, 2);
+             d.lines = {make_sale_ledger_line(QStringLiteral("SALES"), 50, 0)};
+             try {
+                 store_sale(b, d);
+             } catch (const std::exception& e) {
+                 return errorMessage(e) + saveFailureHint(e);
+             }
+             return QStringLiteral("(saved)");
+         }},
+        {"a second sale save",
+         [&] {
+             SaleDraft d;
+             d.invoice_no = QStringLiteral("S-3");
+             d.customer_text = QStringLiteral("Ravi Stores");
+             d.date = QDate(2026, 6, 2);
+             d.lines = {make_sale_ledger_line(QStringLiteral("SALES"), 70, 0)};
+             try {
+                 store_sale(b, d);
+             } catch (const std::exception& e) {
+                 return errorMessage(e) + saveFailureHint(e);
+             }
+             return QStringLiteral("(saved)");
+         }},
+        {"a deletion",
+         [&] {
+             return b.delete_transaction(QStringLiteral("Sales"), QStringLiteral("S-1")).error;
+         }},
+        {"a vouchers import",
+         [&] {
+             return interchange::import_tally_vouchers_file(
+                        b, testing::goldenTallyFile("vouchers_every_kind.xml"))
+                 .error;
+         }},
+    };
+    for (const auto& door : doors) {
+        const QString error = door.error();
+        EXPECT_TRUE(error.contains(named)) << door.what << ": " << error.toStdString();
+        EXPECT_TRUE(
+            error.endsWith(QLatin1String("Put a good copy of the books (a backup) in its "
+                                         "place.")))
+            << door.what << ": " << error.toStdString();
+        EXPECT_FALSE(b.out_of_step()) << door.what;
+        EXPECT_EQ(testing::tablesText(*rawKeyed()), file) << door.what;
+    }
 }
 
 }  // namespace
