@@ -92,10 +92,11 @@ void requirePosition(const zubo::Books& books, int index) {
         throw zubo::ZuboError(QStringLiteral("No ledger at position %1").arg(index));
 }
 
-// Whether stored vouchers post to the ledger, as the postings the books keep by ledger say (the
-// entries the posting applied, worked out once and kept up to date with the lists).
+// Whether stored vouchers post to the ledger, as the entries the posting applies say: the
+// postings index answers, from its kept entries or, right after a master change, voucher by
+// voucher until the first that posts to it.
 bool vouchersPostTo(const zubo::Books& books, const zubo::LedgerRecord& ledger) {
-    return !books.ledger_postings(&ledger).postings.empty();
+    return books.ledger_posting_index().posts_to(books, &ledger);
 }
 
 // The running balance apart from the opening; a figure that reads as no number counts as apart,

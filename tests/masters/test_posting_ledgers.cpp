@@ -166,6 +166,18 @@ TEST_F(PostingLedgersTest, EveryPostingLedgerIsHeldWhileVouchersPostToIt) {
     expectTally(b, "posted");
     const QStringList before = storedLedgers();
 
+    // Both ways the postings index answers agree: from its kept entries, and voucher by voucher
+    // right after a master change (here: everything forgotten).
+    for (const LedgerPtr& l : b.ledgers) {
+        b.ledger_postings(l.get());  // kept entries, up to date
+        const bool kept = b.ledger_posting_index().posts_to(b, l.get());
+        b.ledger_posting_index().clear();
+        EXPECT_EQ(b.ledger_posting_index().posts_to(b, l.get()), kept)
+            << textOf(l->name).toStdString();
+        EXPECT_EQ(kept, !b.ledger_postings(l.get()).postings.empty())
+            << textOf(l->name).toStdString();
+    }
+
     enum class Change { Delete, Rename };
     for (const char* posting : kPostingLedgers) {
         const QString name = QString::fromLatin1(posting);
