@@ -3,7 +3,10 @@
 // turn), with its stored vouchers rewritten in the transaction of the ledger table. Beside it
 // the floors: altering the same ledger without renaming it (the ledger-table rewrite and the
 // commit alone), and one pass over every voucher field that names a ledger (what finding the
-// vouchers to rewrite costs at the least).
+// vouchers to rewrite costs at the least). Then what holds a ledger against deletion: the usage
+// test of the fields that name it, and the postings test of a ledger the posting finds by its
+// fixed name (SALES), with the postings kept and right after a master change, and that test's
+// worst case (a ledger nothing posts to, right after a master change).
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
@@ -12,6 +15,7 @@
 #include "bench_company.h"
 #include "masters/ledger_saving.h"
 #include "store/books.h"
+#include "store/ledger_postings.h"
 
 using namespace zubo;
 
@@ -89,6 +93,58 @@ void BM_FloorScanNames(benchmark::State& state) {
     }
 }
 
+// The usage test that holds a ledger named by vouchers against deletion, read from the file.
+void BM_UsageTest(benchmark::State& state) {
+    Books& books = company(static_cast<int>(state.range(0)));
+    const QString name = bench::party_name(7);
+    for (auto _ : state) benchmark::DoNotOptimize(masters::ledger_has_vouchers(books.conn(), name));
+}
+
+// The same for SALES, which no voucher names: every table read to the end.
+void BM_UsageTestOfSales(benchmark::State& state) {
+    Books& books = company(static_cast<int>(state.range(0)));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(
+            masters::ledger_has_vouchers(books.conn(), QStringLiteral("SALES")));
+}
+
+// The test that holds SALES, which no voucher names, against deletion: its postings, as the books
+// keep them (worked out before, as an idle moment or an earlier statement leaves them).
+void BM_PostingLedgerTest(benchmark::State& state) {
+    Books& books = company(static_cast<int>(state.range(0)));
+    const LedgerPtr sales = books.find_ledger_by_name(QStringLiteral("SALES"));
+    benchmark::DoNotOptimize(masters::posting_ledger_deletion_refusal(books, *sales));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(masters::posting_ledger_deletion_refusal(books, *sales));
+}
+
+// The same right after a master change, which has every voucher's entries worked out again.
+void BM_PostingLedgerTestAfterAMasterChange(benchmark::State& state) {
+    Books& books = company(static_cast<int>(state.range(0)));
+    const LedgerPtr sales = books.find_ledger_by_name(QStringLiteral("SALES"));
+    for (auto _ : state) {
+        books.ledger_posting_index().clear();
+        benchmark::DoNotOptimize(masters::posting_ledger_deletion_refusal(books, *sales));
+    }
+}
+
+// Its worst case: a ledger nothing posts to, asked right after a master change, so that every
+// stored voucher's entries are worked out once to find none.
+void BM_PostingTestOfAnUnusedLedgerAfterAMasterChange(benchmark::State& state) {
+    Books& books = company(static_cast<int>(state.range(0)));
+    auto unused = std::make_shared<LedgerRecord>();
+    unused->name = QStringLiteral("Nothing Posts Here");
+    unused->group = QStringLiteral("Indirect Expenses");
+    books.ledgers.push_back(unused);
+    books._rebuild_ledger_indexes();
+    for (auto _ : state) {
+        books.ledger_posting_index().clear();
+        benchmark::DoNotOptimize(books.ledger_posting_index().posts_to(books, unused.get()));
+    }
+    books.ledgers.pop_back();
+    books._rebuild_ledger_indexes();
+}
+
 void sizes(benchmark::internal::Benchmark* b) {
     for (int size : kSizes) b->Arg(size);
     b->ArgName("sales")->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -97,6 +153,11 @@ void sizes(benchmark::internal::Benchmark* b) {
 BENCHMARK(BM_RenameLedger)->Apply(sizes);
 BENCHMARK(BM_FloorAlterLedger)->Apply(sizes);
 BENCHMARK(BM_FloorScanNames)->Apply(sizes);
+BENCHMARK(BM_UsageTest)->Apply(sizes);
+BENCHMARK(BM_UsageTestOfSales)->Apply(sizes);
+BENCHMARK(BM_PostingLedgerTest)->Apply(sizes);
+BENCHMARK(BM_PostingLedgerTestAfterAMasterChange)->Apply(sizes);
+BENCHMARK(BM_PostingTestOfAnUnusedLedgerAfterAMasterChange)->Apply(sizes);
 
 }  // namespace
 

@@ -181,6 +181,9 @@ std::optional<ParsedItem> readItem(const XmlNode& node) {
     item.name = node.attribute(QStringLiteral("NAME"));
     if (item.name.isEmpty()) item.name = node.childText(QStringLiteral("NAME")).value_or(QString());
     if (item.name.isEmpty()) return std::nullopt;
+    // A name the voucher lines could not hold whole would move another item's stock.
+    if (const std::optional<QString> why = item_name_unreadable(item.name))
+        refuseMaster("Stock item", item.name.trimmed(), *why);
 
     item.unit = node.childText(QStringLiteral("BASEUNITS")).value_or(QString()).trimmed();
     if (item.unit.isEmpty() || isNotApplicable(item.unit)) item.unit = QStringLiteral("PCS");

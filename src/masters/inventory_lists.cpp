@@ -22,6 +22,7 @@
 #include "masters/inventory_page.h"
 #include "masters/stock_item_saving.h"
 #include "store/open_failure.h"
+#include "store/voucher_entries.h"
 #include "ui/flat_list.h"
 #include "ui/page_helpers.h"
 #include "ui/prompts.h"
@@ -336,6 +337,14 @@ void InventoryPage::update_inventory_item() {
         prompts.warning(this, QStringLiteral("Duplicate Item"),
                         QStringLiteral("Item '%1' already exists.").arg(name));
         return;
+    }
+    // Only a new name is looked at: a stored one keeps its form through any other change.
+    if (const QString oldName = old ? zubo::textOf(old->name).trimmed() : QString();
+        oldName != name) {
+        if (const auto refusal = zubo::item_name_refusal(name)) {
+            prompts.warning(this, refusal->title, refusal->message);
+            return;
+        }
     }
     const StockItemFromForm built = build_stock_item(form);
     if (built.refusal) {

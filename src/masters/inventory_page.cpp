@@ -18,6 +18,7 @@
 #include "common/logging.h"
 #include "masters/stock_item_saving.h"
 #include "store/open_failure.h"
+#include "store/voucher_entries.h"
 #include "ui/dropdown_keys.h"
 #include "ui/page_helpers.h"
 #include "ui/prompts.h"
@@ -313,6 +314,10 @@ void InventoryPage::save_inventory_item() {
     if (inventory_name_exists(area_.books().inventory_items, name)) {
         prompts.warning(this, QStringLiteral("Duplicate Item"),
                         QStringLiteral("Item '%1' already exists.").arg(name));
+        return;
+    }
+    if (const auto refusal = zubo::item_name_refusal(name)) {
+        prompts.warning(this, refusal->title, refusal->message);
         return;
     }
     const StockItemFromForm built = build_stock_item(form);

@@ -412,6 +412,11 @@ void AccountingPage::update_ledger() {
                             QStringLiteral("Ledger '%1' already exists.").arg(name));
             return;
         }
+        if (const auto refusal =
+                posting_ledger_rename_refusal(area_.books(), *area_.books().ledgers[i], name)) {
+            prompts.warning(this, refusal->title, refusal->message);
+            return;
+        }
         const LedgerFromForm built = build_altered_ledger(form, *area_.books().ledgers[i]);
         if (built.problem == LedgerFormProblem::UnreadableAmount) {
             prompts.warning(this, QStringLiteral("Invalid Input"), opening_amount_refused());
@@ -445,6 +450,13 @@ void AccountingPage::delete_ledger() {
     const int i = *current_edit_index;
     const QString name = zubo::textOf(area_.books().ledgers[i]->name);
     ui::Prompts& prompts = ui::Prompts::instance();
+    // A ledger the posting finds by its fixed name is held by what posts to it, which no
+    // voucher field names.
+    if (const auto refusal =
+            posting_ledger_deletion_refusal(area_.books(), *area_.books().ledgers[i])) {
+        prompts.warning(this, refusal->title, refusal->message);
+        return;
+    }
     if (ledger_has_vouchers(area_.books().conn(), name)) {
         prompts.warning(this, QStringLiteral("Cannot Delete Ledger"),
                         QStringLiteral("Cannot delete ledger '%1' because it has associated "

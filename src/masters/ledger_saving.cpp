@@ -7,9 +7,11 @@
 #include <vector>
 
 #include "common/errors.h"
+#include "common/numbers.h"
 #include "store/books.h"
 #include "store/company_db.h"
 #include "store/database.h"
+#include "store/ledger_postings.h"
 #include "store/voucher_rewrite.h"
 
 namespace masters {
@@ -90,7 +92,67 @@ void requirePosition(const zubo::Books& books, int index) {
         throw zubo::ZuboError(QStringLiteral("No ledger at position %1").arg(index));
 }
 
+// Whether stored vouchers post to the ledger, as the entries the posting applies say: the
+// postings index answers, from its kept entries or, right after a master change, voucher by
+// voucher until the first that posts to it.
+bool vouchersPostTo(const zubo::Books& books, const zubo::LedgerRecord& ledger) {
+    return books.ledger_posting_index().posts_to(books, &ledger);
+}
+
+// The running balance apart from the opening; a figure that reads as no number counts as apart,
+// so that nothing unknown leaves the books.
+bool balanceApartFromOpening(const zubo::LedgerRecord& ledger) {
+    try {
+        const zubo::Paise amount = zubo::to_paise(ledger.closing_amount);
+        const zubo::Paise balance =
+            zubo::balanceSide(ledger.closing_type) == QLatin1String("DR") ? amount : -amount;
+        return balance != zubo::opening_paise(ledger);
+    } catch (const zubo::ZuboError&) {
+        return true;
+    }
+}
+
 }  // namespace
+
+std::optional<zubo::Refusal> posting_ledger_deletion_refusal(const zubo::Books& books,
+                                                             const zubo::LedgerRecord& ledger) {
+    if (!zubo::is_posting_ledger(ledger.name)) return std::nullopt;
+    const QString name = zubo::textOf(ledger.name);
+    QString why;
+    if (vouchersPostTo(books, ledger)) {
+        why = QStringLiteral(
+                  "Cannot delete ledger '%1': stored vouchers post to it. The posting "
+                  "finds it by this name, so it keeps their entries.\n\nPlease delete "
+                  "those vouchers first.")
+                  .arg(name);
+    } else if (balanceApartFromOpening(ledger)) {
+        why = QStringLiteral(
+                  "Cannot delete ledger '%1': stored vouchers posted to it, and its "
+                  "balance (%2) differs from its opening (%3). Deleting it would take "
+                  "that balance out of the books.")
+                  .arg(name, zubo::format_ledger_balance(&ledger),
+                       zubo::fixed(zubo::numberOf(ledger.opening_amount)) + QLatin1Char(' ') +
+                           zubo::balanceSide(ledger.opening_type));
+    } else {
+        return std::nullopt;
+    }
+    return zubo::Refusal{QStringLiteral("Cannot Delete Ledger"), why};
+}
+
+std::optional<zubo::Refusal> posting_ledger_rename_refusal(const zubo::Books& books,
+                                                           const zubo::LedgerRecord& ledger,
+                                                           const QString& new_name) {
+    if (!zubo::is_posting_ledger(ledger.name)) return std::nullopt;
+    if (zubo::_ledger_lookup_key(new_name) == zubo::_ledger_lookup_key(ledger.name))
+        return std::nullopt;
+    if (!vouchersPostTo(books, ledger)) return std::nullopt;
+    return zubo::Refusal{
+        QStringLiteral("Cannot Rename Ledger"),
+        QStringLiteral("Cannot rename ledger '%1': stored vouchers post to it. The posting, "
+                       "their reversal, the statements and the export find it by this name, so "
+                       "it keeps the name while any stored voucher posts to it.")
+            .arg(zubo::textOf(ledger.name))};
+}
 
 void append_ledger(zubo::Books& books, zubo::LedgerPtr ledger) {
     zubo::Books::MemorySnapshot before(books, std::nullopt);
@@ -108,6 +170,8 @@ void replace_ledger(zubo::Books& books, int index, zubo::LedgerPtr ledger) {
     QString oldName;
     bool carryName = false;
     if (old) {
+        if (const auto refusal = posting_ledger_rename_refusal(books, *old, newName))
+            throw zubo::ZuboError(refusal->message);
         oldName = zubo::textOf(old->name).trimmed();
         // The vouchers that name the old name posted to the ledger the look-up finds for it; only
         // when that is this one do they follow it. Exact comparison: a change of letter case is
@@ -137,6 +201,10 @@ void replace_ledger(zubo::Books& books, int index, zubo::LedgerPtr ledger) {
 
 void remove_ledger(zubo::Books& books, int index) {
     requirePosition(books, index);
+    if (const zubo::LedgerPtr& ledger = books.ledgers[static_cast<std::size_t>(index)]) {
+        if (const auto refusal = posting_ledger_deletion_refusal(books, *ledger))
+            throw zubo::ZuboError(refusal->message);
+    }
     zubo::Books::MemorySnapshot before(books, std::nullopt);
     books.ledgers.erase(books.ledgers.begin() + index);
     writeOrRestore(books, before);

@@ -8,8 +8,10 @@
 #pragma once
 
 #include <QString>
+#include <optional>
 
 #include "common/records.h"
+#include "common/refusal.h"
 
 namespace zubo {
 class Books;
@@ -19,6 +21,21 @@ class VoucherRewrite;
 
 namespace masters {
 
+// What holds a ledger the posting finds by its fixed name (zubo::is_posting_ledger: SALES,
+// PURCHASE, the six GST ledgers, Round Off). No stored voucher names it, so the usage test and the
+// rename of named fields cannot see what posts to it; the postings the books keep of it can.
+// Deleting it is refused while a stored voucher posts to it or its balance stands apart from its
+// opening (a balance that would leave the books with it); renaming it is refused while a stored
+// voucher posts to it, since the posting, every reversal, the statements and the export would go
+// on finding the name and not the ledger. A new name that the look-ups read as the old one (a
+// change of letter case or blanks) still finds it and is no rename here. None for every other
+// ledger and change: "Cannot Delete Ledger" / "Cannot Rename Ledger" with why, else.
+std::optional<zubo::Refusal> posting_ledger_deletion_refusal(const zubo::Books& books,
+                                                             const zubo::LedgerRecord& ledger);
+std::optional<zubo::Refusal> posting_ledger_rename_refusal(const zubo::Books& books,
+                                                           const zubo::LedgerRecord& ledger,
+                                                           const QString& new_name);
+
 // Each writes the ledger table and commits; on failure the list is restored and the error passes
 // on. The index must name a position of the list.
 void append_ledger(zubo::Books& books, zubo::LedgerPtr ledger);
@@ -26,8 +43,10 @@ void append_ledger(zubo::Books& books, zubo::LedgerPtr ledger);
 // ledger's, moved by the change of the opening (side and amount, in paise); a name another
 // ledger has (trimmed, any case) is refused. When the name changed and the old name finds this
 // ledger, every stored voucher naming the old name (trimmed, any case) is given the new one
-// (rename_ledger_in_vouchers), in the transaction of the ledger table.
+// (rename_ledger_in_vouchers), in the transaction of the ledger table. A rename of a posting
+// ledger that posting_ledger_rename_refusal refuses throws its message, changing nothing.
 void replace_ledger(zubo::Books& books, int index, zubo::LedgerPtr ledger);
+// Refuses (throws, changing nothing) what posting_ledger_deletion_refusal refuses.
 void remove_ledger(zubo::Books& books, int index);
 
 // Writes the new name (trimmed) into every field of a stored voucher that names the old one as

@@ -5,6 +5,7 @@
 
 #include "common/numbers.h"
 #include "store/serials.h"
+#include "store/voucher_entries.h"
 
 namespace masters {
 
@@ -99,6 +100,8 @@ StockItemFromForm build_quick_stock_item(const std::vector<zubo::InventoryItemPt
     if (inventory_name_exists(items, name))
         return refused(QStringLiteral("Duplicate Item"),
                        QStringLiteral("Item '%1' already exists.").arg(name));
+    if (const auto refusal = zubo::item_name_refusal(name))
+        return refused(refusal->title, refusal->message);
     QString price = form.purchase_price.trimmed();
     if (price.isEmpty())
         return refused(QStringLiteral("Error"), QStringLiteral("Purchase Price is required"));

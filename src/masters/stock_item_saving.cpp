@@ -10,6 +10,7 @@
 #include "store/books.h"
 #include "store/company_db.h"
 #include "store/database.h"
+#include "store/voucher_entries.h"
 #include "store/voucher_rewrite.h"
 
 namespace masters {
@@ -89,10 +90,18 @@ void renameInStockJournals(std::vector<zubo::StockJournalPtr>& list, const QStri
     }
 }
 
+// A new name the voucher lines could not hold whole is refused before anything changes, whoever
+// asks (the pages show the same refusal first).
+void requireReadableName(const QVariant& name) {
+    if (const auto refusal = zubo::item_name_refusal(zubo::textOf(name)))
+        throw zubo::ZuboError(refusal->message);
+}
+
 }  // namespace
 
 void append_stock_item(zubo::Books& books, zubo::InventoryItemPtr item,
                        const std::optional<QStringList>& serials, const QString& purchase_date) {
+    if (item) requireReadableName(item->name);
     try {
         asOneChange(books, [&](zubo::VoucherRewrite&) {
             books.inventory_items.push_back(item);
@@ -112,6 +121,7 @@ void replace_stock_item(zubo::Books& books, int index, zubo::InventoryItemPtr it
     const zubo::InventoryItemPtr old = books.inventory_items[static_cast<std::size_t>(index)];
     const QString oldName = old ? zubo::textOf(old->name).trimmed() : QString();
     const QString newName = zubo::textOf(item->name).trimmed();
+    if (oldName != newName) requireReadableName(newName);
     try {
         asOneChange(books, [&](zubo::VoucherRewrite& rewrite) {
             books.inventory_items[static_cast<std::size_t>(index)] = item;

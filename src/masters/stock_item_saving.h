@@ -21,6 +21,10 @@ class VoucherRewrite;
 
 namespace masters {
 
+// A name that the voucher lines could not hold whole (zubo::item_name_refusal) is refused by the
+// append, and by the replace when it brings a new name: the refusal's message is thrown and
+// nothing changes. A stored name keeps its form through any other change of its item.
+
 // Appends the item, rewrites the stock-item table and registers the serials (when given) as
 // "available" under purchase invoice "OPENING" and the date, then commits once.
 void append_stock_item(zubo::Books& books, zubo::InventoryItemPtr item,

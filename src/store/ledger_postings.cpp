@@ -71,16 +71,15 @@ void LedgerPostingIndex::forget(VoucherKind what) {
     byLedger_.clear();
 }
 
-bool LedgerPostingIndex::mastersChanged(const Books& books) {
+LedgerPostingIndex::Masters LedgerPostingIndex::mastersOf(const Books& books) {
     // Positions, not records: a reload of the ledgers brings new records of the same masters in
     // the same order, and the shares worked out before still hold.
-    QHash<const LedgerRecord*, int> position;
-    position.reserve(static_cast<int>(books.ledgers.size()));
+    Masters now;
+    now.position.reserve(static_cast<int>(books.ledgers.size()));
     for (std::size_t i = 0; i < books.ledgers.size(); ++i) {
-        if (books.ledgers[i]) position.insert(books.ledgers[i].get(), static_cast<int>(i));
+        if (books.ledgers[i]) now.position.insert(books.ledgers[i].get(), static_cast<int>(i));
     }
-    std::vector<MasterView> masters;
-    masters.reserve(books.ledgers.size());
+    now.views.reserve(books.ledgers.size());
     for (const LedgerPtr& l : books.ledgers) {
         MasterView m;
         if (l) {
@@ -88,25 +87,34 @@ bool LedgerPostingIndex::mastersChanged(const Books& books) {
             m.group = textOf(l->group);
             m.gst = textOf(l->gst_number);
             m.state = textOf(l->state);
-            m.resolved = position.value(books.find_ledger_by_name(l->name).get(), -1);
+            m.resolved = now.position.value(books.find_ledger_by_name(l->name).get(), -1);
         } else {
             m.resolved = -2;
         }
-        masters.push_back(std::move(m));
+        now.views.push_back(std::move(m));
     }
     // Of several cash ledgers, Cash vouchers that name none fall to the one carrying the most
     // money, which moves with the balances.
-    const int cash = position.value(books.get_default_cash_ledger().get(), -1);
-    const QString firm = books.firmStateCode();
-    const int indexSize = books._ledger_by_name.size();
-    const bool changed =
-        masters != masters_ || cash != defaultCash_ || firm != firmCode_ || indexSize != indexSize_;
-    position_ = std::move(position);
+    now.cash = now.position.value(books.get_default_cash_ledger().get(), -1);
+    now.firm = books.firmStateCode();
+    now.indexSize = books._ledger_by_name.size();
+    return now;
+}
+
+bool LedgerPostingIndex::keptFor(const Masters& now) const {
+    return now.views == masters_ && now.cash == defaultCash_ && now.firm == firmCode_ &&
+           now.indexSize == indexSize_;
+}
+
+bool LedgerPostingIndex::mastersChanged(const Books& books) {
+    Masters now = mastersOf(books);
+    const bool changed = !keptFor(now);
+    position_ = std::move(now.position);
     if (changed) {
-        masters_ = std::move(masters);
-        defaultCash_ = cash;
-        firmCode_ = firm;
-        indexSize_ = indexSize;
+        masters_ = std::move(now.views);
+        defaultCash_ = now.cash;
+        firmCode_ = std::move(now.firm);
+        indexSize_ = now.indexSize;
     }
     return changed;
 }
@@ -292,6 +300,52 @@ void LedgerPostingIndex::forEachStockEntry(
             for (; s < slot.stockEnd; ++s) take(slot.date, kind.stock[s].name, kind.stock[s].qty);
         }
     }
+}
+
+bool LedgerPostingIndex::posts_to(const Books& books, const LedgerRecord* ledger) const {
+    const Masters now = mastersOf(books);
+    const int at = now.position.value(ledger, -1);
+    if (at < 0) return false;
+    // Kept entries answer when they were worked out with these masters and every list is as
+    // its kind was last followed (the test `follow` passes over a list with).
+    bool kept = keptFor(now);
+    eachList(books, [&](std::size_t k, const auto& list) {
+        const Kind& kind = kinds_[k];
+        kept = kept && kind.changes == books.list_changes(kOrder[k]) &&
+               kind.vouchers.size() == list.size() &&
+               (list.empty() || kind.vouchers.back().record.get() == list.back().get());
+    });
+    if (kept) {
+        for (const Kind& kind : kinds_) {
+            for (const Share& share : kind.shares) {
+                if (share.ledger == at && share.amount != 0) return true;
+            }
+        }
+        return false;
+    }
+    // Invoices first: they are what most often posts to a ledger no voucher names.
+    bool found = false;
+    const auto walk = [&](VoucherKind what, const auto& list) {
+        for (const auto& record : list) {
+            if (found) return;
+            if (!record) continue;
+            VoucherView view = view_of(*record);
+            view.kind = what;
+            try {
+                found = voucher_ledger_entries(books, view).amountOf(ledger) != 0;
+            } catch (const ZuboError&) {
+                // Amounts that do not read: the voucher posts nothing, as in the kept entries.
+            }
+        }
+    };
+    walk(VoucherKind::Sales, books.sales);
+    walk(VoucherKind::CreditNote, books.credit_notes);
+    walk(VoucherKind::Purchase, books.purchases);
+    walk(VoucherKind::DebitNote, books.debit_notes);
+    walk(VoucherKind::Receipt, books.receipts);
+    walk(VoucherKind::Payment, books.payments);
+    walk(VoucherKind::Journal, books.journal_entries);
+    return found;
 }
 
 const LedgerPostings& LedgerPostingIndex::of(const Books& books, const LedgerRecord* ledger) {

@@ -64,6 +64,12 @@ public:
     void forEachStockEntry(
         const Books& books, VoucherKind kind,
         const std::function<void(const QString& date, const QString& name, double qty)>& take);
+    // Whether any stored voucher posts to the ledger (a record of books.ledgers). From the kept
+    // entries when they are up to date with the books; otherwise the vouchers' entries are worked
+    // out in turn, as the posting applies them, until one posts to it, and nothing is kept: a
+    // question right after a master change stops at the first voucher it finds instead of waiting
+    // for every voucher of the books to be worked out again and sorted by ledger.
+    bool posts_to(const Books& books, const LedgerRecord* ledger) const;
     // Works out the entries of at most about `vouchers` more stored vouchers, so that the work
     // can be spread over idle moments before the first statement asks; true once every voucher
     // is worked out. The lists may change between steps: what a step kept is checked against
@@ -110,6 +116,17 @@ private:
                    state == o.state;
         }
     };
+
+    // What the entries depend on of the ledger masters, as the books stand.
+    struct Masters {
+        QHash<const LedgerRecord*, int> position;
+        std::vector<MasterView> views;
+        int cash = -1;
+        QString firm;
+        int indexSize = -1;
+    };
+    static Masters mastersOf(const Books& books);
+    bool keptFor(const Masters& now) const;
 
     void refresh(const Books& books);
     template <class Visit>

@@ -1,6 +1,7 @@
 #include "store/voucher_entries.h"
 
 #include <QRegularExpression>
+#include <QSet>
 #include <algorithm>
 #include <cmath>
 
@@ -154,14 +155,19 @@ private:
 };
 
 LedgerPtr salesLedger(const Books& books) {
-    if (LedgerPtr l = books.find_ledger_by_name(QStringLiteral("SALES"))) return l;
+    if (LedgerPtr l = books.find_ledger_by_name(kSalesLedger)) return l;
     return books.find_ledger_by_group({QStringLiteral("Sales Accounts")});
 }
 
 LedgerPtr purchaseLedger(const Books& books) {
-    if (LedgerPtr l = books.find_ledger_by_name(QStringLiteral("PURCHASE"))) return l;
+    if (LedgerPtr l = books.find_ledger_by_name(kPurchaseLedger)) return l;
     return books.find_ledger_by_group({QStringLiteral("Purchase Accounts")});
 }
+
+// The tax ledgers by part (CGST, SGST, IGST), output then input.
+const QString kGstLedgers[3][2] = {{QStringLiteral("CGST OUTPUT"), QStringLiteral("CGST INPUT")},
+                                   {QStringLiteral("SGST OUTPUT"), QStringLiteral("SGST INPUT")},
+                                   {QStringLiteral("IGST OUTPUT"), QStringLiteral("IGST INPUT")}};
 
 // Item lines of an items text: the name (shortest), " x", the quantity, a blank and "@". The
 // purchase form allows any blank before the "x". "Ledger: " lines, serial lines and other text
@@ -192,12 +198,8 @@ void addItemLines(EntryList& list, const QVariant& items, bool purchaseForm, dou
 
 void addGst(EntryList& list, const Books& books, const VoucherView& v, bool output, Paise sign) {
     const GstParts parts = split_gst(to_paise(v.gst), voucher_inter_state(books, v));
-    const char* names[3][2] = {{"CGST OUTPUT", "CGST INPUT"},
-                               {"SGST OUTPUT", "SGST INPUT"},
-                               {"IGST OUTPUT", "IGST INPUT"}};
     const Paise amounts[3] = {parts.cgst, parts.sgst, parts.igst};
-    for (int i = 0; i < 3; ++i)
-        list.add(QString::fromLatin1(names[i][output ? 0 : 1]), sign * amounts[i]);
+    for (int i = 0; i < 3; ++i) list.add(kGstLedgers[i][output ? 0 : 1], sign * amounts[i]);
 }
 
 double lineQty(const StockJournalLine& line) { return stock_journal_line_qty(line).value_or(0.0); }
@@ -216,15 +218,85 @@ void invoiceEntries(EntryList& list, const Books& books, const VoucherView& v,
         rest -= share;
     }
     const bool salesSide = v.kind == VoucherKind::Sales || v.kind == VoucherKind::CreditNote;
-    list.add(
-        account,
-        account ? QString() : (salesSide ? QStringLiteral("SALES") : QStringLiteral("PURCHASE")),
-        -sign * rest);
+    list.add(account, account ? QString() : (salesSide ? kSalesLedger : kPurchaseLedger),
+             -sign * rest);
     addGst(list, books, v, output, -sign);
     list.balanceOnRoundOff();
 }
 
 }  // namespace
+
+const QStringList& posting_ledger_names() {
+    static const QStringList names = [] {
+        QStringList out{kSalesLedger, kPurchaseLedger};
+        for (const auto& part : kGstLedgers) out << part[0] << part[1];
+        out << kRoundOffLedger;
+        return out;
+    }();
+    return names;
+}
+
+bool is_posting_ledger(const QVariant& name) {
+    static const QSet<QString> keys = [] {
+        QSet<QString> out;
+        for (const QString& n : posting_ledger_names()) out.insert(_ledger_lookup_key(n));
+        return out;
+    }();
+    return keys.contains(_ledger_lookup_key(name));
+}
+
+std::optional<QString> item_name_unreadable(const QString& name_in) {
+    const QString name = name_in.trimmed();
+    if (name.isEmpty()) return std::nullopt;
+    for (int i = 0; i < name.size(); ++i) {
+        if (lineBreakLength(name, i) > 0)
+            return QStringLiteral(
+                "a voucher keeps each item on one line, and the name holds a "
+                "line break.");
+    }
+    // Lines of these beginnings are read as something other than an item line.
+    if (name.startsWith(QLatin1String("Ledger:")))
+        return QStringLiteral(
+            "a voucher line that begins with \"Ledger:\" is read as a ledger "
+            "line.");
+    if (name.startsWith(QLatin1String("serial no:"), Qt::CaseInsensitive))
+        return QStringLiteral(
+            "a voucher line that begins with \"Serial No:\" is read as the "
+            "serial numbers of the line above it.");
+    // The lines as the sales and note pages and the purchase page write them; each read by both
+    // forms of the reader, so the name stands whichever kind of voucher it is on.
+    const QString lines[] = {name + QStringLiteral(" x1.00 @₹1.00 (GST 18.0%)"),
+                             name + QStringLiteral(" x1.00 @₹1.00 = ₹1.00 (GST 18.0%)")};
+    for (const QString& line : lines) {
+        for (const bool purchaseForm : {false, true}) {
+            int read = 0;
+            QString readName;
+            double readQty = 0.0;
+            forEachItemLine(QVariant(line), purchaseForm, [&](const QString& n, double qty) {
+                ++read;
+                readName = n;
+                readQty = qty;
+            });
+            if (read == 1 && readName == name && readQty == 1.0) continue;
+            if (read == 1 && !readName.isEmpty()) {
+                return QStringLiteral(
+                           "a voucher line would read it as the item '%1' with quantity %2 "
+                           "(a name cannot hold a blank, \"x\" and a number followed by a "
+                           "blank and \"@\").")
+                    .arg(readName, generalText(readQty));
+            }
+            return QStringLiteral("a voucher line would not read back as this item.");
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<Refusal> item_name_refusal(const QString& name) {
+    const std::optional<QString> why = item_name_unreadable(name);
+    if (!why) return std::nullopt;
+    return Refusal{QStringLiteral("Invalid Item Name"),
+                   QStringLiteral("Item name '%1' cannot be used: %2").arg(name.trimmed(), *why)};
+}
 
 std::optional<double> stock_journal_line_qty(const StockJournalLine& line) {
     bool ok = false;

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <cstdint>
 #include <optional>
@@ -73,6 +74,30 @@ std::optional<bool> stored_inter_state(const QVariant& gst_split);
 // posted.
 inline const QString kRoundOffLedger = QStringLiteral("Round Off");
 inline const QString kRoundOffGroup = QStringLiteral("Indirect Expenses");
+
+// The ledgers the posting finds by a fixed name rather than by a name the voucher stores: SALES
+// and PURCHASE take the income and cost of sales, purchases and notes, the six GST ledgers their
+// tax, "Round Off" what makes them balance. No stored voucher names them, so what keeps their
+// entries is the postings they hold (Books::ledger_postings): while a stored voucher posts to one
+// it keeps its name and its place in the books.
+inline const QString kSalesLedger = QStringLiteral("SALES");
+inline const QString kPurchaseLedger = QStringLiteral("PURCHASE");
+// SALES, PURCHASE, CGST OUTPUT, CGST INPUT, SGST OUTPUT, SGST INPUT, IGST OUTPUT, IGST INPUT,
+// Round Off.
+const QStringList& posting_ledger_names();
+// Whether the name is one of them, as the look-ups compare (trimmed, any case).
+bool is_posting_ledger(const QVariant& name);
+
+// Whether a stock-item name comes back whole from the voucher lines that would hold it: a line
+// written with the name, in the sales and note form and in the purchase form, must read back
+// (as the stock postings, the reversal and the reopening read item lines) as one item line of
+// exactly that name and the quantity written. None when it does; else why not, as a sentence
+// that can follow the name. "Kit x2 @ 5" does not: its lines read as 2 of an item "Kit". The
+// name is taken trimmed, as the masters store it; an empty name is the masters' own refusal.
+std::optional<QString> item_name_unreadable(const QString& name);
+// "Item name 'Kit x2 @ 5' cannot be used: ..." under "Invalid Item Name"; none for a name that
+// reads back.
+std::optional<Refusal> item_name_refusal(const QString& name);
 
 // One ledger's share of a voucher: debits positive, credits negative. `ledger` is the ledger
 // record when the books have one by that name (a name that finds none keeps no record).

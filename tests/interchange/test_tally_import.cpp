@@ -860,6 +860,10 @@ TEST_F(TallyImportTest, AMasterPastTheFormsBoundsRefusesTheWholeFile) {
         {"a negative price", item("<STANDARDCOST>-5</STANDARDCOST>"), numbers},
         {"an opening quantity past the bound",
          item("<OPENINGBALANCE>10000000000000 PCS</OPENINGBALANCE>"), numbers},
+        {"an item name its voucher lines would read as another item",
+         good + "<STOCKITEM NAME=\"Kit x2 @ 5\"></STOCKITEM>",
+         QStringLiteral("Stock item 'Kit x2 @ 5': a voucher line would read it as the item "
+                        "'Kit' with quantity 2")},
         {"the first master past the bounds is the one named",
          good + ledger("1e14") + item(rate("3")), opening},
         {"an opening of exactly one lakh crore and a listed rate",

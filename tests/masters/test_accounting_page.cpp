@@ -17,10 +17,13 @@
 
 #include "masters/accounting_page.h"
 #include "masters/ledger_rules.h"
+#include "sales/sales_saving.h"
 #include "shell/dashboard_widget.h"
 #include "shell/main_shell.h"
 #include "store/books_fixture.h"
 #include "store/database.h"
+#include "store/random_vouchers.h"
+#include "support/builders.h"
 #include "support/page_widgets.h"
 #include "support/qstring_printing.h"
 #include "support/voucher_page_fixture.h"
@@ -514,6 +517,54 @@ TEST_F(AccountingPageTest, DeletionIsRefusedWhileAVoucherNamesTheLedgerAndAskedO
     deleteButton()->click();
     ASSERT_TRUE(stored(QStringLiteral("CASH")));
     EXPECT_EQ(area->books().ledgers.back()->name.toString(), QStringLiteral("CASH"));
+}
+
+TEST_F(AccountingPageTest, APostingLedgerIsHeldWhileAStoredVoucherPostsToIt) {
+    zubo::Books& b = area->books();
+    b.ledgers.push_back(testing_support::makeLedger(QStringLiteral("Patil Stores"),
+                                                    QStringLiteral("Sundry Debtors")));
+    b.save_ledgers_to_file();
+    b.inventory_items.push_back(
+        testing_support::makeItem(QStringLiteral("Pen"), QStringLiteral("10")));
+    b.save_inventory_to_file();
+    zubo::SaleDraft sale;
+    sale.invoice_no = QStringLiteral("INV-001");
+    sale.customer_text = QStringLiteral("Patil Stores");
+    sale.date = QDate(2026, 5, 10);
+    sale.lines.push_back(zubo::make_sale_item_line(*b.inventory_items[0], 2, 100.15));
+    zubo::store_sale(b, sale);
+    area->global_refresh();
+    area->_switch_accounting_tab(2);
+    const QStringList before = boxTitles();
+
+    // Deleting SALES: refused with why, and nothing asked.
+    page->on_ledger_selected_for_amend(amendRow(QStringLiteral("SALES")));
+    deleteButton()->click();
+    ASSERT_EQ(boxTitles(), before + QStringList{"Cannot Delete Ledger"});
+    EXPECT_EQ(prompts.boxes.back().text.toStdString(),
+              "Cannot delete ledger 'SALES': stored vouchers post to it. The posting finds it by "
+              "this name, so it keeps their entries.\n\nPlease delete those vouchers first.");
+    EXPECT_TRUE(prompts.questions.isEmpty());
+    EXPECT_TRUE(stored(QStringLiteral("SALES")));
+
+    // Renaming CGST OUTPUT: refused with why; the name stays in memory and in the file.
+    prompts.boxes.clear();
+    page->on_ledger_selected_for_amend(amendRow(QStringLiteral("CGST OUTPUT")));
+    editName()->setText(QStringLiteral("Output CGST"));
+    updateButton()->click();
+    ASSERT_EQ(boxTitles(), QStringList{"Cannot Rename Ledger"});
+    EXPECT_EQ(prompts.boxes[0].text.toStdString(),
+              "Cannot rename ledger 'CGST OUTPUT': stored vouchers post to it. The posting, "
+              "their reversal, the statements and the export find it by this name, so it keeps "
+              "the name while any stored voucher posts to it.");
+    b.load_ledgers();
+    EXPECT_TRUE(stored(QStringLiteral("CGST OUTPUT")));
+    EXPECT_FALSE(stored(QStringLiteral("Output CGST")));
+    zubo::Paise trial = 0;
+    for (const zubo::LedgerPtr& l : b.ledgers)
+        trial += zubo::testing::signedPaise(l->closing_amount, l->closing_type) -
+                 zubo::opening_paise(*l);
+    EXPECT_EQ(trial, 0);
 }
 
 TEST_F(AccountingPageTest, AFailedAlterationOrDeletionLeavesTheLedgerAsItWas) {

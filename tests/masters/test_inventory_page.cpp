@@ -206,6 +206,11 @@ TEST_F(InventoryPageTest, TheCreateFormRefusesWithItsMessagesAndKeepsItsContents
          "Opening quantity must be a whole number for serial-tracked items."},
         {"unreadable price", "Ink", "ten", "1", false, "Error",
          "Purchase Price and Opening Quantity must be valid numbers."},
+        {"a name its voucher lines would read as another item", "Pen x2 @ Box", "5", "1", false,
+         "Invalid Item Name",
+         "Item name 'Pen x2 @ Box' cannot be used: a voucher line would read it as the item "
+         "'Pen' with quantity 2 (a name cannot hold a blank, \"x\" and a number followed by a "
+         "blank and \"@\")."},
     };
     for (const auto& c : cases) {
         prompts.boxes.clear();
@@ -325,6 +330,16 @@ TEST_F(InventoryPageTest, RenamingCarriesTheNameIntoStoredLinesOfThatItemOnly) {
     editForm().name->setText(QStringLiteral(" $1 GEL PEN"));
     page->update_inventory_item();
     EXPECT_EQ(boxTitles(), QStringList{"Duplicate Item"});
+    // So is a name its voucher lines would read as another item, with nothing changed.
+    prompts.boxes.clear();
+    editForm().name->setText(QStringLiteral("Box x1 @ home"));
+    page->update_inventory_item();
+    ASSERT_EQ(boxTitles(), QStringList{"Invalid Item Name"});
+    EXPECT_TRUE(prompts.boxes[0].text.startsWith(
+        QStringLiteral("Item name 'Box x1 @ home' cannot be used: a voucher line would read it "
+                       "as the item 'Box' with quantity 1")));
+    EXPECT_EQ(stored(QStringLiteral("SELECT name FROM inventory ORDER BY id")),
+              (QStringList{"$1 Gel Pen", "Blue Pen"}));
     prompts.boxes.clear();
     editForm().name->setText(QStringLiteral("BLUE PEN"));
     page->update_inventory_item();

@@ -191,6 +191,10 @@ TEST(StockItemRules, TheQuickDialogChecksInItsOrder) {
         {"", "5", "1", false, "Error", "Name and Purchase Price are required"},
         {"Ink", "", "1", false, "Error", "Name and Purchase Price are required"},
         {" pen ", "5", "1", false, "Duplicate Item", "Item 'pen' already exists."},
+        {" Kit x2 @ 5 ", "5", "1", false, "Invalid Item Name",
+         "Item name 'Kit x2 @ 5' cannot be used: a voucher line would read it as the item 'Kit' "
+         "with quantity 2 (a name cannot hold a blank, \"x\" and a number followed by a blank "
+         "and \"@\")."},
         {"Ink", "   ", "1", false, "Error", "Purchase Price is required"},
         {"Ink", "5", "  ", false, "Error", "Opening Quantity is required"},
         {"Ink", "five", "1", false, "Error",

@@ -4,15 +4,19 @@
 // movements exactly and the reports open where the books stood.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 
 #include "common/errors.h"
 #include "common/numbers.h"
+#include "interchange/tally_items.h"
 #include "purchases/notes.h"
 #include "purchases/purchase_voucher.h"
 #include "reports/balance_reports.h"
+#include "reports/row_actions.h"
 #include "sales/sales_saving.h"
 #include "store/books_fixture.h"
+#include "store/voucher_entries.h"
 #include "support/builders.h"
 #include "support/qstring_printing.h"
 #include "vouchers/journals.h"
@@ -218,3 +222,109 @@ TEST_F(StockItemLinesTest, QuantitiesOfThreeDecimalsAreTakenToTwoOnStockJournals
 }
 
 }  // namespace
+
+// A stock-item name is refused exactly when the voucher lines written with it do not read back:
+// each row's name is written by the sales, purchase and note writers, and every reader of item
+// lines (the stock postings of each kind, the sales, purchase and note reopening, the reprint
+// and the Tally export) must give back one line of that name and quantity; the rule says so of
+// the same names, and the refusal names the name and the reason.
+TEST_F(StockItemLinesTest, AnItemNameIsRefusedExactlyWhenItsLinesDoNotReadBack) {
+    struct Row {
+        const char* name;
+        const char* why;  // part of the reason; nullptr for a name that reads back
+    } rows[] = {
+        {"Pen", nullptr},
+        {"Blue Pen", nullptr},
+        {"Box x1", nullptr},          // a quantity-like end, but no "@" after it
+        {"Kit x", nullptr},           // "x" and no number
+        {"Pen @ Box", nullptr},       // "@" without a quantity before it
+        {"Pen x @ 5", nullptr},       // the same
+        {"Pen X2 @ 5", nullptr},      // a capital X is no quantity mark
+        {"Rod 2x4 @ site", nullptr},  // the "x" follows a digit, not a blank
+        {"Nut x2.5mm @ 5", nullptr},  // the quantity runs into letters
+        {"Serial Number Tag", nullptr},
+        {"Ledger Book", nullptr},
+        {"₹ Coin", nullptr},
+        {"Kit x2 @ 5", "as the item 'Kit' with quantity 2"},
+        {"Pen x2 @ Box", "as the item 'Pen' with quantity 2"},
+        {"Box x1 @ home", "as the item 'Box' with quantity 1"},
+        {"Rod x1.5 @10", "as the item 'Rod' with quantity 1.5"},
+        {"Cap x2 @", "as the item 'Cap' with quantity 2"},
+        {"Kit\tx2\t@5", "as the item 'Kit' with quantity 2"},  // the purchase reader's blank
+        {"Pin x. @ 5", "would not read back"},                 // a quantity of points alone
+        {"Ledger: Pen", "read as a ledger line"},
+        {"Serial No: 7", "read as the serial numbers"},
+        {"serial no: red", "read as the serial numbers"},
+        {"Pen\nInk", "line break"},
+        {"Pen\r\nInk", "line break"},
+        {"Pen\u2028Ink", "line break"},
+    };
+    Books& b = books();
+    for (const Row& row : rows) {
+        const QString name = QString::fromUtf8(row.name);
+        auto item = makeItem(name, QStringLiteral("10.00"));
+        b.inventory_items.push_back(item);
+
+        // Every writer, then every reader.
+        std::vector<QString> misread;
+        const auto expectOne = [&](const char* reader, std::size_t count, const QString& read,
+                                   double qty) {
+            if (count != 1 || read != name || qty != 2.0) misread.push_back(QLatin1String(reader));
+        };
+        const QString saleText = sale_items_text({make_sale_item_line(*item, 2, 10)});
+        const QString purchaseText = purchase_items_text(
+            {*make_purchase_item_line(b, name, item, QStringLiteral("2"), QStringLiteral("10"))});
+        const QString noteText = _save_note_items_text(
+            {*make_note_line(*item, QStringLiteral("2"), QStringLiteral("10"))});
+        const auto stock = [&](const char* reader, VoucherKind kind, const QString& text) {
+            VoucherView v;
+            v.kind = kind;
+            v.items = text;
+            const std::vector<StockEntry> entries = voucher_entries(b, v).stock;
+            expectOne(reader, entries.size(), entries.empty() ? QString() : entries[0].name,
+                      entries.empty() ? 0.0 : std::fabs(entries[0].qty));
+        };
+        stock("sales stock", VoucherKind::Sales, saleText);
+        stock("purchase stock", VoucherKind::Purchase, purchaseText);
+        stock("credit note stock", VoucherKind::CreditNote, noteText);
+        stock("debit note stock", VoucherKind::DebitNote, noteText);
+        const auto sales = sale_lines_from_items_text(b, saleText);
+        expectOne("sales reopening", sales.size(), sales.empty() ? QString() : sales[0].name,
+                  sales.empty() ? 0.0 : sales[0].qty);
+        const auto reprint = reports::reprint_rows_from_items_text(b, saleText);
+        expectOne("reprint", reprint.size(), reprint.empty() ? QString() : reprint[0].name,
+                  reprint.empty() ? 0.0 : reprint[0].qty);
+        const auto purchase = parse_purchase_items_text(b, purchaseText);
+        expectOne(
+            "purchase reopening", purchase.size(),
+            purchase.empty() ? QString() : purchase[0].value(QStringLiteral("name")).toString(),
+            purchase.empty() ? 0.0 : purchase[0].value(QStringLiteral("qty")).toDouble());
+        const auto notes = _parse_saved_note_items(noteText);
+        expectOne("note reopening", notes.size(), notes.empty() ? QString() : notes[0].name,
+                  notes.empty() ? 0.0 : notes[0].qty);
+        const auto tallySale = interchange::parse_sales_items(saleText);
+        expectOne("Tally sales lines", tallySale.size(),
+                  tallySale.empty() ? QString() : tallySale[0].name,
+                  tallySale.empty() ? 0.0 : tallySale[0].qty);
+        const auto tallyPurchase = interchange::parse_purchase_items(purchaseText);
+        expectOne("Tally purchase lines", tallyPurchase.size(),
+                  tallyPurchase.empty() ? QString() : tallyPurchase[0].name,
+                  tallyPurchase.empty() ? 0.0 : tallyPurchase[0].qty);
+        b.inventory_items.pop_back();
+
+        const std::optional<Refusal> refusal = item_name_refusal(name);
+        if (!row.why) {
+            EXPECT_TRUE(misread.empty()) << row.name << ": misread by " << misread[0].toStdString();
+            EXPECT_FALSE(refusal) << row.name;
+            continue;
+        }
+        EXPECT_FALSE(misread.empty()) << row.name << ": every reader reads it back";
+        ASSERT_TRUE(refusal) << row.name;
+        EXPECT_EQ(refusal->title, QStringLiteral("Invalid Item Name"));
+        EXPECT_TRUE(refusal->message.startsWith(
+            QStringLiteral("Item name '%1' cannot be used: ").arg(name)))
+            << refusal->message.toStdString();
+        EXPECT_TRUE(refusal->message.contains(QString::fromUtf8(row.why)))
+            << refusal->message.toStdString();
+    }
+}
