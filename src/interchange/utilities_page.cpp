@@ -13,7 +13,9 @@
 
 #include "build_settings.h"
 #include "common/errors.h"
+#include "common/heap.h"
 #include "common/logging.h"
+#include "common/timing.h"
 #include "interchange/backup_restore.h"
 #include "interchange/tally_export.h"
 #include "interchange/tally_import.h"
@@ -55,7 +57,13 @@ public:
         dialog_.setValue(0);
     }
     std::function<void()> pause() { return letWindowBreathe; }
-    void close() { dialog_.close(); }
+    // The long steps are over. What they freed (the lists a restore read again, an import's
+    // file, a backup's pages: hundreds of megabytes on books of years) goes back to the system
+    // on the window's next idle turn, after the refresh that follows them.
+    void close() {
+        dialog_.close();
+        zubo::Timing::instance().singleShot(0, nullptr, [] { zubo::give_back_freed_heap(); });
+    }
 
 private:
     QProgressDialog dialog_;

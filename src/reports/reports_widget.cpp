@@ -541,9 +541,11 @@ void ReportsWidget::focus_on_entry() {
 void ReportsWidget::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     if (stale_) refresh_report();
-    // However the page is entered, and wherever the focus stood when it was left: on the next
-    // turn, once the page stack has put the focus back on the page's last focused widget.
-    timing().singleShot(0, this, [this] { focus_on_entry(); });
+    // However the page is entered, and wherever the focus stood when it was left: at once, in
+    // the step that shows the page. The page stack then gives the focus back to the widget set
+    // here, and a key typed while a report of years of books was built reaches it: a deferred
+    // focus would run only after such keys, which the window delivers first.
+    focus_on_entry();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -553,6 +555,9 @@ void ReportsWidget::set_report_type(const QString& report_name) {
     const int index = R::catalogue_index_ignoring_case(report_name);
     if (index < 0 || index == report_type->currentIndex()) return;
     report_type->setCurrentIndex(index);
+    // Chosen while the page is shown (a report key on this page): the new report's entry, also
+    // where the field the focus stood in has gone with the old report.
+    if (isVisible()) focus_on_entry();
 }
 
 void ReportsWidget::fill_selector(QComboBox* combo, const QStringList& names) {
@@ -838,9 +843,12 @@ bool ReportsWidget::eventFilter(QObject* watched, QEvent* event) {
 
     if (event->type() == QEvent::FocusIn) {
         if (field == period_display) {
+            // After the focus-in's own cursor placement (a click puts the cursor under the
+            // pointer); not once the operator has typed into the field meanwhile.
             QPointer<QLineEdit> edit = period_display;
-            timing().singleShot(0, this, [edit] {
-                if (edit) edit->selectAll();
+            const QString entered = period_display->text();
+            timing().singleShot(0, this, [edit, entered] {
+                if (edit && edit->text() == entered) edit->selectAll();
             });
         } else if ((field == ledger_selector || field == item_selector) && field->isEnabled()) {
             ui::ensure_tally_dropdown_support(field);

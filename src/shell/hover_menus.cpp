@@ -133,7 +133,14 @@ bool HoverMenuWatcher::eventFilter(QObject* obj, QEvent* event) {
         if (!menu->isVisible()) return false;
         return pointerMoved(menu, static_cast<QMouseEvent*>(event)->globalPos());
     }
-    if (event->type() == QEvent::Leave) waitingForLeave_.remove(obj);
+    if (event->type() == QEvent::Leave) {
+        waitingForLeave_.remove(obj);
+        // With the pointer off the button the pointer has moved: coming back, even onto the
+        // pixel where a menu closed, is the pointer entering. Qt's own Leave while the pointer
+        // rests on the button (what lies under it changed) leaves the menu waiting.
+        auto* left = qobject_cast<QWidget*>(obj);
+        if (left && restingAt_ && !globalRect(left).contains(QCursor::pos())) restingAt_.reset();
+    }
     if (event->type() != QEvent::Enter) return false;
     if (waitingForLeave_.contains(obj)) return false;
     auto* button = qobject_cast<QWidget*>(obj);

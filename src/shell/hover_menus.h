@@ -68,7 +68,8 @@ private:
     zubo::Timing::Id closeTimer_ = 0;
     // Where the pointer stood when a menu last opened or closed. Qt sends a button an Enter
     // again when a menu closes or the page under a resting pointer changes; a menu opens only
-    // once the pointer has moved, so that it never takes the keys meant for the page.
+    // once the pointer has moved (off the button, or to another pixel), so that it never takes
+    // the keys meant for the page.
     std::optional<QPoint> restingAt_;
     // The widget whose keys are typing, the application-wide filter that sees them, and when
     // the last one was pressed (Timing's clock).

@@ -437,12 +437,20 @@ void MainShell::finish_switch(int index) {
         start_fade(1.0);
         throw;
     }
-    pending_.push_back(timing().singleShot(0, this, [this, index] { focus_first_field(index); }));
-    pending_.push_back(timing().singleShot(80, this, [this, index] { focus_first_field(index); }));
+    // The first field takes the focus in the step that shows the page. A page built on years of
+    // books holds the window a while, and the window delivers the keys typed meanwhile before
+    // any deferred call: a focus left to the next turn would let them land on the page's last
+    // focused widget. The two later steps bring the focus back if a refill or a closing list
+    // took it.
+    focus_first_field(index);
+    pending_.push_back(
+        timing().singleShot(0, this, [this, index] { focus_first_field(index, true); }));
+    pending_.push_back(
+        timing().singleShot(80, this, [this, index] { focus_first_field(index, true); }));
     start_fade(1.0);
 }
 
-void MainShell::focus_first_field(int page_index) {
+void MainShell::focus_first_field(int page_index, bool again) {
     try {
         if (page_index < 0 || page_index >= kPageCount) return;
         // A focus step still pending at Logout would pull the focus into the hidden work area,
@@ -451,6 +459,10 @@ void MainShell::focus_first_field(int page_index) {
         const PageSlot& slot = table.pages[page_index];
         QWidget* target = slot.first_field ? slot.first_field() : nullptr;
         if (!target) return;
+        if (again) {
+            QWidget* focused = QApplication::focusWidget();
+            if (focused && (focused == target || target->isAncestorOf(focused))) return;
+        }
         for (QComboBox* combo : area_.findChildren<QComboBox*>()) {
             ui::_hide_popup_search_box(combo);
             if (QCompleter* completer = combo->completer()) {
@@ -496,8 +508,11 @@ void MainShell::open_report_from_nav(const QString& report_name) {
     switch_page(ReportsPage);
     timing().singleShot(0, this, [this, report_name, shown] {
         if (table.reports.set_report_type) table.reports.set_report_type(report_name);
-        if (shown && shown_page() == ReportsPage && !switch_pending())
-            focus_first_field(ReportsPage);
+        if (shown && shown_page() == ReportsPage && !switch_pending()) {
+            // The report's own entry: its first field, or its first row where it has none.
+            if (!table.reports.focus_on_entry || !table.reports.focus_on_entry())
+                focus_first_field(ReportsPage);
+        }
     });
 }
 

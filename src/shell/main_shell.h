@@ -60,7 +60,10 @@ public:
 
     void switch_page(int index, bool record_history = true);
     void global_refresh();
-    void focus_first_field(int page_index);
+    // Focuses the page's first field (page table), its text selected. `again`: a later step of
+    // the same switch, which only brings the focus back when something took it from the field,
+    // and never selects what the operator may have typed there since.
+    void focus_first_field(int page_index, bool again = false);
     void switch_tab(int page_index, int tab_index);
     void open_report_from_nav(const QString& report_name);
     void handle_reports_f2();

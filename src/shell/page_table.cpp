@@ -184,6 +184,11 @@ void fill_page_table(DashboardWidget& area, PageTable& table) {
     table.reports.set_report_type = [reportsPage](const QString& name) {
         if (auto* page = reportsPage()) page->set_report_type(name);
     };
+    table.reports.focus_on_entry = [reportsPage] {
+        auto* page = reportsPage();
+        if (page) page->focus_on_entry();
+        return page != nullptr;
+    };
     table.reports.show_date_menu = [reportsPage] {
         if (auto* page = reportsPage()) page->_show_date_menu();
     };

@@ -55,6 +55,8 @@ struct ReportsHooks {
     std::function<void(const QString&)> set_report_type;  // select a report by name
     std::function<void()> show_date_menu;                 // the period menu (F2)
     std::function<void()> prompt_custom_period;           // the custom period (Ctrl+D)
+    // The shown report's first field, else its first row; false when there is no such page.
+    std::function<bool()> focus_on_entry;
 };
 
 struct PageTable {

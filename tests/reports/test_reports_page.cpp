@@ -16,8 +16,10 @@
 #include <QTest>
 #include <QTimer>
 #include <QTreeView>
+#include <QWindow>
 #include <memory>
 #include <ostream>
+#include <utility>
 
 #include "common/timing.h"
 #include "reports/reports_page_fixture.h"
@@ -379,6 +381,98 @@ TEST_F(ReportsPageTest, EveryWayInFocusesAsTheShownReportWants) {
             }
         }
     }
+}
+
+// The window's loop as Qt runs it once a long step is over: the input that came in meanwhile is
+// delivered before the deferred calls that the step started. A report built on years of books is
+// such a step, and what the operator typed while it ran goes to whatever has the focus when it
+// ends. Each deferred call, once run, lets the window deliver what is pending before the next.
+class InputFirstTiming : public zubo::Timing {
+public:
+    explicit InputFirstTiming(zubo::VirtualTiming& clock) : clock_(clock) {}
+    Id singleShot(int ms, const QObject* context, std::function<void()> fn) override {
+        return clock_.singleShot(ms, context, [fn = std::move(fn)] {
+            fn();
+            QCoreApplication::processEvents();
+        });
+    }
+    void cancel(Id id) override { clock_.cancel(id); }
+    std::int64_t nowMs() const override { return clock_.nowMs(); }
+    QDate today() const override { return clock_.today(); }
+
+private:
+    zubo::VirtualTiming& clock_;
+};
+
+// Keys typed while the page is being shown and its report built: the window delivers them once
+// the step that shows the page is over, to the widget that has the focus then.
+class TypedWhileShown : public QObject {
+public:
+    TypedWhileShown(QWidget* page, QWindow* window, QString text)
+        : QObject(page), window_(window), text_(std::move(text)) {
+        page->installEventFilter(this);
+    }
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Show && !text_.isEmpty()) {
+            QPointer<QWindow> window = window_;
+            const QString text = std::exchange(text_, QString());
+            QMetaObject::invokeMethod(
+                qApp,
+                [window, text] {
+                    for (const QChar c : text)
+                        if (window) QTest::keyClick(window.data(), c.toLatin1());
+                },
+                Qt::QueuedConnection);
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QPointer<QWindow> window_;
+    QString text_;
+};
+
+TEST_F(ReportsPageTest, AReportKeyEndsOnTheReportsFirstFieldWhateverWasShownBefore) {
+    InputFirstTiming inputFirst(timing);
+    zubo::Timing::set(&inputFirst);
+    struct Back {
+        zubo::VirtualTiming& timing;
+        ~Back() { zubo::Timing::set(&timing); }
+    } back{timing};
+    for (const zubo::LedgerPtr& l : area->books().ledgers) {
+        if (l->name.toString() != QLatin1String("Mehta Traders")) continue;
+        l->closing_type = QStringLiteral("DR");
+        l->closing_amount = 590.0;
+    }
+    auto focused = [] {
+        QWidget* w = QApplication::focusWidget();
+        return w ? w->objectName() : QString();
+    };
+
+    // After a balance report (the table had the focus), from the sales page, the operator typing
+    // while the GST Report is built: the keys reach its period field.
+    key(Qt::Key_7, Qt::AltModifier);
+    ASSERT_EQ(focused(), QStringLiteral("reports_table"));
+    key(Qt::Key_S, Qt::AltModifier);
+    ASSERT_EQ(area->content_stack->currentIndex(), 6);
+    new TypedWhileShown(page, area->windowHandle(), QStringLiteral("1"));
+    key(Qt::Key_0, Qt::AltModifier);
+    ASSERT_EQ(page->current_report(), QStringLiteral("GST Report"));
+    EXPECT_EQ(focused(), QStringLiteral("ReportsPeriodDisplay"));
+    EXPECT_EQ(period_display()->text(), QStringLiteral("1"));
+    // Nothing deferred selects what was typed, so the next key adds to it.
+    type(QStringLiteral("5"));
+    EXPECT_EQ(period_display()->text(), QStringLiteral("15"));
+
+    // On the page, from the GST Report's field to a balance report: its first row.
+    key(Qt::Key_7, Qt::AltModifier);
+    EXPECT_EQ(focused(), QStringLiteral("reports_table"));
+    EXPECT_EQ(currentText(), QStringLiteral("Mehta Traders"));
+    // And back: the period field, its text selected whole.
+    key(Qt::Key_0, Qt::AltModifier);
+    EXPECT_EQ(focused(), QStringLiteral("ReportsPeriodDisplay"));
+    EXPECT_FALSE(period_display()->text().isEmpty());
+    EXPECT_EQ(period_display()->selectedText(), period_display()->text());
 }
 
 TEST_F(ReportsPageTest, GenerateHasF5AndLeavesAltGToTheSidebar) {

@@ -433,6 +433,59 @@ TEST_F(ShellKeysTest, NoHoverMenuOpensWhileTheOperatorIsTypingOnAPage) {
     QApplication::processEvents();
 }
 
+TEST_F(ShellKeysTest, TheMenuOpensWhenThePointerComesBackOntoTheButtonEvenAtThePixelItClosedAt) {
+    makeArea();
+    showActive();
+    shell::MainShell& s = area->shell();
+    QPushButton* button = s.journal_button;
+    QMenu* menu = s.journal_hover_menu;
+    goTo(shell::DebitNotePage);  // a field to type into
+    const QPoint onPage = area->content_stack->mapToGlobal(QPoint(20, 20));
+    const QPoint at = button->mapToGlobal(button->rect().center());
+    auto send = [&](QEvent::Type type) {
+        QEvent event(type);
+        QCoreApplication::sendEvent(button, &event);
+    };
+    // Opened by the pointer, closed by Esc with the pointer still on the button at `at`.
+    auto openThenEscape = [&] {
+        pointerTo(area.get(), onPage);
+        pointerTo(area.get(), at);
+        ASSERT_TRUE(menu->isVisible());
+        QTest::keyClick(menu, Qt::Key_Escape);
+        QApplication::processEvents();
+        ASSERT_FALSE(menu->isVisible());
+    };
+    ASSERT_NO_FATAL_FAILURE(openThenEscape());
+
+    // Resting where it closed, with Qt's own Leave and Enter as what lies under the pointer
+    // changes: it stays shut.
+    pointerTo(area.get(), at);
+    send(QEvent::Enter);
+    send(QEvent::Leave);
+    send(QEvent::Enter);
+    EXPECT_FALSE(menu->isVisible());
+
+    // Off the button and back onto that very pixel: the pointer came onto the button.
+    pointerTo(area.get(), onPage);
+    pointerTo(area.get(), at);
+    EXPECT_TRUE(menu->isVisible());
+    menu->close();
+    QApplication::processEvents();
+
+    // Typing on the page still keeps it shut, at that pixel too, until the typing pauses.
+    ASSERT_NO_FATAL_FAILURE(openThenEscape());
+    pointerTo(area.get(), onPage);
+    QTest::keyClick(area->windowHandle(), Qt::Key_D);
+    pointerTo(area.get(), at);
+    EXPECT_FALSE(menu->isVisible());
+    pointerTo(area.get(), onPage);
+    timing.advance(shell::kHoverMenuTypingQuietMs);
+    pointerTo(area.get(), at);
+    EXPECT_TRUE(menu->isVisible());
+    menu->close();
+    QApplication::processEvents();
+}
+
 // The pointer's moves while a hover menu is open: the open menu holds the pointer, so Qt sends
 // every move to it, wherever the pointer is.
 void movePointer(QMenu* menu, const QPoint& global) {
