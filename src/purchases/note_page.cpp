@@ -36,6 +36,7 @@
 #include "ui/scaling.h"
 #include "ui/tally_dropdown.h"
 #include "ui/voucher_page_frame.h"
+#include "ui/voucher_save.h"
 #include "ui/work_area.h"
 
 namespace purchases {
@@ -413,6 +414,7 @@ void NotePage::update_totals() {
 }
 
 void NotePage::clear_form() {
+    reopened_no_.clear();
     note_items.clear();
     refresh_items_list();
     if (party_combo) {
@@ -447,6 +449,7 @@ zubo::NoteDraft NotePage::draft() const {
         original_invoice_date ? original_invoice_date->date() : QDate::currentDate();
     d.auto_round_off = round_off_checkbox && round_off_checkbox->isChecked();
     d.lines = note_items;
+    d.reopened_no = reopened_no_;
     return d;
 }
 
@@ -454,6 +457,9 @@ void NotePage::save(bool print_pdf, bool confirm) {
     QPointer<NotePage> self(this);
     NoteSaveCalls calls;
     calls.refresh = [this] { dashboard->global_refresh(); };
+    calls.replaceDeclined = [self] {
+        if (self) ui::focus_number_again(self->note_no);
+    };
     if (generate_pdf) {
         calls.print = generate_pdf;
     } else {
@@ -514,6 +520,8 @@ void NotePage::load_for_edit(const QString& number) {
 
     proposed_no_.clear();
     if (note_no) note_no->setText(number);
+    // Saved under this number, the form replaces its stored self without a question.
+    reopened_no_ = number;
     const QDate stored = QDate::fromString(zubo::textOf(date), QStringLiteral("yyyy-MM-dd"));
     if (note_date && stored.isValid()) note_date->setDate(stored);
     if (party_combo) {

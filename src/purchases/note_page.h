@@ -103,6 +103,9 @@ private:
     // The number the page last put into the number field itself; empty once a reopened note's
     // number stands there.
     QString proposed_no_;
+    // The number of the stored note the form was reopened from (load_for_edit); empty for a new
+    // note and once the form is cleared.
+    QString reopened_no_;
     void propose_number();
     // The stored notes of the kind; kept up to date, never placed on screen (the reports show
     // them).

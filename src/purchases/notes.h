@@ -75,6 +75,9 @@ struct NoteDraft {
     QDate original_invoice_date;
     bool auto_round_off = true;
     std::vector<NoteLineRecord> lines;
+    // The number of the stored note the form was reopened from, which the save replaces without
+    // asking; empty for a new note (replace_question).
+    QString reopened_no;
 };
 
 // The check before the accept dialog: a number, lines and a party, then every line naming a

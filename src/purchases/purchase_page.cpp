@@ -481,6 +481,7 @@ void PurchaseVoucherWidget::_handle_alt_c_shortcut() {
 }
 
 void PurchaseVoucherWidget::clear_purchase_form(bool refill_lists) {
+    reopened_no_.clear();
     purchase_items.clear();
     refresh_purchase_items_list();
     if (refill_lists) {

@@ -135,6 +135,9 @@ private:
     QPointer<QComboBox> purchase_inline_item_combo;
     QPointer<QLineEdit> purchase_inline_quantity;
     QPointer<QLineEdit> purchase_inline_rate;
+    // The number of the stored bill the form was reopened from (load_purchase_for_edit); empty
+    // for a new bill and once the form is cleared.
+    QString reopened_no_;
 
     QWidget* build_header_row();
     QWidget* build_mode_frames();

@@ -13,6 +13,7 @@
 #include "store/session.h"
 #include "ui/line_grid.h"
 #include "ui/prompts.h"
+#include "ui/voucher_save.h"
 #include "ui/work_area.h"
 
 namespace purchases {
@@ -31,6 +32,7 @@ zubo::PurchaseDraft PurchaseVoucherWidget::read_draft() const {
     draft.narration = purchase_narration ? purchase_narration->text().trimmed() : QString();
     draft.auto_round_off = purchase_round_off_checkbox && purchase_round_off_checkbox->isChecked();
     draft.lines = purchase_items;
+    draft.reopened_no = reopened_no_;
     return draft;
 }
 
@@ -53,6 +55,9 @@ void PurchaseVoucherWidget::save_purchase(bool print_pdf, bool confirm) {
     };
     calls.print = [self](const zubo::PurchaseRecord& record) {
         if (self) self->generate_purchase_pdf(record);
+    };
+    calls.replaceDeclined = [self] {
+        if (self) ui::focus_number_again(self->purchase_invoice_number);
     };
 
     zubo::PurchaseDraft draft = read_draft();
@@ -89,6 +94,8 @@ void PurchaseVoucherWidget::load_purchase_for_edit(const QString& invoice_no) {
     clear_purchase_form();
 
     if (purchase_invoice_number) purchase_invoice_number->setText(zubo::textOf(bill->invoice_no));
+    // Saved under this number, the form replaces its stored self without a question.
+    reopened_no_ = zubo::textOf(bill->invoice_no);
     if (purchase_date) {
         const QDate date =
             QDate::fromString(zubo::textOf(bill->date), QStringLiteral("yyyy-MM-dd"));

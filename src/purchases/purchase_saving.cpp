@@ -1,5 +1,6 @@
 #include "purchases/purchase_saving.h"
 
+#include "store/replacement.h"
 #include "ui/voucher_save.h"
 
 namespace purchases {
@@ -11,6 +12,13 @@ bool save_purchase_entry(QWidget* page, zubo::Books& books, zubo::PurchaseDraft&
     ui::VoucherSaveSteps steps;
     steps.number = number;
     steps.check = [&] { return zubo::check_purchase(books, draft); };
+    // A bill is one per number, whatever its supplier: the stored bill of another supplier is
+    // named, and replaced only when the operator says so.
+    steps.replacing = [&] {
+        return zubo::replace_question(books, zubo::VoucherKind::Purchase, number,
+                                      draft.reopened_no);
+    };
+    steps.replace_declined = calls.replaceDeclined;
     steps.prepare = [&] {
         // Serials, line by line, after the accept dialog.
         for (const std::size_t index : zubo::tracked_purchase_lines(books, draft.lines)) {
@@ -49,6 +57,13 @@ bool save_note_entry(QWidget* page, zubo::Books& books, zubo::NoteKind kind,
     ui::VoucherSaveSteps steps;
     steps.number = draft.note_no.trimmed();
     steps.check = [&] { return zubo::check_note(books, kind, draft); };
+    steps.replacing = [&] {
+        return zubo::replace_question(books,
+                                      kind == zubo::NoteKind::Debit ? zubo::VoucherKind::DebitNote
+                                                                    : zubo::VoucherKind::CreditNote,
+                                      draft.note_no, draft.reopened_no);
+    };
+    steps.replace_declined = calls.replaceDeclined;
     steps.prepare = [&] {
         if (auto refusal = zubo::check_note_settlement(books, kind, draft))
             return ui::SaveStep::refused(*refusal);

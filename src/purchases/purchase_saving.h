@@ -22,10 +22,13 @@ struct PurchaseSaveCalls {
         promptSerials;
     // Writes and opens the purchase PDF; throws on failure.
     std::function<void(const zubo::PurchaseRecord&)> print;
+    // After a No to replacing the stored bill of the number: back to the number field.
+    std::function<void()> replaceDeclined;
 };
 
 // True when the bill was saved and the page may be cleared. The draft's tracked lines keep the
-// serials asked, also when a later step stops the save.
+// serials asked, also when a later step stops the save. A new bill typed under a stored number
+// asks before replacing that bill (a reopened one, draft.reopened_no, does not).
 bool save_purchase_entry(QWidget* page, zubo::Books& books, zubo::PurchaseDraft& draft,
                          bool print_pdf, bool confirm, const PurchaseSaveCalls& calls);
 
@@ -33,10 +36,12 @@ bool save_purchase_entry(QWidget* page, zubo::Books& books, zubo::PurchaseDraft&
 struct NoteSaveCalls {
     std::function<void()> refresh;
     std::function<void(zubo::NoteKind, const zubo::SavedNote&)> print;
+    // After a No to replacing the stored note of the number: back to the number field.
+    std::function<void()> replaceDeclined;
 };
 
 // True when the note was saved and the page may be cleared; a failed PDF keeps the form, though
-// the note stays saved.
+// the note stays saved. A new note typed under a stored number asks before replacing it.
 bool save_note_entry(QWidget* page, zubo::Books& books, zubo::NoteKind kind,
                      const zubo::NoteDraft& draft, bool print_pdf, bool confirm,
                      const NoteSaveCalls& calls);

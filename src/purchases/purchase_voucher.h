@@ -72,6 +72,9 @@ struct PurchaseDraft {
     QString narration;
     bool auto_round_off = true;
     std::vector<PurchaseLineRecord> lines;
+    // The number of the stored bill the form was reopened from, which the save replaces without
+    // asking; empty for a new bill (replace_question).
+    QString reopened_no;
 };
 
 using PurchaseRefusal = Refusal;

@@ -590,6 +590,7 @@ void SalesVoucherWidget::_handle_alt_c_shortcut() {
 }
 
 void SalesVoucherWidget::clear_sales_form() {
+    reopened_no_.clear();
     sales_items.clear();
     update_table();
     refresh_dropdowns();

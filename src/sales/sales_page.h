@@ -165,6 +165,9 @@ private:
     QPointer<QComboBox> sale_inline_item_combo;
     QPointer<QLineEdit> sale_inline_quantity;
     QPointer<QLineEdit> sale_inline_rate;
+    // The number of the stored invoice the form was reopened from (load_for_edit); empty for a
+    // new invoice and once the form is reset or the number mode changes.
+    QString reopened_no_;
 
     QWidget* build_header_row();
     QWidget* build_mode_frames();

@@ -10,6 +10,7 @@
 #include "sales/sales_saving.h"
 #include "sales/tax_invoice_pdf.h"
 #include "store/books.h"
+#include "store/replacement.h"
 #include "ui/page_helpers.h"
 #include "ui/prompts.h"
 #include "ui/scaling.h"
@@ -28,6 +29,8 @@ void SalesVoucherWidget::refresh_proposed_number() {
 }
 
 void SalesVoucherWidget::update_invoice_mode(bool checked) {
+    // Another number takes the field: the form no longer holds a reopened invoice.
+    reopened_no_.clear();
     if (!invoice_no) return;
     if (checked) {
         invoice_no->setText(generate_invoice_no());
@@ -72,6 +75,7 @@ void SalesVoucherWidget::save_sales(bool print_pdf, bool confirm) {
     draft.date = sales_date ? sales_date->date() : QDate::currentDate();
     draft.narration = sales_narration ? sales_narration->text().trimmed() : QString();
     draft.auto_round_off = round_off_checkbox && round_off_checkbox->isChecked();
+    draft.reopened_no = reopened_no_;
 
     zubo::SalePtr stored;
     ui::VoucherSaveSteps steps;
@@ -79,6 +83,13 @@ void SalesVoucherWidget::save_sales(bool print_pdf, bool confirm) {
     steps.check = [&] {
         if (auto refusal = zubo::check_sale_header(books, draft)) return refusal;
         return zubo::check_sale_items(books, sales_items);
+    };
+    steps.replacing = [&] {
+        return zubo::replace_question(books, zubo::VoucherKind::Sales, draft.invoice_no,
+                                      draft.reopened_no);
+    };
+    steps.replace_declined = [self = QPointer<SalesVoucherWidget>(this)] {
+        if (self) ui::focus_number_again(self->invoice_no);
     };
     steps.prepare = [&] {
         // Serials of tracked items, one dialog a line; a refusal or cancel stops the save with
@@ -117,6 +128,7 @@ void SalesVoucherWidget::save_sales(bool print_pdf, bool confirm) {
     if (!ui::save_voucher(this, ui::SaveKind::Sales, steps, print_pdf, confirm)) return;
 
     // Ready for the next invoice; customer, mode, date and rounding stay until the page is left.
+    reopened_no_.clear();
     sales_items.clear();
     update_table();
     refresh_dropdowns();
@@ -156,6 +168,8 @@ void SalesVoucherWidget::load_for_edit(const QString& number) {
     if (invoice_auto_checkbox) invoice_auto_checkbox->setChecked(false);
     update_invoice_mode(false);
     if (invoice_no) invoice_no->setText(zubo::textOf(sale->invoice_no));
+    // Saved under this number, the form replaces its stored self without a question.
+    reopened_no_ = zubo::textOf(sale->invoice_no);
     if (sales_date) {
         const QDate date =
             QDate::fromString(zubo::textOf(sale->date), QStringLiteral("yyyy-MM-dd"));

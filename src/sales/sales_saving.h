@@ -66,6 +66,9 @@ struct SaleDraft {
     bool auto_round_off = true;
     // In entry order; tracked item lines carry their chosen serials.
     std::vector<SaleLineRecord> lines;
+    // The number of the stored invoice the form was reopened from, which the save replaces
+    // without asking; empty for a new invoice (replace_question).
+    QString reopened_no;
 };
 
 // A check that stops the save: a warning with its title and text.

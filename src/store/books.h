@@ -383,6 +383,10 @@ public:
     // and registry changes inside the open transaction and drops its records from the list;
     // writes nothing else and never commits. False when no row has that number.
     bool remove_voucher(VoucherKind kind, const QString& ref_no);
+    // The stored rows of the kind under exactly this number, as remove_voucher finds them (so as
+    // store_voucher would replace them), each as the reversal reads it, in stored order; empty
+    // when the number is free. Errors pass on.
+    std::vector<VoucherView> stored_voucher_views(VoucherKind kind, const QString& ref_no);
     // Reverses and deletes every stored voucher of the kind with the number, in one
     // transaction: the voucher rows, the registry changes and the rewritten stock-item (or
     // journal) and ledger tables commit together. `confirm`, when given, is asked once the

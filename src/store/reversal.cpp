@@ -308,6 +308,13 @@ bool Books::remove_voucher(VoucherKind kind, const QString& ref_no) {
     return true;
 }
 
+std::vector<VoucherView> Books::stored_voucher_views(VoucherKind kind, const QString& ref_no) {
+    std::vector<VoucherView> views;
+    for (const QVariantMap& row : storedRows(conn(), infoOf(kind), ref_no).rows)
+        views.push_back(view_of(kind, row));
+    return views;
+}
+
 DeletionResult Books::delete_transaction(const QString& row_type, const QString& ref_no,
                                          const std::function<bool()>& confirm) {
     DeletionResult result;

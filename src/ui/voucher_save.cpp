@@ -1,5 +1,6 @@
 #include "ui/voucher_save.h"
 
+#include <QLineEdit>
 #include <QPointer>
 #include <QWidget>
 #include <iterator>
@@ -9,6 +10,7 @@
 #include "common/logging.h"
 #include "store/database.h"
 #include "store/open_failure.h"
+#include "store/replacement.h"
 #include "ui/accept_dialog.h"
 #include "ui/prompts.h"
 
@@ -66,6 +68,31 @@ bool save_voucher(QWidget* page, SaveKind kind, const VoucherSaveSteps& steps, b
     }
     if (confirm && !confirm_save_action(parent, QString::fromUtf8(row.noun), print_pdf))
         return false;
+    // A new voucher typed under a stored number would take that voucher's place: asked before
+    // anything else happens (before the serial dialogs, which offer what the stored voucher
+    // holds as if it were already gone), and No leaves the books and the form as they were.
+    if (steps.replacing) {
+        std::optional<QString> question;
+        try {
+            question = zubo::retry_while_books_busy(steps.replacing, [&] {
+                return prompts.question(parent, zubo::kBooksInUseTitle, zubo::kBooksInUseText);
+            });
+        } catch (const std::exception& e) {
+            // Nothing was changed; said as a failed write is.
+            log.error(
+                QStringLiteral("Reading what saving %1 would replace failed: %2")
+                    .arg(withNumber(row.logged_as, steps.number), zubo::describeException(e)));
+            prompts.critical(
+                parent, QStringLiteral("Database Error"),
+                QStringLiteral("Failed to save %1: ").arg(QString::fromUtf8(row.noun)) +
+                    zubo::errorMessage(e) + zubo::saveFailureHint(e));
+            return false;
+        }
+        if (question && !prompts.questionDefaultNo(parent, zubo::kReplaceVoucherTitle, *question)) {
+            if (steps.replace_declined) steps.replace_declined();
+            return false;
+        }
+    }
     if (steps.prepare) {
         const SaveStep step = steps.prepare();
         if (!step.go) {
@@ -131,6 +158,12 @@ bool save_voucher(QWidget* page, SaveKind kind, const VoucherSaveSteps& steps, b
     if (refreshProblem) prompts.critical(parent, QStringLiteral("Refresh Error"), *refreshProblem);
     if (printProblem) prompts.warning(parent, QStringLiteral("Print Error"), *printProblem);
     return true;
+}
+
+void focus_number_again(QLineEdit* number_field) {
+    if (!number_field) return;
+    number_field->setFocus(Qt::OtherFocusReason);
+    number_field->selectAll();
 }
 
 }  // namespace ui

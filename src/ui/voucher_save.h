@@ -1,5 +1,6 @@
 // The save of a voucher as the operator meets it, one shape for every kind: the checks, the
-// accept dialog, the steps after it (serials, the settlement ledger), the one-transaction write
+// accept dialog, the question before a stored voucher is replaced, the steps after them
+// (serials, the settlement ledger), the one-transaction write
 // (tried again while another program holds the books), the global refresh, the PDF and the
 // closing box. Once the write has committed the voucher is saved, and the operator is told so
 // first: a refresh or PDF that fails afterwards is a box of its own. What the kinds differ in is
@@ -13,6 +14,7 @@
 
 #include "common/refusal.h"
 
+class QLineEdit;
 class QWidget;
 
 namespace ui {
@@ -57,9 +59,18 @@ using WriteOutcome = std::variant<zubo::Refusal, QString>;
 struct VoucherSaveSteps {
     QString number;                                       // as entered, for the log
     std::function<std::optional<zubo::Refusal>()> check;  // before the accept dialog
-    std::function<SaveStep()> prepare;                    // after it
-    std::function<WriteOutcome()> write;                  // one transaction; throws on failure
-    std::function<void()> refresh;                        // the global refresh
+    // Before the save replaces a stored voucher, the question naming it ("Sales invoice INV-001
+    // of Patil Stores, Rs. 2100.00, is already stored. Replace it?", zubo::replace_question);
+    // none when the save replaces nothing, or only the voucher the page holds reopened. Asked
+    // after the accept dialog, before `prepare`; No (the default) stops the save with nothing
+    // changed. May throw (it reads the stored rows), which fails the save as the write would.
+    std::function<std::optional<QString>()> replacing;
+    // After a No to that question, with the form as it was: the page takes the operator back to
+    // the number, the field that decides what is replaced.
+    std::function<void()> replace_declined;
+    std::function<SaveStep()> prepare;    // after the accept dialog and that question
+    std::function<WriteOutcome()> write;  // one transaction; throws on failure
+    std::function<void()> refresh;        // the global refresh
     // The PDF of what the write stored; throws on failure (zubo::DocumentNotWritten or
     // zubo::DocumentNotOpened when the file did not reach the operator).
     std::function<void()> print;
@@ -69,5 +80,9 @@ struct VoucherSaveSteps {
 // voucher was stored, whatever became of its PDF, and the page may make ready for the next one.
 bool save_voucher(QWidget* page, SaveKind kind, const VoucherSaveSteps& steps, bool print_pdf,
                   bool confirm);
+
+// What a page does after a No to replacing a stored voucher: the number field takes the focus
+// with its text selected, ready for another number. Nothing for a field that is gone.
+void focus_number_again(QLineEdit* number_field);
 
 }  // namespace ui

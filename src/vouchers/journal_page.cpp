@@ -32,6 +32,7 @@
 #include "ui/scaling.h"
 #include "ui/shown_choice.h"
 #include "ui/tally_dropdown.h"
+#include "ui/voucher_save.h"
 #include "ui/work_area.h"
 #include "vouchers/voucher_page_kit.h"
 #include "vouchers/voucher_saving.h"
@@ -268,6 +269,8 @@ void JournalPage::refresh_proposed_number() {
 }
 
 void JournalPage::update_journal_voucher_mode(bool checked) {
+    // Another number takes the field: the form no longer holds a reopened voucher.
+    reopened_no_.clear();
     if (!journal_voucher_no) return;
     if (checked) {
         journal_voucher_no->setText(generate_journal_voucher_no());
@@ -681,16 +684,22 @@ void JournalPage::save_journal(bool confirm) {
     draft.date = journal_date ? journal_date->date() : QDate::currentDate();
     draft.narration = journal_narration ? journal_narration->text() : QString();
     draft.lines = journal_items;
+    draft.reopened_no = reopened_no_;
     QPointer<JournalPage> self(this);
     ui::WorkAreaRef area(&area_);
-    const std::optional<QString> number =
-        save_journal_entry(this, area_.books(), draft, confirm, [area] {
+    const std::optional<QString> number = save_journal_entry(
+        this, area_.books(), draft, confirm,
+        [area] {
             if (area) area->global_refresh();
+        },
+        [self] {
+            if (self) ui::focus_number_again(self->journal_voucher_no);
         });
     if (number && self) clear_journal_form();
 }
 
 void JournalPage::clear_journal_form() {
+    reopened_no_.clear();
     if (!journal_voucher_no) return;
     journal_items.clear();
     if (journal_narration) journal_narration->clear();
@@ -718,6 +727,8 @@ void JournalPage::load_journal_for_edit(const QString& voucher_no) {
         journal_voucher_no->setText(voucher_no);
         journal_voucher_no->setReadOnly(true);
     }
+    // The number is locked: saved, the form replaces its stored self without a question.
+    reopened_no_ = voucher_no;
     const QDate stored =
         QDate::fromString(zubo::textOf(rows.front()->date), QStringLiteral("yyyy-MM-dd"));
     if (stored.isValid() && journal_date) journal_date->setDate(stored);

@@ -68,6 +68,9 @@ public:
     QPointer<QDateEdit> journal_date;
 
 private:
+    // The number of the stored voucher the form was reopened from, its number locked
+    // (load_journal_for_edit); empty for a new voucher and once the form or the Auto box changes.
+    QString reopened_no_;
     QPointer<QCheckBox> journal_auto_voucher;
     QPointer<QTreeWidget> journal_items_table;
     QPointer<QComboBox> journal_inline_side_combo;  // the entry row's Dr/Cr field

@@ -92,9 +92,13 @@ std::vector<JournalPair> pair_journal_lines(const std::vector<JournalLine>& line
     return pairs;
 }
 
+QString journal_save_number(const Books& books, const JournalDraft& draft) {
+    const QString number = draft.number.trimmed();
+    return draft.auto_number || number.isEmpty() ? next_journal_voucher_no(books) : number;
+}
+
 QString save_journal_voucher(Books& books, const JournalDraft& draft) {
-    QString number = draft.number.trimmed();
-    if (draft.auto_number || number.isEmpty()) number = next_journal_voucher_no(books);
+    const QString number = journal_save_number(books, draft);
     const std::vector<JournalPair> pairs = pair_journal_lines(draft.lines);
     const QString date = draft.date.toString(QStringLiteral("yyyy-MM-dd"));
     books.store_voucher(VoucherKind::Journal, number, [&] {
@@ -263,11 +267,15 @@ std::vector<StockJournalLine> twoDecimalQuantities(std::vector<StockJournalLine>
 
 }  // namespace
 
+QString stock_journal_save_number(Books& books, const StockJournalDraft& draft) {
+    const QString number = draft.number.trimmed();
+    return draft.auto_number || number.isEmpty() ? next_stock_journal_no(books) : number;
+}
+
 QString save_stock_journal_voucher(Books& books, const StockJournalDraft& draft) {
     if (const std::optional<Refusal> refusal = check_stock_journal_items(books, draft))
         throw ZuboError(refusal->message);
-    QString number = draft.number.trimmed();
-    if (draft.auto_number || number.isEmpty()) number = next_stock_journal_no(books);
+    const QString number = stock_journal_save_number(books, draft);
     books.store_voucher(VoucherKind::StockJournal, number, [&] {
         auto rec = std::make_shared<StockJournalRecord>();
         rec->voucher_no = number;

@@ -59,7 +59,14 @@ struct JournalDraft {
     QDate date;
     QString narration;
     std::vector<JournalLine> lines;
+    // The number of the stored voucher the form was reopened from (its number locked), which
+    // the save replaces without asking; empty for a new voucher (replace_question).
+    QString reopened_no;
 };
+
+// The number the save stores the voucher under: the typed one, trimmed, or the next one when
+// Auto is on or the field is empty.
+QString journal_save_number(const Books& books, const JournalDraft& draft);
 
 // Saves after the checks and the accept dialog, in one transaction: the number (the next one when
 // Auto is on or the field is empty), a stored voucher of that number reversed and removed, one
@@ -136,7 +143,14 @@ struct StockJournalDraft {
     QString narration;
     std::vector<StockJournalLine> consumption;
     std::vector<StockJournalLine> production;
+    // The number of the stored voucher the form was reopened from (its number locked), which
+    // the save replaces without asking; empty for a new voucher (replace_question).
+    QString reopened_no;
 };
+
+// The number the save stores the voucher under: the typed one, trimmed, or the next one when
+// Auto is on or the field is empty.
+QString stock_journal_save_number(Books& books, const StockJournalDraft& draft);
 
 std::optional<Refusal> check_stock_journal(const StockJournalDraft& draft);
 // Every line must name a stock item of exactly that name: one that names none would move nothing.

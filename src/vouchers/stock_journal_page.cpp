@@ -30,6 +30,7 @@
 #include "ui/prompts.h"
 #include "ui/scaling.h"
 #include "ui/tally_dropdown.h"
+#include "ui/voucher_save.h"
 #include "ui/work_area.h"
 #include "vouchers/voucher_page_kit.h"
 #include "vouchers/voucher_saving.h"
@@ -246,6 +247,8 @@ void StockJournalPage::refresh_proposed_number() {
 }
 
 void StockJournalPage::update_stock_journal_voucher_mode(bool checked) {
+    // Another number takes the field: the form no longer holds a reopened voucher.
+    reopened_no_.clear();
     if (!stock_journal_voucher_no) return;
     if (checked) {
         stock_journal_voucher_no->setText(generate_stock_journal_voucher_no());
@@ -519,19 +522,25 @@ void StockJournalPage::save_stock_journal(bool confirm) {
     draft.narration = stock_journal_narration ? stock_journal_narration->text() : QString();
     draft.consumption = consumption_items;
     draft.production = production_items;
+    draft.reopened_no = reopened_no_;
     ui::WorkAreaRef areaRef(&area_);
     QPointer<StockJournalPage> self(this);
     // The saved list is read again from the table (with its ids) before the screens refresh.
-    const std::optional<QString> number =
-        save_stock_journal_entry(this, area_.books(), draft, confirm, [areaRef] {
+    const std::optional<QString> number = save_stock_journal_entry(
+        this, area_.books(), draft, confirm,
+        [areaRef] {
             if (!areaRef) return;
             areaRef->books().load_stock_journals();
             areaRef->global_refresh();
+        },
+        [self] {
+            if (self) ui::focus_number_again(self->stock_journal_voucher_no);
         });
     if (number && self) clear_stock_journal_form();
 }
 
 void StockJournalPage::clear_stock_journal_form() {
+    reopened_no_.clear();
     if (!stock_journal_voucher_no) return;
     consumption_items.clear();
     production_items.clear();
@@ -564,6 +573,8 @@ void StockJournalPage::load_stock_journal_for_edit(const QString& voucher_no) {
     if (stock_journal_auto_voucher) stock_journal_auto_voucher->setChecked(false);
     stock_journal_voucher_no->setText(voucher_no);
     stock_journal_voucher_no->setReadOnly(true);
+    // The number is locked: saved, the form replaces its stored self without a question.
+    reopened_no_ = voucher_no;
     const QDate date = QDate::fromString(zubo::textOf(stored->date), QStringLiteral("yyyy-MM-dd"));
     if (date.isValid() && stock_journal_date) stock_journal_date->setDate(date);
     if (stock_journal_narration) stock_journal_narration->setText(zubo::textOf(stored->narration));

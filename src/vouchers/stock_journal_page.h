@@ -57,6 +57,10 @@ public:
     std::vector<zubo::StockJournalLine> production_items;
 
 private:
+    // The number of the stored voucher the form was reopened from, its number locked
+    // (load_stock_journal_for_edit); empty for a new voucher and once the form or the Auto box
+    // changes.
+    QString reopened_no_;
     QPointer<QLineEdit> stock_journal_voucher_no;
     QPointer<QCheckBox> stock_journal_auto_voucher;
     QPointer<QDateEdit> stock_journal_date;

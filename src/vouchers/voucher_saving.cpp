@@ -1,5 +1,6 @@
 #include "vouchers/voucher_saving.h"
 
+#include "store/replacement.h"
 #include "ui/voucher_save.h"
 
 namespace vouchers {
@@ -41,13 +42,20 @@ std::optional<QString> save_cash_voucher_entry(
 
 std::optional<QString> save_journal_entry(QWidget* page, zubo::Books& books,
                                           const zubo::JournalDraft& draft, bool confirm,
-                                          const std::function<void()>& refresh) {
+                                          const std::function<void()>& refresh,
+                                          const std::function<void()>& replace_declined) {
     QString number;
     ui::VoucherSaveSteps steps;
     steps.check = [&] {
         if (auto refusal = zubo::check_journal(draft.lines)) return refusal;
         return zubo::check_journal_ledgers(books, draft.lines);
     };
+    // With Auto on the next number is free by its making; a typed one may be stored.
+    steps.replacing = [&] {
+        return zubo::replace_question(books, zubo::VoucherKind::Journal,
+                                      zubo::journal_save_number(books, draft), draft.reopened_no);
+    };
+    steps.replace_declined = replace_declined;
     steps.write = [&]() -> ui::WriteOutcome {
         return number = zubo::save_journal_voucher(books, draft);
     };
@@ -58,13 +66,20 @@ std::optional<QString> save_journal_entry(QWidget* page, zubo::Books& books,
 
 std::optional<QString> save_stock_journal_entry(QWidget* page, zubo::Books& books,
                                                 const zubo::StockJournalDraft& draft, bool confirm,
-                                                const std::function<void()>& refresh) {
+                                                const std::function<void()>& refresh,
+                                                const std::function<void()>& replace_declined) {
     QString number;
     ui::VoucherSaveSteps steps;
     steps.check = [&] {
         if (auto refusal = zubo::check_stock_journal(draft)) return refusal;
         return zubo::check_stock_journal_items(books, draft);
     };
+    steps.replacing = [&] {
+        return zubo::replace_question(books, zubo::VoucherKind::StockJournal,
+                                      zubo::stock_journal_save_number(books, draft),
+                                      draft.reopened_no);
+    };
+    steps.replace_declined = replace_declined;
     steps.write = [&]() -> ui::WriteOutcome {
         return number = zubo::save_stock_journal_voucher(books, draft);
     };

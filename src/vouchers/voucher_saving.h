@@ -21,12 +21,16 @@ std::optional<QString> save_cash_voucher_entry(
     const std::function<void()>& refresh,
     const std::function<void(zubo::CashVoucherKind, const zubo::SavedCashVoucher&)>& print);
 
-// The saved number when the page may clear its form; none otherwise.
+// The saved number when the page may clear its form; none otherwise. A new voucher typed under
+// a stored number asks before replacing it (a reopened one, draft.reopened_no, does not);
+// `replace_declined` runs after a No, with nothing changed.
 std::optional<QString> save_journal_entry(QWidget* page, zubo::Books& books,
                                           const zubo::JournalDraft& draft, bool confirm,
-                                          const std::function<void()>& refresh);
+                                          const std::function<void()>& refresh,
+                                          const std::function<void()>& replace_declined = {});
 std::optional<QString> save_stock_journal_entry(QWidget* page, zubo::Books& books,
                                                 const zubo::StockJournalDraft& draft, bool confirm,
-                                                const std::function<void()>& refresh);
+                                                const std::function<void()>& refresh,
+                                                const std::function<void()>& replace_declined = {});
 
 }  // namespace vouchers

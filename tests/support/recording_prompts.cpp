@@ -8,12 +8,19 @@ void RecordingPrompts::message(QWidget*, ui::BoxKind kind, const QString& title,
     shown << title + QStringLiteral(": ") + text;
 }
 
-bool RecordingPrompts::question(QWidget*, const QString& title, const QString&) {
+bool RecordingPrompts::question(QWidget*, const QString& title, const QString& text) {
     questions << title;
+    questionTexts << text;
     if (questionAnswers.empty()) return true;
     const bool answer = questionAnswers.front();
     questionAnswers.pop_front();
     return answer;
+}
+
+bool RecordingPrompts::questionDefaultNo(QWidget* parent, const QString& title,
+                                         const QString& text) {
+    defaultNoQuestions << title;
+    return question(parent, title, text);
 }
 
 std::optional<QString> RecordingPrompts::getText(QWidget*, const QString& title,

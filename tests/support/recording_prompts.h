@@ -25,6 +25,7 @@ public:
     void message(QWidget* parent, ui::BoxKind kind, const QString& title,
                  const QString& text) override;
     bool question(QWidget* parent, const QString& title, const QString& text) override;
+    bool questionDefaultNo(QWidget* parent, const QString& title, const QString& text) override;
     std::optional<QString> getText(QWidget* parent, const QString& title, const QString& label,
                                    const QString& initial) override;
     bool accept(QWidget* parent) override;
@@ -39,9 +40,11 @@ public:
     // Every box as "Title: text" and every accept dialog as "Accept?", in the order shown; a
     // test may add marks of its own between them.
     QStringList shown;
-    QStringList questions;                           // titles of the questions asked
-    QStringList textPrompts;                         // "title|label|initial" of each text input
-    std::deque<bool> questionAnswers;                // empty: answer Yes
+    QStringList questions;             // titles of the questions asked
+    QStringList questionTexts;         // their texts, in the same order
+    QStringList defaultNoQuestions;    // titles of those asked with No as the default button
+    QStringList textPrompts;           // "title|label|initial" of each text input
+    std::deque<bool> questionAnswers;  // empty: answer Yes
     std::deque<std::optional<QString>> textAnswers;  // empty: cancel
     int acceptAsked = 0;
     std::deque<bool> acceptAnswers;  // empty: Yes

@@ -212,4 +212,58 @@ TEST(VoucherSaveFlow, BooksInUseAsksBeforeTryingAgain) {
     EXPECT_EQ(prompts.boxes[0].title, QStringLiteral("Database Error"));
 }
 
+// The question before a stored voucher is replaced: after the accept dialog and before the steps
+// that follow it (the serial dialogs offer the stored voucher's serials); No stops there and
+// hands the operator back to the page; a look-up that fails is a failed save, nothing changed.
+TEST(VoucherSaveFlow, TheReplaceQuestionComesAfterTheAcceptDialogAndNoStopsThere) {
+    struct Case {
+        const char* what;
+        std::optional<bool> answer;  // none: no stored voucher, nothing asked
+        bool lookupFails;
+        bool saved;
+        QStringList shown;
+    };
+    const Case cases[] = {
+        {"a free number asks nothing", std::nullopt, false, true, {"Accept?", "prepare", "write"}},
+        {"Yes replaces", true, false, true, {"Accept?", "asked", "prepare", "write"}},
+        {"No stops before anything else", false, false, false, {"Accept?", "asked", "declined"}},
+        {"a failed look-up is a failed save",
+         std::nullopt,
+         true,
+         false,
+         {"Accept?", "Database Error: Failed to save payment: table gone"}},
+    };
+    for (const Case& c : cases) {
+        testing_support::RecordingPrompts prompts;
+        QStringList& shown = prompts.shown;
+        if (c.answer) prompts.questionAnswers = {*c.answer};
+        ui::VoucherSaveSteps steps;
+        steps.replacing = [&]() -> std::optional<QString> {
+            if (c.lookupFails) throw zubo::ZuboError(QStringLiteral("table gone"));
+            if (!c.answer) return std::nullopt;
+            shown << QStringLiteral("asked");
+            return QStringLiteral(
+                "Sales invoice N-7 of Patil Stores, Rs. 10.00, is already "
+                "stored. Replace it?");
+        };
+        steps.replace_declined = [&] { shown << QStringLiteral("declined"); };
+        steps.prepare = [&] {
+            shown << QStringLiteral("prepare");
+            return ui::SaveStep::proceed();
+        };
+        steps.write = [&]() -> ui::WriteOutcome {
+            shown << QStringLiteral("write");
+            return QStringLiteral("N-7");
+        };
+        // Closing quietly keeps the order readable: the success box is not what is checked.
+        shown.clear();
+        EXPECT_EQ(ui::save_voucher(nullptr, SaveKind::Payment, steps, false, true), c.saved)
+            << c.what;
+        EXPECT_EQ(shown, c.shown) << c.what;
+        EXPECT_EQ(prompts.defaultNoQuestions,
+                  c.answer ? QStringList{"Replace Voucher"} : QStringList{})
+            << c.what;
+    }
+}
+
 }  // namespace

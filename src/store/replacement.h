@@ -1,0 +1,34 @@
+// What a save under a stored number would replace, said before it does. A sale, purchase, note,
+// journal or stock journal saved under the number of one already stored takes its place; a
+// voucher reopened for editing does so as a matter of course, while a new one typed under a
+// stored number asks first, naming the voucher it would replace.
+#pragma once
+
+#include <QString>
+#include <optional>
+
+#include "store/reversal.h"
+
+namespace zubo {
+
+class Books;
+
+// The question the save of a new voucher of the kind asks before it replaces the stored one
+// under `number` (trimmed, as the saver stores it):
+//   "Sales invoice INV-001 of Patil Stores, Rs. 2100.00, is already stored. Replace it?"
+//   "Purchase invoice 7781 of Kaveri Foods, Rs. 1705.00, ..." (a bill is one per number,
+//   whatever its supplier, so the stored bill's supplier is named),
+//   "Debit note DN-001 of ...", "Credit note CN-001 of ...",
+//   "Journal voucher JV-001, Rs. 500.00, ..." (the amounts its rows posted),
+//   "Stock journal SJ-001, Rs. 399.50 consumed and Rs. 400.00 produced, ...".
+// None when no voucher of the kind is stored under exactly that number (the match the
+// replacement makes), when `reopened` is that number (the form holds that voucher reopened for
+// editing, and saving it replaces its stored self), and for receipts and payments, which refuse
+// a stored number instead. Reads the stored rows through the number's index; errors pass on.
+std::optional<QString> replace_question(Books& books, VoucherKind kind, const QString& number,
+                                        const QString& reopened);
+
+// The title of that question.
+inline const QString kReplaceVoucherTitle = QStringLiteral("Replace Voucher");
+
+}  // namespace zubo
