@@ -59,6 +59,14 @@ bool save_voucher(QWidget* page, SaveKind kind, const VoucherSaveSteps& steps, b
         prompts.warning(parent, r.title, r.message);
     };
 
+    // A failed read or write is logged, then shown with the books file's advice where it has any.
+    const auto failed = [&](const QString& logged, const std::exception& e) {
+        log.error(logged.arg(withNumber(row.logged_as, steps.number), zubo::describeException(e)));
+        prompts.critical(parent, QStringLiteral("Database Error"),
+                         QStringLiteral("Failed to save %1: ").arg(QString::fromUtf8(row.noun)) +
+                             zubo::errorMessage(e) + zubo::saveFailureHint(e));
+    };
+
     // Nothing is asked or changed before the voucher is complete.
     if (steps.check) {
         if (const std::optional<zubo::Refusal> refusal = steps.check()) {
@@ -79,13 +87,7 @@ bool save_voucher(QWidget* page, SaveKind kind, const VoucherSaveSteps& steps, b
             });
         } catch (const std::exception& e) {
             // Nothing was changed; said as a failed write is.
-            log.error(
-                QStringLiteral("Reading what saving %1 would replace failed: %2")
-                    .arg(withNumber(row.logged_as, steps.number), zubo::describeException(e)));
-            prompts.critical(
-                parent, QStringLiteral("Database Error"),
-                QStringLiteral("Failed to save %1: ").arg(QString::fromUtf8(row.noun)) +
-                    zubo::errorMessage(e) + zubo::saveFailureHint(e));
+            failed(QStringLiteral("Reading what saving %1 would replace failed: %2"), e);
             return false;
         }
         if (question && !prompts.questionDefaultNo(parent, zubo::kReplaceVoucherTitle, *question)) {
@@ -109,11 +111,7 @@ bool save_voucher(QWidget* page, SaveKind kind, const VoucherSaveSteps& steps, b
             return prompts.question(parent, zubo::kBooksInUseTitle, zubo::kBooksInUseText);
         });
     } catch (const std::exception& e) {
-        log.error(QStringLiteral("Saving %1 failed: %2")
-                      .arg(withNumber(row.logged_as, steps.number), zubo::describeException(e)));
-        prompts.critical(parent, QStringLiteral("Database Error"),
-                         QStringLiteral("Failed to save %1: ").arg(QString::fromUtf8(row.noun)) +
-                             zubo::errorMessage(e) + zubo::saveFailureHint(e));
+        failed(QStringLiteral("Saving %1 failed: %2"), e);
         return false;
     }
     if (const auto* refusal = std::get_if<zubo::Refusal>(&outcome)) {
