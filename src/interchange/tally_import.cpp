@@ -547,11 +547,17 @@ public:
         // is the amount on the side of the voucher's lines: a credit of a sale, a debit of a
         // purchase.
         const EntryLists lists = entryListsOf(voucher);
-        const auto valueOf = [sale](const std::optional<QString>& text, bool* readable) {
+        const auto valueOf = [&parsed](const std::optional<QString>& text, bool* readable) {
             double amount = 0.0;
             *readable = !text || text->trimmed().isEmpty() || parseNumber(*text, &amount);
-            const Paise paise = *readable ? to_paise(amount) : 0;
-            return sale ? paise : -paise;
+            // Past what paise can hold; anything below that the bounds of the books refuse later.
+            if (std::fabs(amount) >= 1e15) {
+                throw ZuboError(QStringLiteral("Voucher %1: The AMOUNT %2 is too large for the "
+                                               "books.")
+                                    .arg(parsed.number, text->trimmed()));
+            }
+            const Paise paise = to_paise(amount);
+            return parsed.sale ? paise : -paise;
         };
         Paise items = 0;
         Paise income = 0;
