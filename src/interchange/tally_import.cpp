@@ -322,6 +322,16 @@ double entryGstRate(const XmlNode& entry) {
     return rate;
 }
 
+// A ledger name (normalized) that says CGST, SGST or UTGST, or TallyPrime's "Central Tax",
+// "State Tax" and "UT Tax"; an "Interstate Tax ..." says none of them.
+bool isHalvesName(const QString& key) {
+    for (const char* head : {"cgst", "sgst", "utgst", "centraltax", "uttax"}) {
+        if (key.contains(QLatin1String(head))) return true;
+    }
+    return key.contains(QLatin1String("statetax")) &&
+           QString(key).remove(QLatin1String("interstate")).contains(QLatin1String("statetax"));
+}
+
 // A ledger whose name reads as a round-off ("Round Off", "Rounding Off", "Round Off A/c",
 // "Round-off", "Rounded Off"): what it takes is the voucher's round-off, whatever its name.
 bool isRoundOffKey(const QString& key) {
@@ -763,10 +773,7 @@ private:
                 return TaxHead::Halves;
         }
         const bool igst = isIgstHead(key);
-        if (!igst && !key.contains(QLatin1String("cgst")) && !key.contains(QLatin1String("sgst")) &&
-            !key.contains(QLatin1String("utgst")) && !key.contains(QLatin1String("centraltax")) &&
-            !key.contains(QLatin1String("statetax")) && !key.contains(QLatin1String("uttax")))
-            return TaxHead::None;
+        if (!igst && !isHalvesName(key)) return TaxHead::None;
         if (const LedgerPtr ledger = books_.find_ledger_by_name(name)) {
             // A ledger of income, expenses, sales, purchases or assets is a line; tax ledgers
             // stand in "Duties & Taxes" or a group of the file's own under it ("GST Payable").
