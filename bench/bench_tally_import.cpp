@@ -13,6 +13,9 @@
 // was before (the system's own peak, VmHWM, started afresh); the reading reports the same as
 // `resident_growth_MB`. Times are the wall clock's, since the import works on a thread of its own.
 //
+// At 1,000 sales the same file with 16,000 vouchers of types of its own stands beside it: what
+// the summary of the kinds left out costs.
+//
 // Beside them, the refusal of an element of too many attributes (10,000 / 100,000 / 1,000,000 in
 // one start tag, a masters file of up to 15 MB) and its floor: one pass over the file's bytes.
 #include <benchmark/benchmark.h>
@@ -156,6 +159,62 @@ void BM_ImportVouchers(benchmark::State& state) {
     state.counters["longest_hold_ms"] = hold;
     state.counters["peak_resident_MB"] = peak;
     state.SetLabel(leftOut.toStdString());
+}
+
+// The same file with 16,000 vouchers of as many types of the file's own added, which the import
+// leaves out and names in its summary: beside BM_ImportVouchers of the same size, what naming
+// them costs (it stays linear in the kinds).
+constexpr int kOwnKinds = 16000;
+
+const QString& manyKindsFile(Fixture& f) {
+    static QString path;
+    static int madeFor = 0;
+    if (madeFor == f.size && QFile::exists(path)) return path;
+    madeFor = f.size;
+    path = f.dir->filePath(QStringLiteral("many_kinds.xml"));
+    QFile in(f.file);
+    in.open(QIODevice::ReadOnly);
+    QByteArray xml = in.readAll();
+    QByteArray kinds;
+    for (int i = 1; i <= kOwnKinds; ++i) {
+        const QByteArray n = QByteArray::number(i);
+        kinds += "<TALLYMESSAGE><VOUCHER VCHTYPE=\"Own Kind " + n +
+                 "\" ACTION=\"Create\"><DATE>20240401</DATE><VOUCHERTYPENAME>Own Kind " + n +
+                 "</VOUCHERTYPENAME><VOUCHERNUMBER>" + n +
+                 "</VOUCHERNUMBER></VOUCHER>"
+                 "</TALLYMESSAGE>\n";
+    }
+    xml.insert(xml.lastIndexOf("</REQUESTDATA>"), kinds);
+    QFile out(path);
+    out.open(QIODevice::WriteOnly | QIODevice::Truncate);
+    out.write(xml);
+    return path;
+}
+
+void BM_ImportVouchersManyKinds(benchmark::State& state) {
+    Fixture& f = fixture(static_cast<int>(state.range(0)));
+    if (!ready(state, f)) return;
+    const QString& file = manyKindsFile(f);
+    int taken = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::unique_ptr<Books> books = freshBooks(f);
+        state.ResumeTiming();
+        const interchange::ImportResult r = interchange::import_tally_vouchers_file(*books, file);
+        state.PauseTiming();
+        taken = r.sales_added + r.purchases_added;
+        const bool named = r.left_out.contains(QStringLiteral("\"Own Kind %1\"").arg(kOwnKinds));
+        books.reset();
+        state.ResumeTiming();
+        if (!r.ok()) {
+            state.SkipWithError(r.error.toStdString().c_str());
+        } else if (taken != f.sourceVouchers || !named) {
+            state.SkipWithError("the file's sales and purchases or its kinds were not all seen");
+        }
+    }
+    state.counters["MB"] = static_cast<double>(QFile(file).size()) / 1e6;
+    state.counters["vouchers"] = taken;
+    state.counters["kinds"] = kOwnKinds;
 }
 
 // The reading part of the import alone: decoding, cleaning, tokenising and the voucher trees,
@@ -384,6 +443,12 @@ void registerVouchers() {
               benchmark::RegisterBenchmark("BM_FloorScanTags", BM_FloorScanTags),
               benchmark::RegisterBenchmark("BM_QtTokenise", BM_QtTokenise)}) {
             b->Arg(size)->Unit(benchmark::kMillisecond)->UseRealTime();
+        }
+        if (size == 1000) {
+            benchmark::RegisterBenchmark("BM_ImportVouchersManyKinds", BM_ImportVouchersManyKinds)
+                ->Arg(size)
+                ->Unit(benchmark::kMillisecond)
+                ->UseRealTime();
         }
     }
 }

@@ -4,8 +4,11 @@
 #include <QHash>
 #include <QRegularExpression>
 #include <QSet>
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <exception>
+#include <iterator>
 #include <optional>
 #include <vector>
 
@@ -352,6 +355,8 @@ struct ParsedLedgerLine {
     double gstRate = 0.0;
 };
 
+// The figures in paise, each on the voucher's own side: the party's total on the party's side
+// (a sale's debit, a purchase's credit), the rest on the side of its lines.
 struct ParsedVoucher {
     bool sale = true;
     QString number;
@@ -359,27 +364,50 @@ struct ParsedVoucher {
     QString buyer;        // the party's own name when the party ledger is cash or bank
     QString partyLedger;  // the ledger of the party entry
     QString date;         // yyyy-MM-dd
-    double partyTotal = 0.0;
-    // The sales or purchase ledger's entries, the items' value and the lines (see the reader).
-    double taxable = 0.0;
-    double gst = 0.0;
+    Paise partyTotal = 0;
+    // The sales or purchase ledger's entries, the items' value, the lines and what reduces them
+    // (see the reader).
+    Paise taxable = 0;
+    Paise gst = 0;
     // The tax as the file's own ledger entries split it: to CGST or SGST, to IGST.
-    double halves = 0.0;
-    double igst = 0.0;
+    Paise halves = 0;
+    Paise igst = 0;
     std::vector<ParsedLedgerLine> lines;
 };
+
+// The normalized name of a duty head says IGST ("IGST", TallyPrime's "Integrated Tax").
+bool isIgstHead(const QString& key) {
+    return key.contains(QLatin1String("igst")) || key.contains(QLatin1String("integratedtax"));
+}
 
 // The GST rate an entry carries in its rate details (the IGST head's rate), 0 without one.
 double entryGstRate(const XmlNode& entry) {
     double rate = 0.0;
     for (const auto& detail : entry.children) {
         if (detail->name != QLatin1String("RATEDETAILS.LIST")) continue;
-        const QString head =
-            detail->childText(QStringLiteral("GSTRATEDUTYHEAD")).value_or(QString());
-        if (!head.contains(QLatin1String("IGST"))) continue;
+        if (!isIgstHead(normalize_name(
+                detail->childText(QStringLiteral("GSTRATEDUTYHEAD")).value_or(QString()))))
+            continue;
         rate = numberIn(detail->childText(QStringLiteral("GSTRATE"))).value_or(0.0);
     }
     return rate;
+}
+
+// A ledger name (normalized) that says CGST, SGST or UTGST, or TallyPrime's "Central Tax",
+// "State Tax" and "UT Tax"; an "Interstate Tax ..." says none of them.
+bool isHalvesName(const QString& key) {
+    for (const char* head : {"cgst", "sgst", "utgst", "centraltax", "uttax"}) {
+        if (key.contains(QLatin1String(head))) return true;
+    }
+    return key.contains(QLatin1String("statetax")) &&
+           QString(key).remove(QLatin1String("interstate")).contains(QLatin1String("statetax"));
+}
+
+// A ledger whose name reads as a round-off ("Round Off", "Rounding Off", "Round Off A/c",
+// "Round-off", "Rounded Off"): what it takes is the voucher's round-off, whatever its name.
+bool isRoundOffKey(const QString& key) {
+    return key.contains(QLatin1String("roundoff")) || key.contains(QLatin1String("roundingoff")) ||
+           key.contains(QLatin1String("roundedoff"));
 }
 
 // The kinds of voucher the vouchers import leaves out, as the summary names one and more of
@@ -408,12 +436,51 @@ QString countOfKind(const QString& kind, int n) {
              n == 1 ? QStringLiteral("voucher") : QStringLiteral("vouchers"));
 }
 
+// Why a sale or purchase of the file is not taken, in the order the summary names them.
+enum class NotTaken {
+    NoNumber,
+    NumberStored,
+    NumberInFile,
+    ValueZero,
+    NoPartyTotal,
+    NoTaxableValue,
+    PartyWrongSide,
+    TaxableBelowZero,
+    GstBelowZero,
+    Count
+};
+const char* const kNotTakenReasons[] = {
+    "No number",
+    "Number already stored",
+    "Number taken by an earlier voucher of the file",
+    "Value 0",
+    "No party total",
+    "No taxable value",
+    "Party on the wrong side (credited on a sale, debited on a purchase)",
+    "Taxable value below zero",
+    "GST below zero",
+};
+static_assert(std::size(kNotTakenReasons) == static_cast<std::size_t>(NotTaken::Count));
+// How many vouchers of one reason the summary names; the rest it counts.
+constexpr int kNamedPerReason = 10;
+
 // The split an imported voucher keeps: the file's when its tax went all one way, else (no tax
 // entries, or both kinds) the party master's, as a saved voucher takes it.
 QString importedGstSplit(const Books& books, const ParsedVoucher& v, const QString& party) {
-    if (v.igst > 0.0 && v.halves == 0.0) return kGstSplitIgst;
-    if (v.halves > 0.0 && v.igst == 0.0) return kGstSplitCgstSgst;
+    if (v.igst > 0 && v.halves == 0) return kGstSplitIgst;
+    if (v.halves > 0 && v.igst == 0) return kGstSplitCgstSgst;
     return gst_split_for_party(books, party);
+}
+
+// "01-04-2024" of a DATE written yyyyMMdd, empty for anything else: the summary's date of a
+// voucher it names, which is not taken and so never checked.
+QString shownDate(const XmlNode& voucher) {
+    const QString text = voucher.childText(QStringLiteral("DATE")).value_or(QString()).trimmed();
+    if (text.size() != 8) return QString();
+    for (const QChar c : text) {
+        if (!c.isDigit()) return QString();
+    }
+    return text.mid(6, 2) + QLatin1Char('-') + text.mid(4, 2) + QLatin1Char('-') + text.left(4);
 }
 
 QString voucherDate(const XmlNode& voucher, const QString& number) {
@@ -449,41 +516,57 @@ QString voucherDate(const XmlNode& voucher, const QString& number) {
 
 // What an imported voucher leaves to "Round Off": the party total less the taxable value and
 // the GST.
-Paise leftForRoundOff(const ParsedVoucher& v) {
-    return to_paise(v.partyTotal) - to_paise(v.taxable) - to_paise(v.gst);
-}
+Paise leftForRoundOff(const ParsedVoucher& v) { return v.partyTotal - v.taxable - v.gst; }
 
 // A round-off brings a total to the whole rupee, so it is always less than one: the books' own
 // rounding gives at most 50 paise, Tally's upward or downward rounding at most 99.
 constexpr Paise kRoundOffBelow = 100;
 
-// "Round Off" takes only a round-off. A voucher that would leave it more has entries the import
-// cannot keep (a discount on the party's side) or does not add up; it refuses the file, naming
-// what it did not take, before anything changes.
+// "Round Off" takes only a round-off. Every entry of a voucher is read with its side, so one
+// that would leave it more does not add up as the file has it: the file is refused, naming the
+// voucher and, where one was, the amount that could not be read, before anything changes.
 bool isARoundOff(Paise left) { return left > -kRoundOffBelow && left < kRoundOffBelow; }
 
 bool leavesOnlyARoundOff(const ParsedVoucher& v) { return isARoundOff(leftForRoundOff(v)); }
 
-void requireRoundOff(const ParsedVoucher& v, const QStringList& notTaken) {
+void requireRoundOff(const ParsedVoucher& v, const QStringList& unreadable) {
     const Paise left = leftForRoundOff(v);
     if (isARoundOff(left)) return;
-    const QString amount = QStringLiteral("₹") + fixed(rupees_of(left < 0 ? -left : left), 2);
-    if (notTaken.isEmpty()) {
-        throw ZuboError(QStringLiteral("Voucher %1: The party's ₹%2 differs by %3 from the "
-                                       "voucher's other entries, more than a round-off.")
-                            .arg(v.number, fixed(v.partyTotal, 2), amount));
+    if (!unreadable.isEmpty()) {
+        throw ZuboError(QStringLiteral("Voucher %1: The AMOUNT of %2 is no number.")
+                            .arg(v.number, unreadable.join(QStringLiteral(", "))));
     }
-    QStringList quoted;
-    for (const QString& name : notTaken) quoted << QLatin1Char('\'') + name + QLatin1Char('\'');
-    const bool one = quoted.size() == 1;
-    const QString names = quoted.join(QStringLiteral(", "));
-    throw ZuboError(QStringLiteral("Voucher %1: %2 on the party's side, which this import does not "
-                                   "take; the %3 %4 is more than a round-off.")
-                        .arg(v.number,
-                             one ? QStringLiteral("The ledger %1 is").arg(names)
-                                 : QStringLiteral("The ledgers %1 are").arg(names),
-                             amount,
-                             one ? QStringLiteral("it leaves") : QStringLiteral("they leave")));
+    const QString amount = QStringLiteral("₹") + fixed(rupees_of(left < 0 ? -left : left), 2);
+    throw ZuboError(QStringLiteral("Voucher %1: The party's ₹%2 differs by %3 from the "
+                                   "voucher's other entries, more than a round-off.")
+                        .arg(v.number, fixed(rupees_of(v.partyTotal), 2), amount));
+}
+
+// Tally writes a voucher's ledger entries as LEDGERENTRIES.LIST or ALLLEDGERENTRIES.LIST and its
+// items as ALLINVENTORYENTRIES.LIST or INVENTORYENTRIES.LIST, by release and by voucher view:
+// one list of each holds the voucher's entries, so one name of each is read, never both.
+struct EntryLists {
+    QLatin1String ledgers{"LEDGERENTRIES.LIST"};
+    QLatin1String items{"ALLINVENTORYENTRIES.LIST"};
+};
+
+EntryLists entryListsOf(const XmlNode& voucher) {
+    bool ledgers = false;
+    bool allLedgers = false;
+    bool allItems = false;
+    bool items = false;
+    for (const auto& child : voucher.children) {
+        const QString& name = child->name;
+        if (!name.endsWith(QLatin1String("ENTRIES.LIST"))) continue;
+        ledgers = ledgers || name == QLatin1String("LEDGERENTRIES.LIST");
+        allLedgers = allLedgers || name == QLatin1String("ALLLEDGERENTRIES.LIST");
+        allItems = allItems || name == QLatin1String("ALLINVENTORYENTRIES.LIST");
+        items = items || name == QLatin1String("INVENTORYENTRIES.LIST");
+    }
+    EntryLists lists;
+    if (!ledgers && allLedgers) lists.ledgers = QLatin1String("ALLLEDGERENTRIES.LIST");
+    if (!allItems && items) lists.items = QLatin1String("INVENTORYENTRIES.LIST");
+    return lists;
 }
 
 class VoucherReader {
@@ -515,8 +598,15 @@ public:
         const QString reference =
             voucher.childText(QStringLiteral("REFERENCE")).value_or(QString()).trimmed();
         parsed.number = (!sale && !reference.isEmpty()) ? reference : number;
+        // The books keep no sale or purchase without a number: none could be found again.
+        if (parsed.number.isEmpty()) return notTaken(NotTaken::NoNumber, parsed, voucher);
         QSet<QString>& stored = sale ? salesNumbers_ : purchaseNumbers_;
-        if (stored.contains(parsed.number)) return;
+        if (stored.contains(parsed.number)) {
+            const QSet<QString>& taken = sale ? salesTaken_ : purchasesTaken_;
+            return notTaken(
+                taken.contains(parsed.number) ? NotTaken::NumberInFile : NotTaken::NumberStored,
+                parsed, voucher);
+        }
         parsed.date = voucherDate(voucher, parsed.number);
         parsed.party = voucher.childText(QStringLiteral("PARTYLEDGERNAME")).value_or(QString());
         parsed.partyLedger = parsed.party;
@@ -532,69 +622,95 @@ public:
             parsed.buyer = voucher.childText(field).value_or(QString()).trimmed();
         }
 
-        double items = 0.0;
-        double income = 0.0;
+        // Every amount is read with its side. Tally writes a debit below zero and a credit above
+        // it; ISDEEMEDPOSITIVE says only in which column Tally shows the entry, so a discount
+        // written as a negative credit (ISDEEMEDPOSITIVE No, AMOUNT -45.60) is a debit. `value`
+        // is the amount on the side of the voucher's lines: a credit of a sale, a debit of a
+        // purchase.
+        const EntryLists lists = entryListsOf(voucher);
+        const auto valueOf = [&parsed](const std::optional<QString>& text, bool* readable) {
+            double amount = 0.0;
+            *readable = !text || text->trimmed().isEmpty() || parseNumber(*text, &amount);
+            // Past what paise can hold; anything below that the bounds of the books refuse later.
+            if (std::fabs(amount) >= 1e15) {
+                throw ZuboError(QStringLiteral("Voucher %1: The AMOUNT %2 is too large for the "
+                                               "books.")
+                                    .arg(parsed.number, text->trimmed()));
+            }
+            const Paise paise = to_paise(amount);
+            return parsed.sale ? paise : -paise;
+        };
+        Paise items = 0;
+        Paise income = 0;
+        Paise ledgerLines = 0;
+        // Debits of a sale's other ledgers (a discount, a charge below zero), credits of a
+        // purchase's: they reduce the taxable value.
+        Paise reductions = 0;
         // Entries of a sales or purchase ledger the books hold beside their own (a "Sales
         // Account 18%"): lines of their own when they add to the items, the items' value again
         // when they repeat it. One the books do not hold stands for their own ledger.
         std::vector<ParsedLedgerLine> namedIncome;
-        QStringList notTaken;
+        QStringList unreadable;
         for (const auto& entry : voucher.children) {
-            if (entry->name == QLatin1String("ALLINVENTORYENTRIES.LIST")) {
-                items +=
-                    safe_amount(entry->childText(QStringLiteral("AMOUNT")).value_or(QString()));
+            bool readable = true;
+            if (entry->name == lists.items) {
+                items += valueOf(entry->childText(QStringLiteral("AMOUNT")), &readable);
+                if (!readable) {
+                    unreadable << QStringLiteral("the item '%1'")
+                                      .arg(entry->childText(QStringLiteral("STOCKITEMNAME"))
+                                               .value_or(QString()));
+                }
                 continue;
             }
-            if (entry->name != QLatin1String("LEDGERENTRIES.LIST")) continue;
-            const double amount =
-                safe_amount(entry->childText(QStringLiteral("AMOUNT")).value_or(QString()));
+            if (entry->name != lists.ledgers) continue;
+            const Paise value = valueOf(entry->childText(QStringLiteral("AMOUNT")), &readable);
             const QString name = entry->childText(QStringLiteral("LEDGERNAME")).value_or(QString());
+            if (!readable) unreadable << QStringLiteral("the entry on '%1'").arg(name.trimmed());
             if (entry->childText(QStringLiteral("ISPARTYLEDGER")).value_or(QString()) ==
                 QLatin1String("Yes")) {
-                parsed.partyTotal = amount;
+                parsed.partyTotal = -value;
                 if (!name.trimmed().isEmpty()) parsed.partyLedger = name;
                 continue;
             }
             const QString key = normalize_name(name);
+            // What a round-off ledger takes is worked out below as what the rest leaves.
+            if (isRoundOffKey(key)) continue;
             const bool ownLedger = key == QLatin1String(sale ? "sales" : "purchase");
             const bool namedLedger =
                 key.contains(QLatin1String(sale ? "salesaccount" : "purchaseaccount"));
             const TaxHead head = taxHeadOf(*entry, name, key);
             if (head == TaxHead::Igst) {
-                parsed.gst += amount;
-                parsed.igst += amount;
+                parsed.gst += value;
+                parsed.igst += value;
             } else if (head == TaxHead::Halves) {
-                parsed.gst += amount;
-                parsed.halves += amount;
+                parsed.gst += value;
+                parsed.halves += value;
             } else if (ownLedger) {
-                income += amount;
+                income += value;
             } else if (namedLedger) {
-                income += amount;
-                if (linesSide(*entry, sale) && books_.find_ledger_by_name(name))
-                    namedIncome.push_back({name.trimmed(), amount, entryGstRate(*entry)});
-            } else if (key != QLatin1String("roundoff") && amount != 0.0) {
+                income += value;
+                if (value > 0 && books_.find_ledger_by_name(name))
+                    namedIncome.push_back({name.trimmed(), rupees_of(value), entryGstRate(*entry)});
+            } else if (value > 0) {
                 // Any other ledger on the lines' side is a line of the voucher, posted to its
-                // own ledger; what is left over is the round-off, which the books work out. One
-                // on the party's side (a discount) is no line the books can keep.
-                if (linesSide(*entry, sale)) {
-                    parsed.lines.push_back({name.trimmed(), amount, entryGstRate(*entry)});
-                    parsed.taxable += amount;
-                } else if (!notTaken.contains(name.trimmed())) {
-                    notTaken << name.trimmed();
-                }
+                // own ledger; what is left over is the round-off, which the books work out.
+                parsed.lines.push_back({name.trimmed(), rupees_of(value), entryGstRate(*entry)});
+                ledgerLines += value;
+            } else {
+                reductions += value;
             }
         }
         // Items and a sales or purchase ledger entry are two amounts where our own files write
         // them (a ledger line naming the sales ledger beside item lines), but one where a file
         // repeats the items' value on the ledger. Both count, unless both leave more than a
         // round-off and one of them alone does not.
-        const double ledgerLines = parsed.taxable;
-        parsed.taxable = ledgerLines + income + items;
+        const Paise besides = ledgerLines + reductions;
+        parsed.taxable = besides + income + items;
         bool bothCount = true;
-        if (income != 0.0 && items != 0.0 && !leavesOnlyARoundOff(parsed)) {
-            for (const double alone : {income, items}) {
+        if (income != 0 && items != 0 && !leavesOnlyARoundOff(parsed)) {
+            for (const Paise alone : {income, items}) {
                 ParsedVoucher trial = parsed;
-                trial.taxable = ledgerLines + alone;
+                trial.taxable = besides + alone;
                 if (leavesOnlyARoundOff(trial)) {
                     parsed.taxable = trial.taxable;
                     bothCount = false;
@@ -607,42 +723,90 @@ public:
         if (bothCount) {
             for (ParsedLedgerLine& line : namedIncome) parsed.lines.push_back(std::move(line));
         }
-        if (parsed.partyTotal == 0.0 || parsed.taxable == 0.0) return;
-        requireRoundOff(parsed, notTaken);
+        // An amount that could not be read refuses the file where the voucher does not add up
+        // without it: the figures that follow from it are not what to name.
+        if (!unreadable.isEmpty()) requireRoundOff(parsed, unreadable);
+        // A sale whose party is credited (a purchase's debited) is no sale the books can keep as
+        // one: it is named, not turned round.
+        if (parsed.partyTotal < 0) return notTaken(NotTaken::PartyWrongSide, parsed, voucher);
+        if (parsed.partyTotal == 0 && parsed.taxable == 0 && parsed.gst == 0)
+            return notTaken(NotTaken::ValueZero, parsed, voucher);
+        if (parsed.partyTotal == 0) return notTaken(NotTaken::NoPartyTotal, parsed, voucher);
+        if (parsed.taxable == 0) return notTaken(NotTaken::NoTaxableValue, parsed, voucher);
+        if (parsed.taxable < 0) return notTaken(NotTaken::TaxableBelowZero, parsed, voucher);
+        if (parsed.gst < 0) return notTaken(NotTaken::GstBelowZero, parsed, voucher);
+        requireRoundOff(parsed, unreadable);
         stored.insert(parsed.number);
+        (sale ? salesTaken_ : purchasesTaken_).insert(parsed.number);
         vouchers.push_back(std::move(parsed));
     }
 
     std::vector<ParsedVoucher> vouchers;
 
-    // "Not imported: 1 Receipt, 2 Payments (this import takes sales and purchases).", or empty
-    // when the file held only sales and purchases.
+    // What the file held that the import does not take: its sales and purchases left out, by
+    // reason, then the other kinds ("Not imported: 1 Receipt, 2 Payments (this import takes
+    // sales and purchases)."); empty when it took everything.
     QString leftOutSummary() const {
-        QStringList parts;
-        for (const QString& kind : leftOutOrder_) {
-            parts << countOfKind(kind, leftOut_.value(kind));
+        QStringList blocks;
+        if (salesLeftOut_ + purchasesLeftOut_ > 0) {
+            QStringList counts;
+            if (salesLeftOut_ > 0)
+                counts << QStringLiteral("%1 %2")
+                              .arg(salesLeftOut_)
+                              .arg(salesLeftOut_ == 1 ? QStringLiteral("Sale")
+                                                      : QStringLiteral("Sales"));
+            if (purchasesLeftOut_ > 0)
+                counts << QStringLiteral("%1 %2")
+                              .arg(purchasesLeftOut_)
+                              .arg(purchasesLeftOut_ == 1 ? QStringLiteral("Purchase")
+                                                          : QStringLiteral("Purchases"));
+            QStringList lines{QStringLiteral("Not imported: %1, for these reasons:")
+                                  .arg(counts.join(QStringLiteral(", ")))};
+            for (std::size_t i = 0; i < reasons_.size(); ++i) {
+                const ReasonTally& reason = reasons_[i];
+                if (reason.count == 0) continue;
+                QString named = reason.named.join(QStringLiteral(", "));
+                if (reason.count > reason.named.size())
+                    named += QStringLiteral(" and %1 more").arg(reason.count - reason.named.size());
+                lines << QStringLiteral("%1: %2 (%3).")
+                             .arg(QLatin1String(kNotTakenReasons[i]))
+                             .arg(reason.count)
+                             .arg(named);
+            }
+            blocks << lines.join(QLatin1Char('\n'));
         }
-        if (parts.isEmpty()) return QString();
-        return QStringLiteral("Not imported: %1 (this import takes sales and purchases).")
-            .arg(parts.join(QStringLiteral(", ")));
+        // The known kinds keep their own order, whatever order the file holds them in; the
+        // file's own types follow in the order met. Sorted once here: a file may hold thousands.
+        QStringList order = leftOutOrder_;
+        std::stable_sort(order.begin(), order.end(),
+                         [](const QString& a, const QString& b) { return rank(a) < rank(b); });
+        QStringList parts;
+        for (const QString& kind : order) parts << countOfKind(kind, leftOut_.value(kind));
+        if (!parts.isEmpty()) {
+            blocks << QStringLiteral("Not imported: %1 (this import takes sales and purchases).")
+                          .arg(parts.join(QStringLiteral(", ")));
+        }
+        return blocks.join(QStringLiteral("\n\n"));
     }
 
 private:
-    // A sale's lines are credits, a purchase's debits (Tally: negative with ISDEEMEDPOSITIVE
-    // "Yes" for a debit).
-    static bool linesSide(const XmlNode& entry, bool sale) {
-        const QString deemed =
-            entry.childText(QStringLiteral("ISDEEMEDPOSITIVE")).value_or(QString()).trimmed();
-        bool debit = false;
-        if (!deemed.isEmpty()) {
-            debit = deemed.compare(QLatin1String("Yes"), Qt::CaseInsensitive) == 0;
-        } else {
-            double value = 0.0;
-            debit = parseNumber(entry.childText(QStringLiteral("AMOUNT")).value_or(QString()),
-                                &value) &&
-                    value < 0.0;
-        }
-        return sale ? !debit : debit;
+    struct ReasonTally {
+        int count = 0;
+        QStringList named;
+    };
+
+    // A sale or purchase not taken: counted under its reason and, among the first of it,
+    // named as "Sales INV-001 of 01-04-2024".
+    void notTaken(NotTaken why, const ParsedVoucher& v, const XmlNode& voucher) {
+        ReasonTally& reason = reasons_[static_cast<std::size_t>(why)];
+        ++reason.count;
+        ++(v.sale ? salesLeftOut_ : purchasesLeftOut_);
+        if (reason.named.size() >= kNamedPerReason) return;
+        QString named = v.sale ? QStringLiteral("Sales") : QStringLiteral("Purchase");
+        if (!v.number.isEmpty()) named += QLatin1Char(' ') + v.number;
+        const QString date = shownDate(voucher);
+        if (!date.isEmpty()) named += QStringLiteral(" of ") + date;
+        reason.named << named;
     }
 
     void leaveOut(const QString& written) {
@@ -651,13 +815,9 @@ private:
             if (kind.compare(QLatin1String(known.one), Qt::CaseInsensitive) == 0)
                 kind = QLatin1String(known.one);
         }
-        if (!leftOut_.contains(kind)) {
-            leftOutOrder_ << kind;
-            // The known kinds keep their own order, whatever order the file holds them in.
-            std::stable_sort(leftOutOrder_.begin(), leftOutOrder_.end(),
-                             [](const QString& a, const QString& b) { return rank(a) < rank(b); });
-        }
-        ++leftOut_[kind];
+        int& count = leftOut_[kind];
+        if (count == 0) leftOutOrder_ << kind;
+        ++count;
     }
     static int rank(const QString& kind) {
         int i = 0;
@@ -671,21 +831,20 @@ private:
     enum class TaxHead { None, Igst, Halves };
 
     // The tax an entry posts. Our own files name the duty head on every tax entry; without one,
-    // a name that says its tax ("Output CGST") decides, unless the books hold that ledger in a
-    // group of income, expenses, sales, purchases or assets: a "Freight CGST" of the expenses or
-    // an "Interstate Sales IGST" stays a line of its own.
+    // a name that says its tax ("Output CGST", TallyPrime's "Central Tax", "State Tax", "UT Tax"
+    // and "Integrated Tax") decides, unless the books hold that ledger in a group of income,
+    // expenses, sales, purchases or assets: a "Freight CGST" of the expenses or an "Interstate
+    // Sales IGST" stays a line of its own.
     TaxHead taxHeadOf(const XmlNode& entry, const QString& name, const QString& key) const {
         const QString head =
             normalize_name(entry.childText(QStringLiteral("GSTDUTYHEAD")).value_or(QString()));
-        if (head.contains(QLatin1String("igst")) || head.contains(QLatin1String("integrated")))
-            return TaxHead::Igst;
+        if (isIgstHead(head)) return TaxHead::Igst;
         for (const char* halves : {"cgst", "sgst", "utgst", "central", "state", "ut"}) {
             if (head.startsWith(QLatin1String(halves)) && !head.contains(QLatin1String("cess")))
                 return TaxHead::Halves;
         }
-        const bool igst = key.contains(QLatin1String("igst"));
-        if (!igst && !key.contains(QLatin1String("cgst")) && !key.contains(QLatin1String("sgst")))
-            return TaxHead::None;
+        const bool igst = isIgstHead(key);
+        if (!igst && !isHalvesName(key)) return TaxHead::None;
         if (const LedgerPtr ledger = books_.find_ledger_by_name(name)) {
             // A ledger of income, expenses, sales, purchases or assets is a line; tax ledgers
             // stand in "Duties & Taxes" or a group of the file's own under it ("GST Payable").
@@ -700,9 +859,15 @@ private:
     const Books& books_;
     QHash<QString, int> leftOut_;
     QStringList leftOutOrder_;
+    std::array<ReasonTally, static_cast<std::size_t>(NotTaken::Count)> reasons_{};
+    int salesLeftOut_ = 0;
+    int purchasesLeftOut_ = 0;
 
     QSet<QString> salesNumbers_;
     QSet<QString> purchaseNumbers_;
+    // The numbers taken from this file, to tell a number met twice in it from a stored one.
+    QSet<QString> salesTaken_;
+    QSet<QString> purchasesTaken_;
 };
 
 }  // namespace
@@ -952,9 +1117,9 @@ ImportResult import_tally_vouchers_file(Books& books, const QString& path,
                         auto sale = std::make_shared<SaleRecord>();
                         sale->invoice_no = v.number;
                         sale->customer = columns.party;
-                        sale->taxable_amount = v.taxable;
-                        sale->gst_amount = v.gst;
-                        sale->total_amount = v.partyTotal;
+                        sale->taxable_amount = rupees_of(v.taxable);
+                        sale->gst_amount = rupees_of(v.gst);
+                        sale->total_amount = rupees_of(v.partyTotal);
                         sale->date = v.date;
                         sale->items = columns.items;
                         sale->payment_mode = columns.mode;
@@ -972,9 +1137,9 @@ ImportResult import_tally_vouchers_file(Books& books, const QString& path,
                         purchase->payment_mode = columns.mode;
                         purchase->settlement_ledger = columns.settlement;
                         purchase->date = v.date;
-                        purchase->taxable_amount = v.taxable;
-                        purchase->gst_amount = v.gst;
-                        purchase->net_amount = v.partyTotal;
+                        purchase->taxable_amount = rupees_of(v.taxable);
+                        purchase->gst_amount = rupees_of(v.gst);
+                        purchase->net_amount = rupees_of(v.partyTotal);
                         purchase->items = columns.items;
                         purchase->round_off = columns.roundOff;
                         purchase->narration = QStringLiteral("");

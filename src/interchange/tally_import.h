@@ -31,9 +31,11 @@ struct ImportResult {
     int items_updated = 0;
     int sales_added = 0;
     int purchases_added = 0;
-    // The vouchers of other kinds a vouchers file held, which the import leaves out: "Not
-    // imported: 1 Receipt, 2 Payments (this import takes sales and purchases)."; empty when
-    // there were none.
+    // What a vouchers file held that the import leaves out, in blocks a blank line apart: its
+    // sales and purchases not taken, counted by reason and named ("Not imported: 1 Sale, for
+    // these reasons:\nValue 0: 1 (Sales 5 of 06-04-2024)."), then the vouchers of other kinds
+    // ("Not imported: 1 Receipt, 2 Payments (this import takes sales and purchases)."); empty
+    // when it took every voucher.
     QString left_out;
     bool ok() const { return outcome != Outcome::Failed; }
 };

@@ -893,9 +893,9 @@ TEST_F(TallyImportTest, AMasterPastTheFormsBoundsRefusesTheWholeFile) {
 }
 
 // A voucher as Tally writes one: the items' value stands for the sales ledger only when the file
-// names no sales ledger, an entry on the party's side (a discount) is no line the books keep, and
+// names no sales ledger, an entry on the party's side (a discount) reduces the taxable value, and
 // "Round Off" takes nothing but a round-off: a voucher that would leave it a rupee or more
-// refuses the file, naming what was not taken, with the books as they were.
+// refuses the file, naming the voucher, with the books as they were.
 TEST_F(TallyImportTest, ATallyVoucherPostsItsEntriesAndRoundOffTakesOnlyARoundOff) {
     Books& b = open();
     ASSERT_TRUE(import_tally_masters_file(b, goldenTallyFile("masters_small_books.xml")).ok());
@@ -945,27 +945,22 @@ TEST_F(TallyImportTest, ATallyVoucherPostsItsEntriesAndRoundOffTakesOnlyARoundOf
                      entry("Purchase Account", "-100.00", "Yes") + items("-100.00") +
                      entry("IGST INPUT", "-18.00", "Yes")),
          {{"mumbai supplies", -11800}, {"purchase", 10000}, {"igst input", 1800}}},
-        {"a few paise on the party's side are a round-off",
+        {"a few paise on the party's side reduce the taxable value",
          voucher("Sales", "T-4", "Ravi Stores",
                  entry("Ravi Stores", "-117.70", "Yes", true) + entry("Sales Account", "100.00") +
                      entry("Discount Allowed", "-0.30", "Yes") + entry("IGST OUTPUT", "18.00")),
-         {{"ravi stores", 11770}, {"sales", -10000}, {"igst output", -1800}, {"round off", 30}}},
-        {"a discount on the party's side of a sale",
+         {{"ravi stores", 11770}, {"sales", -9970}, {"igst output", -1800}}},
+        {"a discount on the party's side of a sale reduces the taxable value",
          voucher("Sales", "T-5", "Ravi Stores",
                  entry("Ravi Stores", "-108.00", "Yes", true) + entry("Sales Account", "100.00") +
                      entry("Discount Allowed", "-10.00", "Yes") + entry("IGST OUTPUT", "18.00")),
-         {},
-         "Voucher T-5: The ledger 'Discount Allowed' is on the party's side, which this import "
-         "does not take; the ₹10.00 it leaves is more than a round-off. (line 1)"},
+         {{"ravi stores", 10800}, {"sales", -9000}, {"igst output", -1800}}},
         {"two ledgers on the party's side of a purchase, told by their signs",
          voucher("Purchase", "T-6", "Mumbai Supplies",
                  entry("Mumbai Supplies", "113.00", "", true) +
                      entry("Purchase Account", "-100.00") + entry("IGST INPUT", "-18.00") +
                      entry("Discount Received", "4.00") + entry("Cash Discount", "1.00")),
-         {},
-         "Voucher T-6: The ledgers 'Discount Received', 'Cash Discount' are on the party's side, "
-         "which this import does not take; the ₹5.00 they leave is more than a round-off. "
-         "(line 1)"},
+         {{"mumbai supplies", -11300}, {"purchase", 9500}, {"igst input", 1800}}},
         {"a party total a rupee off its entries",
          voucher("Sales", "T-7", "Ravi Stores",
                  entry("Ravi Stores", "-119.00", "Yes", true) + entry("Sales Account", "100.00") +

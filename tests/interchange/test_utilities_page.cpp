@@ -117,12 +117,15 @@ TEST_F(UtilitiesPageTest, ImportsReportAndRefresh) {
                                                       "Existing Stock Items Updated: 0")));
     EXPECT_TRUE(area->books().find_ledger_by_name(QStringLiteral("Ravi Stores")));
 
-    // The kinds the import leaves out are named in both boxes.
+    // The kinds the import leaves out are named in both boxes; the second time, every sale and
+    // purchase is named as stored.
     const char* const expected[] = {
         "Successfully imported transactions from Tally!\n\nNew Sales Vouchers: 2\n"
         "New Purchase Vouchers: 1\n\nNot imported: 1 Receipt, 1 Payment, 2 Journals, "
         "1 Debit Note, 1 Credit Note, 1 Stock Journal (this import takes sales and purchases).",
-        "No new transactions found to import.\n\nNot imported: 1 Receipt, 1 Payment, "
+        "No new transactions found to import.\n\nNot imported: 2 Sales, 1 Purchase, for these "
+        "reasons:\nNumber already stored: 3 (Sales INV-001 of 01-05-2024, Sales T-9 of "
+        "03-05-2024, Purchase B-77 of 02-05-2024).\n\nNot imported: 1 Receipt, 1 Payment, "
         "2 Journals, 1 Debit Note, 1 Credit Note, 1 Stock Journal (this import takes sales and "
         "purchases)."};
     for (const char* text : expected) {
@@ -130,7 +133,7 @@ TEST_F(UtilitiesPageTest, ImportsReportAndRefresh) {
         prompts.openAnswers.push_back(source + QStringLiteral("vouchers_every_kind.xml"));
         button(QStringLiteral("📊 Import Transactions"))->click();
         ASSERT_EQ(prompts.boxes.size(), 1u);
-        EXPECT_EQ(prompts.boxes[0].text, QString::fromUtf8(text));
+        EXPECT_EQ(prompts.boxes[0].text.toStdString(), std::string(text));
     }
     EXPECT_EQ(prompts.boxes[0].title, QStringLiteral("Tally Import"));
 
