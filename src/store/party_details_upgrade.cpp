@@ -96,18 +96,16 @@ void addPostedPartyColumns(Database& db) {
         }
     }
     const bool hasGstin = tableColumns(db, tables::kLedgers).contains(QStringLiteral("gst_number"));
-    const QString gstin =
-        hasGstin ? QStringLiteral("COALESCE(gst_number, '')") : QStringLiteral("''");
+    const QString gstin = hasGstin ? QStringLiteral("gst_number") : QStringLiteral("NULL");
     const LedgerOfFunction ledgerOf(db, ids);
     for (const PartyTable* t : toFill) {
-        const QString table = QStringLiteral("main.") + quotedIdentifier(t->table);
-        db.execute(QStringLiteral("UPDATE %1 SET (party_state, party_gstin) = (SELECT "
-                                  "COALESCE(state, ''), %2 FROM main.ledgers WHERE rowid = %3(%4))")
-                       .arg(table, gstin, QLatin1String(kLedgerOf), QLatin1String(t->party)));
-        // A party no ledger stands for had no state or GSTIN to keep.
-        db.execute(QStringLiteral("UPDATE %1 SET party_state = '', party_gstin = '' "
-                                  "WHERE party_state IS NULL")
-                       .arg(table));
+        // The aggregate gives one row also for a party no ledger stands for, which had no state
+        // or GSTIN to keep: empty texts.
+        db.execute(QStringLiteral("UPDATE main.%1 SET (party_state, party_gstin) = (SELECT "
+                                  "COALESCE(MAX(state), ''), COALESCE(MAX(%2), '') FROM "
+                                  "main.ledgers WHERE rowid = %3(%4))")
+                       .arg(quotedIdentifier(t->table), gstin, QLatin1String(kLedgerOf),
+                            QLatin1String(t->party)));
     }
 }
 
