@@ -26,9 +26,9 @@ using interchange::write_tally_transactions;
 
 // What the file says of one invoice voucher's party and tax.
 struct Exported {
-    QString placeOfSupply;  // "-" when the element is absent
-    QString stateName;      // "-" when absent
-    QString partyGstin;     // "-" when absent
+    QString placeOfSupply = QStringLiteral("-");  // "-" when the element is absent
+    QString stateName = QStringLiteral("-");
+    QString partyGstin = QStringLiteral("-");
     QString firmState;
     bool igst = false;    // an IGST ledger carries an amount
     bool halves = false;  // a CGST or SGST ledger does
@@ -52,7 +52,7 @@ std::map<QString, Exported> exportedParties(const QString& path) {
             const QStringRef tag = r.name();
             if (tag == QLatin1String("VOUCHER")) {
                 type = r.attributes().value(QStringLiteral("VCHTYPE")).toString();
-                current = Exported{QStringLiteral("-"), QStringLiteral("-"), QStringLiteral("-")};
+                current = Exported();
             } else if (tag == QLatin1String("VOUCHERNUMBER")) {
                 number = r.readElementText();
             } else if (tag == QLatin1String("PLACEOFSUPPLY")) {
