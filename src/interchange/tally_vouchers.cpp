@@ -187,7 +187,11 @@ private:
     XmlStream& voucher(const VoucherType& type, const QVariant& number, const QVariant& date,
                        const char* view);
     void set_remote_id(XmlStream& voucher, const VoucherType& type, const QVariant& number);
-    PartyContext get_party_context(const QString& party, const VoucherView& view);
+    PartyContext get_party_context(const QString& party, const PartyDetails& posted,
+                                   bool interState);
+    // The context of a voucher, worked out once per export for each party, kept state and
+    // GSTIN, and split.
+    const PartyContext& partyContext(const QString& party, const VoucherView& view);
     // The registration type of a party name (its master's, now), worked out once per export.
     const QString& gstTypeOf(const QString& party);
     void add_voucher_party_details(XmlStream& voucher, const QString& party,
@@ -230,6 +234,7 @@ private:
     QCryptographicHash md5_;
     QString firmCode_;
     QHash<QString, QString> gstTypes_;
+    QHash<QString, PartyContext> contexts_;
     QHash<QString, LineItem> lineItems_;
     QHash<QString, LedgerKey> ledgerKeys_;
 };
@@ -301,9 +306,9 @@ const QString& VoucherExport::gstTypeOf(const QString& party) {
 // state for IGST. An IGST voucher whose party kept no other state (a party imported without
 // state or GSTIN, whose tax the file sent across states) names no place of supply and no state
 // rather than one that contradicts its tax.
-PartyContext VoucherExport::get_party_context(const QString& party, const VoucherView& view) {
+PartyContext VoucherExport::get_party_context(const QString& party, const PartyDetails& posted,
+                                              bool interState) {
     PartyContext context;
-    const PartyDetails posted = voucher_party_details(books_, view);
     context.gstin = posted.gstin;
     QString type = gstTypeOf(party);
     if (type.isEmpty()) {
@@ -316,7 +321,6 @@ PartyContext VoucherExport::get_party_context(const QString& party, const Vouche
     }
     context.registrationType = type;
 
-    const bool interState = voucher_inter_state(books_, view);
     context.state = posted.state;
     if (context.state.isEmpty() && context.gstin.size() >= 2)
         context.state = state_for_code(context.gstin.left(2));
@@ -340,9 +344,26 @@ PartyContext VoucherExport::get_party_context(const QString& party, const Vouche
     return context;
 }
 
+const PartyContext& VoucherExport::partyContext(const QString& party, const VoucherView& view) {
+    const PartyDetails posted = voucher_party_details(books_, view);
+    const bool interState = voucher_inter_state(books_, view);
+    QString key;
+    key.reserve(party.size() + posted.state.size() + posted.gstin.size() + 3);
+    key += party;
+    key += QLatin1Char('\n');
+    key += posted.state;
+    key += QLatin1Char('\n');
+    key += posted.gstin;
+    key += interState ? QLatin1Char('I') : QLatin1Char('C');
+    auto it = contexts_.find(key);
+    if (it == contexts_.end())
+        it = contexts_.insert(key, get_party_context(party, posted, interState));
+    return *it;
+}
+
 void VoucherExport::add_voucher_party_details(XmlStream& voucher, const QString& party,
                                               const VoucherView& view, bool saleSide) {
-    const PartyContext context = get_party_context(party, view);
+    const PartyContext& context = partyContext(party, view);
     voucher.leaf("PARTYNAME", party);
     voucher.leaf("GSTREGISTRATIONTYPE", context.registrationType);
     if (!context.state.isEmpty()) voucher.leaf("STATENAME", context.state);
