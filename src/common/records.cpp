@@ -91,6 +91,8 @@ QVariantMap toMap(const SaleRecord& r) {
     m.insert(QStringLiteral("narration"), r.narration);
     m.insert(QStringLiteral("settlement_ledger"), r.settlement_ledger);
     m.insert(QStringLiteral("gst_split"), r.gst_split);
+    m.insert(QStringLiteral("party_state"), r.party_state);
+    m.insert(QStringLiteral("party_gstin"), r.party_gstin);
     return m;
 }
 
@@ -106,7 +108,9 @@ QVariantMap toMap(const PurchaseRecord& r) {
             {QStringLiteral("items"), r.items},
             {QStringLiteral("narration"), r.narration},
             {QStringLiteral("settlement_ledger"), r.settlement_ledger},
-            {QStringLiteral("gst_split"), r.gst_split}};
+            {QStringLiteral("gst_split"), r.gst_split},
+            {QStringLiteral("party_state"), r.party_state},
+            {QStringLiteral("party_gstin"), r.party_gstin}};
 }
 
 namespace {
@@ -129,6 +133,8 @@ QVariantMap noteMap(const Note& r, const QString& partyKey, const QVariant& part
     m.insert(QStringLiteral("original_invoice_date"), r.original_invoice_date);
     m.insert(QStringLiteral("settlement_ledger"), r.settlement_ledger);
     m.insert(QStringLiteral("gst_split"), r.gst_split);
+    m.insert(QStringLiteral("party_state"), r.party_state);
+    m.insert(QStringLiteral("party_gstin"), r.party_gstin);
     return m;
 }
 

@@ -95,6 +95,12 @@ struct SaleRecord {
     // Where the GST went when the voucher was saved: "IGST" or "CGST_SGST" (voucher_entries.h).
     // No value only in a hand-edited file; its readers then take the party master's split.
     QVariant gst_split;
+    // The party's state and GSTIN as its master held them when the voucher was saved (empty
+    // text for a party without a ledger), so that the export names the state the voucher was
+    // taxed under after the party moved. No value only in a hand-edited file; its readers then
+    // take the party master's.
+    QVariant party_state;
+    QVariant party_gstin;
     QVariantMap extra;
 };
 
@@ -112,6 +118,8 @@ struct PurchaseRecord {
     QVariant narration{QStringLiteral("")};
     QVariant settlement_ledger;
     QVariant gst_split;
+    QVariant party_state;
+    QVariant party_gstin;
 };
 
 struct DebitNoteRecord {
@@ -130,6 +138,8 @@ struct DebitNoteRecord {
     QVariant original_invoice_date{QStringLiteral("")};
     QVariant settlement_ledger;
     QVariant gst_split;
+    QVariant party_state;
+    QVariant party_gstin;
     QVariantMap extra;
 };
 
@@ -149,6 +159,8 @@ struct CreditNoteRecord {
     QVariant original_invoice_date{QStringLiteral("")};
     QVariant settlement_ledger;
     QVariant gst_split;
+    QVariant party_state;
+    QVariant party_gstin;
     QVariantMap extra;
 };
 

@@ -1127,6 +1127,7 @@ ImportResult import_tally_vouchers_file(Books& books, const QString& path,
                         sale->round_off = columns.roundOff;
                         sale->narration = QStringLiteral("");
                         sale->gst_split = importedGstSplit(books, v, columns.party);
+                        keep_party_details(books, *sale, columns.party);
                         postImported(books, *sale, v.number);
                         books.sales.push_back(std::move(sale));
                         ++result.sales_added;
@@ -1144,6 +1145,7 @@ ImportResult import_tally_vouchers_file(Books& books, const QString& path,
                         purchase->round_off = columns.roundOff;
                         purchase->narration = QStringLiteral("");
                         purchase->gst_split = importedGstSplit(books, v, columns.party);
+                        keep_party_details(books, *purchase, columns.party);
                         postImported(books, *purchase, v.number);
                         books.purchases.push_back(std::move(purchase));
                         ++result.purchases_added;

@@ -6,6 +6,7 @@
 
 #include "common/errors.h"
 #include "common/records.h"
+#include "common/state_codes.h"
 #include "interchange/beside_window.h"
 #include "interchange/tally_common.h"
 #include "interchange/tally_entries.h"
@@ -76,10 +77,13 @@ void putHex(char* out, const QByteArray& bytes) {
     }
 }
 
+// The party of an invoice as the voucher was taxed: its GSTIN and state as the voucher keeps
+// them, and the place of supply its tax entries say (empty: none is written).
 struct PartyContext {
     QString gstin;
     QString registrationType;
     QString state;
+    QString placeOfSupply;
 };
 
 // A ledger as the books' entries name it: the record when the books have one by that name,
@@ -152,6 +156,7 @@ public:
           firm_(firm),
           md5_(QCryptographicHash::Md5) {
         taxUnit_ = firm_.state + QStringLiteral(" Registration");
+        firmCode_ = books.firmStateCode();
         sales_ = postingAccount(VoucherKind::Sales, QStringLiteral("SALES"));
         purchase_ = postingAccount(VoucherKind::Purchase, QStringLiteral("PURCHASE"));
     }
@@ -182,10 +187,15 @@ private:
     XmlStream& voucher(const VoucherType& type, const QVariant& number, const QVariant& date,
                        const char* view);
     void set_remote_id(XmlStream& voucher, const VoucherType& type, const QVariant& number);
-    PartyContext get_party_context(const QString& party) const;
-    // The party context of a party name, worked out once per export.
-    const PartyContext& partyContext(const QString& party);
-    void add_voucher_party_details(XmlStream& voucher, const QString& party, bool saleSide);
+    PartyContext get_party_context(const QString& party, const PartyDetails& posted,
+                                   bool interState);
+    // The context of a voucher, worked out once per export for each party, kept state and
+    // GSTIN, and split.
+    const PartyContext& partyContext(const QString& party, const VoucherView& view);
+    // The registration type of a party name (its master's, now), worked out once per export.
+    const QString& gstTypeOf(const QString& party);
+    void add_voucher_party_details(XmlStream& voucher, const QString& party,
+                                   const VoucherView& view, bool saleSide);
     void add_accounting_voucher_header(XmlStream& voucher, const QString& party) const;
     void add_journal_voucher_header(XmlStream& voucher) const;
     static void addNarrationFromItems(XmlStream& voucher, const QVariant& items);
@@ -222,7 +232,9 @@ private:
     PostingAccount purchase_;
     QString date_;
     QCryptographicHash md5_;
-    QHash<QString, PartyContext> parties_;
+    QString firmCode_;
+    QHash<QString, QString> gstTypes_;
+    QHash<QString, PartyContext> contexts_;
     QHash<QString, LineItem> lineItems_;
     QHash<QString, LedgerKey> ledgerKeys_;
 };
@@ -279,11 +291,26 @@ void VoucherExport::set_remote_id(XmlStream& voucher, const VoucherType& type,
     voucher.leaf("REMOTEALTKEY", remoteId);
 }
 
-PartyContext VoucherExport::get_party_context(const QString& party) const {
+const QString& VoucherExport::gstTypeOf(const QString& party) {
+    auto it = gstTypes_.find(party);
+    if (it == gstTypes_.end()) {
+        const LedgerPtr ledger = books_.find_ledger_by_name(party);
+        it = gstTypes_.insert(party, ledger ? textOf(ledger->gst_type).trimmed() : QString());
+    }
+    return *it;
+}
+
+// The party as the voucher was taxed: the GSTIN and state it was saved with (a party that has
+// moved since keeps, on its old vouchers, the state they were taxed under), and the place of
+// supply that its tax entries say: the firm's own state for CGST and SGST, the party's other
+// state for IGST. An IGST voucher whose party kept no other state (a party imported without
+// state or GSTIN, whose tax the file sent across states) names no place of supply and no state
+// rather than one that contradicts its tax.
+PartyContext VoucherExport::get_party_context(const QString& party, const PartyDetails& posted,
+                                              bool interState) {
     PartyContext context;
-    const LedgerPtr ledger = books_.find_ledger_by_name(party);
-    if (ledger) context.gstin = textOf(ledger->gst_number).trimmed();
-    QString type = ledger ? textOf(ledger->gst_type).trimmed() : QString();
+    context.gstin = posted.gstin;
+    QString type = gstTypeOf(party);
     if (type.isEmpty()) {
         type = context.gstin.isEmpty() ? QStringLiteral("Unregistered/Consumer")
                                        : QStringLiteral("Regular");
@@ -293,34 +320,55 @@ PartyContext VoucherExport::get_party_context(const QString& party) const {
         type = QStringLiteral("Unregistered/Consumer");
     }
     context.registrationType = type;
-    context.state = ledger ? textOf(ledger->state).trimmed() : QString();
-    if (context.state.isEmpty()) {
-        QString code = QStringLiteral("08");
-        if (context.gstin.size() >= 2) {
-            code = context.gstin.left(2);
-        } else if (firm_.gstin.size() >= 2) {
-            code = firm_.gstin.left(2);
-        }
-        context.state = state_for_code(code);
+
+    context.state = posted.state;
+    if (context.state.isEmpty() && context.gstin.size() >= 2)
+        context.state = state_for_code(context.gstin.left(2));
+    if (!interState) {
         if (context.state.isEmpty()) context.state = firm_.state;
+        context.placeOfSupply = firm_.state;
+        return context;
     }
+    // Across states: the state by which the split went (the GSTIN's code first, as the split
+    // reads it), else the state name kept, whichever names a state other than the firm's.
+    for (const QString& code :
+         {stateCodeOf(posted.gstin, QString()), stateCodeForName(posted.state)}) {
+        if (code.isEmpty() || code == firmCode_) continue;
+        const QString name = state_for_code(code);
+        if (name.isEmpty()) continue;
+        context.placeOfSupply = name;
+        break;
+    }
+    if (context.placeOfSupply.isEmpty() && stateCodeForName(context.state) == firmCode_)
+        context.state.clear();
     return context;
 }
 
-const PartyContext& VoucherExport::partyContext(const QString& party) {
-    auto it = parties_.find(party);
-    if (it == parties_.end()) it = parties_.insert(party, get_party_context(party));
+const PartyContext& VoucherExport::partyContext(const QString& party, const VoucherView& view) {
+    const PartyDetails posted = voucher_party_details(books_, view);
+    const bool interState = voucher_inter_state(books_, view);
+    QString key;
+    key.reserve(party.size() + posted.state.size() + posted.gstin.size() + 3);
+    key += party;
+    key += QLatin1Char('\n');
+    key += posted.state;
+    key += QLatin1Char('\n');
+    key += posted.gstin;
+    key += interState ? QLatin1Char('I') : QLatin1Char('C');
+    auto it = contexts_.find(key);
+    if (it == contexts_.end())
+        it = contexts_.insert(key, get_party_context(party, posted, interState));
     return *it;
 }
 
 void VoucherExport::add_voucher_party_details(XmlStream& voucher, const QString& party,
-                                              bool saleSide) {
-    const PartyContext& context = partyContext(party);
+                                              const VoucherView& view, bool saleSide) {
+    const PartyContext& context = partyContext(party, view);
     voucher.leaf("PARTYNAME", party);
     voucher.leaf("GSTREGISTRATIONTYPE", context.registrationType);
-    voucher.leaf("STATENAME", context.state);
+    if (!context.state.isEmpty()) voucher.leaf("STATENAME", context.state);
     voucher.leaf("COUNTRYOFRESIDENCE", "India");
-    voucher.leaf("PLACEOFSUPPLY", context.state);
+    if (!context.placeOfSupply.isEmpty()) voucher.leaf("PLACEOFSUPPLY", context.placeOfSupply);
     voucher.leaf("GSTOVRDNTAXABILITY", "Taxable");
     voucher.leaf("GSTOVRDNTYPEOFSUPPLY", "Goods");
     if (!context.gstin.isEmpty()) voucher.leaf("PARTYGSTIN", context.gstin);
@@ -451,7 +499,7 @@ void VoucherExport::sale(const SaleRecord& s) {
     const VoucherView view = view_of(s);
     XmlStream& v = voucher(kSalesType, s.invoice_no, s.date, kInvoiceView);
     v.leaf("PARTYLEDGERNAME", partyLedgerOf(view, party));
-    add_voucher_party_details(v, party, true);
+    add_voucher_party_details(v, party, view, true);
     addNarrationFromItems(v, s.items);
     invoiceEntries(v, view, parse_sales_items(s.items), sales_, false, party, textOf(s.invoice_no));
     out_.endMessage();
@@ -462,7 +510,7 @@ void VoucherExport::purchase(const PurchaseRecord& p) {
     const VoucherView view = view_of(p);
     XmlStream& v = voucher(kPurchaseType, p.invoice_no, p.date, kInvoiceView);
     v.leaf("PARTYLEDGERNAME", partyLedgerOf(view, party));
-    add_voucher_party_details(v, party, false);
+    add_voucher_party_details(v, party, view, false);
     addNarrationFromItems(v, p.items);
     const QString bill = textOf(p.invoice_no).trimmed();
     if (!bill.isEmpty()) {
@@ -481,7 +529,7 @@ void VoucherExport::debitNote(const DebitNoteRecord& n) {
     XmlStream& v = voucher(kDebitNoteType, n.note_no, n.date, kInvoiceView);
     addNarrationFromItems(v, n.items);
     v.leaf("PARTYLEDGERNAME", partyLedgerOf(view, party));
-    add_voucher_party_details(v, party, false);
+    add_voucher_party_details(v, party, view, false);
     invoiceEntries(v, view, parse_sales_items(n.items), purchase_, false, party, textOf(n.note_no));
     out_.endMessage();
 }
@@ -493,7 +541,7 @@ void VoucherExport::creditNote(const CreditNoteRecord& n) {
     XmlStream& v = voucher(kCreditNoteType, n.note_no, n.date, kInvoiceView);
     addNarrationFromItems(v, n.items);
     v.leaf("PARTYLEDGERNAME", partyLedgerOf(view, party));
-    add_voucher_party_details(v, party, true);
+    add_voucher_party_details(v, party, view, true);
     invoiceEntries(v, view, parse_sales_items(n.items), sales_, true, party, textOf(n.note_no));
     out_.endMessage();
 }

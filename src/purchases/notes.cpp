@@ -207,6 +207,7 @@ SavedNote save_note(Books& books, NoteKind kind, const NoteDraft& draft) {
             rec->supplier = party;
             if (!settlement.isEmpty()) rec->settlement_ledger = settlement;
             rec->gst_split = split;
+            keep_party_details(books, *rec, party);
             require_within_bounds(*rec);
             books.post_entries(voucher_entries(books, *rec));
             books.debit_notes.push_back(rec);
@@ -216,6 +217,7 @@ SavedNote save_note(Books& books, NoteKind kind, const NoteDraft& draft) {
             rec->customer = party;
             if (!settlement.isEmpty()) rec->settlement_ledger = settlement;
             rec->gst_split = split;
+            keep_party_details(books, *rec, party);
             require_within_bounds(*rec);
             books.post_entries(voucher_entries(books, *rec));
             books.credit_notes.push_back(rec);

@@ -243,8 +243,10 @@ PurchasePtr save_purchase_voucher(Books& books, const PurchaseDraft& draft) {
                     QStringLiteral("The ledger for the %1 side of the bill is missing").arg(mode));
             record->settlement_ledger = settlement;
         }
-        // The split the supplier's master gives now is the one the bill keeps.
+        // The split the supplier's master gives now is the one the bill keeps, with the state
+        // and GSTIN it was decided by.
         record->gst_split = gst_split_for_party(books, supplier);
+        keep_party_details(books, *record, supplier);
         require_within_bounds(*record);
         books.post_entries(voucher_entries(books, *record));
         books.purchases.push_back(record);

@@ -203,8 +203,10 @@ void post_sale(Books& books, const SaleDraft& draft, SaleRecord record) {
                             QStringLiteral(" side of invoice ") + number + QStringLiteral("."));
         record.settlement_ledger = settlement;
     }
-    // The split the customer's master gives now is the one the sale keeps.
+    // The split the customer's master gives now is the one the sale keeps, with the state and
+    // GSTIN it was decided by.
     record.gst_split = gst_split_for_party(books, record.customer);
+    keep_party_details(books, record, record.customer);
     books.post_entries(voucher_entries(books, record));
 
     const QString date = textOf(record.date);

@@ -59,6 +59,8 @@ inline const Column<SaleRecord> kSaleColumns[] = {
     {"narration", &SaleRecord::narration},
     {"settlement_ledger", &SaleRecord::settlement_ledger},
     {"gst_split", &SaleRecord::gst_split},
+    {"party_state", &SaleRecord::party_state},
+    {"party_gstin", &SaleRecord::party_gstin},
 };
 
 inline const Column<PurchaseRecord> kPurchaseColumns[] = {
@@ -74,6 +76,8 @@ inline const Column<PurchaseRecord> kPurchaseColumns[] = {
     {"narration", &PurchaseRecord::narration},
     {"settlement_ledger", &PurchaseRecord::settlement_ledger},
     {"gst_split", &PurchaseRecord::gst_split},
+    {"party_state", &PurchaseRecord::party_state},
+    {"party_gstin", &PurchaseRecord::party_gstin},
 };
 
 inline const Column<DebitNoteRecord> kDebitNoteColumns[] = {
@@ -91,6 +95,8 @@ inline const Column<DebitNoteRecord> kDebitNoteColumns[] = {
     {"original_invoice_date", &DebitNoteRecord::original_invoice_date},
     {"settlement_ledger", &DebitNoteRecord::settlement_ledger},
     {"gst_split", &DebitNoteRecord::gst_split},
+    {"party_state", &DebitNoteRecord::party_state},
+    {"party_gstin", &DebitNoteRecord::party_gstin},
 };
 
 inline const Column<CreditNoteRecord> kCreditNoteColumns[] = {
@@ -108,6 +114,8 @@ inline const Column<CreditNoteRecord> kCreditNoteColumns[] = {
     {"original_invoice_date", &CreditNoteRecord::original_invoice_date},
     {"settlement_ledger", &CreditNoteRecord::settlement_ledger},
     {"gst_split", &CreditNoteRecord::gst_split},
+    {"party_state", &CreditNoteRecord::party_state},
+    {"party_gstin", &CreditNoteRecord::party_gstin},
 };
 
 inline const Column<ReceiptRecord> kReceiptColumns[] = {
@@ -164,7 +172,9 @@ inline bool repeatsDownTheList(const char* column) {
                                              "hsn_code",
                                              "bank_branch",
                                              "original_invoice_date",
-                                             "gst_split"};
+                                             "gst_split",
+                                             "party_state",
+                                             "party_gstin"};
     for (const char* name : kRepeating) {
         if (qstrcmp(name, column) == 0) return true;
     }

@@ -757,6 +757,9 @@ void createTables(Database& db, const QString& firm_state_code, bool commit) {
             fillGstSplit(db, split.table, split.party, firm_state_code);
         }
     }
+    // The party's state and GSTIN each voucher was saved under, so that its export names the
+    // state it was taxed under after the party moved.
+    addPostedPartyColumns(db);
     for (const char* sql : kCreateIndexes) db.execute(QString::fromLatin1(sql));
 
     // 9. Announcements, seeded whenever the table is empty.
@@ -819,8 +822,9 @@ QSet<QString> upgradeAddedColumns(const char* table) {
     }
     if (t == tables::kInventory) return {QStringLiteral("track_serials")};
     if (t == tables::kSales || t == tables::kPurchases) {
-        return {QStringLiteral("round_off"), QStringLiteral("narration"),
-                QStringLiteral("settlement_ledger"), QStringLiteral("gst_split")};
+        return {QStringLiteral("round_off"),         QStringLiteral("narration"),
+                QStringLiteral("settlement_ledger"), QStringLiteral("gst_split"),
+                QStringLiteral("party_state"),       QStringLiteral("party_gstin")};
     }
     if (t == tables::kDebitNotes || t == tables::kCreditNotes) {
         return {QStringLiteral("note_no"),
@@ -831,7 +835,9 @@ QSet<QString> upgradeAddedColumns(const char* table) {
                 QStringLiteral("original_invoice_no"),
                 QStringLiteral("original_invoice_date"),
                 QStringLiteral("settlement_ledger"),
-                QStringLiteral("gst_split")};
+                QStringLiteral("gst_split"),
+                QStringLiteral("party_state"),
+                QStringLiteral("party_gstin")};
     }
     return {};
 }

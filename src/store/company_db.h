@@ -117,6 +117,11 @@ void createTables(Database& db, const QString& firm_state_code, bool commit = tr
 // firm's state code.
 bool upgradeNeedsFirmState(Database& db);
 
+// One step of createTables: adds `party_state` and `party_gstin` to the sales, purchase and note
+// tables, and gives the rows of an older file their party master's state and GSTIN, once. Needs
+// no firm state.
+void addPostedPartyColumns(Database& db);
+
 // Older files call the purchase price `sale_price`: add `purchase_price` and copy the values
 // over (the old column stays). Errors are logged and ignored; nothing is half done. With
 // `commit` false it joins the caller's open transaction and errors are thrown to the caller.

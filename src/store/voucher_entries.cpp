@@ -554,6 +554,18 @@ bool voucher_inter_state(const Books& books, const QVariant& gst_split,
     return is_inter_state(books, party_name);
 }
 
+PartyDetails party_details_now(const Books& books, const QVariant& party_name) {
+    const LedgerPtr party = books.find_ledger_by_name(party_name);
+    if (!party) return {};
+    return {textOf(party->state).trimmed(), textOf(party->gst_number).trimmed()};
+}
+
+PartyDetails voucher_party_details(const Books& books, const VoucherView& v) {
+    if (!v.party_state.isValid() && !v.party_gstin.isValid())
+        return party_details_now(books, v.party);
+    return {textOf(v.party_state).trimmed(), textOf(v.party_gstin).trimmed()};
+}
+
 namespace {
 
 VoucherEntries entriesOf(const Books& books, const VoucherView& v, bool withStock) {
@@ -628,6 +640,8 @@ VoucherView view_of(const SaleRecord& r) {
     v.net = r.total_amount;
     v.items = r.items;
     v.gst_split = r.gst_split;
+    v.party_state = r.party_state;
+    v.party_gstin = r.party_gstin;
     return v;
 }
 
@@ -644,6 +658,8 @@ VoucherView view_of(const PurchaseRecord& r) {
     v.net = r.net_amount;
     v.items = r.items;
     v.gst_split = r.gst_split;
+    v.party_state = r.party_state;
+    v.party_gstin = r.party_gstin;
     return v;
 }
 
@@ -663,6 +679,8 @@ VoucherView noteView(const Note& r, VoucherKind kind, const QVariant& party) {
     v.net = r.net_amount;
     v.items = r.items;
     v.gst_split = r.gst_split;
+    v.party_state = r.party_state;
+    v.party_gstin = r.party_gstin;
     return v;
 }
 
@@ -737,6 +755,8 @@ VoucherView view_of(VoucherKind kind, const QVariantMap& row) {
     v.date = col("date");
     v.settlement = col("settlement_ledger");
     v.gst_split = col("gst_split");
+    v.party_state = col("party_state");
+    v.party_gstin = col("party_gstin");
     v.taxable = col("taxable_amount");
     v.gst = col("gst_amount");
     v.items = col("items");

@@ -141,7 +141,9 @@ struct VoucherView {
     QVariant gst;
     QVariant net;
     QVariant items;
-    QVariant gst_split;     // as stored; see voucher_inter_state
+    QVariant gst_split;    // as stored; see voucher_inter_state
+    QVariant party_state;  // as stored; see voucher_party_details
+    QVariant party_gstin;
     QVariant debit_ledger;  // receipt: deposit_to; payment: pay_to; journal: debit_ledger
     QVariant
         credit_ledger;  // receipt: received_from; payment: payment_from; journal: credit_ledger
@@ -238,6 +240,28 @@ QString gst_split_for_party(const Books& books, const QVariant& party_name);
 bool voucher_inter_state(const Books& books, const QVariant& gst_split, const QVariant& party_name);
 inline bool voucher_inter_state(const Books& books, const VoucherView& v) {
     return voucher_inter_state(books, v.gst_split, v.party);
+}
+
+// The party's state and GSTIN as a sale, purchase or note keeps them (`party_state`,
+// `party_gstin`): what its party's master held when it was saved, beside the split that decided
+// (gst_split), so that a later move of the party changes neither what the voucher posted nor the
+// state its export names. Texts trimmed.
+struct PartyDetails {
+    QString state;
+    QString gstin;
+};
+// The party's master now: what a voucher of the party saved now keeps; empty texts for a party
+// no ledger stands for.
+PartyDetails party_details_now(const Books& books, const QVariant& party_name);
+// A stored voucher's: as it keeps them, or for a row that keeps neither (no value, as a
+// hand-edited file may have), its party master's now.
+PartyDetails voucher_party_details(const Books& books, const VoucherView& v);
+// Gives a voucher saved now its party's state and GSTIN (party_details_now).
+template <class R>
+void keep_party_details(const Books& books, R& record, const QVariant& party_name) {
+    const PartyDetails now = party_details_now(books, party_name);
+    record.party_state = now.state;
+    record.party_gstin = now.gstin;
 }
 
 }  // namespace zubo

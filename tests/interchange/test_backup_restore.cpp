@@ -330,6 +330,11 @@ TEST_F(BackupRestoreTest, OlderFileLackingOnlyTheUpgradesColumnsRestoresUpgraded
     for (const PurchasePtr& p : b.purchases)
         splits << textOf(p->invoice_no) + '=' + textOf(p->gst_split);
     EXPECT_EQ(splits, (QStringList{"INV-001=CGST_SGST", "T-9=CGST_SGST", "B-77=IGST"}));
+    // And the GSTIN of that master, kept beside the split.
+    QStringList gstins;
+    for (const SalePtr& s : b.sales) gstins << textOf(s->party_gstin);
+    for (const PurchasePtr& p : b.purchases) gstins << textOf(p->party_gstin);
+    EXPECT_EQ(gstins, (QStringList{"08ABCDE1234F1Z5", "08ABCDE1234F1Z5", "27PQRSX6789L1Z2"}));
 }
 
 TEST_F(BackupRestoreTest, KeysPlainFilesAndOtherInstallations) {

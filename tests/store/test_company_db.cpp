@@ -192,18 +192,19 @@ TEST_F(BooksTest, FirstStartCreatesAnEncryptedFileWithTheFullSchema) {
         {"stock_journals", "id voucher_no date narration consumption_items production_items"},
         {"sales",
          "id invoice_no customer taxable_amount gst_amount total_amount date items "
-         "payment_mode round_off narration settlement_ledger gst_split"},
+         "payment_mode round_off narration settlement_ledger gst_split party_state party_gstin"},
         {"purchases",
          "id invoice_no supplier payment_mode date taxable_amount gst_amount "
-         "net_amount items round_off narration settlement_ledger gst_split"},
+         "net_amount items round_off narration settlement_ledger gst_split party_state "
+         "party_gstin"},
         {"debit_notes",
          "id note_no supplier mode date taxable_amount gst_amount round_off "
          "net_amount items narration original_invoice_no original_invoice_date "
-         "settlement_ledger gst_split"},
+         "settlement_ledger gst_split party_state party_gstin"},
         {"credit_notes",
          "id note_no customer mode date taxable_amount gst_amount round_off "
          "net_amount items narration original_invoice_no original_invoice_date "
-         "settlement_ledger gst_split"},
+         "settlement_ledger gst_split party_state party_gstin"},
         {"announcements", "id title message date type"},
     };
     for (const Row& row : rows)
