@@ -242,10 +242,12 @@ NoteDocument fromBooks(const Books& books, NoteKind kind, const Record& note,
     in.net_amount = note.net_amount;
     in.original_invoice_no = note.original_invoice_no;
     in.original_invoice_date = note.original_invoice_date;
-    // The ledger the postings used, so the printed split and labels are the posted ones.
+    // The ledger the postings used, so the printed split and labels are the posted ones, with
+    // the state and GSTIN the note was saved with.
     const QString partyName = textOf(party).trimmed();
     if (!partyName.isEmpty()) {
-        if (const LedgerPtr ledger = books.find_ledger_by_name(partyName)) in.party = *ledger;
+        if (const LedgerPtr ledger = books.find_ledger_by_name(partyName))
+            in.party = party_as_kept(*ledger, view_of(note));
     }
     // The split the note posted, as it keeps it, whatever the party's master says now.
     in.inter_state = voucher_inter_state(books, note.gst_split, partyName);

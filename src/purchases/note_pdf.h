@@ -32,7 +32,8 @@ struct NoteDocument {
     QVariant note_no, date, mode, party_name;
     QVariant taxable_amount, gst_amount, net_amount;
     QVariant original_invoice_no, original_invoice_date;
-    // The party's ledger; no value without one.
+    // The party's ledger, with the state and GSTIN the note keeps (party_as_kept); no value
+    // without one.
     std::optional<LedgerRecord> party;
     // _parse_saved_note_items of the record's items; an empty list prints one "N/A" line.
     std::vector<NoteDocumentLine> lines;

@@ -196,11 +196,12 @@ PurchaseInvoice purchase_invoice_from_books(const Books& books, const PurchaseRe
     PurchaseInvoice in;
     in.firm = books.user;
     in.record = purchase;
-    // The ledger the postings used, so the printed split and labels are the posted ones.
+    // The ledger the postings used, so the printed split and labels are the posted ones, with
+    // the state and GSTIN the bill was saved with.
     const QString supplierName = textOf(purchase.supplier).trimmed();
     if (!supplierName.isEmpty()) {
         if (const LedgerPtr supplier = books.find_ledger_by_name(supplierName)) {
-            in.supplier = *supplier;
+            in.supplier = party_as_kept(*supplier, view_of(purchase));
         }
     }
     // The split the bill posted, as it keeps it, whatever the party's master says now.

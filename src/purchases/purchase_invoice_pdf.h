@@ -37,7 +37,8 @@ struct PurchaseInvoice {
     QVariantMap firm;
     // invoice_no, supplier, payment_mode, date, the stored totals.
     PurchaseRecord record;
-    // The supplier's ledger; no value for an empty name or one without a ledger.
+    // The supplier's ledger, with the state and GSTIN the bill keeps (party_as_kept); no value
+    // for an empty name or one without a ledger.
     std::optional<LedgerRecord> supplier;
     // parse_purchase_lines of the record's items, each with its stock item; when they fall short
     // of the stored taxable value (a bill taken from Tally), one "unitemised" row more for the

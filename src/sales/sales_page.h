@@ -116,9 +116,9 @@ public:
     // Writes the tax invoice of the page's lines and date into Documents and opens it. A test may
     // replace it with generate_pdf_hook. Every failure passes to the caller, which says what was
     // saved first: zubo::DocumentNotWritten and zubo::DocumentNotOpened name the file.
-    // `gst_split` is the stored sale's (see tax_invoice_from_books).
-    void generate_pdf(const QString& invoice_no, const zubo::LedgerPtr& customer, double taxable,
-                      double gst, double net, const QVariant& gst_split, bool open_file = true);
+    // The figures, split and party details are the stored sale's (see tax_invoice_from_books).
+    void generate_pdf(const QString& invoice_no, const zubo::LedgerPtr& customer,
+                      const zubo::SaleRecord& sale, bool open_file = true);
     std::function<void(SalesVoucherWidget&, const QString& invoice_no,
                        const zubo::LedgerPtr& customer, double taxable, double gst, double net,
                        bool open_file)>

@@ -47,18 +47,19 @@ QString SalesVoucherWidget::format_sale_item_summary(const zubo::SaleLineRecord&
 }
 
 void SalesVoucherWidget::generate_pdf(const QString& invoice_no_text,
-                                      const zubo::LedgerPtr& customer, double taxable, double gst,
-                                      double net, const QVariant& gst_split, bool open_file) {
+                                      const zubo::LedgerPtr& customer, const zubo::SaleRecord& sale,
+                                      bool open_file) {
     if (generate_pdf_hook) {
-        generate_pdf_hook(*this, invoice_no_text, customer, taxable, gst, net, open_file);
+        generate_pdf_hook(*this, invoice_no_text, customer, zubo::numberOf(sale.taxable_amount),
+                          zubo::numberOf(sale.gst_amount), zubo::numberOf(sale.total_amount),
+                          open_file);
         return;
     }
     // The invoice of the page's lines and date with the stored figures: what was posted is what
     // is printed.
     const QDate date = sales_date ? sales_date->date() : QDate::currentDate();
-    const QString path = zubo::write_tax_invoice(
-        zubo::tax_invoice_from_books(dashboard->books(), invoice_no_text, customer, taxable, gst,
-                                     net, gst_split, sales_items, date));
+    const QString path = zubo::write_tax_invoice(zubo::tax_invoice_from_books(
+        dashboard->books(), invoice_no_text, customer, sale, sales_items, date));
     if (open_file) ui::open_generated_file(path);
 }
 
@@ -122,8 +123,7 @@ void SalesVoucherWidget::save_sales(bool print_pdf, bool confirm) {
     steps.print = [&] {
         generate_pdf(draft.invoice_no,
                      dashboard->books().resolve_ledger_from_combo_text(draft.customer_text),
-                     zubo::numberOf(stored->taxable_amount), zubo::numberOf(stored->gst_amount),
-                     zubo::numberOf(stored->total_amount), stored->gst_split);
+                     *stored);
     };
     if (!ui::save_voucher(this, ui::SaveKind::Sales, steps, print_pdf, confirm)) return;
 

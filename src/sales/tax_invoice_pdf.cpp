@@ -137,4 +137,14 @@ TaxInvoice tax_invoice_from_books(const Books& books, const QString& invoice_no,
     return invoice;
 }
 
+TaxInvoice tax_invoice_from_books(const Books& books, const QString& invoice_no,
+                                  const LedgerPtr& customer, const SaleRecord& sale,
+                                  const std::vector<SaleLineRecord>& lines, const QDate& date) {
+    TaxInvoice invoice = tax_invoice_from_books(
+        books, invoice_no, customer, numberOf(sale.taxable_amount), numberOf(sale.gst_amount),
+        numberOf(sale.total_amount), sale.gst_split, lines, date);
+    if (invoice.customer) invoice.customer = party_as_kept(*invoice.customer, view_of(sale));
+    return invoice;
+}
+
 }  // namespace zubo

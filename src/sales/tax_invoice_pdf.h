@@ -21,7 +21,8 @@ namespace zubo {
 struct TaxInvoice {
     // The session record: "firm_name", "gstin", "address", "state", "mobile".
     QVariantMap firm;
-    // No value for a cash sale or a party with no ledger.
+    // No value for a cash sale or a party with no ledger. A stored sale's has the state and
+    // GSTIN the sale keeps (party_as_kept).
     std::optional<LedgerRecord> customer;
     QString invoice_no;
     QDate date;
@@ -61,13 +62,20 @@ QString write_tax_invoice(const TaxInvoice& invoice);
 TaxInvoice tax_invoice_from_books(const Books& books, const QString& invoice_no,
                                   const LedgerPtr& customer, double net,
                                   const std::vector<SaleLineRecord>& lines, const QDate& date);
-// The same with the stored sale's taxable value, GST and split (`gst_split`), for a reprint:
-// what was posted is printed even where the lines rebuilt from the items text say less (a sale
-// taken from Tally has none), and after the customer's state or GSTIN changed. A split of no
-// value takes the customer's master.
+// The same with a stored sale's taxable value, GST and split (`gst_split`): what was posted is
+// printed even where the lines rebuilt from the items text say less (a sale taken from Tally
+// has none), and after the customer's state or GSTIN changed. A split of no value takes the
+// customer's master. The customer's state and GSTIN are its master's now.
 TaxInvoice tax_invoice_from_books(const Books& books, const QString& invoice_no,
                                   const LedgerPtr& customer, double taxable, double gst, double net,
                                   const QVariant& gst_split,
+                                  const std::vector<SaleLineRecord>& lines, const QDate& date);
+// The invoice of a stored sale, for its print at the save and for a reprint: its figures and
+// split as above, and the customer's state and GSTIN as the sale keeps them (`party_state`,
+// `party_gstin`), so that a reprint after the customer moved names the state its tax was split
+// by; a sale that keeps neither takes the customer's master.
+TaxInvoice tax_invoice_from_books(const Books& books, const QString& invoice_no,
+                                  const LedgerPtr& customer, const SaleRecord& sale,
                                   const std::vector<SaleLineRecord>& lines, const QDate& date);
 
 }  // namespace zubo

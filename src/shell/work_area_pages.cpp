@@ -71,9 +71,7 @@ void reprintSale(DashboardWidget& area, const QString& invoice_no, bool open_fil
     page->sales_items = std::move(rows);
     const QDate date = QDate::fromString(zubo::textOf(sale->date), QStringLiteral("yyyy-MM-dd"));
     if (date.isValid() && page->sales_date) page->sales_date->setDate(date);
-    page->generate_pdf(invoice_no, customer, zubo::numberOf(sale->taxable_amount),
-                       zubo::numberOf(sale->gst_amount), zubo::numberOf(sale->total_amount),
-                       sale->gst_split, open_file);
+    page->generate_pdf(invoice_no, customer, *sale, open_file);
 }
 
 }  // namespace

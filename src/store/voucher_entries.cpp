@@ -560,10 +560,25 @@ PartyDetails party_details_now(const Books& books, const QVariant& party_name) {
     return {textOf(party->state).trimmed(), textOf(party->gst_number).trimmed()};
 }
 
+namespace {
+
+bool keepsPartyDetails(const VoucherView& v) {
+    return v.party_state.isValid() || v.party_gstin.isValid();
+}
+
+}  // namespace
+
 PartyDetails voucher_party_details(const Books& books, const VoucherView& v) {
-    if (!v.party_state.isValid() && !v.party_gstin.isValid())
-        return party_details_now(books, v.party);
+    if (!keepsPartyDetails(v)) return party_details_now(books, v.party);
     return {textOf(v.party_state).trimmed(), textOf(v.party_gstin).trimmed()};
+}
+
+LedgerRecord party_as_kept(LedgerRecord party, const VoucherView& v) {
+    if (keepsPartyDetails(v)) {
+        party.state = textOf(v.party_state).trimmed();
+        party.gst_number = textOf(v.party_gstin).trimmed();
+    }
+    return party;
 }
 
 namespace {

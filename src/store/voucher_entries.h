@@ -256,6 +256,11 @@ PartyDetails party_details_now(const Books& books, const QVariant& party_name);
 // A stored voucher's: as it keeps them, or for a row that keeps neither (no value, as a
 // hand-edited file may have), its party master's now.
 PartyDetails voucher_party_details(const Books& books, const VoucherView& v);
+// The party's ledger as a stored voucher prints it: the master's record with the state and
+// GSTIN the voucher keeps in place of the master's now, so that a reprint after the party moved
+// names the state its tax lines were split by; the rest (name, address) as the master holds it.
+// A row that keeps neither prints the master as it is.
+LedgerRecord party_as_kept(LedgerRecord party, const VoucherView& v);
 // Gives a voucher saved now its party's state and GSTIN (party_details_now).
 template <class R>
 void keep_party_details(const Books& books, R& record, const QVariant& party_name) {

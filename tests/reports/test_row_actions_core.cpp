@@ -1,12 +1,22 @@
 // The row actions without a window: the kind each row-type alias names, the reprint reader of
-// a stored sale's items text, the sales of a batch period (table order, and the loaded list
-// when the table yields none) and the "Export Complete" texts.
+// a stored sale's items text, the party a reprint names after the party moved, the sales of a
+// batch period (table order, and the loaded list when the table yields none) and the "Export
+// Complete" texts.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <ostream>
+#include <tuple>
 
+#include "masters/ledger_saving.h"
+#include "pdf/recording_canvas.h"
+#include "purchases/note_pdf.h"
+#include "purchases/notes.h"
+#include "purchases/purchase_invoice_pdf.h"
+#include "purchases/purchase_voucher.h"
 #include "reports/row_actions.h"
+#include "sales/sales_saving.h"
+#include "sales/tax_invoice_pdf.h"
 #include "store/books_fixture.h"
 #include "support/qstring_printing.h"
 #include "support/voucher_rows.h"
@@ -180,6 +190,205 @@ TEST_F(ReprintReaderTest, CustomerByTrimmedExactName) {
     EXPECT_EQ(reprint_customer(*books_, QStringLiteral("Mehta Traders  ")), ledger);
     EXPECT_EQ(reprint_customer(*books_, QStringLiteral("mehta traders")), nullptr);
     EXPECT_EQ(reprint_customer(*books_, QString()), nullptr);
+}
+
+// A reprint names the party as the voucher was saved: after the party moved (its state and
+// GSTIN changed in its master) an old voucher still prints the GSTIN and state its CGST and SGST
+// or IGST were split by, in a later session too; a voucher saved after the move prints the new
+// ones, and a row that keeps neither (hand-edited) prints the master as it is.
+class ReprintPartyTest : public zubo::testing::BooksTest {
+protected:
+    const QVariantMap kFirm{{QStringLiteral("gstin"), QStringLiteral("08ABCDE1234F1Z5")},
+                            {QStringLiteral("state"), QStringLiteral("Rajasthan")}};
+    enum class Kind { Sale, Purchase, DebitNote, CreditNote };
+
+    Books& setUpBooks() {
+        Books& b = openBooks(kFirm);
+        for (const auto& [name, group, side] :
+             {std::tuple{"Rana & Sons", "Sundry Debtors", "DR"},
+              std::tuple{"Delhi Mills", "Sundry Creditors", "CR"}}) {
+            auto rec = std::make_shared<LedgerRecord>();
+            rec->name = QString::fromLatin1(name);
+            rec->group = QString::fromLatin1(group);
+            rec->opening_type = rec->closing_type = QString::fromLatin1(side);
+            rec->opening_amount = rec->closing_amount = 0.0;
+            rec->address = QStringLiteral("7 Tonk Road");
+            b.ledgers.push_back(rec);
+        }
+        b.save_ledgers_to_file();
+        auto pen = std::make_shared<InventoryItemRecord>();
+        pen->name = QStringLiteral("Pen");
+        pen->gst = QStringLiteral("18%");
+        pen->opening_qty = QStringLiteral("500.00");
+        b.inventory_items.push_back(pen);
+        b.save_inventory_to_file();
+        return b;
+    }
+
+    static void setMaster(Books& b, const QString& name, const char* gstin, const char* state) {
+        for (std::size_t i = 0; i < b.ledgers.size(); ++i) {
+            if (textOf(b.ledgers[i]->name) != name) continue;
+            auto changed = std::make_shared<LedgerRecord>(*b.ledgers[i]);
+            changed->gst_number = QString::fromLatin1(gstin);
+            changed->state = QString::fromLatin1(state);
+            masters::replace_ledger(b, static_cast<int>(i), changed);
+            return;
+        }
+        FAIL() << "no ledger " << name.toStdString();
+    }
+
+    static void save(Books& b, Kind kind, const QString& number, const QString& party) {
+        switch (kind) {
+            case Kind::Sale: {
+                SaleDraft d;
+                d.invoice_no = number;
+                d.customer_text = party;
+                d.date = QDate(2026, 6, 1);
+                SaleLineRecord line = make_sale_item_line(*b.inventory_items[0], 2, 100);
+                line.gst_rate = 18;
+                line.recompute();
+                d.lines = {line};
+                store_sale(b, d);
+                return;
+            }
+            case Kind::Purchase: {
+                PurchaseDraft d;
+                d.invoice_no = number;
+                d.supplier_text = party;
+                d.date = QDate(2026, 6, 1);
+                d.lines = {*make_purchase_item_line(b, QStringLiteral("Pen"), nullptr,
+                                                    QStringLiteral("2"), QStringLiteral("100"))};
+                save_purchase_voucher(b, d);
+                return;
+            }
+            case Kind::DebitNote:
+            case Kind::CreditNote: {
+                NoteDraft d;
+                d.note_no = number;
+                d.mode = QStringLiteral("Credit");
+                d.party_text = party;
+                d.date = QDate(2026, 6, 1);
+                d.lines = {NoteLineRecord::make(QStringLiteral("Pen"), 2, 100, 18)};
+                save_note(b, kind == Kind::DebitNote ? NoteKind::Debit : NoteKind::Credit, d);
+                return;
+            }
+        }
+    }
+
+    // The stored voucher drawn as the row action's reprint draws it: "<GSTIN line>|<place of
+    // supply>|<tax label of the line>".
+    static QString reprinted(const Books& b, Kind kind, const QString& number) {
+        pdf::RecordingCanvas canvas;
+        const auto find = [&](const auto& list, auto field) {
+            for (const auto& r : list)
+                if (textOf((*r).*field) == number) return r;
+            return std::decay_t<decltype(list.front())>();
+        };
+        switch (kind) {
+            case Kind::Sale: {
+                const SalePtr sale = find_stored_sale(b, number);
+                if (!sale) return QStringLiteral("<no sale>");
+                draw_tax_invoice(canvas, tax_invoice_from_books(
+                                             b, number, reprint_customer(b, sale->customer), *sale,
+                                             reprint_rows(b, *sale), QDate(2026, 6, 1)));
+                break;
+            }
+            case Kind::Purchase:
+                draw_purchase_invoice(canvas,
+                                      purchase_invoice_from_books(
+                                          b, *find(b.purchases, &PurchaseRecord::invoice_no)));
+                break;
+            case Kind::DebitNote:
+                draw_note(canvas, note_document_from_books(
+                                      b, *find(b.debit_notes, &DebitNoteRecord::note_no)));
+                break;
+            case Kind::CreditNote:
+                draw_note(canvas, note_document_from_books(
+                                      b, *find(b.credit_notes, &CreditNoteRecord::note_no)));
+                break;
+        }
+        QStringList out;
+        const pdf::PdfOp* gstin = canvas.findTextStartingWith(QStringLiteral("GSTIN/UIN: "), 1);
+        out << (gstin ? gstin->text : QStringLiteral("<no GSTIN>"));
+        QString place = QStringLiteral("<no place>");
+        for (const pdf::PdfOp& op : canvas.texts(1))
+            if (std::fabs(op.x - 140) < 1e-9 && std::fabs(op.y - 245) < 1e-9) place = op.text;
+        out << place;
+        const pdf::PdfOp* label = canvas.findTextStartingWith(QStringLiteral("(GST: "), 1);
+        out << (label ? label->text : QStringLiteral("<no label>"));
+        return out.join(QLatin1Char('|'));
+    }
+};
+
+TEST_F(ReprintPartyTest, AnOldVoucherPrintsThePartyItWasSavedWith) {
+    const struct {
+        const char* what;
+        Kind kind;
+        const char* party;
+        const char* table;
+        const char* numberColumn;
+        const char* oldGstin;
+        const char* oldState;
+        const char* newGstin;
+        const char* newState;
+        const char* printedBefore;
+        const char* printedAfter;
+    } rows[] = {
+        {"a sale whose customer moves to Maharashtra", Kind::Sale, "Rana & Sons", "sales",
+         "invoice_no", "08AAACR1234A1Z5", "Rajasthan", "27AAACR1234A1Z5", "Maharashtra",
+         "GSTIN/UIN: 08AAACR1234A1Z5|: RAJASTHAN|(GST: 9.0% + 9.0%)",
+         "GSTIN/UIN: 27AAACR1234A1Z5|: MAHARASHTRA|(GST: 18.0%)"},
+        {"a purchase whose supplier moves from Delhi to Rajasthan", Kind::Purchase, "Delhi Mills",
+         "purchases", "invoice_no", "07AAACD1234A1Z5", "Delhi", "08AAACD1234A1Z5", "Rajasthan",
+         "GSTIN/UIN: 07AAACD1234A1Z5|: DELHI|(GST: 18.0%)",
+         "GSTIN/UIN: 08AAACD1234A1Z5|: RAJASTHAN|(GST: 9.0% + 9.0%)"},
+        {"a debit note whose supplier moves to Rajasthan", Kind::DebitNote, "Delhi Mills",
+         "debit_notes", "note_no", "07AAACD1234A1Z5", "Delhi", "08AAACD1234A1Z5", "Rajasthan",
+         "GSTIN/UIN: 07AAACD1234A1Z5|: DELHI|(GST: 18.0%)",
+         "GSTIN/UIN: 08AAACD1234A1Z5|: RAJASTHAN|(GST: 9.0% + 9.0%)"},
+        {"a credit note whose customer moves to Maharashtra without a GSTIN", Kind::CreditNote,
+         "Rana & Sons", "credit_notes", "note_no", "08AAACR1234A1Z5", "Rajasthan", "",
+         "Maharashtra", "GSTIN/UIN: 08AAACR1234A1Z5|: RAJASTHAN|(GST: 9.0% + 9.0%)",
+         "GSTIN/UIN: N/A|: MAHARASHTRA|(GST: 18.0%)"},
+    };
+    Books* b = &setUpBooks();
+    int n = 0;
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        const QString party = QString::fromLatin1(row.party);
+        setMaster(*b, party, row.oldGstin, row.oldState);
+        const QString before = QString::fromUtf8(row.printedBefore);
+        const QString after = QString::fromUtf8(row.printedAfter);
+        const QString first = QStringLiteral("K-%1").arg(++n);
+        const QString second = QStringLiteral("K-%1").arg(++n);
+
+        save(*b, row.kind, first, party);
+        EXPECT_EQ(reprinted(*b, row.kind, first), before) << "printed at the save";
+        setMaster(*b, party, row.newGstin, row.newState);
+        EXPECT_EQ(reprinted(*b, row.kind, first), before) << "after the move";
+        save(*b, row.kind, second, party);
+        EXPECT_EQ(reprinted(*b, row.kind, second), after) << "saved after the move";
+
+        // A later session reads what the file keeps; a row that keeps neither (hand-edited)
+        // prints the master as it is now, its tax split unchanged.
+        closeBooks();
+        {
+            const auto db = rawKeyed();
+            db->execute(
+                QStringLiteral("UPDATE %1 SET party_state = NULL, party_gstin = NULL "
+                               "WHERE %2 = '%3'")
+                    .arg(QLatin1String(row.table), QLatin1String(row.numberColumn), second));
+            db->commit();
+        }
+        b = &openBooks(kFirm);
+        EXPECT_EQ(reprinted(*b, row.kind, first), before) << "reopened";
+        setMaster(*b, party, row.oldGstin, row.oldState);
+        EXPECT_EQ(reprinted(*b, row.kind, first), before) << "master moved back";
+        const QString handEdited = before.section(QLatin1Char('|'), 0, 1) + QLatin1Char('|') +
+                                   after.section(QLatin1Char('|'), 2);
+        EXPECT_EQ(reprinted(*b, row.kind, second), handEdited) << "kept neither";
+        if (HasFailure()) return;
+    }
 }
 
 class BatchSalesTest : public zubo::testing::BooksTest {};
