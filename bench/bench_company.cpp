@@ -2,6 +2,7 @@
 // their shape): the ledgers, stock items and vouchers, written as the program writes them.
 #include "bench_company.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <algorithm>
@@ -10,6 +11,8 @@
 #include <optional>
 
 #include "store/books.h"
+#include "store/company_db.h"
+#include "store/data_folder.h"
 
 #if defined(__GLIBC__)
 #include <malloc.h>
@@ -182,6 +185,59 @@ void use_company(int size) {
     point_environment_at(dir->path());
     write(*open_books(), size);
     folders.emplace(size, std::move(dir));
+}
+
+namespace {
+
+// The voucher tables as they stood before the GST split was kept: the columns a new file has up
+// to the settlement ledger, the last one added before it.
+void writeOlderCopy(const QString& from, const QString& to) {
+    QFile::remove(to);
+    if (!QFile::copy(from, to))
+        throw zubo::ZuboError(QStringLiteral("Could not copy %1").arg(from));
+    Database db(to);
+    db.key(databasePassphrase(installationFingerprint()));
+    // Parties in the firm's state, and every fifth elsewhere.
+    db.execute(QStringLiteral(
+        "UPDATE ledgers SET gst_number = CASE WHEN id % 5 = 0 THEN '27' ELSE '08' END || "
+        "'AAACB' || substr('0000' || id, -4) || 'A1Z5' "
+        "WHERE group_name IN ('Sundry Debtors', 'Sundry Creditors')"));
+    for (const char* table :
+         {tables::kSales, tables::kPurchases, tables::kDebitNotes, tables::kCreditNotes}) {
+        QSet<QString> older;
+        for (const QString& column : booksTableColumns(table, currentColumns(table))) {
+            older.insert(column);
+            if (column == QLatin1String("settlement_ledger")) break;
+        }
+        const QString cols = booksTableColumns(table, older).join(QStringLiteral(", "));
+        const QString t = QLatin1String(table);
+        db.execute(QStringLiteral("ALTER TABLE ") + t + QStringLiteral(" RENAME TO older_") + t);
+        createBooksTable(db, table, older);
+        db.execute(QStringLiteral("INSERT INTO ") + t + QStringLiteral(" (") + cols +
+                   QStringLiteral(") SELECT ") + cols + QStringLiteral(" FROM older_") + t);
+        db.execute(QStringLiteral("DROP TABLE older_") + t);
+    }
+    db.commit();
+    db.execute(QStringLiteral("VACUUM"));
+}
+
+}  // namespace
+
+void use_older_company(int size) {
+    static std::map<int, std::unique_ptr<QTemporaryDir>> folders;
+    auto it = folders.find(size);
+    if (it == folders.end()) {
+        use_company(size);
+        const QString current = resolveDataPaths().db_path;
+        auto dir = std::make_unique<QTemporaryDir>();
+        writeOlderCopy(current, dir->path() + QStringLiteral("/older.db"));
+        it = folders.emplace(size, std::move(dir)).first;
+    }
+    point_environment_at(it->second->path());
+    const DataPaths paths = resolveDataPaths();
+    QDir().mkpath(paths.data_dir);
+    QFile::remove(paths.db_path);
+    QFile::copy(it->second->path() + QStringLiteral("/older.db"), paths.db_path);
 }
 
 bool ResidentPeak::start() {

@@ -8,7 +8,8 @@
 // report has been shown, with the heap in use beside it and what stays resident once the heap has
 // given back what it holds freed (run it alone,
 // --benchmark_filter=Memory, for a peak that belongs to it). And the first statement's ask for
-// a ledger's postings after sign-in, beside building them from nothing.
+// a ledger's postings after sign-in, beside building them from nothing. And the first start of
+// books an older version wrote, whose vouchers get their GST split then, beside the plain load.
 // Under bench/run-with-accessibility the same runs go through Qt's accessibility bridge, as a
 // window on an AT-SPI bus does; `a11y_active` says whether it was.
 #include <benchmark/benchmark.h>
@@ -100,14 +101,28 @@ void signOut(MainWindow& window) {
 // A sign-in on the books the environment points at, in milliseconds: from the success slot to
 // the first time the window's loop comes round after the work area has been painted. The work
 // area is left shown. `profiled` puts the span in the profile (see bench::profile()).
-double signIn(MainWindow& window, bool profiled = true) {
+// `longestFreezeMs`, when given, receives the longest time within the span that the window's
+// loop did not come round (a timer every 5 ms notes each turn).
+double signIn(MainWindow& window, bool profiled = true, const QVariantMap& session = {},
+              double* longestFreezeMs = nullptr) {
     PaintSeen painted;
     QElapsedTimer clock;
     double ms = -1;
+    qint64 lastTurn = 0;
+    qint64 longest = 0;
+    QTimer turns;
+    turns.setInterval(5);
+    QObject::connect(&turns, &QTimer::timeout, [&] {
+        const qint64 now = clock.nsecsElapsed();
+        longest = std::max(longest, now - lastTurn);
+        lastTurn = now;
+    });
     QEventLoop loop;
     bench::WhenIdle home(
         [&] {
             ms = static_cast<double>(clock.nsecsElapsed()) / 1e6;
+            longest = std::max(longest, clock.nsecsElapsed() - lastTurn);
+            turns.stop();
             if (profiled) bench::profile(false);
             loop.quit();
         },
@@ -115,11 +130,13 @@ double signIn(MainWindow& window, bool profiled = true) {
     QTimer::singleShot(0, &loop, [&] {
         if (profiled) bench::profile(true);
         clock.start();
-        window.open_dashboard(QVariantMap{});
+        turns.start();
+        window.open_dashboard(session);
         if (window.dashboard_page) window.dashboard_page->installEventFilter(&painted);
     });
     QTimer::singleShot(120000, &loop, &QEventLoop::quit);
     loop.exec();
+    if (longestFreezeMs) *longestFreezeMs = static_cast<double>(longest) / 1e6;
     return ms;
 }
 
@@ -136,20 +153,27 @@ MainWindow& warmedWindow() {
     return mainWindow();
 }
 
-// Sign-ins at the state's size until the time is up, each after `before` (not timed).
-void timeSignIns(benchmark::State& state, const std::function<void()>& before) {
+// Sign-ins at the state's size until the time is up, each after `before` (not timed), on the
+// books `use` points the environment at.
+void timeSignIns(benchmark::State& state, const std::function<void()>& before,
+                 const std::function<void(int)>& use = bench::use_company,
+                 const QVariantMap& session = {}) {
     MainWindow& window = warmedWindow();
-    bench::use_company(static_cast<int>(state.range(0)));
+    use(static_cast<int>(state.range(0)));
+    double longestFreeze = 0;
     for (auto _ : state) {
         before();
-        const double ms = signIn(window);
+        double freeze = 0;
+        const double ms = signIn(window, true, session, &freeze);
         if (ms < 0 || !window.dashboard_page || !window.dashboard_page->isVisible()) {
             state.SkipWithError("the home page was not shown");
             break;
         }
+        longestFreeze = std::max(longestFreeze, freeze);
         state.SetIterationTime(ms / 1000.0);
         signOut(window);
     }
+    state.counters["longest_freeze_ms"] = longestFreeze;
     state.counters["a11y_active"] = bench::accessibility_active() ? 1 : 0;
 }
 
@@ -163,6 +187,39 @@ void BM_SignInWithBooksReadAhead(benchmark::State& state) {
         zubo::start_reading_books_ahead();
         zubo::wait_for_books_read_ahead();
     });
+}
+
+// The first start after the upgrade, on books an older version wrote (bench::use_older_company):
+// the read-ahead meets them while the sign-in screen waits, and the sign-in of a firm in the
+// state most parties are in, or of one elsewhere (27), takes them; beside the same first start
+// with nothing read ahead (all of it after Enter), and the upgrade and load alone below.
+void BM_FirstStartOfOlderBooks(benchmark::State& state) {
+    timeSignIns(
+        state,
+        [&state] {
+            bench::use_older_company(static_cast<int>(state.range(0)));
+            zubo::start_reading_books_ahead();
+            zubo::wait_for_books_read_ahead();
+        },
+        bench::use_older_company);
+}
+
+void BM_FirstStartOfOlderBooks_FirmElsewhere(benchmark::State& state) {
+    timeSignIns(
+        state,
+        [&state] {
+            bench::use_older_company(static_cast<int>(state.range(0)));
+            zubo::start_reading_books_ahead();
+            zubo::wait_for_books_read_ahead();
+        },
+        bench::use_older_company,
+        QVariantMap{{QStringLiteral("gstin"), QStringLiteral("27AAAAA0000A1Z5")}});
+}
+
+void BM_FirstStartOfOlderBooks_NotReadAhead(benchmark::State& state) {
+    timeSignIns(
+        state, [&state] { bench::use_older_company(static_cast<int>(state.range(0))); },
+        bench::use_older_company);
 }
 
 // The first statement's ask for a ledger's postings once the work area has been shown and left
@@ -210,6 +267,35 @@ void BM_LoadBooks_Floor(benchmark::State& state) {
         books.init_database();
         books.loadAll();
         benchmark::DoNotOptimize(books.sales.size());
+    }
+}
+
+// Opening older books and reading them, with their upgrade: beside BM_LoadBooks_Floor, the
+// plain load of the same books once upgraded.
+void BM_UpgradeAndLoadOlderBooks_Floor(benchmark::State& state) {
+    for (auto _ : state) {
+        state.PauseTiming();
+        bench::use_older_company(static_cast<int>(state.range(0)));
+        state.ResumeTiming();
+        Books books({});
+        books.init_database();
+        books.loadAll();
+        benchmark::DoNotOptimize(books.sales.size());
+    }
+}
+
+// The same on the read-ahead's thread as the sign-in screen waits: what it does before the firm
+// is known.
+void BM_ReadAheadOfOlderBooks(benchmark::State& state) {
+    for (auto _ : state) {
+        state.PauseTiming();
+        bench::use_older_company(static_cast<int>(state.range(0)));
+        state.ResumeTiming();
+        zubo::start_reading_books_ahead();
+        zubo::wait_for_books_read_ahead();
+        state.PauseTiming();
+        zubo::drop_books_read_ahead();
+        state.ResumeTiming();
     }
 }
 
@@ -285,6 +371,11 @@ void signInSizes(benchmark::internal::Benchmark* b) {
 BENCHMARK(BM_SignInToHomeShown)->Apply(signInSizes)->MinTime(2.0);
 BENCHMARK(BM_SignInWithBooksReadAhead)->Apply(signInSizes)->MinTime(2.0);
 BENCHMARK(BM_LoadBooks_Floor)->Apply(sizes);
+BENCHMARK(BM_FirstStartOfOlderBooks)->Apply(signInSizes)->MinTime(2.0);
+BENCHMARK(BM_FirstStartOfOlderBooks_FirmElsewhere)->Apply(signInSizes)->MinTime(2.0);
+BENCHMARK(BM_FirstStartOfOlderBooks_NotReadAhead)->Apply(signInSizes)->MinTime(2.0);
+BENCHMARK(BM_UpgradeAndLoadOlderBooks_Floor)->Apply(sizes);
+BENCHMARK(BM_ReadAheadOfOlderBooks)->Apply(sizes);
 // The set-up of each round (a sign-in and the idle build) is untimed and long: a few rounds.
 BENCHMARK(BM_FirstLedgerPostingsAfterSignIn)->Apply(sizes)->Iterations(3);
 BENCHMARK(BM_LedgerPostingsIndex_Floor)->Apply(sizes);

@@ -66,6 +66,15 @@ QString signatureKey(const QVariantMap& fields) {
     return pairs.join(QLatin1Char('|'));
 }
 
+// The same for a record, whose fields are put in a map only when it has no name: the signature
+// is taken at every refresh, over every party and item of the books.
+template <class Record>
+QString signatureKeyOf(const Record& record) {
+    const QString name = record.name.toString();
+    if (!name.isEmpty()) return name;
+    return signatureKey(zubo::toMap(record));
+}
+
 zubo::InventoryItemPtr itemOf(const QVariant& data) { return ui::inventory_item_of(data); }
 
 void reattachKit(QComboBox* combo) { ui::reattach_combo_kit(combo); }
@@ -364,12 +373,12 @@ void SalesVoucherWidget::refresh_dropdowns() {
 
     QStringList signature;
     signature << QStringLiteral("#customers");
-    for (const auto& l : customers) signature << signatureKey(zubo::toMap(*l));
+    for (const auto& l : customers) signature << signatureKeyOf(*l);
     signature << QStringLiteral("#ledgers");
-    for (const auto& l : salesSide) signature << signatureKey(zubo::toMap(*l));
+    for (const auto& l : salesSide) signature << signatureKeyOf(*l);
     signature << QStringLiteral("#items");
     for (const auto& item : dashboard->books().inventory_items)
-        if (item) signature << signatureKey(zubo::toMap(*item));
+        if (item) signature << signatureKeyOf(*item);
     std::vector<zubo::ComboEntry> customerEntries;
     customerEntries.reserve(customers.size());
     for (const auto& l : customers) {

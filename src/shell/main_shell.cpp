@@ -39,6 +39,11 @@ namespace shell {
 
 namespace {
 
+int& pagesMadeWhenNeeded() {
+    static int scopes = 0;
+    return scopes;
+}
+
 const zubo::Logger kLog("zubo.shell");
 
 zubo::Timing& timing() { return zubo::Timing::instance(); }
@@ -89,6 +94,7 @@ MainShell::MainShell(DashboardWidget& area) : area_(area) {}
 MainShell::~MainShell() {
     cancel_pending_steps();
     if (postings_step_) timing().cancel(postings_step_);
+    if (page_step_) timing().cancel(page_step_);
 }
 
 bool MainShell::valid_page(int index) const {
@@ -103,6 +109,9 @@ int MainShell::heading_page() const { return pending_index_ >= 0 ? pending_index
 
 // ---------------------------------------------------------------------------------------------
 // Building
+
+PagesMadeWhenNeeded::PagesMadeWhenNeeded() { ++pagesMadeWhenNeeded(); }
+PagesMadeWhenNeeded::~PagesMadeWhenNeeded() { --pagesMadeWhenNeeded(); }
 
 QWidget* MainShell::build_page(int index) {
     const PageSlot& slot = table.pages[index];
@@ -131,8 +140,19 @@ void MainShell::build() {
     // added afterwards would have its whole tree restyled under the work area's style sheet.
     area_.content_stack = new QStackedWidget(&area_);
     area_.content_stack->setObjectName(QStringLiteral("content_stack"));
+    // Left for later (PagesMadeWhenNeeded), a page's place holds an empty widget until it is made.
+    const bool later = pagesMadeWhenNeeded() > 0;
     int added[kPageCount];
-    for (int i = 0; i < kPageCount; ++i) added[i] = area_.content_stack->addWidget(build_page(i));
+    for (int i = 0; i < kPageCount; ++i) {
+        QWidget* page = nullptr;
+        if (later && i != HomePage) {
+            page = new QWidget(area_.content_stack);
+            placeholders_[static_cast<std::size_t>(i)] = page;
+        } else {
+            page = build_page(i);
+        }
+        added[i] = area_.content_stack->addWidget(page);
+    }
 
     // Button map and actions. The Journal button leads wherever adding the journal page put it.
     for (int i = 0; i < area_.menu_buttons.size(); ++i) {
@@ -170,6 +190,8 @@ bool MainShell::eventFilter(QObject* watched, QEvent* event) {
     if (watched == &area_ && event->type() == QEvent::Paint) {
         area_.removeEventFilter(this);
         postings_step_ = timing().singleShot(0, this, [this] { build_ledger_postings_step(); });
+        if (pages_pending())
+            page_step_ = timing().singleShot(0, this, [this] { build_pending_page_step(); });
     }
     return QObject::eventFilter(watched, event);
 }
@@ -196,6 +218,44 @@ void MainShell::build_ledger_postings_step() {
         return;
     }
     postings_step_ = timing().singleShot(0, this, [this] { build_ledger_postings_step(); });
+}
+
+void MainShell::ensure_page(int index) {
+    if (!valid_page(index)) return;
+    const QPointer<QWidget> placeholder = placeholders_[static_cast<std::size_t>(index)];
+    if (!placeholder) return;
+    placeholders_[static_cast<std::size_t>(index)] = nullptr;
+    QStackedWidget* stack = area_.content_stack;
+    // Made in the place's position, so that the page indexes stay; the current page is another
+    // one (a page is made before it is first shown), and stays current.
+    stack->insertWidget(index, build_page(index));
+    stack->removeWidget(placeholder);
+    delete placeholder.data();
+}
+
+bool MainShell::pages_pending() const {
+    for (const QPointer<QWidget>& placeholder : placeholders_)
+        if (placeholder) return true;
+    return false;
+}
+
+// One page a step, each a zero-delay call after the first paint, so that keys and repaints go
+// in between; a page shown before its step comes was made at its switch.
+void MainShell::build_pending_page_step() {
+    page_step_ = 0;
+    if (area_.books().busy_beside_window()) {
+        // A restore may be reading the lists again on its own thread; the pages read them.
+        page_step_ = timing().singleShot(50, this, [this] { build_pending_page_step(); });
+        return;
+    }
+    for (int i = 0; i < kPageCount; ++i) {
+        if (placeholders_[static_cast<std::size_t>(i)]) {
+            ensure_page(i);
+            break;
+        }
+    }
+    if (pages_pending())
+        page_step_ = timing().singleShot(0, this, [this] { build_pending_page_step(); });
 }
 
 void MainShell::build_sidebar() {
@@ -388,6 +448,7 @@ void MainShell::end_fade() {
 
 void MainShell::switch_page(int index, bool record_history) {
     if (!valid_page(index)) return;
+    ensure_page(index);
     const int current = shown_page();
     // The page shown, or the one a running fade leads to: nothing to do at all.
     if (index == heading_page()) return;

@@ -12,6 +12,7 @@
 #include <QPointer>
 #include <QSet>
 #include <QString>
+#include <array>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -46,6 +47,19 @@ extern const SidebarEntry kSidebarEntries[11];
 // The reports menu in menu order: name and key. A separator follows entries 2, 4, 6, 8 and 11.
 extern const QList<QPair<QString, QKeySequence>> kReportShortcuts;
 
+// While one of these lives, a work area being built makes the page it opens on (the home page)
+// and leaves every other page for later: a page is made at its first showing, or at the latest
+// one at a time once the window has been painted and waits, so that the operator sees the work
+// area without waiting for twelve pages not yet looked at. The main window's sign-in builds its
+// work area so; one built without it (the tests') has every page from the start.
+class PagesMadeWhenNeeded {
+public:
+    PagesMadeWhenNeeded();
+    ~PagesMadeWhenNeeded();
+    PagesMadeWhenNeeded(const PagesMadeWhenNeeded&) = delete;
+    PagesMadeWhenNeeded& operator=(const PagesMadeWhenNeeded&) = delete;
+};
+
 inline constexpr int kFadeMs = 140;
 inline constexpr int kHistoryLimit = 30;
 
@@ -75,6 +89,12 @@ public:
     void refresh_home_page();
     void show_home_view(int view);
     void apply_theme(bool is_dark);
+
+    // Makes page `index` now if it was left for later (PagesMadeWhenNeeded); it then stands in
+    // the stack at its index in place of the empty widget that held the place.
+    void ensure_page(int index);
+    // True while a page is still left for later.
+    bool pages_pending() const;
 
     // The page visible in the stack (-1 before it exists).
     int shown_page() const;
@@ -127,6 +147,7 @@ private:
     void end_fade();
     bool valid_page(int index) const;
     void build_ledger_postings_step();
+    void build_pending_page_step();
 
     DashboardWidget& area_;
     ShellKeyRouter* router_ = nullptr;
@@ -136,6 +157,9 @@ private:
     zubo::Timing::Id postings_step_ = 0;     // the next step of the statements' index, if any
     // Pages whose master or voucher lists a global refresh left for their next showing.
     QSet<int> stale_lists_;
+    // The empty widgets holding the places of pages not made yet.
+    std::array<QPointer<QWidget>, kPageCount> placeholders_;
+    zubo::Timing::Id page_step_ = 0;  // the next step making a page left for later, if any
 };
 
 }  // namespace shell

@@ -15,6 +15,7 @@
 #include "reports/row_actions.h"
 #include "sales/sales_page.h"
 #include "shell/dashboard_widget.h"
+#include "shell/main_shell.h"
 #include "shell/page_table.h"
 #include "ui/page_helpers.h"
 #include "vouchers/cash_voucher_page.h"
@@ -27,7 +28,9 @@ namespace R = zubo::reports;
 
 template <typename Page>
 Page* pageAt(DashboardWidget& area, int index) {
-    return area.content_stack ? qobject_cast<Page*>(area.content_stack->widget(index)) : nullptr;
+    if (!area.content_stack) return nullptr;
+    area.shell().ensure_page(index);  // a page left for later is made when it is first needed
+    return qobject_cast<Page*>(area.content_stack->widget(index));
 }
 
 // The sales page's rows and date as they were, put back when the reprint's scope ends, also
@@ -132,10 +135,12 @@ QWidget* DashboardWidget::create_credit_note_page() {
 }
 
 void DashboardWidget::load_debit_note_for_edit(const QString& note_no) {
+    shell().ensure_page(shell::DebitNotePage);
     if (debit_note_page) debit_note_page->load_for_edit(note_no);
 }
 
 void DashboardWidget::load_credit_note_for_edit(const QString& note_no) {
+    shell().ensure_page(shell::CreditNotePage);
     if (credit_note_page) credit_note_page->load_for_edit(note_no);
 }
 
@@ -200,6 +205,7 @@ void DashboardWidget::open_stored_voucher(zubo::VoucherKind kind, const QString&
                 page->load_for_edit(number);
             break;
         case zubo::VoucherKind::Purchase:
+            shell().ensure_page(shell::PurchasePage);
             if (purchase_page) purchase_page->load_purchase_for_edit(number);
             break;
         case zubo::VoucherKind::DebitNote:
@@ -219,6 +225,7 @@ void DashboardWidget::open_stored_voucher(zubo::VoucherKind kind, const QString&
             break;
         }
         case zubo::VoucherKind::Journal:
+            shell().ensure_page(shell::JournalPage);
             if (auto* page = qobject_cast<vouchers::JournalPage*>(journal_page.data()))
                 page->load_journal_for_edit(number);
             break;
@@ -273,6 +280,7 @@ void DashboardWidget::print_stored_voucher(zubo::VoucherKind kind, const QString
 }
 
 void DashboardWidget::print_stored_purchase(const zubo::PurchaseRecord& bill) {
+    shell().ensure_page(shell::PurchasePage);
     if (!purchase_page)
         throw zubo::ZuboError(QStringLiteral("The purchase page is not available."));
     purchase_page->generate_purchase_pdf(bill);

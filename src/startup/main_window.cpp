@@ -12,6 +12,7 @@
 
 #include "common/errors.h"
 #include "shell/dashboard_widget.h"
+#include "shell/main_shell.h"
 #include "startup/app_setup.h"
 #include "startup/error_boxes.h"
 #include "startup/login_register_widget.h"
@@ -76,6 +77,8 @@ void MainWindow::open_dashboard(const QVariantMap& user_data) {
             old->deleteLater();
         }
         QPointer<MainWindow> self(this);
+        // The operator sees the home page first; the other pages are made as they are needed.
+        const shell::PagesMadeWhenNeeded pagesLater;
         dashboard_page = new DashboardWidget(user, [self] {
             if (self) self->show_login();
         });

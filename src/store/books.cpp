@@ -245,17 +245,24 @@ void Books::open_database(bool firm_known) {
         close();  // nothing holds the file open that another program may need
         throw;
     }
-    if (!firm_known && upgradeNeedsFirmState(*conn_)) {
-        close();
-        throw ZuboError(QStringLiteral("The books need the firm's state for their upgrade."));
-    }
     watch_serial_registry();
     _write_instance_meta();
-    create_tables();
+    if (firm_known)
+        create_tables();
+    else
+        createTables(conn(), std::nullopt);
     bringOverPurchasePrice(*conn_);
 }
 
 void Books::create_tables() { createTables(conn(), firmStateCode()); }
+
+void Books::settle_upgrade() {
+    if (!settleGuessedGstSplit(writableConn(), firmStateCode())) return;
+    load_purchases();
+    load_sales();
+    load_debit_notes();
+    load_credit_notes();
+}
 
 QSet<QString> Books::table_columns(const char* table_name) {
     return tableColumns(conn(), table_name);

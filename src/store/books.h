@@ -191,8 +191,12 @@ public:
     // Opens `conn`, writes instance.json, brings the schema up to date.
     void init_database();
     // init_database() for books opened before anyone has signed in, without the firm's details:
-    // a file whose upgrade needs the firm's state is refused (ZuboError) before the upgrade.
+    // an older file's GST split is filled against the state the firm most likely is in, and
+    // settle_upgrade() settles it once the session is known.
     void init_database_before_sign_in();
+    // What the upgrade left to the firm's state, done against this session's: the vouchers whose
+    // split it changes are written and read again. Nothing for books without a guessed split.
+    void settle_upgrade();
     void create_tables();
     QSet<QString> table_columns(const char* table_name);
     // The work area's connection; throws when the books are not open.

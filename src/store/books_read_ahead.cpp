@@ -79,6 +79,13 @@ std::unique_ptr<Books> take_books_read_ahead(const QVariantMap& session) {
         return nullptr;
     }
     books->user = session;
+    try {
+        books->settle_upgrade();
+    } catch (const std::exception& e) {
+        kLog.info(QStringLiteral("The books read ahead could not be settled for the firm: ") +
+                  errorMessage(e));
+        return nullptr;
+    }
     return books;
 }
 

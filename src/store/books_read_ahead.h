@@ -14,7 +14,8 @@ class Books;
 // thread of its own; nothing when a reading was started already.
 void start_reading_books_ahead();
 
-// The books read ahead, given the session that signed in; waits for a reading still running.
+// The books read ahead, given the session that signed in, with what their upgrade left to the
+// firm's state done (Books::settle_upgrade); waits for a reading still running.
 // Null when none was started, when the reading failed or was refused, or when the file has
 // changed since it was read: the caller then opens the books itself, as it would have anyway
 // (and meets the failure, if any, with the session in hand). Each reading is taken once.

@@ -600,54 +600,59 @@ void seedAnnouncements(Database& db) {
     }
 }
 
-// A voucher keeps the GST split its save decided. Vouchers stored before the split was kept get,
-// once, what their party's master gives now (the party found as find_ledger_by_name finds it:
-// trimmed, any case, the later of equal names), which is what they posted unless the master
-// changed in between, and nothing recorded that.
-void fillGstSplit(Database& db, const char* table, const char* party_column,
-                  const QString& firm_code) {
-    if (!tableColumns(db, table).contains(QLatin1String(party_column))) return;
-    const QSet<QString> ledgerColumns = tableColumns(db, tables::kLedgers);
-    const bool hasGstin = ledgerColumns.contains(QStringLiteral("gst_number"));
-    QHash<QString, bool> interState;
-    {
-        Statement ledgers =
-            db.prepare(QStringLiteral("SELECT name, ") +
-                       (hasGstin ? QStringLiteral("gst_number") : QStringLiteral("NULL")) +
-                       QStringLiteral(", state FROM ledgers ORDER BY id"));
-        while (ledgers.step()) {
-            const QString key = _ledger_lookup_key(ledgers.value(0));
-            if (key.isEmpty()) continue;
-            const QString code = stateCodeOf(ledgers.value(1), ledgers.value(2));
-            interState.insert(key, !code.isEmpty() && code != firm_code);
-        }
+// The GST state code of each party ledger, by the key find_ledger_by_name finds it under
+// (trimmed, any case; the later of equal names), for the ledgers that have one.
+QHash<QString, QString> partyStateCodes(Database& db) {
+    const bool hasGstin = tableColumns(db, tables::kLedgers).contains(QStringLiteral("gst_number"));
+    QHash<QString, QString> codes;
+    Statement ledgers =
+        db.prepare(QStringLiteral("SELECT name, ") +
+                   (hasGstin ? QStringLiteral("gst_number") : QStringLiteral("NULL")) +
+                   QStringLiteral(", state FROM ledgers ORDER BY id"));
+    while (ledgers.step()) {
+        const QString key = _ledger_lookup_key(ledgers.value(0));
+        if (key.isEmpty()) continue;
+        codes.insert(key, stateCodeOf(ledgers.value(1), ledgers.value(2)));
     }
-    const QString t = quotedIdentifier(table);
-    db.execute(QStringLiteral("UPDATE ") + t + QStringLiteral(" SET gst_split = '") +
-               kGstSplitCgstSgst + QStringLiteral("'"));
-    std::vector<std::int64_t> igst;
-    {
-        Statement rows = db.prepare(QStringLiteral("SELECT id, ") + QLatin1String(party_column) +
-                                    QStringLiteral(" FROM ") + t);
-        while (rows.step()) {
-            if (interState.value(_ledger_lookup_key(rows.value(1)), false))
-                igst.push_back(rows.integer(0));
-        }
-    }
-    if (igst.empty()) return;
-    Statement update =
-        db.prepare(QStringLiteral("UPDATE ") + t + QStringLiteral(" SET gst_split = '") +
-                   kGstSplitIgst + QStringLiteral("' WHERE id = ?"));
-    for (const std::int64_t id : igst) {
-        update.reset();
-        update.bindInt64(1, id);
-        update.run();
-    }
+    return codes;
 }
 
-}  // namespace
+// The SQL function party_state_code(name) on a connection while this lives: the state code of
+// the party ledger that `name` finds, '' for none. It lets one statement per table decide every
+// voucher's split, matching names exactly as the look-ups do, which SQL's own lower() and trim()
+// cannot (they know only ASCII and the blank).
+class PartyStateFunction {
+public:
+    explicit PartyStateFunction(Database& db) : db_(db), codes_(partyStateCodes(db)) {
+        db_.check(sqlite3_create_function_v2(db_.handle(), "party_state_code", 1,
+                                             SQLITE_UTF8 | SQLITE_DETERMINISTIC, this, &call,
+                                             nullptr, nullptr, nullptr));
+    }
+    ~PartyStateFunction() {
+        sqlite3_create_function_v2(db_.handle(), "party_state_code", 1, SQLITE_UTF8, nullptr,
+                                   nullptr, nullptr, nullptr, nullptr);
+    }
+    PartyStateFunction(const PartyStateFunction&) = delete;
+    PartyStateFunction& operator=(const PartyStateFunction&) = delete;
 
-namespace {
+    const QHash<QString, QString>& codes() const { return codes_; }
+
+private:
+    static void call(sqlite3_context* context, int, sqlite3_value** args) {
+        const auto* self = static_cast<const PartyStateFunction*>(sqlite3_user_data(context));
+        QString code;
+        if (sqlite3_value_type(args[0]) != SQLITE_NULL) {
+            const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(args[0]));
+            const QString name = QString::fromUtf8(text, sqlite3_value_bytes(args[0]));
+            code = self->codes_.value(_ledger_lookup_key(name));
+        }
+        const QByteArray utf8 = code.toUtf8();
+        sqlite3_result_text(context, utf8.constData(), utf8.size(), SQLITE_TRANSIENT);
+    }
+
+    Database& db_;
+    QHash<QString, QString> codes_;
+};
 
 struct SplitTable {
     const char* table;
@@ -658,21 +663,88 @@ const SplitTable kSplitTables[] = {{tables::kSales, "customer"},
                                    {tables::kDebitNotes, "supplier"},
                                    {tables::kCreditNotes, "customer"}};
 
-}  // namespace
+// A file whose vouchers got their GST split before the firm was known (the books read while the
+// sign-in screen waited) keeps the state it was filled against in its user_version, as
+// kGuessedSplitMark plus the code, until the first opening that knows the firm settles it. No
+// version of the books sets user_version otherwise.
+constexpr int kGuessedSplitMark = 0x5a530000;
 
-bool upgradeNeedsFirmState(Database& db) {
-    for (const SplitTable& split : kSplitTables) {
-        const QSet<QString> columns = tableColumns(db, split.table);
-        if (!columns.isEmpty() && !columns.contains(QStringLiteral("gst_split"))) return true;
-    }
-    return false;
+std::optional<QString> guessedSplitState(Database& db) {
+    const int version = db.scalar(QStringLiteral("PRAGMA user_version")).toInt();
+    if ((version & ~0xffff) != kGuessedSplitMark) return std::nullopt;
+    return QStringLiteral("%1").arg(version & 0xffff, 2, 10, QLatin1Char('0'));
 }
 
-void createTables(Database& db, const QString& firm_state_code, bool commit) {
+// The state the firm most likely is in before it is known: the one most party ledgers are in
+// (of equal counts the lower code). A small firm sells mostly within its own state; when the
+// guess is right the sign-in has nothing left to do. Empty when no party has a state.
+QString likelyFirmState(const QHash<QString, QString>& codes) {
+    std::map<QString, int> counts;
+    for (const QString& code : codes) {
+        bool numeric = false;
+        if (code.size() == 2 && (code.toInt(&numeric), numeric)) ++counts[code];
+    }
+    QString best;
+    int most = 0;
+    for (const auto& [code, count] : counts) {
+        if (count > most) {
+            best = code;
+            most = count;
+        }
+    }
+    return best;
+}
+
+// A voucher keeps the GST split its save decided. Vouchers stored before the split was kept get,
+// once, what their party's master gives now against the firm's state, which is what they posted
+// unless the master changed in between, and nothing recorded that: IGST for a party with a state
+// code other than the firm's, CGST and SGST otherwise. One statement a table. `added` holds the
+// tables whose gst_split column was added just now.
+void fillGstSplit(Database& db, const std::vector<const SplitTable*>& added,
+                  const QString& firm_code) {
+    if (added.empty()) return;
+    const PartyStateFunction function(db);
+    for (const SplitTable* split : added) {
+        if (!tableColumns(db, split->table).contains(QLatin1String(split->party))) {
+            continue;
+        }
+        db.execute(QStringLiteral("UPDATE ") + quotedIdentifier(split->table) +
+                       QStringLiteral(" SET gst_split = CASE WHEN party_state_code(") +
+                       QLatin1String(split->party) +
+                       QStringLiteral(") IN ('', ?) THEN ? ELSE ? END"),
+                   {firm_code, kGstSplitCgstSgst, kGstSplitIgst});
+    }
+}
+
+// The split filled against a guessed state, settled now that the firm's is known: only the
+// vouchers of parties in the guessed state or the firm's can have been split otherwise.
+bool settleGuessedSplit(Database& db, const QString& guessed, const QString& firm_code) {
+    db.execute(QStringLiteral("PRAGMA user_version = 0"));
+    if (guessed == firm_code) return false;
+    const PartyStateFunction function(db);
+    bool changed = false;
+    for (const SplitTable& split : kSplitTables) {
+        if (!tableColumns(db, split.table).contains(QLatin1String(split.party))) continue;
+        const QString party = QLatin1String(split.party);
+        db.execute(QStringLiteral("UPDATE ") + quotedIdentifier(split.table) +
+                       QStringLiteral(" SET gst_split = CASE WHEN party_state_code(") + party +
+                       QStringLiteral(") = ? THEN ? ELSE ? END WHERE party_state_code(") + party +
+                       QStringLiteral(") IN (?, ?)"),
+                   {firm_code, kGstSplitCgstSgst, kGstSplitIgst, firm_code, guessed});
+        changed = changed || db.changes() > 0;
+    }
+    return changed;
+}
+
+}  // namespace
+
+void createTables(Database& db, const std::optional<QString>& firm_state_code, bool commit) {
     // Without commit the caller's open transaction holds the changes (a restore commits them
     // with the copied tables, or rolls everything back).
     std::optional<TransactionGuard> guard;
     if (commit) guard.emplace(db);
+    // A split filled before the firm was known, settled first.
+    if (firm_state_code) settleGuessedGstSplit(db, *firm_state_code, false);
 
     // 1. Ledgers; `state` came later and stands after gst_type in older files.
     db.execute(QString::fromLatin1(kCreateLedgers));
@@ -750,11 +822,28 @@ void createTables(Database& db, const QString& firm_state_code, bool commit) {
                      "settlement_ledger TEXT");
     }
     // The GST split each voucher posted, so that a later change of its party's state or GSTIN
-    // does not re-split it.
-    for (const SplitTable& split : kSplitTables) {
-        if (addIfMissing(db, tableColumns(db, split.table), split.table, "gst_split",
-                         "gst_split TEXT")) {
-            fillGstSplit(db, split.table, split.party, firm_state_code);
+    // does not re-split it. Before the firm is known it is filled against the state it most
+    // likely is in, and the file says so until an opening that knows the firm settles it.
+    {
+        std::vector<const SplitTable*> added;
+        for (const SplitTable& split : kSplitTables) {
+            if (addIfMissing(db, tableColumns(db, split.table), split.table, "gst_split",
+                             "gst_split TEXT"))
+                added.push_back(&split);
+        }
+        if (!added.empty()) {
+            QString firm;
+            if (firm_state_code) {
+                firm = *firm_state_code;
+            } else {
+                firm = likelyFirmState(partyStateCodes(db));
+                // Every voucher splits alike whatever the firm when no party has a state.
+                if (!firm.isEmpty()) {
+                    db.execute(QStringLiteral("PRAGMA user_version = %1")
+                                   .arg(kGuessedSplitMark + firm.toInt()));
+                }
+            }
+            fillGstSplit(db, added, firm);
         }
     }
     // The party's state and GSTIN each voucher was saved under, so that its export names the
@@ -768,6 +857,16 @@ void createTables(Database& db, const QString& firm_state_code, bool commit) {
 
     // 10.
     if (guard) guard->commit();
+}
+
+bool settleGuessedGstSplit(Database& db, const QString& firm_state_code, bool commit) {
+    const std::optional<QString> guessed = guessedSplitState(db);
+    if (!guessed) return false;
+    std::optional<TransactionGuard> guard;
+    if (commit) guard.emplace(db);
+    const bool changed = settleGuessedSplit(db, *guessed, firm_state_code);
+    if (guard) guard->commit();
+    return changed;
 }
 
 void bringOverPurchasePrice(Database& db, bool commit) {

@@ -110,12 +110,16 @@ QString quotedIdentifier(const QString& name);
 // whole at the next start. With `commit` false it joins the caller's open transaction instead
 // and leaves committing (or rolling back) to the caller. `firm_state_code` is the firm's GST
 // state code (Books::firmStateCode): vouchers of an older file get the GST split their party's
-// master gives against it.
-void createTables(Database& db, const QString& firm_state_code, bool commit = true);
+// master gives against it. Without it (the books read before anyone has signed in) the split is
+// filled against the state most party ledgers are in, and the file keeps that guess until an
+// opening that knows the firm settles it (settleGuessedGstSplit, which this runs first).
+void createTables(Database& db, const std::optional<QString>& firm_state_code, bool commit = true);
 
-// Whether createTables would fill the GST split of an older file's vouchers, which needs the
-// firm's state code.
-bool upgradeNeedsFirmState(Database& db);
+// Settles a GST split that createTables filled before the firm was known: the vouchers of the
+// parties whose split the firm's state changes are split again, and the file no longer says it
+// was guessed. True when a voucher's split changed (its list in memory is then out of date).
+// Nothing, and false, for a file without a guessed split. `commit` as for createTables.
+bool settleGuessedGstSplit(Database& db, const QString& firm_state_code, bool commit = true);
 
 // One step of createTables: adds `party_state` and `party_gstin` to the sales, purchase and note
 // tables, and gives the rows of an older file their party master's state and GSTIN, once. Needs

@@ -45,11 +45,18 @@ bool _is_end_of_list_combo(const QComboBox* combo, bool is_edit) {
     return !is_edit && text.isEmpty();
 }
 
+void keep_cell_combo_size_hint_cheap(QComboBox* combo) {
+    // The height stays what the cell's rows have: every grid drop-down is at least 34 pixels
+    // high, more than its text or an icon asks for.
+    if (combo) combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+}
+
 QComboBox* _make_inline_inventory_combo(zubo::Books& books, const QVariant& current_name,
                                         bool include_end_of_list) {
     auto* combo = new QComboBox;
     combo->setEditable(true);
     combo->setInsertPolicy(QComboBox::NoInsert);
+    keep_cell_combo_size_hint_cheap(combo);
     custom_setStyleSheet(
         combo,
         QStringLiteral(

@@ -26,6 +26,11 @@ bool _is_end_of_list_entry(const QVariant& data);
 // row does not (emptying an edited line's item is not a request to remove it).
 bool _is_end_of_list_combo(const QComboBox* combo, bool is_edit = false);
 
+// A drop-down made for a grid cell takes its width from the cell and its height from its font, so
+// its size hint need not measure every entry's text; on books of thousands of items or ledgers
+// that measuring, done again at every entry row the grid rebuilds, is what a save waited for.
+void keep_cell_combo_size_hint_cheap(QComboBox* combo);
+
 // A new item drop-down for a grid cell, "End of List" first when asked, then every stock item
 // by its pick-list label; the current entry is the item named current_name (any case, trimmed),
 // the sentinel for an empty name.

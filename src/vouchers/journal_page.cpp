@@ -294,6 +294,7 @@ QComboBox* JournalPage::make_ledger_combo(const QString& current_name, bool edit
     auto* combo = new QComboBox;
     combo->setEditable(true);
     combo->setInsertPolicy(QComboBox::NoInsert);
+    ui::keep_cell_combo_size_hint_cheap(combo);
     combo->setMinimumHeight(34);
     ui::custom_setStyleSheet(combo, grid_editor_sheet(editing));
     auto* completer = new QCompleter(combo->model(), combo);

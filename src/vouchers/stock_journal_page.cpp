@@ -368,6 +368,7 @@ void StockJournalPage::add_inline_row(int side, double) {
                                    : QStringLiteral("stock_journal_inline_production_item"));
     combo->setEditable(true);
     combo->setInsertPolicy(QComboBox::NoInsert);
+    ui::keep_cell_combo_size_hint_cheap(combo);
     combo->setMinimumHeight(ui::scaled(34));
     ui::custom_setStyleSheet(combo, grid_editor_sheet(false));
     auto* completer = new QCompleter(combo->model(), combo);

@@ -9,6 +9,8 @@
 #include <QStackedWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <map>
+#include <vector>
 
 #include "common/timing.h"
 #include "shell/dashboard_widget.h"
@@ -91,6 +93,49 @@ TEST(MainWindow, SignInLogoutAndSignInAgainKeepsOneWorkArea) {
     EXPECT_NE(window.stack->widget(1), first.data());
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(first.isNull());
+    EXPECT_TRUE(prompts.boxes.empty());
+}
+
+// The sign-in makes the home page alone; a page is made at its first showing, and the rest one at
+// a time once the window has painted, each once and in its own place in the stack.
+TEST(MainWindow, SignInMakesTheHomePageFirstAndTheOthersWhenNeeded) {
+    testing_support::RecordingPrompts prompts;
+    std::vector<int> made;
+    std::map<int, QPointer<QWidget>> pages;
+    shell::ScopedPageTableOverride counting([&](DashboardWidget&, shell::PageTable& t) {
+        for (int i = 0; i < shell::kPageCount; ++i) {
+            t.pages[i].build = [&made, &pages, i, build = t.pages[i].build]() -> QWidget* {
+                made.push_back(i);
+                QWidget* page = build ? build() : nullptr;
+                pages[i] = page;
+                return page;
+            };
+        }
+    });
+    MainWindow window;
+    window.resize(1000, 760);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    window.open_dashboard({{QStringLiteral("email"), QStringLiteral("op@firm.in")}});
+    ASSERT_NE(window.dashboard_page, nullptr);
+    DashboardWidget& area = *window.dashboard_page;
+    EXPECT_EQ(made, std::vector<int>{shell::HomePage});
+    ASSERT_EQ(area.content_stack->count(), shell::kPageCount);
+
+    // Shown before its turn: made at the switch, in its place.
+    area.switch_page(shell::SalesPage);
+    EXPECT_EQ(made, (std::vector<int>{shell::HomePage, shell::SalesPage}));
+    EXPECT_EQ(area.content_stack->widget(shell::SalesPage), pages[shell::SalesPage].data());
+    EXPECT_FALSE(area.sales_page.isNull());
+
+    QTest::qWaitFor([&area] { return !area.shell().pages_pending(); }, 20000);
+    EXPECT_FALSE(area.shell().pages_pending());
+    const std::vector<int> expected{0, 6, 1, 2, 3, 4, 5, 7, 8, 9, 10, 11, 12};
+    EXPECT_EQ(made, expected);
+    ASSERT_EQ(area.content_stack->count(), shell::kPageCount);
+    for (int i = 0; i < shell::kPageCount; ++i)
+        EXPECT_EQ(area.content_stack->widget(i), pages[i].data()) << "page " << i;
+    EXPECT_EQ(area.content_stack->currentIndex(), shell::SalesPage);
     EXPECT_TRUE(prompts.boxes.empty());
 }
 

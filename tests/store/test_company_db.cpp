@@ -619,27 +619,91 @@ TEST_F(OlderFileTest, OlderVouchersGetTheSplitOfTheirPartysMasterOnce) {
     EXPECT_TRUE(posts(view_of(*books.purchases[0]), "IGST INPUT"));
 }
 
-// Books read before anyone signs in do not know the firm: an older file whose vouchers still
-// need their GST split is left to the sign-in, which fills it against the firm's state.
-TEST_F(OlderFileTest, AnOlderFileIsNotUpgradedBeforeTheFirmIsKnown) {
-    writeOlderFile(dbPath());
-    {
-        Database db(dbPath());
-        db.execute(QStringLiteral(
-            "INSERT INTO ledgers (name, group_name, closing_type, closing_amount, gst_number) "
-            "VALUES ('Jaipur Stores', 'Sundry Debtors', 'DR', 0, '08AAACJ1234A1Z5')"));
-        db.execute(QStringLiteral(
-            "INSERT INTO sales (invoice_no, customer, taxable_amount, gst_amount, total_amount, "
-            "date, items, payment_mode) VALUES ('INV-009', 'Jaipur Stores', 100, 18, 118, "
-            "'2025-04-03', '', 'Credit')"));
-        db.commit();
+// Books read before anyone signs in do not know the firm: an older file's vouchers get their GST
+// split against the state most party ledgers are in, and the firm that signs in settles it. A
+// firm in that state finds nothing to change; a firm elsewhere has the vouchers of the two states
+// split again, in the file and in the lists it takes; books read ahead and never taken (the
+// program closed at the sign-in screen) are settled by the next opening that knows the firm.
+TEST_F(OlderFileTest, AnOlderFileReadBeforeTheSignInGetsTheSplitOfTheFirmThatSignsIn) {
+    const struct {
+        const char* what;
+        const char* firm_gstin;
+        bool taken;  // the sign-in takes the books read ahead, else they are dropped
+        QStringList expected;
+    } cases[] = {
+        {"the firm in the parties' usual state",
+         "08AAAAA0000A1Z5",
+         true,
+         {"INV-001=CGST_SGST", "INV-002=CGST_SGST", "INV-009=CGST_SGST", "INV-010=IGST",
+          "INV-011=IGST", "INV-012=CGST_SGST"}},
+        {"the firm in another parties' state",
+         "27AAAAA0000A1Z5",
+         true,
+         {"INV-001=CGST_SGST", "INV-002=CGST_SGST", "INV-009=IGST", "INV-010=CGST_SGST",
+          "INV-011=IGST", "INV-012=IGST"}},
+        {"books read ahead and dropped, then opened",
+         "07AAAAA0000A1Z5",
+         false,
+         {"INV-001=CGST_SGST", "INV-002=CGST_SGST", "INV-009=IGST", "INV-010=IGST",
+          "INV-011=CGST_SGST", "INV-012=IGST"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        closeBooks();
+        QFile::remove(dbPath());
+        writeOlderFile(dbPath());
+        {
+            Database db(dbPath());
+            for (const char* sql : {
+                     "INSERT INTO ledgers (name, group_name, closing_type, closing_amount, "
+                     "gst_number) VALUES ('Jaipur Stores', 'Sundry Debtors', 'DR', 0, "
+                     "'08AAACJ1234A1Z5')",
+                     "INSERT INTO ledgers (name, group_name, closing_type, closing_amount, "
+                     "gst_number) VALUES ('Ajmer Traders', 'Sundry Debtors', 'DR', 0, "
+                     "'08AAACA1234A1Z5')",
+                     "INSERT INTO ledgers (name, group_name, closing_type, closing_amount, "
+                     "gst_number) VALUES ('Mumbai Stores', 'Sundry Debtors', 'DR', 0, "
+                     "'27AAACM1234A1Z5')",
+                     "INSERT INTO ledgers (name, group_name, closing_type, closing_amount, "
+                     "gst_number) VALUES ('Delhi Mart', 'Sundry Debtors', 'DR', 0, "
+                     "'07AAACD1234A1Z5')",
+                     "INSERT INTO sales (invoice_no, customer, items) VALUES ('INV-009', "
+                     "'Jaipur Stores', '')",
+                     "INSERT INTO sales (invoice_no, customer, items) VALUES ('INV-010', "
+                     "' MUMBAI stores', '')",
+                     "INSERT INTO sales (invoice_no, customer, items) VALUES ('INV-011', "
+                     "'Delhi Mart', '')",
+                     "INSERT INTO sales (invoice_no, customer, items) VALUES ('INV-012', "
+                     "'Ajmer Traders', '')",
+                 })
+                db.execute(QString::fromUtf8(sql));
+            db.commit();
+        }
+        const QVariantMap session{{QStringLiteral("gstin"), QString::fromLatin1(c.firm_gstin)}};
+        start_reading_books_ahead();
+        std::unique_ptr<Books> ahead;
+        if (c.taken) {
+            ahead = take_books_read_ahead(session);
+            ASSERT_TRUE(ahead);
+        } else {
+            drop_books_read_ahead();
+        }
+        Books& books = c.taken ? *ahead : openBooks(session);
+        QStringList stored;
+        {
+            Statement st = books.conn().prepare(
+                QStringLiteral("SELECT invoice_no, gst_split FROM sales ORDER BY id"));
+            while (st.step()) stored << st.text(0) + QLatin1Char('=') + st.text(1);
+        }
+        EXPECT_EQ(stored, c.expected);
+        QStringList listed;
+        for (const SalePtr& sale : books.sales)
+            listed << textOf(sale->invoice_no) + QLatin1Char('=') + textOf(sale->gst_split);
+        EXPECT_EQ(listed, c.expected);
+        // Settled for good: the file no longer says its split was guessed.
+        EXPECT_EQ(books.conn().scalar(QStringLiteral("PRAGMA user_version")).toInt(), 0);
+        if (ahead) ahead->close();
     }
-    start_reading_books_ahead();
-    EXPECT_FALSE(take_books_read_ahead({}));
-    Books& books = openBooks({{QStringLiteral("gstin"), QStringLiteral("08AAAAA0000A1Z5")}});
-    ASSERT_FALSE(books.sales.empty());
-    EXPECT_EQ(textOf(books.sales.back()->invoice_no), QStringLiteral("INV-009"));
-    EXPECT_EQ(textOf(books.sales.back()->gst_split), QStringLiteral("CGST_SGST"));
 }
 
 // A plain older file that another program holds locked at start-up: the start waits the lock out
