@@ -637,6 +637,7 @@ RestoreOutcome restore_from_file(Books& books, const QString& path, const QByteA
     kLog.info(QStringLiteral("The books before the restore are kept in %1").arg(safety));
 
     bool replaced = false;
+    bool changesNoted = false;
     std::optional<ListsBefore> before(std::in_place, books);
     try {
         const Attached attached(db, path, key);
@@ -669,16 +670,27 @@ RestoreOutcome restore_from_file(Books& books, const QString& path, const QByteA
         // beside the window too: at years of vouchers they are a few hundred thousand records.
         run_beside_window(
             "commit",
-            [&guard, &before] {
+            [&guard, &before, &replaced] {
                 guard.commit();
+                // Committed: from here on the file and memory hold the backup's books, whatever
+                // the wait beside the window does afterwards.
+                replaced = true;
                 before.reset();
             },
             pause);
-        replaced = true;
         // Every stored voucher is another now; nothing kept of the old ones may stand.
         books.stored_vouchers_changed();
+        changesNoted = true;
     } catch (const std::exception& e) {
         outcome.error = errorMessage(e);
+    }
+    if (replaced && !changesNoted) {
+        // What failed came after the commit: the restore stands, and what keeps track of the
+        // stored vouchers learns of it now.
+        kLog.warning(QStringLiteral("Restore from %1 was committed; a step after it failed: %2")
+                         .arg(path, outcome.error));
+        outcome.error.clear();
+        books.stored_vouchers_changed();
     }
     if (!replaced) {
         kLog.error(QStringLiteral("Restore from %1 failed and was rolled back: %2")

@@ -225,10 +225,19 @@ void MainShell::ensure_page(int index) {
     const QPointer<QWidget> placeholder = placeholders_[static_cast<std::size_t>(index)];
     if (!placeholder) return;
     placeholders_[static_cast<std::size_t>(index)] = nullptr;
+    QWidget* page = nullptr;
+    try {
+        page = build_page(index);
+    } catch (...) {
+        // The place stays held, so the page is tried again at its next showing instead of
+        // standing blank for the rest of the session.
+        placeholders_[static_cast<std::size_t>(index)] = placeholder;
+        throw;
+    }
     QStackedWidget* stack = area_.content_stack;
     // Made in the place's position, so that the page indexes stay; the current page is another
     // one (a page is made before it is first shown), and stays current.
-    stack->insertWidget(index, build_page(index));
+    stack->insertWidget(index, page);
     stack->removeWidget(placeholder);
     delete placeholder.data();
 }

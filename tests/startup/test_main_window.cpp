@@ -10,6 +10,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <map>
+#include <stdexcept>
 #include <vector>
 
 #include "common/timing.h"
@@ -128,8 +129,7 @@ TEST(MainWindow, SignInMakesTheHomePageFirstAndTheOthersWhenNeeded) {
     EXPECT_EQ(area.content_stack->widget(shell::SalesPage), pages[shell::SalesPage].data());
     EXPECT_FALSE(area.sales_page.isNull());
 
-    QTest::qWaitFor([&area] { return !area.shell().pages_pending(); }, 20000);
-    EXPECT_FALSE(area.shell().pages_pending());
+    EXPECT_TRUE(QTest::qWaitFor([&area] { return !area.shell().pages_pending(); }, 20000));
     const std::vector<int> expected{0, 6, 1, 2, 3, 4, 5, 7, 8, 9, 10, 11, 12};
     EXPECT_EQ(made, expected);
     ASSERT_EQ(area.content_stack->count(), shell::kPageCount);
@@ -137,6 +137,38 @@ TEST(MainWindow, SignInMakesTheHomePageFirstAndTheOthersWhenNeeded) {
         EXPECT_EQ(area.content_stack->widget(i), pages[i].data()) << "page " << i;
     EXPECT_EQ(area.content_stack->currentIndex(), shell::SalesPage);
     EXPECT_TRUE(prompts.boxes.empty());
+}
+
+// A page whose making fails keeps its place held: the failure passes on, and the page is made at
+// its next showing instead of standing blank for the rest of the session.
+TEST(MainWindow, APageWhoseMakingFailedIsMadeAtItsNextShowing) {
+    testing_support::RecordingPrompts prompts;
+    int attempts = 0;
+    shell::ScopedPageTableOverride failingOnce([&attempts](DashboardWidget&, shell::PageTable& t) {
+        t.pages[shell::SalesPage].build = [&attempts]() -> QWidget* {
+            if (++attempts == 1) throw std::runtime_error("the sales page could not be made");
+            auto* page = new QLineEdit();
+            page->setObjectName(QStringLiteral("made_sales_page"));
+            return page;
+        };
+    });
+    MainWindow window;
+    window.resize(1000, 760);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    window.open_dashboard({{QStringLiteral("email"), QStringLiteral("op@firm.in")}});
+    ASSERT_NE(window.dashboard_page, nullptr);
+    DashboardWidget& area = *window.dashboard_page;
+
+    EXPECT_THROW(area.switch_page(shell::SalesPage), std::runtime_error);
+    EXPECT_EQ(area.content_stack->count(), shell::kPageCount);
+    EXPECT_TRUE(area.shell().pages_pending());
+
+    area.switch_page(shell::SalesPage);
+    EXPECT_EQ(attempts, 2);
+    ASSERT_EQ(area.content_stack->count(), shell::kPageCount);
+    EXPECT_EQ(area.content_stack->widget(shell::SalesPage)->objectName(),
+              QStringLiteral("made_sales_page"));
 }
 
 TEST(MainWindow, AfterLogoutTheOperatorTypesIntoEmailAndShellKeysTypeNothing) {
