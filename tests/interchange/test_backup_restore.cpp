@@ -7,11 +7,16 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMap>
+#include <atomic>
+#include <chrono>
 #include <map>
+#include <stdexcept>
 #include <string>
+#include <thread>
 
 #include "build_settings.h"
 #include "interchange/backup_restore.h"
+#include "interchange/beside_window.h"
 #include "interchange/import_fixture.h"
 #include "interchange/tally_import.h"
 #include "sales/sales_saving.h"
@@ -112,6 +117,35 @@ TEST_F(BackupRestoreTest, BackupRestoresEveryRowAndReloadsTheLists) {
     closeBooks();
     Books& reopened = openBooks(zubo::testing::firmSession());
     EXPECT_EQ(tablesText(reopened.conn()), tables);
+}
+
+// The wait beside the window failing after the commit (the progress dialog's pause throwing)
+// does not make a committed restore a failed one: the backup's books stand in file and memory,
+// and the writers go on.
+TEST_F(BackupRestoreTest, ARestoreCommittedBeforeItsWaitFailedStandsAsRestored) {
+    Books& b = openFilled();
+    const QString backup = path("zubo_backup.db");
+    ASSERT_TRUE(write_backup(b, backup, kPassphrase).ok);
+    const QString tables = tablesText(b.conn());
+    const QString lists = listsText(b);
+    alterSomething(b);
+
+    // The commit step is held long enough for the pause to run, and the pause fails then.
+    std::atomic<bool> inCommit{false};
+    zubo::interchange::setBesideWindowHook([&inCommit](const char* step) {
+        inCommit = std::string(step) == "commit";
+        if (inCommit) std::this_thread::sleep_for(std::chrono::milliseconds(80));
+    });
+    struct HookOff {
+        ~HookOff() { zubo::interchange::setBesideWindowHook({}); }
+    } hookOff;
+    const RestoreOutcome r = restore_from_file(b, backup, kPassphrase, kPassphrase, [&inCommit] {
+        if (inCommit) throw std::runtime_error("the progress dialog went away");
+    });
+    EXPECT_TRUE(r.ok) << r.error.toStdString();
+    EXPECT_FALSE(b.out_of_step());
+    EXPECT_EQ(tablesText(b.conn()), tables);
+    EXPECT_EQ(listsText(b), lists);
 }
 
 TEST_F(BackupRestoreTest, RefusedOrFailedRestoresLeaveTheBooksUnchanged) {
