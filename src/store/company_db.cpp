@@ -654,15 +654,6 @@ private:
     QHash<QString, QString> codes_;
 };
 
-struct SplitTable {
-    const char* table;
-    const char* party;
-};
-const SplitTable kSplitTables[] = {{tables::kSales, "customer"},
-                                   {tables::kPurchases, "supplier"},
-                                   {tables::kDebitNotes, "supplier"},
-                                   {tables::kCreditNotes, "customer"}};
-
 // A file whose vouchers got their GST split before the firm was known (the books read while the
 // sign-in screen waited) keeps the state it was filled against in its user_version, as
 // kGuessedSplitMark plus the code, until the first opening that knows the firm settles it. No
@@ -700,11 +691,11 @@ QString likelyFirmState(const QHash<QString, QString>& codes) {
 // unless the master changed in between, and nothing recorded that: IGST for a party with a state
 // code other than the firm's, CGST and SGST otherwise. One statement a table. `added` holds the
 // tables whose gst_split column was added just now.
-void fillGstSplit(Database& db, const std::vector<const SplitTable*>& added,
+void fillGstSplit(Database& db, const std::vector<const VoucherPartyTable*>& added,
                   const QString& firm_code) {
     if (added.empty()) return;
     const PartyStateFunction function(db);
-    for (const SplitTable* split : added) {
+    for (const VoucherPartyTable* split : added) {
         if (!tableColumns(db, split->table).contains(QLatin1String(split->party))) {
             continue;
         }
@@ -723,7 +714,7 @@ bool settleGuessedSplit(Database& db, const QString& guessed, const QString& fir
     if (guessed == firm_code) return false;
     const PartyStateFunction function(db);
     bool changed = false;
-    for (const SplitTable& split : kSplitTables) {
+    for (const VoucherPartyTable& split : kVoucherPartyTables) {
         if (!tableColumns(db, split.table).contains(QLatin1String(split.party))) continue;
         const QString party = QLatin1String(split.party);
         db.execute(QStringLiteral("UPDATE ") + quotedIdentifier(split.table) +
@@ -737,6 +728,11 @@ bool settleGuessedSplit(Database& db, const QString& guessed, const QString& fir
 }
 
 }  // namespace
+
+const VoucherPartyTable kVoucherPartyTables[4] = {{tables::kSales, "customer"},
+                                                  {tables::kPurchases, "supplier"},
+                                                  {tables::kDebitNotes, "supplier"},
+                                                  {tables::kCreditNotes, "customer"}};
 
 void createTables(Database& db, const std::optional<QString>& firm_state_code, bool commit) {
     // Without commit the caller's open transaction holds the changes (a restore commits them
@@ -825,8 +821,8 @@ void createTables(Database& db, const std::optional<QString>& firm_state_code, b
     // does not re-split it. Before the firm is known it is filled against the state it most
     // likely is in, and the file says so until an opening that knows the firm settles it.
     {
-        std::vector<const SplitTable*> added;
-        for (const SplitTable& split : kSplitTables) {
+        std::vector<const VoucherPartyTable*> added;
+        for (const VoucherPartyTable& split : kVoucherPartyTables) {
             if (addIfMissing(db, tableColumns(db, split.table), split.table, "gst_split",
                              "gst_split TEXT"))
                 added.push_back(&split);

@@ -121,6 +121,14 @@ void createTables(Database& db, const std::optional<QString>& firm_state_code, b
 // Nothing, and false, for a file without a guessed split. `commit` as for createTables.
 bool settleGuessedGstSplit(Database& db, const QString& firm_state_code, bool commit = true);
 
+// The tables of the vouchers that name a party and carry GST (sales, purchases, debit and credit
+// notes), each with the column that names its party: what the upgrade steps fill per party.
+struct VoucherPartyTable {
+    const char* table;
+    const char* party;
+};
+extern const VoucherPartyTable kVoucherPartyTables[4];
+
 // One step of createTables: adds `party_state` and `party_gstin` to the sales, purchase and note
 // tables, and gives the rows of an older file their party master's state and GSTIN, once. Needs
 // no firm state.

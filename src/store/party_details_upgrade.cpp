@@ -57,20 +57,11 @@ private:
     Database& db_;
 };
 
-struct PartyTable {
-    const char* table;
-    const char* party;
-};
-const PartyTable kPartyTables[] = {{tables::kSales, "customer"},
-                                   {tables::kPurchases, "supplier"},
-                                   {tables::kDebitNotes, "supplier"},
-                                   {tables::kCreditNotes, "customer"}};
-
 }  // namespace
 
 void addPostedPartyColumns(Database& db) {
-    std::vector<const PartyTable*> toFill;
-    for (const PartyTable& t : kPartyTables) {
+    std::vector<const VoucherPartyTable*> toFill;
+    for (const VoucherPartyTable& t : kVoucherPartyTables) {
         const QSet<QString> columns = tableColumns(db, t.table);
         bool added = false;
         for (const char* column : {"party_state", "party_gstin"}) {
@@ -98,7 +89,7 @@ void addPostedPartyColumns(Database& db) {
     const bool hasGstin = tableColumns(db, tables::kLedgers).contains(QStringLiteral("gst_number"));
     const QString gstin = hasGstin ? QStringLiteral("gst_number") : QStringLiteral("NULL");
     const LedgerOfFunction ledgerOf(db, ids);
-    for (const PartyTable* t : toFill) {
+    for (const VoucherPartyTable* t : toFill) {
         // The aggregate gives one row also for a party no ledger stands for, which had no state
         // or GSTIN to keep: empty texts.
         db.execute(QStringLiteral("UPDATE main.%1 SET (party_state, party_gstin) = (SELECT "
