@@ -1,9 +1,11 @@
 #include "startup/main_window.h"
 
+#include <QApplication>
 #include <QGuiApplication>
 #include <QIcon>
 #include <QLineEdit>
 #include <QPointer>
+#include <QProgressDialog>
 #include <QScreen>
 #include <QStackedWidget>
 #include <algorithm>
@@ -11,13 +13,16 @@
 #include <exception>
 
 #include "common/errors.h"
+#include "interchange/beside_window.h"
 #include "shell/dashboard_widget.h"
 #include "shell/main_shell.h"
 #include "startup/app_setup.h"
 #include "startup/error_boxes.h"
 #include "startup/login_register_widget.h"
+#include "store/books_read_ahead.h"
 #include "store/data_folder.h"
 #include "store/open_failure.h"
+#include "store/session.h"
 
 namespace zubo {
 
@@ -63,6 +68,38 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
     setCentralWidget(stack);
 }
 
+namespace {
+
+// A wait shorter than this shows no progress: most sign-ins find the books ready.
+constexpr int kOpeningProgressAfterMs = 300;
+
+}  // namespace
+
+void MainWindow::prepare_books_beside_window(const QVariantMap& user) {
+    // The rest of a reading still running, the first start of books an older version wrote when
+    // the firm is not in the state their upgrade guessed, or the whole reading after a logout: up
+    // to seconds on years of vouchers, which the window spends repainting, with a progress once
+    // it lasts. What the operator types meanwhile waits, and reaches the work area once it is
+    // shown.
+    QProgressDialog progress(QStringLiteral("Opening the books..."), QString(), 0, 0, this);
+    progress.setWindowTitle(QStringLiteral("Opening Books"));
+    progress.setWindowModality(Qt::WindowModal);
+    progress.setCancelButton(nullptr);
+    progress.setMinimumDuration(kOpeningProgressAfterMs);
+    progress.setValue(0);  // counts the duration from now
+    QApplication::setOverrideCursor(Qt::BusyCursor);
+    const QVariantMap session = zubo::_normalize_user_session(user);
+    try {
+        zubo::interchange::run_beside_window(
+            "prepare books", [&session] { zubo::prepare_books_read_ahead(session); },
+            [] { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); });
+    } catch (...) {
+        QApplication::restoreOverrideCursor();
+        throw;
+    }
+    QApplication::restoreOverrideCursor();
+}
+
 void MainWindow::open_dashboard(const QVariantMap& user_data) {
     try {
         QVariantMap user = user_data;
@@ -76,6 +113,7 @@ void MainWindow::open_dashboard(const QVariantMap& user_data) {
             if (auto* books = qobject_cast<DashboardWidget*>(old)) books->close_books();
             old->deleteLater();
         }
+        prepare_books_beside_window(user);
         QPointer<MainWindow> self(this);
         // The operator sees the home page first; the other pages are made as they are needed.
         const shell::PagesMadeWhenNeeded pagesLater;

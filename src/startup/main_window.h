@@ -43,4 +43,8 @@ public:
 
     void open_dashboard(const QVariantMap& user_data);
     void show_login();
+
+private:
+    // What the books read ahead need for this session, done while the window repaints.
+    void prepare_books_beside_window(const QVariantMap& user);
 };

@@ -256,12 +256,28 @@ void Books::open_database(bool firm_known) {
 
 void Books::create_tables() { createTables(conn(), firmStateCode()); }
 
+namespace {
+
+template <typename Ptr, typename Party>
+void settleSplitsInMemory(const std::vector<Ptr>& list, Party party, const SettledSplit& settled) {
+    for (const Ptr& record : list) {
+        if (std::optional<QString> split = settled.split_after(((*record).*party).toString()))
+            record->gst_split = *split;
+    }
+}
+
+}  // namespace
+
 void Books::settle_upgrade() {
-    if (!settleGuessedGstSplit(writableConn(), firmStateCode())) return;
-    load_purchases();
-    load_sales();
-    load_debit_notes();
-    load_credit_notes();
+    const std::optional<SettledSplit> settled =
+        settleGuessedGstSplit(writableConn(), firmStateCode());
+    if (!settled) return;
+    // The lists were read before the settle: the same rule brings them in step with the file, at
+    // a fraction of reading years of vouchers again.
+    settleSplitsInMemory(sales, &SaleRecord::customer, *settled);
+    settleSplitsInMemory(purchases, &PurchaseRecord::supplier, *settled);
+    settleSplitsInMemory(debit_notes, &DebitNoteRecord::supplier, *settled);
+    settleSplitsInMemory(credit_notes, &CreditNoteRecord::customer, *settled);
 }
 
 QSet<QString> Books::table_columns(const char* table_name) {

@@ -14,8 +14,19 @@ class Books;
 // thread of its own; nothing when a reading was started already.
 void start_reading_books_ahead();
 
+// Whether a reading was started and not yet taken or dropped.
+bool books_read_ahead_started();
+
+// The books the session's work area takes (take_books_read_ahead), made ready: the rest of a
+// reading still running, what their upgrade left to the firm's state (Books::settle_upgrade), or
+// with nothing read ahead the whole reading. Seconds on years of books, so the sign-in runs it on
+// a thread of its own while its window repaints; nothing else may start, take or drop a reading
+// until it returns. Nothing when the books were made ready for this session already.
+void prepare_books_read_ahead(const QVariantMap& session);
+
 // The books read ahead, given the session that signed in, with what their upgrade left to the
-// firm's state done (Books::settle_upgrade); waits for a reading still running.
+// firm's state done (prepare_books_read_ahead, when the caller has not already); waits for a
+// reading still running.
 // Null when none was started, when the reading failed or was refused, or when the file has
 // changed since it was read: the caller then opens the books itself, as it would have anyway
 // (and meets the failure, if any, with the session in hand). Each reading is taken once.

@@ -709,9 +709,10 @@ void fillGstSplit(Database& db, const std::vector<const VoucherPartyTable*>& add
 
 // The split filled against a guessed state, settled now that the firm's is known: only the
 // vouchers of parties in the guessed state or the firm's can have been split otherwise.
-bool settleGuessedSplit(Database& db, const QString& guessed, const QString& firm_code) {
+std::optional<SettledSplit> settleGuessedSplit(Database& db, const QString& guessed,
+                                               const QString& firm_code) {
     db.execute(QStringLiteral("PRAGMA user_version = 0"));
-    if (guessed == firm_code) return false;
+    if (guessed == firm_code) return std::nullopt;
     const PartyStateFunction function(db);
     bool changed = false;
     for (const VoucherPartyTable& split : kVoucherPartyTables) {
@@ -724,7 +725,8 @@ bool settleGuessedSplit(Database& db, const QString& guessed, const QString& fir
                    {firm_code, kGstSplitCgstSgst, kGstSplitIgst, firm_code, guessed});
         changed = changed || db.changes() > 0;
     }
-    return changed;
+    if (!changed) return std::nullopt;
+    return SettledSplit{guessed, firm_code, function.codes()};
 }
 
 }  // namespace
@@ -855,14 +857,23 @@ void createTables(Database& db, const std::optional<QString>& firm_state_code, b
     if (guard) guard->commit();
 }
 
-bool settleGuessedGstSplit(Database& db, const QString& firm_state_code, bool commit) {
+std::optional<QString> SettledSplit::split_after(const QString& party) const {
+    // The same rule as the statement's: a party no ledger names has no code.
+    const QString code = party_codes.value(_ledger_lookup_key(party));
+    if (code == firm) return kGstSplitCgstSgst;
+    if (code == guessed) return kGstSplitIgst;
+    return std::nullopt;
+}
+
+std::optional<SettledSplit> settleGuessedGstSplit(Database& db, const QString& firm_state_code,
+                                                  bool commit) {
     const std::optional<QString> guessed = guessedSplitState(db);
-    if (!guessed) return false;
+    if (!guessed) return std::nullopt;
     std::optional<TransactionGuard> guard;
     if (commit) guard.emplace(db);
-    const bool changed = settleGuessedSplit(db, *guessed, firm_state_code);
+    std::optional<SettledSplit> settled = settleGuessedSplit(db, *guessed, firm_state_code);
     if (guard) guard->commit();
-    return changed;
+    return settled;
 }
 
 void bringOverPurchasePrice(Database& db, bool commit) {

@@ -2,6 +2,7 @@
 // the schema with the steps that bring files of older versions up to date.
 #pragma once
 
+#include <QHash>
 #include <QSet>
 #include <QString>
 #include <functional>
@@ -115,11 +116,24 @@ QString quotedIdentifier(const QString& name);
 // opening that knows the firm settles it (settleGuessedGstSplit, which this runs first).
 void createTables(Database& db, const std::optional<QString>& firm_state_code, bool commit = true);
 
+// What settling a guessed split changed: the vouchers whose party's state code (by the look-up
+// key of its name, as find_ledger_by_name finds it) is `firm` now split CGST and SGST, and those
+// whose party's is `guessed` IGST. A list read before the settle is brought in step by the same
+// rule (split_after).
+struct SettledSplit {
+    QString guessed;
+    QString firm;
+    QHash<QString, QString> party_codes;
+    // The split a voucher of `party` has after the settle, or nothing when it kept its own.
+    std::optional<QString> split_after(const QString& party) const;
+};
+
 // Settles a GST split that createTables filled before the firm was known: the vouchers of the
 // parties whose split the firm's state changes are split again, and the file no longer says it
-// was guessed. True when a voucher's split changed (its list in memory is then out of date).
-// Nothing, and false, for a file without a guessed split. `commit` as for createTables.
-bool settleGuessedGstSplit(Database& db, const QString& firm_state_code, bool commit = true);
+// was guessed. What changed when a voucher's split did (its list in memory is then out of date);
+// nothing otherwise, and for a file without a guessed split. `commit` as for createTables.
+std::optional<SettledSplit> settleGuessedGstSplit(Database& db, const QString& firm_state_code,
+                                                  bool commit = true);
 
 // The tables of the vouchers that name a party and carry GST (sales, purchases, debit and credit
 // notes), each with the column that names its party: what the upgrade steps fill per party.

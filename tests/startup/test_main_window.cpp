@@ -5,21 +5,29 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
+#include <atomic>
+#include <chrono>
 #include <map>
 #include <stdexcept>
+#include <string>
+#include <thread>
 #include <vector>
 
 #include "common/timing.h"
+#include "interchange/beside_window.h"
 #include "shell/dashboard_widget.h"
 #include "shell/main_shell.h"
 #include "shell/page_table.h"
 #include "startup/login_register_widget.h"
 #include "startup/main_window.h"
 #include "store/books_fixture.h"
+#include "store/books_read_ahead.h"
 #include "store/data_folder.h"
 #include "store/database.h"
 #include "support/recording_prompts.h"
@@ -301,6 +309,48 @@ TEST(MainWindow, AnotherProgramsDatabaseAtTheBooksPathIsNamedAndLeftAlone) {
     EXPECT_FALSE(text.contains(QStringLiteral("restart the app"))) << text.toStdString();
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), before);
+}
+
+// The books read ahead may still need seconds when the operator signs in (the rest of the reading,
+// or the first start of older books in a firm other than their upgrade guessed): the window goes
+// on repainting meanwhile, shows a progress once the wait lasts, and then opens the work area on
+// the books read ahead.
+TEST(MainWindow, TheWindowRepaintsWhileTheBooksReadAheadAreMadeReady) {
+    testing_support::RecordingPrompts prompts;
+    MainWindow window;
+    window.resize(1000, 760);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    zubo::start_reading_books_ahead();
+    zubo::wait_for_books_read_ahead();
+    std::atomic<bool> preparing{false};
+    zubo::interchange::setBesideWindowHook([&preparing](const char* step) {
+        if (std::string(step) != "prepare books") return;
+        preparing = true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(700));
+    });
+    int turns = 0;
+    bool progressShown = false;
+    QTimer tick;
+    QObject::connect(&tick, &QTimer::timeout, [&] {
+        if (!preparing) return;
+        ++turns;
+        for (auto* progress : window.findChildren<QProgressDialog*>())
+            progressShown = progressShown ||
+                            (progress->isVisible() && progress->windowTitle() == "Opening Books");
+    });
+    tick.start(10);
+    window.open_dashboard({{QStringLiteral("email"), QStringLiteral("op@firm.in")}});
+    tick.stop();
+    zubo::interchange::setBesideWindowHook({});
+    ASSERT_TRUE(preparing);
+    EXPECT_GT(turns, 10);
+    EXPECT_TRUE(progressShown);
+    ASSERT_NE(window.dashboard_page, nullptr);
+    EXPECT_EQ(window.stack->currentWidget(), window.dashboard_page);
+    EXPECT_FALSE(zubo::books_read_ahead_started());
+    EXPECT_TRUE(window.findChildren<QProgressDialog*>().isEmpty());
+    EXPECT_TRUE(prompts.boxes.empty());
 }
 
 }  // namespace
