@@ -666,14 +666,15 @@ std::optional<QString> guessedSplitState(Database& db) {
     return QStringLiteral("%1").arg(version & 0xffff, 2, 10, QLatin1Char('0'));
 }
 
-// The state the firm most likely is in before it is known: the one most party ledgers are in
-// (of equal counts the lower code). A small firm sells mostly within its own state; when the
-// guess is right the sign-in has nothing left to do. Empty when no party has a state.
-QString likelyFirmState(const QHash<QString, QString>& codes) {
+// The state most party ledgers are in (of equal counts the lower code), among `among` when it
+// names any. A small firm sells mostly within its own state. Empty when no party has a state.
+QString mostPartiesState(const QHash<QString, QString>& codes, const QSet<QString>& among = {}) {
     std::map<QString, int> counts;
     for (const QString& code : codes) {
         bool numeric = false;
-        if (code.size() == 2 && (code.toInt(&numeric), numeric)) ++counts[code];
+        if (code.size() == 2 && (code.toInt(&numeric), numeric) &&
+            (among.isEmpty() || among.contains(code)))
+            ++counts[code];
     }
     QString best;
     int most = 0;
@@ -684,6 +685,153 @@ QString likelyFirmState(const QHash<QString, QString>& codes) {
         }
     }
     return best;
+}
+
+// What a firm in each state would have posted to the two IGST ledgers, beside what they show.
+struct IgstFit {
+    // Paise of GST by party state code ('' for none), per voucher table.
+    std::map<const char*, std::map<QString, Paise>> gst;
+    // The IGST ledgers' movement since their openings (DR positive) that the vouchers with GST
+    // made: the rest once receipts, payments and journals are taken out. Nothing for a ledger
+    // the books do not hold.
+    std::optional<Paise> output, input;
+};
+
+// The movement since its opening of the ledger found under `key` (the later of equal names),
+// DR positive; nothing when none is.
+std::optional<Paise> ledgerMovement(Database& db, const QString& key) {
+    std::optional<Paise> movement;
+    Statement st = db.prepare(QStringLiteral(
+        "SELECT name, opening_type, opening_amount, closing_type, closing_amount FROM ledgers "
+        "WHERE name LIKE '%igst%' ORDER BY id"));
+    while (st.step()) {
+        if (_ledger_lookup_key(st.value(0)) != key) continue;
+        const auto signedPaise = [&st](int side, int amount) {
+            const Paise paise = to_paise(st.value(amount));
+            return textOf(st.value(side))
+                               .trimmed()
+                               .compare(QLatin1String("CR"), Qt::CaseInsensitive) == 0
+                       ? -paise
+                       : paise;
+        };
+        movement = signedPaise(3, 4) - signedPaise(1, 2);
+    }
+    return movement;
+}
+
+// Takes out of `fit` what receipts, payments and journals posted to the IGST ledgers.
+void takeOutPlainVouchers(Database& db, IgstFit& fit, const QString& outputKey,
+                          const QString& inputKey) {
+    // Each table with the columns its debit and its credit name.
+    const struct {
+        const char* table;
+        const char* debit;
+        const char* credit;
+    } plain[] = {{tables::kJournalEntries, "debit_ledger", "credit_ledger"},
+                 {tables::kReceipts, "deposit_to", "received_from"},
+                 {tables::kPayments, "pay_to", "payment_from"}};
+    for (const auto& t : plain) {
+        const QSet<QString> columns = tableColumns(db, t.table);
+        if (!columns.contains(QLatin1String(t.debit)) ||
+            !columns.contains(QLatin1String(t.credit)) ||
+            !columns.contains(QStringLiteral("amount")))
+            continue;
+        Statement st = db.prepare(QStringLiteral("SELECT %1, %2, amount FROM %3 WHERE %1 LIKE "
+                                                 "'%igst%' OR %2 LIKE '%igst%'")
+                                      .arg(QLatin1String(t.debit), QLatin1String(t.credit),
+                                           quotedIdentifier(QLatin1String(t.table))));
+        while (st.step()) {
+            const Paise amount = to_paise(st.value(2));
+            for (int side = 0; side < 2; ++side) {
+                const QString key = _ledger_lookup_key(st.value(side));
+                const Paise posted = side == 0 ? amount : -amount;
+                if (key == outputKey && fit.output) *fit.output -= posted;
+                if (key == inputKey && fit.input) *fit.input -= posted;
+            }
+        }
+    }
+}
+
+// How far a firm in `state` is from what the IGST ledgers show: a sale and a debit note of a
+// party with a state code other than the firm's credited their GST to IGST, a purchase and a
+// credit note debited it. Nothing when no IGST ledger is held.
+std::optional<Paise> igstMisfit(const IgstFit& fit, const QString& state) {
+    if (!fit.output && !fit.input) return std::nullopt;
+    const auto interState = [&fit, &state](const char* table) {
+        Paise sum = 0;
+        const auto it = fit.gst.find(table);
+        if (it == fit.gst.end()) return sum;
+        for (const auto& [code, paise] : it->second)
+            if (!code.isEmpty() && code != state) sum += paise;
+        return sum;
+    };
+    Paise misfit = 0;
+    if (fit.output)
+        misfit +=
+            std::llabs(*fit.output + interState(tables::kSales) - interState(tables::kCreditNotes));
+    if (fit.input)
+        misfit += std::llabs(*fit.input - interState(tables::kPurchases) +
+                             interState(tables::kDebitNotes));
+    return misfit;
+}
+
+QString stateTheBooksShow(Database& db, const QHash<QString, QString>& codes) {
+    IgstFit fit;
+    fit.output = ledgerMovement(db, _ledger_lookup_key(QStringLiteral("IGST OUTPUT")));
+    fit.input = ledgerMovement(db, _ledger_lookup_key(QStringLiteral("IGST INPUT")));
+    QSet<QString> states;
+    for (const QString& code : codes) {
+        bool numeric = false;
+        if (code.size() == 2 && (code.toInt(&numeric), numeric)) states.insert(code);
+    }
+    if (states.isEmpty()) return QString();
+    if (fit.output || fit.input) {
+        takeOutPlainVouchers(db, fit, _ledger_lookup_key(QStringLiteral("IGST OUTPUT")),
+                             _ledger_lookup_key(QStringLiteral("IGST INPUT")));
+        for (const VoucherPartyTable& t : kVoucherPartyTables) {
+            const QSet<QString> columns = tableColumns(db, t.table);
+            if (!columns.contains(QLatin1String(t.party)) ||
+                !columns.contains(QStringLiteral("gst_amount")))
+                continue;
+            // Summed here, each amount taken to paise as its posting took it.
+            Statement st = db.prepare(
+                QStringLiteral("SELECT party_state_code(%1), gst_amount FROM %2")
+                    .arg(QLatin1String(t.party), quotedIdentifier(QLatin1String(t.table))));
+            std::map<QString, Paise>& sums = fit.gst[t.table];
+            while (st.step()) sums[st.text(0)] += to_paise(st.value(1));
+        }
+    }
+    // "None of them": a code no party has stands for every state outside the parties'.
+    QString elsewhere;
+    for (int code = 1; code <= 99 && elsewhere.isEmpty(); ++code) {
+        const QString candidate = QStringLiteral("%1").arg(code, 2, 10, QLatin1Char('0'));
+        if (!states.contains(candidate)) elsewhere = candidate;
+    }
+    QSet<QString> fitting;
+    for (const QString& state : states)
+        if (igstMisfit(fit, state) == Paise(0)) fitting.insert(state);
+    const bool elsewhereFits = igstMisfit(fit, elsewhere) == Paise(0);
+    if (fitting.isEmpty() && elsewhereFits) return elsewhere;
+    return mostPartiesState(codes, fitting);
+}
+
+// The state the firm most likely is in before it is known. The books tell it: an older version
+// posted each voucher's GST to IGST, or to CGST and SGST, by its party's state against the
+// firm's, and the IGST ledgers keep the sums. Of the states the parties are in, and "none of
+// them", the one whose split gives those ledgers exactly what they show; where none does or
+// several do (no such ledger, masters changed since, vouchers of equal sums) the state most party
+// ledgers are in, of those that fit; the same when the openings were not kept (`balancesTell`
+// false: a file from before them has its balances for openings). When the guess is right the
+// sign-in has nothing left to do.
+QString likelyFirmState(Database& db, const PartyStateFunction& function, bool balancesTell) {
+    const QHash<QString, QString>& codes = function.codes();
+    if (!balancesTell) return mostPartiesState(codes);
+    try {
+        return stateTheBooksShow(db, codes);
+    } catch (const ZuboError&) {
+        // An amount no posting could have taken (too large, say): the balances cannot tell.
+        return mostPartiesState(codes);
+    }
 }
 
 // A voucher keeps the GST split its save decided. Vouchers stored before the split was kept get,
@@ -743,6 +891,11 @@ void createTables(Database& db, const std::optional<QString>& firm_state_code, b
     if (commit) guard.emplace(db);
     // A split filled before the firm was known, settled first.
     if (firm_state_code) settleGuessedGstSplit(db, *firm_state_code, false);
+
+    // The ledgers' movements since their openings are what the older vouchers posted only where
+    // the openings were kept apart from the balances from the first.
+    const bool openingsKept =
+        tableColumns(db, tables::kLedgers).contains(QStringLiteral("opening_amount"));
 
     // 1. Ledgers; `state` came later and stands after gst_type in older files.
     db.execute(QString::fromLatin1(kCreateLedgers));
@@ -834,7 +987,7 @@ void createTables(Database& db, const std::optional<QString>& firm_state_code, b
             if (firm_state_code) {
                 firm = *firm_state_code;
             } else {
-                firm = likelyFirmState(partyStateCodes(db));
+                firm = likelyFirmState(db, PartyStateFunction(db), openingsKept);
                 // Every voucher splits alike whatever the firm when no party has a state.
                 if (!firm.isEmpty()) {
                     db.execute(QStringLiteral("PRAGMA user_version = %1")

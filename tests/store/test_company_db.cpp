@@ -706,6 +706,99 @@ TEST_F(OlderFileTest, AnOlderFileReadBeforeTheSignInGetsTheSplitOfTheFirmThatSig
     }
 }
 
+// Before anyone signs in the IGST ledgers tell the firm's state: an older version split each
+// voucher's GST by its party's state against the firm's and left the sum in their balances. The
+// split filled then is the one the firm will have, whichever state most parties are in; where the
+// balances fit no state the guess is the parties' usual state, and the sign-in settles it.
+TEST_F(OlderFileTest, BooksReadBeforeTheSignInTakeTheFirmsStateFromTheIgstLedgers) {
+    const struct {
+        const char* what;
+        QStringList sql;  // the IGST ledgers and what else posted to them
+        QString firm_gstin;
+        QStringList expected;      // the splits filled before the sign-in
+        QStringList settled = {};  // after it, when it changed them
+    } cases[] = {
+        {"IGST of the two Rajasthan parties: a firm in Maharashtra",
+         {"INSERT INTO ledgers (name, group_name, opening_type, opening_amount, closing_type, "
+          "closing_amount) VALUES ('IGST OUTPUT', 'Duties & Taxes', 'CR', 100, 'CR', 127)"},
+         "27AAAAA0000A1Z5",
+         {"INV-009=IGST", "INV-010=CGST_SGST", "INV-012=IGST"}},
+        {"IGST of the Mumbai party: a firm in Rajasthan",
+         {"INSERT INTO ledgers (name, group_name, opening_type, opening_amount, closing_type, "
+          "closing_amount) VALUES (' igst output', 'Duties & Taxes', 'CR', 0, 'CR', 36)"},
+         "08AAAAA0000A1Z5",
+         {"INV-009=CGST_SGST", "INV-010=IGST", "INV-012=CGST_SGST"}},
+        {"a set-off journal and a payment beside the sales",
+         {"INSERT INTO ledgers (name, group_name, opening_type, opening_amount, closing_type, "
+          "closing_amount) VALUES ('IGST OUTPUT', 'Duties & Taxes', 'CR', 0, 'DR', 3)",
+          "CREATE TABLE journal_entries (id INTEGER PRIMARY KEY AUTOINCREMENT, voucher_no TEXT, "
+          "debit_ledger TEXT, credit_ledger TEXT, amount REAL, date TEXT, narration TEXT)",
+          "INSERT INTO journal_entries (voucher_no, debit_ledger, credit_ledger, amount) VALUES "
+          "('JV-1', 'IGST Output', 'CASH', 20)",
+          "INSERT INTO receipts (voucher_no, received_from, amount, deposit_to) VALUES "
+          "('RCPT-9', 'Cash', 10, 'IGST OUTPUT')"},
+         "27AAAAA0000A1Z5",
+         {"INV-009=IGST", "INV-010=CGST_SGST", "INV-012=IGST"}},
+        {"every sale IGST: a firm in a state no party is in",
+         {"INSERT INTO ledgers (name, group_name, opening_type, opening_amount, closing_type, "
+          "closing_amount) VALUES ('IGST OUTPUT', 'Duties & Taxes', 'CR', 0, 'CR', 63)"},
+         "07AAAAA0000A1Z5",
+         {"INV-009=IGST", "INV-010=IGST", "INV-012=IGST"}},
+        {"balances that fit no state: the parties' usual state, settled by the sign-in",
+         {"INSERT INTO ledgers (name, group_name, opening_type, opening_amount, closing_type, "
+          "closing_amount) VALUES ('IGST OUTPUT', 'Duties & Taxes', 'CR', 0, 'CR', 1)"},
+         "27AAAAA0000A1Z5",
+         {"INV-009=CGST_SGST", "INV-010=IGST", "INV-012=CGST_SGST"},
+         {"INV-009=IGST", "INV-010=CGST_SGST", "INV-012=IGST"}},
+    };
+    const auto splits = [](Database& db) {
+        QStringList out;
+        Statement st = db.prepare(QStringLiteral(
+            "SELECT invoice_no, gst_split FROM sales WHERE invoice_no IN ('INV-009', 'INV-010', "
+            "'INV-012') ORDER BY id"));
+        while (st.step()) out << st.text(0) + QLatin1Char('=') + st.text(1);
+        return out;
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        closeBooks();
+        QFile::remove(dbPath());
+        writeOlderFile(dbPath());
+        {
+            Database db(dbPath());
+            QStringList sql = {
+                // Openings kept apart from the balances, as later older versions did.
+                "ALTER TABLE ledgers ADD COLUMN opening_type TEXT",
+                "ALTER TABLE ledgers ADD COLUMN opening_amount REAL",
+                "UPDATE ledgers SET opening_type = closing_type, opening_amount = closing_amount",
+                "INSERT INTO ledgers (name, group_name, gst_number) VALUES ('Jaipur Stores', "
+                "'Sundry Debtors', '08AAACJ1234A1Z5')",
+                "INSERT INTO ledgers (name, group_name, gst_number) VALUES ('Ajmer Traders', "
+                "'Sundry Debtors', '08AAACA1234A1Z5')",
+                "INSERT INTO ledgers (name, group_name, gst_number) VALUES ('Mumbai Stores', "
+                "'Sundry Debtors', '27AAACM1234A1Z5')",
+                "INSERT INTO sales (invoice_no, customer, gst_amount, items) VALUES ('INV-009', "
+                "'Jaipur Stores', 18, '')",
+                "INSERT INTO sales (invoice_no, customer, gst_amount, items) VALUES ('INV-010', "
+                "'Mumbai Stores', 36, '')",
+                "INSERT INTO sales (invoice_no, customer, gst_amount, items) VALUES ('INV-012', "
+                "'Ajmer Traders', 9, '')",
+            };
+            sql += c.sql;
+            for (const QString& statement : sql) db.execute(statement);
+            db.commit();
+        }
+        {
+            Books& ahead = newBooks();
+            ahead.init_database_before_sign_in();
+            EXPECT_EQ(splits(ahead.conn()), c.expected);
+            closeBooks();
+        }
+        Books& books = openBooks({{QStringLiteral("gstin"), c.firm_gstin}});
+        EXPECT_EQ(splits(books.conn()), c.settled.isEmpty() ? c.expected : c.settled);
+    }
+}
+
 // A plain older file that another program holds locked at start-up: the start waits the lock out
 // and converts it, instead of taking it for encrypted books and failing.
 TEST_F(OlderFileTest, APlainFileLockedForAMomentIsWaitedForAndConverted) {
