@@ -666,15 +666,18 @@ std::optional<QString> guessedSplitState(Database& db) {
     return QStringLiteral("%1").arg(version & 0xffff, 2, 10, QLatin1Char('0'));
 }
 
+// A party's state code as a GSTIN or a state name gives it: two digits.
+bool isStateCode(const QString& code) {
+    bool numeric = false;
+    return code.size() == 2 && (code.toInt(&numeric), numeric);
+}
+
 // The state most party ledgers are in (of equal counts the lower code), among `among` when it
 // names any. A small firm sells mostly within its own state. Empty when no party has a state.
 QString mostPartiesState(const QHash<QString, QString>& codes, const QSet<QString>& among = {}) {
     std::map<QString, int> counts;
     for (const QString& code : codes) {
-        bool numeric = false;
-        if (code.size() == 2 && (code.toInt(&numeric), numeric) &&
-            (among.isEmpty() || among.contains(code)))
-            ++counts[code];
+        if (isStateCode(code) && (among.isEmpty() || among.contains(code))) ++counts[code];
     }
     QString best;
     int most = 0;
@@ -780,10 +783,8 @@ QString stateTheBooksShow(Database& db, const QHash<QString, QString>& codes) {
     fit.output = ledgerMovement(db, _ledger_lookup_key(QStringLiteral("IGST OUTPUT")));
     fit.input = ledgerMovement(db, _ledger_lookup_key(QStringLiteral("IGST INPUT")));
     QSet<QString> states;
-    for (const QString& code : codes) {
-        bool numeric = false;
-        if (code.size() == 2 && (code.toInt(&numeric), numeric)) states.insert(code);
-    }
+    for (const QString& code : codes)
+        if (isStateCode(code)) states.insert(code);
     if (states.isEmpty()) return QString();
     if (fit.output || fit.input) {
         takeOutPlainVouchers(db, fit, _ledger_lookup_key(QStringLiteral("IGST OUTPUT")),
