@@ -289,11 +289,13 @@ def sign_in(bus, win, app):
     if e is None:
         win.record(step="sign-in", error="no focus in the work area within 120 s")
         return False
+    # The window's thread answering a call, as it would the operator's first key.
+    ready = bus.answered(e["sender"], e["path"])
     bus.pump(0.5)
     # Every focus change after Enter, to see that nothing (a progress, a box) came between.
     changes = [(ms(t, x["t"]), bus.describe(x["sender"], x["path"]))
                for x in bus.events if x["t"] >= t and is_focus(x)]
-    win.record(step="sign-in", ms=ms(t, e["t"]), focus=bus.describe(e["sender"], e["path"]),
+    win.record(step="sign-in", ms=ms(t, e["t"]), ready_ms=ms(t, ready), focus=bus.describe(e["sender"], e["path"]),
                changes=changes[:8])
     if win.args.explore:
         for x in [x for x in bus.events if x["t"] >= t - 0.5]:
@@ -303,7 +305,7 @@ def sign_in(bus, win, app):
     return True
 
 
-def report_keys(bus, win):
+def report_keys(bus, win, when):
     """Alt+7, Alt+S, Alt+0: where the focus ends."""
     for key, name in (("alt+7", "receivables"), ("alt+s", "sales"), ("alt+0", "gst")):
         t = win.keys(key)
@@ -313,10 +315,10 @@ def report_keys(bus, win):
         bus.pump(1.5)
         last = [x for x in bus.events if x["t"] >= t and is_focus(x)]
         end = bus.describe(last[-1]["sender"], last[-1]["path"]) if last else None
-        win.record(step="report-key", key=key, first_focus_ms=ms(t, e["t"]) if e else None,
+        win.record(step="report-key", key=key, when=when, first_focus_ms=ms(t, e["t"]) if e else None,
                    last_focus_ms=ms(t, last[-1]["t"]) if last else None,
                    focus_changes=len(last), focus_at_end=end)
-        win.shot(f"03-{name}")
+        win.shot(f"03-{name}-{when}")
 
 
 def explore(bus, win, app, fifo):
@@ -407,11 +409,15 @@ def main():
         if args.explore:
             explore(bus, win, app, args.explore)
             return 0
+        # The report keys on a GST Report without rows in its period (the books' vouchers are
+        # older), then again after the saves, whose vouchers of today give it this month's row.
         if "reports" in steps:
-            report_keys(bus, win)
+            report_keys(bus, win, "before saves")
         if "saves" in steps:
             import window_saves
             window_saves.run(bus, win, app, args.saves)
+            if "reports" in steps:
+                report_keys(bus, win, "after saves")
         return 0
     finally:
         if program.poll() is None:

@@ -24,15 +24,21 @@ for r in rows:
     if "error" in r:
         notes.append(f"{firm} {start} start: {step}: {r['error']}")
     elif step == "sign-in":
-        figures.setdefault((firm, f"Enter to the work area, {start} start"), []).append(r["ms"])
+        figures.setdefault((firm, f"Enter to the work area's first focus, {start} start"),
+                           []).append(r["ms"])
+        if r.get("ready_ms") is not None:
+            figures.setdefault((firm, f"Enter to the next key answered, {start} start"),
+                               []).append(r["ready_ms"])
     elif step == "report-key":
+        when = r.get("when", "")
         if r.get("last_focus_ms") is not None:
-            figures.setdefault((firm, f"{r['key']} to its last focus"), []).append(
+            figures.setdefault((firm, f"{r['key']} to its last focus ({when})"), []).append(
                 r["last_focus_ms"])
         if r["key"] == "alt+0":
             end = r.get("focus_at_end") or {}
             focus.setdefault(firm, []).append(
-                f"{end.get('role', '?')} \"{end.get('name', '')}\" in {end.get('parent', '?')}")
+                f"({when}) {end.get('role', '?')} \"{end.get('text', end.get('name', ''))}\""
+                f" in {end.get('parent', '?')}")
     elif step == "save":
         k = r["kind"]
         for field, label in (("ready_ms", "Y to the next key answered"),
@@ -64,7 +70,13 @@ for f in dict.fromkeys(k[0] for k in figures):
     for (ff, k), texts in where.items():
         if ff == f:
             print(f"  {k}: the focus came back to " + ", ".join(sorted(texts)))
+    # The bench books' party ledgers carry closing balances with no opening and no postings
+    # behind them, so their sum is not zero to begin with; what the run did must not move it.
+    before = {rnd: paise for rnd, step, paise in tally.get(f, []) if step == "tally-before"}
     for rnd, step, paise in tally.get(f, []):
-        print(f"  round {rnd} {step}: ledger movements sum to {paise} paise")
+        if step == "tally":
+            change = None if paise is None or before.get(rnd) is None else paise - before[rnd]
+            print(f"  round {rnd} books: every ledger's closing less opening sums to "
+                  f"{before.get(rnd)} paise before the run, {paise} after: changed by {change}")
 for n in notes:
     print("note:", n)
