@@ -1,8 +1,8 @@
 #!/usr/bin/python3
 # The inside of bench/window-timings: run as the program of bench/run-with-accessibility (so
 # inside its X server and session bus), it starts the real program, listens on the AT-SPI bus
-# for focus and window events and sends the operator's keys with xdotool, both on the one
-# monotonic clock of this process, and writes what it measured as JSON lines.
+# for focus and window events and sends the operator's keys, both on the one monotonic clock of
+# this process, and writes what it measured as JSON lines.
 #
 # The timed keys go into the X server through XTEST from this process (the time is taken just
 # before); texts are typed with xdotool, untimed.
@@ -11,17 +11,20 @@
 #                    [--saves N] [--email E --password P] [--explore FIFO]
 #
 # --explore FIFO reads commands from FIFO after the sign-in instead (key KEYS / type TEXT /
-# shot NAME / focus / tree / wait MS / quit), for finding out what a page does with a key.
+# shot NAME / wait MS / move X Y / find NAME / quit) and prints the focus and window events each
+# one caused, for finding out what a page does with a key.
 import argparse
 import ctypes
 import json
 import os
 import subprocess
 import sys
+import threading
 import time
 
 import dbus
 import dbus.bus
+import dbus.mainloop
 import dbus.mainloop.glib
 from gi.repository import GLib
 
@@ -37,6 +40,7 @@ class Bus:
     """The AT-SPI bus: the events received, each with the time it was taken off the socket."""
 
     def __init__(self):
+        dbus.mainloop.glib.threads_init()
         dbus.mainloop.glib.DBusGMainLoop(set_as_default=True)
         address = dbus.SessionBus().get_object("org.a11y.Bus", "/org/a11y/bus").GetAddress(
             dbus_interface="org.a11y.Bus")
@@ -165,6 +169,41 @@ class Bus:
         return bool(bits & (1 << 25))  # ATSPI_STATE_SHOWING
 
 
+class FreezeWatch(threading.Thread):
+    """Asks the application for its name, one call after another, on a connection of its own,
+    from the moment it is started until stop(): the longest wait for an answer is the longest
+    the window's thread went without looking at its events (a freeze, to the operator)."""
+
+    def __init__(self, sender):
+        super().__init__(daemon=True)
+        address = dbus.SessionBus(private=True).get_object(
+            "org.a11y.Bus", "/org/a11y/bus").GetAddress(dbus_interface="org.a11y.Bus")
+        # Blocking calls only, off the main loop that times the events.
+        self.bus = dbus.bus.BusConnection(address, mainloop=dbus.mainloop.NULL_MAIN_LOOP)
+        self.node = self.bus.get_object(sender, "/org/a11y/atspi/accessible/root",
+                                        introspect=False)
+        self.longest = 0.0
+        self.over = 0
+        self.done = threading.Event()
+
+    def run(self):
+        while not self.done.is_set():
+            t = now()
+            try:
+                self.node.Get(ACCESSIBLE, "Name", dbus_interface=PROPS, timeout=120)
+            except dbus.DBusException:
+                pass
+            waited = now() - t
+            self.longest = max(self.longest, waited)
+            self.over += waited > 0.3
+            time.sleep(0.02)
+
+    def stop(self):
+        self.done.set()
+        self.join(130)
+        return round(self.longest * 1000, 1), self.over
+
+
 class XTest:
     """Key presses put into the X server as a keyboard's, without a process started for each
     (a short-lived xdotool takes 5-30 ms to start on a loaded machine)."""
@@ -211,7 +250,6 @@ class Window:
         self.args = args
         self.shots = args.shots
         self.results = open(args.results, "a")
-        self.children = []
         os.makedirs(self.shots, exist_ok=True)
         self.xtest = XTest()
 
@@ -235,11 +273,7 @@ class Window:
         subprocess.run(["xdotool", "type", "--delay", "15", text], check=True)
         return t
 
-    def settle(self):
-        pass
-
     def shot(self, name):
-        self.settle()
         env = dict(os.environ)
         env.pop("QT_LINUX_ACCESSIBILITY_ALWAYS_ON", None)
         env["QT_ACCESSIBILITY"] = "0"
@@ -275,27 +309,30 @@ def ms(a, b):
 
 def sign_in(bus, win, app):
     win.keys("ctrl+a")
-    win.settle()
     win.type(win.args.email)
     win.keys("Return")
-    win.settle()
     win.type(win.args.password)
     bus.pump(0.3)
     win.shot("01-sign-in")
     # Everything the sign-in screen has focused so far is not the work area.
     screen = {e["path"] for e in bus.events if is_focus(e)}
+    watch = FreezeWatch(app)
     t = win.keys("Return")
+    watch.start()
     e = first_focus(bus, t, 120.0, screen)
     if e is None:
         win.record(step="sign-in", error="no focus in the work area within 120 s")
+        watch.stop()
         return False
     # The window's thread answering a call, as it would the operator's first key.
     ready = bus.answered(e["sender"], e["path"])
+    longest, over = watch.stop()
     bus.pump(0.5)
     # Every focus change after Enter, to see that nothing (a progress, a box) came between.
     changes = [(ms(t, x["t"]), bus.describe(x["sender"], x["path"]))
                for x in bus.events if x["t"] >= t and is_focus(x)]
-    win.record(step="sign-in", ms=ms(t, e["t"]), ready_ms=ms(t, ready), focus=bus.describe(e["sender"], e["path"]),
+    win.record(step="sign-in", ms=ms(t, e["t"]), ready_ms=ms(t, ready),
+               longest_freeze_ms=longest, freezes_over_300ms=over, focus=bus.describe(e["sender"], e["path"]),
                changes=changes[:8])
     if win.args.explore:
         for x in [x for x in bus.events if x["t"] >= t - 0.5]:

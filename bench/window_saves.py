@@ -154,7 +154,6 @@ def run(bus, win, app, rounds):
             bus.pump(0.3)
             win.record(step="save", kind=kind, round=i + 1,
                        box_ms=ms(t_y, box["t"]) if box else None,
-                       box=bus.describe(box["sender"], box["path"]) if box else None,
                        focus_ms=round(ms(t_y, back["t"]) - waited * 1000, 1),
                        focus=bus.describe(back["sender"], back["path"]),
                        ready_ms=round(ms(t_y, answered) - waited * 1000, 1),

@@ -29,6 +29,9 @@ for r in rows:
         if r.get("ready_ms") is not None:
             figures.setdefault((firm, f"Enter to the next key answered, {start} start"),
                                []).append(r["ready_ms"])
+        if r.get("longest_freeze_ms") is not None:
+            figures.setdefault((firm, f"longest freeze after Enter, {start} start"),
+                               []).append(r["longest_freeze_ms"])
     elif step == "report-key":
         when = r.get("when", "")
         if r.get("last_focus_ms") is not None:
