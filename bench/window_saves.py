@@ -142,9 +142,17 @@ def run(bus, win, app, rounds):
                 if box is None:
                     failed(kind, i, "no \"Success\" box")
                     continue
+                # The box's title, read while it waits (an "Error" box has an OK button too).
+                acts = [x for x in bus.events
+                        if x["kind"] == "Window:Activate" and x["t"] <= box["t"]]
+                title = bus.describe(acts[-1]["sender"], acts[-1]["path"]).get("name") \
+                    if acts else None
                 t_enter = win.keys("Return")
                 waited = t_enter - box["t"]
                 back = first_focus(bus, t_enter, 30.0, {box["path"]})
+                if title != "Success":
+                    failed(kind, i, f"a box \"{title}\" instead of \"Success\"")
+                    continue
             if back is None:
                 failed(kind, i, "the focus did not come back")
                 continue
