@@ -456,7 +456,7 @@ zubo::NoteDraft NotePage::draft() const {
 void NotePage::save(bool print_pdf, bool confirm) {
     QPointer<NotePage> self(this);
     NoteSaveCalls calls;
-    calls.refresh = [this] { dashboard->global_refresh(); };
+    calls.refresh = [this] { dashboard->refresh_after_voucher_save(); };
     calls.replaceDeclined = [self] {
         if (self) ui::focus_number_again(self->note_no);
     };

@@ -697,13 +697,17 @@ void MainShell::refresh_home_page() {
     show_home_view(0);
 }
 
-void MainShell::global_refresh() {
+void MainShell::global_refresh(bool reread_masters) {
     ui::PaintPause pause(&area_);
     PageTable& t = table;
 
-    // New records for both lists; the ledger load also puts back missing default ledgers.
-    area_.books().load_inventory();
-    area_.books().load_ledgers();
+    // New records for both lists; the ledger load also puts back missing default ledgers. A
+    // voucher save leaves both lists as it stored them (thousands of rows on years of books, read
+    // again at every save before), so they stay.
+    if (reread_masters) {
+        area_.books().load_inventory();
+        area_.books().load_ledgers();
+    }
 
     // The master and voucher lists of the page in view are built again now; a hidden page's
     // (thousands of rows on years of books, redrawn at every save) when it is next shown.

@@ -691,7 +691,7 @@ void JournalPage::save_journal(bool confirm) {
     const std::optional<QString> number = save_journal_entry(
         this, area_.books(), draft, confirm,
         [area] {
-            if (area) area->global_refresh();
+            if (area) area->refresh_after_voucher_save();
         },
         [self] {
             if (self) ui::focus_number_again(self->journal_voucher_no);

@@ -532,7 +532,7 @@ void StockJournalPage::save_stock_journal(bool confirm) {
         [areaRef] {
             if (!areaRef) return;
             areaRef->books().load_stock_journals();
-            areaRef->global_refresh();
+            areaRef->refresh_after_voucher_save();
         },
         [self] {
             if (self) ui::focus_number_again(self->stock_journal_voucher_no);
