@@ -326,8 +326,9 @@ void JournalPage::refresh_journal_ledgers() {
     {
         const QSignalBlocker blocker(combo);
         const std::vector<zubo::ComboEntry> entries = ledger_entries();
-        // Unchanged labels keep their rows; only the records behind them are the new ones.
-        if (!ui::rebind_combo_entries(combo, entries)) ui::set_combo_entries(combo, entries);
+        // The same records keep their rows (a moved label changes in place); unchanged labels keep
+        // their rows with the records read again behind them.
+        ui::refill_combo_entries(combo, entries);
         combo->setCurrentIndex(-1);
         // A chosen ledger is shown by its new entry, with the balance the save left.
         if (!shown.ledger || !ui::restore_shown_choice(combo, shown))
