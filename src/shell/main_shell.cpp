@@ -17,6 +17,7 @@
 #include <QShortcut>
 #include <QStackedWidget>
 #include <QVBoxLayout>
+#include <optional>
 
 #include "common/dates.h"
 #include "common/errors.h"
@@ -698,7 +699,12 @@ void MainShell::refresh_home_page() {
 }
 
 void MainShell::global_refresh(bool reread_masters) {
-    ui::PaintPause pause(&area_);
+    // Nothing is painted while this runs (painting waits for the event loop), but a pause of the
+    // whole area ends by asking every widget in it to paint again. After a voucher save the few
+    // labels, rows and fields that change ask for their own repaint, and the rest of the window
+    // stays as it is drawn.
+    std::optional<ui::PaintPause> pause;
+    if (reread_masters) pause.emplace(&area_);
     PageTable& t = table;
 
     // New records for both lists; the ledger load also puts back missing default ledgers. A
