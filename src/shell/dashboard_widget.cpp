@@ -54,9 +54,9 @@ bool DashboardWidget::_set_combo_items_if_changed(QComboBox* combo,
                                                   const QString& cache_key) {
     if (!combo) return false;
     const ui::ShownChoice previous = ui::remember_shown_choice(combo);
-    // The same records behind the rows (a save moved balances in memory): only the labels that
-    // moved change, without the signature of every record's values.
-    {
+    // The same records behind the rows of a combo filled under this key (a save moved balances
+    // in memory): only the labels that moved change, without the signature of every record.
+    if (_ui_refresh_cache.contains(cache_key)) {
         const QSignalBlocker blocker(combo);
         if (const int moved = ui::update_combo_entries(combo, items); moved >= 0) {
             if (moved == 0) return false;
