@@ -334,7 +334,7 @@ void NotePage::refresh_parties() {
                                      zubo::format_ledger_balance(l) + QLatin1Char(')'),
                                  QVariant::fromValue(l));
         }
-        ui::set_combo_entries(combo, entries);
+        ui::refill_combo_entries(combo, entries);
         int again = -1;
         if (chosenLedger) {
             const QString name = zubo::textOf(chosenLedger->name).trimmed();
@@ -363,8 +363,9 @@ void NotePage::refresh_items() {
         const QSignalBlocker block(combo);
         const std::vector<zubo::ComboEntry> entries =
             ui::inventory_combo_entries(dashboard->books(), true);
-        // Unchanged labels keep their rows; only the records behind them are the new ones.
-        if (!ui::rebind_combo_entries(combo, entries)) ui::set_combo_entries(combo, entries);
+        // The same records keep their rows (a moved label changes in place); unchanged labels keep
+        // their rows with the records read again behind them.
+        ui::refill_combo_entries(combo, entries);
         const int index = shown.isEmpty() ? -1 : combo->findText(shown, Qt::MatchExactly);
         combo->setCurrentIndex(index);
         if (index < 0) combo->setEditText(shown);
@@ -456,7 +457,7 @@ zubo::NoteDraft NotePage::draft() const {
 void NotePage::save(bool print_pdf, bool confirm) {
     QPointer<NotePage> self(this);
     NoteSaveCalls calls;
-    calls.refresh = [this] { dashboard->global_refresh(); };
+    calls.refresh = [this] { dashboard->refresh_after_voucher_save(); };
     calls.replaceDeclined = [self] {
         if (self) ui::focus_number_again(self->note_no);
     };

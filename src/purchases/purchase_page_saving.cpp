@@ -46,7 +46,7 @@ void PurchaseVoucherWidget::save_purchase(bool print_pdf, bool confirm) {
     QPointer<PurchaseVoucherWidget> self(this);
     PurchaseSaveCalls calls;
     calls.refresh = [self] {
-        if (self) self->dashboard->global_refresh();
+        if (self) self->dashboard->refresh_after_voucher_save();
     };
     calls.promptSerials = [self](const QString& item, double qty, const QString& title,
                                  const QString& allowed) -> std::optional<QStringList> {

@@ -413,7 +413,7 @@ void SalesVoucherWidget::refresh_dropdowns() {
     if (customer_combo && !kept(customer_combo, customerEntries)) {
         {
             const QSignalBlocker block(customer_combo);
-            ui::set_combo_entries(customer_combo, customerEntries);
+            ui::refill_combo_entries(customer_combo, customerEntries);
             if (customerShown.text.isEmpty()) {
                 // Nobody is billed who was not chosen: an empty field stays empty.
                 customer_combo->setCurrentIndex(-1);
@@ -429,7 +429,7 @@ void SalesVoucherWidget::refresh_dropdowns() {
 
     if (ledger_combo && !kept(ledger_combo, ledgerEntries)) {
         const QSignalBlocker block(ledger_combo);
-        ui::set_combo_entries(ledger_combo, ledgerEntries);
+        ui::refill_combo_entries(ledger_combo, ledgerEntries);
         if (ledgerText.isEmpty()) {
             ledger_combo->setCurrentIndex(-1);
             ledger_combo->clearEditText();

@@ -119,7 +119,7 @@ void SalesVoucherWidget::save_sales(bool print_pdf, bool confirm) {
         stored = zubo::store_sale(books, draft);
         return draft.invoice_no;
     };
-    steps.refresh = [this] { dashboard->global_refresh(); };
+    steps.refresh = [this] { dashboard->refresh_after_voucher_save(); };
     steps.print = [&] {
         generate_pdf(draft.invoice_no,
                      dashboard->books().resolve_ledger_from_combo_text(draft.customer_text),

@@ -16,6 +16,8 @@ void DashboardWidget::switch_page(int index, bool record_history) {
 
 void DashboardWidget::global_refresh() { shell_->global_refresh(); }
 
+void DashboardWidget::refresh_after_voucher_save() { shell_->global_refresh(false); }
+
 void DashboardWidget::stock_item_renamed(const QString& old_name, const QString& new_name) {
     if (!shell_) return;
     for (const shell::PageSlot& page : shell_->table.pages)

@@ -53,6 +53,17 @@ bool DashboardWidget::_set_combo_items_if_changed(QComboBox* combo,
                                                   const std::vector<zubo::ComboEntry>& items,
                                                   const QString& cache_key) {
     if (!combo) return false;
+    const ui::ShownChoice previous = ui::remember_shown_choice(combo);
+    // The same records behind the rows of a combo filled under this key (a save moved balances
+    // in memory): only the labels that moved change, without the signature of every record.
+    if (_ui_refresh_cache.contains(cache_key)) {
+        const QSignalBlocker blocker(combo);
+        if (const int moved = ui::update_combo_entries(combo, items); moved >= 0) {
+            if (moved == 0) return false;
+            ui::restore_shown_choice(combo, previous);
+            return true;
+        }
+    }
     const QStringList signature = zubo::entriesSignature(items);
     const auto cached = _ui_refresh_cache.constFind(cache_key);
     // The same entries: the rows stay, with the records the books now hold behind them.
@@ -60,7 +71,6 @@ bool DashboardWidget::_set_combo_items_if_changed(QComboBox* combo,
         ui::rebind_combo_entries(combo, items))
         return false;
 
-    const ui::ShownChoice previous = ui::remember_shown_choice(combo);
     {
         const QSignalBlocker blocker(combo);
         ui::set_combo_entries(combo, items);

@@ -82,8 +82,11 @@ public:
     // refilled and its first field focused once it shows.
     void switch_page(int index, bool record_history = true) override;
     // Re-reads stock items and ledgers into new records and brings every page up to date. Every
-    // save, delete, import, restore and quick-create calls it after writing; errors pass on.
+    // master save, delete, import, restore and quick-create calls it after writing; errors pass
+    // on.
     void global_refresh() override;
+    // The same after a voucher save, without reading the ledgers and stock items again.
+    void refresh_after_voucher_save() override;
     void stock_item_renamed(const QString& old_name, const QString& new_name) override;
     void switch_tab(int page_index, int tab_index) override;
     void _setup_enter_key_navigation_for_page(

@@ -17,6 +17,7 @@
 #include <QShortcut>
 #include <QStackedWidget>
 #include <QVBoxLayout>
+#include <optional>
 
 #include "common/dates.h"
 #include "common/errors.h"
@@ -697,13 +698,22 @@ void MainShell::refresh_home_page() {
     show_home_view(0);
 }
 
-void MainShell::global_refresh() {
-    ui::PaintPause pause(&area_);
+void MainShell::global_refresh(bool reread_masters) {
+    // Nothing is painted while this runs (painting waits for the event loop), but a pause of the
+    // whole area ends by asking every widget in it to paint again. After a voucher save the few
+    // labels, rows and fields that change ask for their own repaint, and the rest of the window
+    // stays as it is drawn.
+    std::optional<ui::PaintPause> pause;
+    if (reread_masters) pause.emplace(&area_);
     PageTable& t = table;
 
-    // New records for both lists; the ledger load also puts back missing default ledgers.
-    area_.books().load_inventory();
-    area_.books().load_ledgers();
+    // New records for both lists; the ledger load also puts back missing default ledgers. A
+    // voucher save leaves both lists as it stored them (thousands of rows on years of books, read
+    // again at every save before), so they stay.
+    if (reread_masters) {
+        area_.books().load_inventory();
+        area_.books().load_ledgers();
+    }
 
     // The master and voucher lists of the page in view are built again now; a hidden page's
     // (thousands of rows on years of books, redrawn at every save) when it is next shown.

@@ -73,7 +73,9 @@ public:
     void build();
 
     void switch_page(int index, bool record_history = true);
-    void global_refresh();
+    // `reread_masters` false after a voucher save, whose postings keep the ledger and stock-item
+    // records in memory as stored.
+    void global_refresh(bool reread_masters = true);
     // Focuses the page's first field (page table), its text selected. `again`: a later step of
     // the same switch, which only brings the focus back when something took it from the field,
     // and never selects what the operator may have typed there since.

@@ -347,9 +347,17 @@ public:
     // ledger and stock-item lists with every record's values, and the kind's voucher list. A
     // failed change puts it all back, so memory follows the rolled-back file without reading it
     // (a disk that failed the writes may fail the reads too).
+    //
+    // The voucher list is not copied (a hundred thousand records on years of books, at every
+    // save): a change takes records out of it only through the deletion's drop, which notes each
+    // record and the place it held, and adds its own at the end. Putting it back drops what was
+    // added and returns the noted records to their places.
     class MemorySnapshot {
     public:
         MemorySnapshot(Books& books, std::optional<VoucherKind> kind);
+        ~MemorySnapshot();
+        MemorySnapshot(const MemorySnapshot&) = delete;
+        MemorySnapshot& operator=(const MemorySnapshot&) = delete;
         void restore();
 
     private:
@@ -359,8 +367,13 @@ public:
         std::vector<InventoryItemPtr> items_;
         std::vector<InventoryItemRecord> itemValues_;
         std::optional<VoucherKind> kind_;
-        std::function<void()> restoreList_;
+        std::size_t listSize_ = 0;
+        std::vector<std::pair<std::size_t, std::shared_ptr<void>>> dropped_;
+        std::vector<std::pair<std::size_t, std::shared_ptr<void>>>* outerLog_ = nullptr;
     };
+    // While a snapshot of a kind is open: where the deletion's drop notes each voucher record it
+    // takes out of its list, with the place it held, in the order taken.
+    std::vector<std::pair<std::size_t, std::shared_ptr<void>>>* dropped_records_ = nullptr;
     // After a failed save or deletion: memory back as the snapshot kept it, the connection's
     // transaction ended. When the file cannot be known to equal memory any more (the rollback
     // itself failed), further changes are refused until the books are opened again.

@@ -104,7 +104,13 @@ void deleteRows(Database& db, const KindInfo& info, const std::vector<std::int64
 // searched by number.
 template <class R>
 void dropNumbered(std::vector<std::shared_ptr<R>>& list, QVariant R::*field, const QString& ref_no,
-                  const std::vector<std::int64_t>& ids) {
+                  const std::vector<std::int64_t>& ids,
+                  std::vector<std::pair<std::size_t, std::shared_ptr<void>>>* taken) {
+    // Each record taken is noted with its place, for a failed change to put back.
+    const auto take = [&](typename std::vector<std::shared_ptr<R>>::iterator it) {
+        if (taken) taken->emplace_back(static_cast<std::size_t>(it - list.begin()), *it);
+        list.erase(it);
+    };
     const auto idOf = [](const std::shared_ptr<R>& rec) {
         return rec && rec->id.isValid() ? rec->id.toLongLong()
                                         : std::numeric_limits<qlonglong>::max();
@@ -115,39 +121,40 @@ void dropNumbered(std::vector<std::shared_ptr<R>>& list, QVariant R::*field, con
             list.begin(), list.end(), *id,
             [&](const std::shared_ptr<R>& rec, std::int64_t value) { return idOf(rec) < value; });
         if (it != list.end() && idOf(*it) == *id && textOf((**it).*field) == ref_no) {
-            list.erase(it);
+            take(it);
         } else {
             allFound = false;
         }
     }
     if (allFound) return;
-    list.erase(std::remove_if(list.begin(), list.end(),
-                              [&](const std::shared_ptr<R>& rec) {
-                                  return rec && textOf((*rec).*field) == ref_no;
-                              }),
-               list.end());
+    for (std::size_t i = list.size(); i-- > 0;) {
+        if (list[i] && textOf((*list[i]).*field) == ref_no)
+            take(list.begin() + static_cast<std::ptrdiff_t>(i));
+    }
 }
 
 void dropFromList(Books& books, VoucherKind kind, const QString& ref_no,
                   const std::vector<std::int64_t>& ids) {
+    auto* taken = books.dropped_records_;
     switch (kind) {
         case VoucherKind::Sales:
-            return dropNumbered(books.sales, &SaleRecord::invoice_no, ref_no, ids);
+            return dropNumbered(books.sales, &SaleRecord::invoice_no, ref_no, ids, taken);
         case VoucherKind::Purchase:
-            return dropNumbered(books.purchases, &PurchaseRecord::invoice_no, ref_no, ids);
+            return dropNumbered(books.purchases, &PurchaseRecord::invoice_no, ref_no, ids, taken);
         case VoucherKind::DebitNote:
-            return dropNumbered(books.debit_notes, &DebitNoteRecord::note_no, ref_no, ids);
+            return dropNumbered(books.debit_notes, &DebitNoteRecord::note_no, ref_no, ids, taken);
         case VoucherKind::CreditNote:
-            return dropNumbered(books.credit_notes, &CreditNoteRecord::note_no, ref_no, ids);
+            return dropNumbered(books.credit_notes, &CreditNoteRecord::note_no, ref_no, ids, taken);
         case VoucherKind::Receipt:
-            return dropNumbered(books.receipts, &ReceiptRecord::voucher_no, ref_no, ids);
+            return dropNumbered(books.receipts, &ReceiptRecord::voucher_no, ref_no, ids, taken);
         case VoucherKind::Payment:
-            return dropNumbered(books.payments, &PaymentRecord::voucher_no, ref_no, ids);
+            return dropNumbered(books.payments, &PaymentRecord::voucher_no, ref_no, ids, taken);
         case VoucherKind::Journal:
-            return dropNumbered(books.journal_entries, &JournalEntryRecord::voucher_no, ref_no,
-                                ids);
+            return dropNumbered(books.journal_entries, &JournalEntryRecord::voucher_no, ref_no, ids,
+                                taken);
         case VoucherKind::StockJournal:
-            return dropNumbered(books.stock_journals, &StockJournalRecord::voucher_no, ref_no, ids);
+            return dropNumbered(books.stock_journals, &StockJournalRecord::voucher_no, ref_no, ids,
+                                taken);
     }
 }
 

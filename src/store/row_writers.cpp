@@ -188,9 +188,47 @@ void Books::write_voucher_changes(VoucherKind kind) {
 
 namespace {
 
+template <class F>
+void withVoucherList(Books& books, VoucherKind kind, F&& f) {
+    switch (kind) {
+        case VoucherKind::Sales:
+            return f(books.sales);
+        case VoucherKind::Purchase:
+            return f(books.purchases);
+        case VoucherKind::DebitNote:
+            return f(books.debit_notes);
+        case VoucherKind::CreditNote:
+            return f(books.credit_notes);
+        case VoucherKind::Receipt:
+            return f(books.receipts);
+        case VoucherKind::Payment:
+            return f(books.payments);
+        case VoucherKind::Journal:
+            return f(books.journal_entries);
+        case VoucherKind::StockJournal:
+            return f(books.stock_journals);
+    }
+}
+
+// The list as it was: what was added at its end goes, and the records taken out come back to
+// their places, the last taken first. False when the list cannot have come from the one noted
+// (then it is left as it is).
 template <class R>
-std::function<void()> listRestorer(std::vector<std::shared_ptr<R>>& list) {
-    return [&list, kept = list] { list = kept; };
+bool putBack(std::vector<std::shared_ptr<R>>& list, std::size_t size,
+             const std::vector<std::pair<std::size_t, std::shared_ptr<void>>>& dropped) {
+    if (dropped.size() > size || list.size() < size - dropped.size()) return false;
+    std::vector<std::shared_ptr<R>> added(list.begin() + (size - dropped.size()), list.end());
+    list.resize(size - dropped.size());
+    for (auto it = dropped.rbegin(); it != dropped.rend(); ++it) {
+        if (it->first > list.size()) {
+            // Not the list noted: as it was before this call.
+            list.insert(list.end(), added.begin(), added.end());
+            return false;
+        }
+        list.insert(list.begin() + static_cast<std::ptrdiff_t>(it->first),
+                    std::static_pointer_cast<R>(it->second));
+    }
+    return list.size() == size;
 }
 
 }  // namespace
@@ -202,32 +240,13 @@ Books::MemorySnapshot::MemorySnapshot(Books& books, std::optional<VoucherKind> k
     itemValues_.reserve(items_.size());
     for (const InventoryItemPtr& i : items_) itemValues_.push_back(i ? *i : InventoryItemRecord());
     if (!kind) return;
-    switch (*kind) {
-        case VoucherKind::Sales:
-            restoreList_ = listRestorer(books.sales);
-            break;
-        case VoucherKind::Purchase:
-            restoreList_ = listRestorer(books.purchases);
-            break;
-        case VoucherKind::DebitNote:
-            restoreList_ = listRestorer(books.debit_notes);
-            break;
-        case VoucherKind::CreditNote:
-            restoreList_ = listRestorer(books.credit_notes);
-            break;
-        case VoucherKind::Receipt:
-            restoreList_ = listRestorer(books.receipts);
-            break;
-        case VoucherKind::Payment:
-            restoreList_ = listRestorer(books.payments);
-            break;
-        case VoucherKind::Journal:
-            restoreList_ = listRestorer(books.journal_entries);
-            break;
-        case VoucherKind::StockJournal:
-            restoreList_ = listRestorer(books.stock_journals);
-            break;
-    }
+    withVoucherList(books, *kind, [this](const auto& list) { listSize_ = list.size(); });
+    outerLog_ = books.dropped_records_;
+    books.dropped_records_ = &dropped_;
+}
+
+Books::MemorySnapshot::~MemorySnapshot() {
+    if (kind_) books_.dropped_records_ = outerLog_;
 }
 
 // The same record objects come back, with the values they held: pages and pick lists that hold
@@ -242,8 +261,21 @@ void Books::MemorySnapshot::restore() {
     books_.ledgers = ledgers_;
     books_.inventory_items = items_;
     books_._rebuild_ledger_indexes();
-    if (restoreList_) restoreList_();
-    if (kind_) books_.note_list_change(*kind_);
+    if (!kind_) return;
+    bool restored = true;
+    withVoucherList(books_, *kind_, [this, &restored](auto& list) {
+        restored = putBack(list, listSize_, dropped_);
+    });
+    dropped_.clear();
+    books_.note_list_change(*kind_);
+    if (!restored) {
+        // Something changed the list other than by the drop and the save's own records: memory
+        // cannot be known to follow the file, so nothing more is written until it is read again.
+        log().error(
+            QStringLiteral("A failed change left a voucher list that could not "
+                           "be put back"));
+        books_.stop_writers_until_reopened();
+    }
 }
 
 void Books::recover_after_failure(MemorySnapshot& snapshot) {

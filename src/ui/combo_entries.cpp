@@ -39,4 +39,28 @@ bool rebind_combo_entries(QComboBox* combo, const std::vector<zubo::ComboEntry>&
     return true;
 }
 
+int update_combo_entries(QComboBox* combo, const std::vector<zubo::ComboEntry>& entries) {
+    if (!combo || combo->count() != static_cast<int>(entries.size())) return -1;
+    // A record behind a row is held by a shared pointer, whose variants compare equal only when
+    // they hold the same object: a list read again (new objects) never passes.
+    for (int i = 0; i < combo->count(); ++i) {
+        const QVariant& wanted = entries[static_cast<std::size_t>(i)].second;
+        const QVariant held = combo->itemData(i, Qt::UserRole);
+        if (held.userType() != wanted.userType() || held != wanted) return -1;
+    }
+    int changed = 0;
+    for (int i = 0; i < combo->count(); ++i) {
+        const QString& text = entries[static_cast<std::size_t>(i)].first;
+        if (combo->itemText(i) == text) continue;
+        combo->setItemText(i, text);
+        ++changed;
+    }
+    return changed;
+}
+
+void refill_combo_entries(QComboBox* combo, const std::vector<zubo::ComboEntry>& entries) {
+    if (update_combo_entries(combo, entries) >= 0) return;
+    if (!rebind_combo_entries(combo, entries)) set_combo_entries(combo, entries);
+}
+
 }  // namespace ui

@@ -23,4 +23,17 @@ void set_combo_entries(QComboBox* combo, const std::vector<zubo::ComboEntry>& en
 // changed) when the texts differ.
 bool rebind_combo_entries(QComboBox* combo, const std::vector<zubo::ComboEntry>& entries);
 
+// When every row already stands for the entry at its place (as many rows, and behind each the
+// entry's own data: the same record object, the same marker), gives only the rows whose text
+// moved their new text, one change each, and returns how many; the current row, the edit text
+// and every other row stay. After a save moved two balances in a list of thousands of ledgers,
+// that is two rows instead of all of them. -1 (and nothing changed) when a row stands for
+// another entry.
+int update_combo_entries(QComboBox* combo, const std::vector<zubo::ComboEntry>& entries);
+
+// Brings the combo to `entries` the cheapest way that leaves the same rows: in place (above),
+// by rebinding the same texts to new records, or by filling it again (set_combo_entries).
+// Callers set the current row and edit text afterwards, as each way leaves them differently.
+void refill_combo_entries(QComboBox* combo, const std::vector<zubo::ComboEntry>& entries);
+
 }  // namespace ui

@@ -109,8 +109,9 @@ void fill_inventory_combo(zubo::Books& books, QComboBox* combo,
     const QSignalBlocker block(combo);
     const std::vector<zubo::ComboEntry> entries =
         inventory_combo_entries(books, include_end_of_list);
-    // Unchanged labels keep their rows; only the records behind them are the new ones.
-    if (!rebind_combo_entries(combo, entries)) set_combo_entries(combo, entries);
+    // The same records keep their rows (a moved label changes in place); unchanged labels keep
+    // their rows with the records read again behind them.
+    refill_combo_entries(combo, entries);
     if (!remembered.isEmpty()) {
         const int index = find_combo_index_by_inventory_name(combo, remembered);
         if (index >= 0)

@@ -58,6 +58,10 @@ public:
     virtual void switch_tab(int page_index, int tab_index) = 0;
     // Re-reads stock items and ledgers and brings every page up to date; errors pass on.
     virtual void global_refresh() = 0;
+    // The same after a voucher save: the save's postings have moved the very ledger and
+    // stock-item records the books hold (and the transaction stored those values), so they are
+    // not read again; every page is brought up to date as by global_refresh. Errors pass on.
+    virtual void refresh_after_voucher_save() = 0;
     // A stock item's new name is stored: the pages that keep lines naming the old one (exactly)
     // give them the new one. The master's alteration calls it before its global refresh.
     virtual void stock_item_renamed(const QString& old_name, const QString& new_name) = 0;

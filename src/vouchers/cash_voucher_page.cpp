@@ -517,7 +517,7 @@ void CashVoucherPage::save(bool print_pdf, bool confirm) {
     const std::optional<QString> number = save_cash_voucher_entry(
         this, area_.books(), kind_, draft(), print_pdf, confirm,
         [area] {
-            if (area) area->global_refresh();
+            if (area) area->refresh_after_voucher_save();
         },
         [self](zubo::CashVoucherKind, const zubo::SavedCashVoucher& saved) {
             if (self) self->print_saved(saved);

@@ -26,6 +26,7 @@
 #include "ui/dropdown_state.h"
 #include "ui/form_navigation.h"
 #include "ui/line_entry_kit.h"
+#include "ui/line_grid.h"
 #include "ui/page_helpers.h"
 #include "ui/prompts.h"
 #include "ui/record_list_model.h"
@@ -326,8 +327,9 @@ void JournalPage::refresh_journal_ledgers() {
     {
         const QSignalBlocker blocker(combo);
         const std::vector<zubo::ComboEntry> entries = ledger_entries();
-        // Unchanged labels keep their rows; only the records behind them are the new ones.
-        if (!ui::rebind_combo_entries(combo, entries)) ui::set_combo_entries(combo, entries);
+        // The same records keep their rows (a moved label changes in place); unchanged labels keep
+        // their rows with the records read again behind them.
+        ui::refill_combo_entries(combo, entries);
         combo->setCurrentIndex(-1);
         // A chosen ledger is shown by its new entry, with the balance the save left.
         if (!shown.ledger || !ui::restore_shown_choice(combo, shown))
@@ -392,19 +394,31 @@ void JournalPage::update_journal_items_table() {
     // The rows' editors go with them on a later turn of the event loop (this may run inside one
     // of their own key presses); their side lists are windows of their own and close now.
     for (QComboBox* combo : table->findChildren<QComboBox*>()) ui::_hide_popup_search_box(combo);
-    // Until then the old entry row's editors give up their names to the new row's.
-    for (QWidget* editor : QList<QWidget*>{journal_inline_side_combo, journal_inline_ledger_combo,
-                                           journal_inline_debit, journal_inline_credit})
-        if (editor) editor->setObjectName(QString());
-    table->clear();
-    journal_inline_side_combo = nullptr;
-    journal_inline_ledger_combo = nullptr;
-    journal_inline_debit = nullptr;
-    journal_inline_credit = nullptr;
+    // The entry row stays from one drawing to the next: its ledger drop-down holds every ledger
+    // with its style sheet and kit, and building it again after each line and each save was
+    // most of the wait. Only the lines are drawn again; refresh_journal_ledgers refills the
+    // drop-down when the ledgers change.
+    QTreeWidgetItem* entry = journal_inline_side_combo && journal_inline_ledger_combo &&
+                                     journal_inline_debit && journal_inline_credit
+                                 ? ui::row_holding(table, journal_inline_side_combo)
+                                 : nullptr;
+    if (!entry) {
+        // Until they go, the old entry row's editors give up their names to the new row's.
+        for (QWidget* editor :
+             QList<QWidget*>{journal_inline_side_combo, journal_inline_ledger_combo,
+                             journal_inline_debit, journal_inline_credit})
+            if (editor) editor->setObjectName(QString());
+        journal_inline_side_combo = nullptr;
+        journal_inline_ledger_combo = nullptr;
+        journal_inline_debit = nullptr;
+        journal_inline_credit = nullptr;
+    }
+    ui::remove_rows_except(table, entry);
 
     for (int i = 0; i < static_cast<int>(journal_items.size()); ++i) {
         const zubo::JournalLine& line = journal_items[static_cast<std::size_t>(i)];
-        auto* row = new QTreeWidgetItem(table);
+        auto* row = new QTreeWidgetItem;
+        table->insertTopLevelItem(i, row);
         row->setText(0, line.type);
         row->setText(1, line.ledger);
         row->setText(line.isDebit() ? 2 : 3, zubo::fixed(line.amount));
@@ -431,8 +445,37 @@ void JournalPage::update_journal_items_table() {
             QStringLiteral("QLabel { font-weight: bold; font-size: 10pt; color: %1; }")
                 .arg(balanced ? QStringLiteral("#10b981") : QStringLiteral("#ef4444")));
     }
-    add_journal_inline_entry_row(totals.debit, totals.credit);
+    if (entry)
+        reset_journal_inline_entry_row(totals.debit, totals.credit);
+    else
+        add_journal_inline_entry_row(totals.debit, totals.credit);
     ui::align_tree_widget_items(table);
+}
+
+void JournalPage::reset_journal_inline_entry_row(double total_debit, double total_credit) {
+    entry_totals_ = {total_debit, total_credit};
+    const RowEditors e{journal_inline_side_combo, journal_inline_ledger_combo, journal_inline_debit,
+                       journal_inline_credit};
+    // As a new entry row stands: on the side that is short, no ledger chosen, the amount that
+    // would balance the voucher proposed.
+    const bool anyDebit = std::any_of(journal_items.begin(), journal_items.end(),
+                                      [](const zubo::JournalLine& l) { return l.isDebit(); });
+    const int side = anyDebit && total_debit > total_credit ? 1 : 0;
+    {
+        const QSignalBlocker blocker(e.side);
+        ui::reset_inline_entry_combo(e.side);
+        e.side->setCurrentIndex(side);
+        e.side->setEditText(e.side->itemText(side));
+    }
+    {
+        const QSignalBlocker blocker(e.ledger);
+        ui::reset_inline_entry_combo(e.ledger);
+        e.ledger->setCurrentIndex(-1);
+        e.ledger->setEditText(QString());
+    }
+    e.debit->clear();
+    e.credit->clear();
+    apply_side(e, true, total_debit, total_credit);
 }
 
 void JournalPage::add_journal_inline_entry_row(double total_debit, double total_credit) {
@@ -442,6 +485,7 @@ void JournalPage::add_journal_inline_entry_row(double total_debit, double total_
     row->setFlags(Qt::ItemIsEnabled);
     row->setSizeHint(0, QSize(0, ui::scaled(48)));
     const RowEditors e = make_row_editors(row, -1, false);
+    entry_totals_ = {total_debit, total_credit};
     const bool anyDebit = std::any_of(journal_items.begin(), journal_items.end(),
                                       [](const zubo::JournalLine& l) { return l.isDebit(); });
     if (anyDebit && total_debit > total_credit) {
@@ -449,10 +493,10 @@ void JournalPage::add_journal_inline_entry_row(double total_debit, double total_
         e.side->setCurrentIndex(1);
     }
     apply_side(e, true, total_debit, total_credit);
-    connect(e.side, &QComboBox::editTextChanged, this,
-            [this, e, total_debit, total_credit](const QString&) {
-                apply_side(e, true, total_debit, total_credit);
-            });
+    // The row outlives the totals it was drawn with: the proposal reads the latest ones.
+    connect(e.side, &QComboBox::editTextChanged, this, [this, e](const QString&) {
+        apply_side(e, true, entry_totals_.first, entry_totals_.second);
+    });
     journal_inline_side_combo = e.side;
     journal_inline_ledger_combo = e.ledger;
     journal_inline_debit = e.debit;
@@ -691,7 +735,7 @@ void JournalPage::save_journal(bool confirm) {
     const std::optional<QString> number = save_journal_entry(
         this, area_.books(), draft, confirm,
         [area] {
-            if (area) area->global_refresh();
+            if (area) area->refresh_after_voucher_save();
         },
         [self] {
             if (self) ui::focus_number_again(self->journal_voucher_no);

@@ -8,6 +8,7 @@
 #include <QPointer>
 #include <QString>
 #include <QWidget>
+#include <utility>
 #include <vector>
 
 #include "store/session.h"
@@ -45,6 +46,8 @@ public:
     // Redraws the grid, the totals and the entry row; closes an open edit row.
     void update_journal_items_table();
     void add_journal_inline_entry_row(double total_debit, double total_credit);
+    // The kept entry row as add_journal_inline_entry_row leaves a new one.
+    void reset_journal_inline_entry_row(double total_debit, double total_credit);
     void _focus_next_journal_inline_item();
     void delete_journal_item(int index);
     void edit_journal_item(QTreeWidgetItem* item, int column);
@@ -62,6 +65,8 @@ public:
 
     // The line open for editing, -1 when none.
     int editing_index = -1;
+    // The totals the entry row was last drawn with (debit, credit).
+    std::pair<double, double> entry_totals_{0.0, 0.0};
 
     // The number and the date: the shell's first field and F2's date field.
     QPointer<QLineEdit> journal_voucher_no;

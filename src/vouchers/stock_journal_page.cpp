@@ -345,10 +345,11 @@ std::vector<zubo::ComboEntry> itemEntries(zubo::Books& books) {
 void StockJournalPage::reset_inline_row(int side) {
     QComboBox* combo = inline_item_combo[side];
     const QSignalBlocker block(combo);
-    // The stock items may have been read again (a save, the page shown): unchanged labels keep
-    // their rows and hand out the new records; changed ones (a quantity moved) refill the list.
+    // After a save the same records stand behind the rows and only the moved quantities change;
+    // after the stock items were read again, unchanged labels keep their rows and hand out the
+    // new records, and changed ones refill the list.
     const std::vector<zubo::ComboEntry> entries = itemEntries(area_.books());
-    if (!ui::rebind_combo_entries(combo, entries)) ui::set_combo_entries(combo, entries);
+    ui::refill_combo_entries(combo, entries);
     ui::reset_inline_entry_combo(combo);
     combo->setCurrentIndex(-1);
     combo->setEditText(QString());
@@ -532,7 +533,7 @@ void StockJournalPage::save_stock_journal(bool confirm) {
         [areaRef] {
             if (!areaRef) return;
             areaRef->books().load_stock_journals();
-            areaRef->global_refresh();
+            areaRef->refresh_after_voucher_save();
         },
         [self] {
             if (self) ui::focus_number_again(self->stock_journal_voucher_no);

@@ -240,6 +240,47 @@ TEST_F(BooksTest, AReplacementThatFailsAnywhereLeavesTheStoredVoucher) {
     EXPECT_EQ(format_ledger_balance(ledger(books, "Ravi Traders")), QStringLiteral("7360.00 DR"));
 }
 
+// The list a failed change puts back is the one it began with: the same record objects in the
+// same places, for a replacement of a voucher between others (its record taken out, the new one
+// added at the end) and for a deletion, failing at each step.
+TEST_F(BooksTest, AFailedChangePutsTheSameRecordsBackInTheirPlaces) {
+    Books& books = openBooks();
+    setUpBooks(books);
+    for (const char* number : {"INV-001", "INV-002", "INV-003"}) {
+        books.store_voucher(VoucherKind::Sales, QString::fromLatin1(number), [&] {
+            postSale(books, QString::fromLatin1(number), QStringLiteral("Credit"), 100.0,
+                     QStringLiteral("Pen"), 1);
+        });
+    }
+    const std::vector<SalePtr> before = books.sales;
+    const DeletionStep steps[] = {DeletionStep::VoucherRowsDeleted, DeletionStep::TableRewritten,
+                                  DeletionStep::LedgersRewritten};
+    for (const DeletionStep failing : steps) {
+        books._deletion_fault_hook = [&](DeletionStep step) {
+            if (step == failing) throw ZuboError(QStringLiteral("disk full"));
+        };
+        EXPECT_THROW(books.store_voucher(VoucherKind::Sales, QStringLiteral("INV-002"),
+                                         [&] {
+                                             postSale(books, QStringLiteral("INV-002"),
+                                                      QStringLiteral("Credit"), 900.0,
+                                                      QStringLiteral("Ink"), 2);
+                                         }),
+                     ZuboError)
+            << static_cast<int>(failing);
+        EXPECT_EQ(books.sales, before) << "replacement, step " << static_cast<int>(failing);
+        EXPECT_FALSE(
+            books.delete_transaction(QStringLiteral("Sale"), QStringLiteral("INV-002")).ok());
+        EXPECT_EQ(books.sales, before) << "deletion, step " << static_cast<int>(failing);
+        EXPECT_FALSE(books.out_of_step());
+        books._deletion_fault_hook = {};
+    }
+    // Still what the file holds.
+    books.load_sales();
+    ASSERT_EQ(books.sales.size(), before.size());
+    for (std::size_t i = 0; i < before.size(); ++i)
+        EXPECT_EQ(textOf(books.sales[i]->invoice_no), textOf(before[i]->invoice_no));
+}
+
 TEST(StockJournalJson, LinesAreWrittenInTheStoredLayout) {
     EXPECT_EQ(stock_journal_lines_json({}), QStringLiteral("[]"));
     std::vector<StockJournalLine> lines(2);

@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "common/records.h"
 #include "ui/combo_entries.h"
 #include "ui/list_sync.h"
 
@@ -100,6 +101,63 @@ TEST(ComboEntries, FilledInOneGoAsEntryByEntry) {
     ui::set_combo_entries(&inOneGo, {});
     EXPECT_EQ(inOneGo.count(), 0);
     EXPECT_EQ(inOneGo.currentIndex(), -1);
+}
+
+// After a save the same ledger records stand behind the rows and two balances moved: only those
+// rows change, in place, and the chosen row stays chosen with its new label. A list read again
+// (new records with the same values) or of another length is not taken.
+TEST(ComboEntries, TheSameRecordsChangeOnlyTheirMovedLabelsInPlace) {
+    std::vector<zubo::LedgerPtr> ledgers;
+    for (const char* name : {"CASH", "Patil Stores", "Kaveri Foods"}) {
+        ledgers.push_back(std::make_shared<zubo::LedgerRecord>());
+        ledgers.back()->name = QString::fromLatin1(name);
+    }
+    const auto entriesWith = [](const std::vector<zubo::LedgerPtr>& list,
+                                const QStringList& balances) {
+        std::vector<zubo::ComboEntry> entries = {
+            {QStringLiteral("End of List"),
+             QVariantMap{{QStringLiteral("action"), QStringLiteral("end")}}}};
+        for (std::size_t i = 0; i < list.size(); ++i)
+            entries.emplace_back(
+                zubo::textOf(list[i]->name) + " (Bal: " + balances[static_cast<int>(i)] + ')',
+                QVariant::fromValue(list[i]));
+        return entries;
+    };
+    QComboBox combo;
+    combo.setEditable(true);
+    ui::set_combo_entries(&combo, entriesWith(ledgers, {"10.00 DR", "5.00 DR", "7.00 CR"}));
+    combo.setCurrentIndex(2);
+
+    QSignalSpy inserted(combo.model(), &QAbstractItemModel::rowsInserted);
+    QSignalSpy removed(combo.model(), &QAbstractItemModel::rowsRemoved);
+    QSignalSpy changed(combo.model(), &QAbstractItemModel::dataChanged);
+    EXPECT_EQ(
+        ui::update_combo_entries(&combo, entriesWith(ledgers, {"9.00 DR", "6.00 DR", "7.00 CR"})),
+        2);
+    EXPECT_EQ(inserted.count() + removed.count(), 0);
+    EXPECT_EQ(changed.count(), 2);
+    EXPECT_EQ(combo.itemText(1), QStringLiteral("CASH (Bal: 9.00 DR)"));
+    EXPECT_EQ(combo.itemText(3), QStringLiteral("Kaveri Foods (Bal: 7.00 CR)"));
+    EXPECT_EQ(combo.currentIndex(), 2);
+    EXPECT_EQ(combo.currentText(), QStringLiteral("Patil Stores (Bal: 6.00 DR)"));
+    EXPECT_EQ(
+        ui::update_combo_entries(&combo, entriesWith(ledgers, {"9.00 DR", "6.00 DR", "7.00 CR"})),
+        0);
+
+    std::vector<zubo::LedgerPtr> readAgain;
+    for (const zubo::LedgerPtr& l : ledgers)
+        readAgain.push_back(std::make_shared<zubo::LedgerRecord>(*l));
+    EXPECT_EQ(
+        ui::update_combo_entries(&combo, entriesWith(readAgain, {"1.00 DR", "6.00 DR", "7.00 CR"})),
+        -1);
+    EXPECT_EQ(combo.itemText(1), QStringLiteral("CASH (Bal: 9.00 DR)"));
+    ledgers.pop_back();
+    EXPECT_EQ(ui::update_combo_entries(&combo, entriesWith(ledgers, {"1.00 DR", "6.00 DR"})), -1);
+
+    // The refill takes whichever way keeps the rows right: here, a fresh fill.
+    ui::refill_combo_entries(&combo, entriesWith(readAgain, {"1.00 DR", "6.00 DR", "7.00 CR"}));
+    EXPECT_EQ(combo.itemText(1), QStringLiteral("CASH (Bal: 1.00 DR)"));
+    EXPECT_EQ(combo.itemData(1).value<zubo::LedgerPtr>(), readAgain[0]);
 }
 
 }  // namespace

@@ -151,6 +151,54 @@ TEST_F(JournalPagesTest, EntryRowProposesTheShortSideAndEndOfListSavesABalancedV
     EXPECT_EQ(cellText(savedList(), 0, 3), QStringLiteral("500.00"));
 }
 
+// The entry row is drawn once: a line and a save leave the same editors, which then stand as
+// a new row does (Dr, no ledger, nothing proposed) with the balances the save left, and their
+// proposal follows the voucher's latest totals whichever side is typed.
+TEST_F(JournalPagesTest, TheEntryRowOutlivesALineAndASaveAndProposesFromTheLatestTotals) {
+    const QPointer<QComboBox> side = sideField();
+    const QPointer<QComboBox> ledger = ledgerField();
+    const QPointer<QLineEdit> debit = debitField();
+    dateField()->setFocus();
+    key(Qt::Key_Return);
+    enterLine(QString(), QStringLiteral("Freight"), QStringLiteral("400"));
+    enterLine(QString(), QStringLiteral("cash"), QString());
+    ASSERT_EQ(lines(), QStringLiteral("Dr Freight Charges 400.00, Cr CASH 400.00"));
+    EXPECT_EQ(sideField(), side.data());
+    EXPECT_EQ(grid()->topLevelItemCount(), 3);
+    EXPECT_EQ(grid()->topLevelItem(0)->text(1), QStringLiteral("Freight Charges"));
+
+    key(Qt::Key_Return);  // Dr/Cr
+    key(Qt::Key_Return);  // empty ledger field: End of List, then Y
+    ASSERT_EQ(rows(QStringLiteral("SELECT COUNT(*) FROM journal_entries")),
+              QStringList{QStringLiteral("1")});
+    EXPECT_EQ(sideField(), side.data());
+    EXPECT_EQ(ledgerField(), ledger.data());
+    EXPECT_EQ(debitField(), debit.data());
+    EXPECT_EQ(grid()->topLevelItemCount(), 1);
+    EXPECT_EQ(sideField()->currentText(), QStringLiteral("Dr"));
+    EXPECT_EQ(ledgerField()->currentIndex(), -1);
+    EXPECT_EQ(ledgerField()->currentText(), QString());
+    EXPECT_TRUE(debitField()->isEnabled());
+    EXPECT_TRUE(debitField()->text().isEmpty() && creditField()->text().isEmpty());
+    const int cash = ledgerField()->findText(QStringLiteral("CASH (Bal: 400.00 CR)"));
+    ASSERT_GE(cash, 0);
+    EXPECT_EQ(ledgerField()->itemData(cash).value<zubo::LedgerPtr>(),
+              area->books().find_ledger_by_name(QStringLiteral("CASH")));
+
+    // The next voucher: Dr 150 proposes Cr 150.00; Dr typed over it proposes nothing, and Cr
+    // again the 150.00 of the latest totals.
+    dateField()->setFocus();
+    key(Qt::Key_Return);
+    enterLine(QString(), QStringLiteral("Rent"), QStringLiteral("150"));
+    EXPECT_EQ(sideField()->currentText(), QStringLiteral("Cr"));
+    EXPECT_EQ(creditField()->text(), QStringLiteral("150.00"));
+    sideField()->setEditText(QStringLiteral("Dr"));
+    EXPECT_TRUE(debitField()->text().isEmpty());
+    EXPECT_FALSE(creditField()->isEnabled());
+    sideField()->setEditText(QStringLiteral("Cr"));
+    EXPECT_EQ(creditField()->text(), QStringLiteral("150.00"));
+}
+
 TEST_F(JournalPagesTest, EndOfListOnAnEmptyVoucherAsksAndThenRefusesTheSave) {
     dateField()->setFocus();
     key(Qt::Key_Return);
