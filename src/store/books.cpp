@@ -247,10 +247,16 @@ void Books::open_database(bool firm_known) {
     }
     watch_serial_registry();
     _write_instance_meta();
-    if (firm_known)
-        create_tables();
-    else
-        createTables(conn(), std::nullopt);
+    {
+        // An older file's upgrade rewrites whole voucher tables, one statement after another:
+        // with the usual cache each spills its pages to the file, and the next reads and
+        // decrypts them again.
+        const Database::LargerCache upgrading(conn());
+        if (firm_known)
+            create_tables();
+        else
+            createTables(conn(), std::nullopt);
+    }
     bringOverPurchasePrice(*conn_);
 }
 

@@ -291,7 +291,20 @@ void Database::key(const QByteArray& passphrase) {
     // would read whole voucher tables sum the lists in memory instead.
     // The setting reads the file's schema; with a wrong passphrase that read fails here, and the
     // first statement of the caller reports the wrong key as before.
-    sqlite3_exec(db_, "PRAGMA cache_size = -4096", nullptr, nullptr, nullptr);
+    const QByteArray cache = "PRAGMA cache_size = -" + QByteArray::number(kCacheKiB);
+    sqlite3_exec(db_, cache.constData(), nullptr, nullptr, nullptr);
+}
+
+Database::LargerCache::LargerCache(Database& db, int kib) : db_(db) {
+    db_.execute(QStringLiteral("PRAGMA cache_size = -%1").arg(kib));
+}
+
+Database::LargerCache::~LargerCache() {
+    // Shrinking lets the cache's pages go; a failure leaves only the larger cache.
+    if (db_.isOpen()) {
+        const QByteArray cache = "PRAGMA cache_size = -" + QByteArray::number(kCacheKiB);
+        sqlite3_exec(db_.handle(), cache.constData(), nullptr, nullptr, nullptr);
+    }
 }
 
 Statement Database::prepare(const QString& sql) {

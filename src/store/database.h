@@ -140,6 +140,20 @@ public:
     // wrong passphrase shows at the first statement that reads the file.
     void key(const QByteArray& passphrase);
 
+    // The page cache a keyed connection keeps (see key()), and a larger one for a change that
+    // rewrites whole tables: set while it lives, the usual size again after.
+    static constexpr int kCacheKiB = 4096;
+    class LargerCache {
+    public:
+        LargerCache(Database& db, int kib = 128 * 1024);
+        ~LargerCache();
+        LargerCache(const LargerCache&) = delete;
+        LargerCache& operator=(const LargerCache&) = delete;
+
+    private:
+        Database& db_;
+    };
+
     Statement prepare(const QString& sql);
     // Prepares, binds, and steps one statement to its end.
     void execute(const QString& sql, const QVariantList& params = {});
