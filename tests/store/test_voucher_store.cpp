@@ -281,6 +281,80 @@ TEST_F(BooksTest, AFailedChangePutsTheSameRecordsBackInTheirPlaces) {
         EXPECT_EQ(textOf(books.sales[i]->invoice_no), textOf(before[i]->invoice_no));
 }
 
+// A journal voucher is stored as a row per pair of lines, and a file written before rows were
+// kept together holds its rows among other vouchers' rows. A failed replacement or deletion of
+// such a voucher takes several records from several places: all of them come back, in their
+// places, and the books still tally with the file.
+TEST_F(BooksTest, AFailedChangeOfAJournalWithScatteredRowsPutsEveryRowBack) {
+    Books& books = openBooks();
+    setUpBooks(books);
+    const auto postRow = [&books](const QString& number, const char* debit, const char* credit,
+                                  double amount) {
+        auto row = std::make_shared<JournalEntryRecord>();
+        row->voucher_no = number;
+        row->debit_ledger = QString::fromUtf8(debit);
+        row->credit_ledger = QString::fromUtf8(credit);
+        row->amount = amount;
+        row->date = QStringLiteral("2026-04-12");
+        books.post_entries(voucher_entries(books, *row));
+        books.journal_entries.push_back(row);
+    };
+    const auto store = [&](const QString& number, const std::vector<double>& amounts) {
+        books.store_voucher(VoucherKind::Journal, number, [&] {
+            for (double amount : amounts) postRow(number, "Rent", "HDFC Bank", amount);
+        });
+    };
+    store(QStringLiteral("JV-001"), {100.0, 200.0});
+    store(QStringLiteral("JV-002"), {50.0});
+    // A third row of JV-001 after JV-002's, as an older file holds it.
+    books.store_voucher(VoucherKind::Journal, QStringLiteral("JV-003"),
+                        [&] { postRow(QStringLiteral("JV-001"), "Rent", "Counter A", 25.0); });
+    store(QStringLiteral("JV-004"), {10.0});
+    const std::vector<JournalEntryPtr> before = books.journal_entries;
+    ASSERT_EQ(before.size(), 5u);
+    const auto ledgerTotal = [&books] {
+        Paise trial = 0;
+        for (const LedgerPtr& l : books.ledgers) {
+            trial += to_paise(l->closing_amount) *
+                         (balanceSide(l->closing_type) == QLatin1String("DR") ? 1 : -1) -
+                     opening_paise(*l);
+        }
+        return trial;
+    };
+    ASSERT_EQ(ledgerTotal(), 0);
+    const QString rentBefore = format_ledger_balance(ledger(books, "Rent"));
+
+    const DeletionStep steps[] = {DeletionStep::VoucherRowsDeleted, DeletionStep::TableRewritten,
+                                  DeletionStep::LedgersRewritten};
+    for (const DeletionStep failing : steps) {
+        books._deletion_fault_hook = [&](DeletionStep step) {
+            if (step == failing) throw ZuboError(QStringLiteral("disk full"));
+        };
+        EXPECT_THROW(store(QStringLiteral("JV-001"), {999.0}), ZuboError)
+            << static_cast<int>(failing);
+        EXPECT_EQ(books.journal_entries, before)
+            << "replacement, step " << static_cast<int>(failing);
+        EXPECT_FALSE(
+            books.delete_transaction(QStringLiteral("Journal"), QStringLiteral("JV-001")).ok());
+        EXPECT_EQ(books.journal_entries, before) << "deletion, step " << static_cast<int>(failing);
+        EXPECT_FALSE(books.out_of_step());
+        EXPECT_EQ(format_ledger_balance(ledger(books, "Rent")), rentBefore);
+        books._deletion_fault_hook = {};
+    }
+    EXPECT_EQ(ledgerTotal(), 0);
+    // Memory is what the file holds, and a replacement that works takes all three rows.
+    books.load_journal_entries();
+    ASSERT_EQ(books.journal_entries.size(), before.size());
+    for (std::size_t i = 0; i < before.size(); ++i) {
+        EXPECT_EQ(textOf(books.journal_entries[i]->voucher_no), textOf(before[i]->voucher_no));
+        EXPECT_EQ(textOf(books.journal_entries[i]->id), textOf(before[i]->id));
+    }
+    store(QStringLiteral("JV-001"), {999.0});
+    books.load_ledgers();
+    EXPECT_EQ(ledgerTotal(), 0);
+    EXPECT_EQ(format_ledger_balance(ledger(books, "Rent")), QStringLiteral("4059.00 DR"));
+}
+
 TEST(StockJournalJson, LinesAreWrittenInTheStoredLayout) {
     EXPECT_EQ(stock_journal_lines_json({}), QStringLiteral("[]"));
     std::vector<StockJournalLine> lines(2);
