@@ -87,6 +87,7 @@ void MainWindow::prepare_books_beside_window(const QVariantMap& user) {
     progress.setCancelButton(nullptr);
     progress.setMinimumDuration(kOpeningProgressAfterMs);
     progress.setValue(0);  // counts the duration from now
+    const bool wasActive = isActiveWindow();
     QApplication::setOverrideCursor(Qt::BusyCursor);
     const QVariantMap session = zubo::_normalize_user_session(user);
     try {
@@ -98,6 +99,10 @@ void MainWindow::prepare_books_beside_window(const QVariantMap& user) {
         throw;
     }
     QApplication::restoreOverrideCursor();
+    // A progress that showed took the activation; without it back the work area's keys would
+    // reach no shortcut.
+    progress.close();
+    if (wasActive && !isActiveWindow()) activateWindow();
 }
 
 void MainWindow::open_dashboard(const QVariantMap& user_data) {

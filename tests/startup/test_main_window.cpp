@@ -320,7 +320,8 @@ TEST(MainWindow, TheWindowRepaintsWhileTheBooksReadAheadAreMadeReady) {
     MainWindow window;
     window.resize(1000, 760);
     window.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
     zubo::start_reading_books_ahead();
     zubo::wait_for_books_read_ahead();
     std::atomic<bool> preparing{false};
@@ -350,6 +351,8 @@ TEST(MainWindow, TheWindowRepaintsWhileTheBooksReadAheadAreMadeReady) {
     EXPECT_EQ(window.stack->currentWidget(), window.dashboard_page);
     EXPECT_FALSE(zubo::books_read_ahead_started());
     EXPECT_TRUE(window.findChildren<QProgressDialog*>().isEmpty());
+    // The window is the active one again, so that the work area's keys reach their shortcuts.
+    EXPECT_TRUE(QTest::qWaitFor([&window] { return QApplication::activeWindow() == &window; }));
     EXPECT_TRUE(prompts.boxes.empty());
 }
 
