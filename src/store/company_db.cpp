@@ -709,13 +709,10 @@ std::optional<Paise> ledgerMovement(Database& db, const QString& key) {
         "WHERE name LIKE '%igst%' ORDER BY id"));
     while (st.step()) {
         if (_ledger_lookup_key(st.value(0)) != key) continue;
+        // Read by the posting's own rule of sides (balanceSide, as adjust_ledger_paise reads it).
         const auto signedPaise = [&st](int side, int amount) {
             const Paise paise = to_paise(st.value(amount));
-            return textOf(st.value(side))
-                               .trimmed()
-                               .compare(QLatin1String("CR"), Qt::CaseInsensitive) == 0
-                       ? -paise
-                       : paise;
+            return balanceSide(st.value(side)) == QLatin1String("DR") ? paise : -paise;
         };
         movement = signedPaise(3, 4) - signedPaise(1, 2);
     }
