@@ -1,5 +1,6 @@
 #include "interchange/beside_window.h"
 
+#include <QCoreApplication>
 #include <chrono>
 #include <condition_variable>
 #include <exception>
@@ -20,6 +21,8 @@ std::function<void(const char*)>& hookSlot() {
 constexpr std::chrono::milliseconds kPauseEvery(15);
 
 }  // namespace
+
+void let_window_breathe() { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); }
 
 void setBesideWindowHook(std::function<void(const char*)> hook) { hookSlot() = std::move(hook); }
 

@@ -14,6 +14,10 @@ namespace zubo::interchange {
 void run_beside_window(const char* step, const std::function<void()>& work,
                        const std::function<void()>& pause);
 
+// The pause of a window held by a busy dialog: repaints and timers run, what the operator types
+// waits until the work is over.
+void let_window_breathe();
+
 // For tests: called with the step's name on the step's own thread, before the work, whenever a
 // pause was given. An empty function removes it.
 void setBesideWindowHook(std::function<void(const char* step)> hook);

@@ -1,6 +1,5 @@
 #include "interchange/utilities_page.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -17,6 +16,7 @@
 #include "common/logging.h"
 #include "common/timing.h"
 #include "interchange/backup_restore.h"
+#include "interchange/beside_window.h"
 #include "interchange/tally_export.h"
 #include "interchange/tally_import.h"
 #include "interchange/xml_writer.h"
@@ -36,9 +36,6 @@ const QString kDbFilter = QStringLiteral("Database Files (*.db)");
 
 QByteArray backupPassphrase() { return QByteArray(zubo::settings::kBackupPassphrase); }
 
-// Lets the window repaint while a long step runs; what the operator types waits.
-void letWindowBreathe() { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); }
-
 // An import, backup or restore of years of vouchers takes seconds: a busy dialog holds the
 // window from the start, and the window repaints while the long steps run on a thread of their
 // own, while what the operator types waits.
@@ -56,7 +53,7 @@ public:
         dialog_.setMinimumWidth(ui::scaled(360));
         dialog_.setValue(0);
     }
-    std::function<void()> pause() { return letWindowBreathe; }
+    std::function<void()> pause() { return zubo::interchange::let_window_breathe; }
     // The long steps are over. What they freed (the lists a restore read again, an import's
     // file, a backup's pages: hundreds of megabytes on books of years) goes back to the system
     // on the window's next idle turn, after the refresh that follows them.
@@ -280,9 +277,9 @@ void export_tally_transactions(ui::WorkArea& area, QWidget* parent, const RangeA
         [&progress](int done, int total) {
             progress.setMaximum(total);
             progress.setValue(done);
-            letWindowBreathe();
+            zubo::interchange::let_window_breathe();
         },
-        letWindowBreathe);
+        zubo::interchange::let_window_breathe);
     progress.close();
     using Outcome = zubo::interchange::ExportResult::Outcome;
     if (result.outcome == Outcome::NoTransactions) {

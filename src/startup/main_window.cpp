@@ -88,17 +88,16 @@ void MainWindow::prepare_books_beside_window(const QVariantMap& user) {
     progress.setMinimumDuration(kOpeningProgressAfterMs);
     progress.setValue(0);  // counts the duration from now
     const bool wasActive = isActiveWindow();
-    QApplication::setOverrideCursor(Qt::BusyCursor);
     const QVariantMap session = zubo::_normalize_user_session(user);
-    try {
+    {
+        struct BusyCursor {
+            BusyCursor() { QApplication::setOverrideCursor(Qt::BusyCursor); }
+            ~BusyCursor() { QApplication::restoreOverrideCursor(); }
+        } busy;
         zubo::interchange::run_beside_window(
             "prepare books", [&session] { zubo::prepare_books_read_ahead(session); },
-            [] { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); });
-    } catch (...) {
-        QApplication::restoreOverrideCursor();
-        throw;
+            zubo::interchange::let_window_breathe);
     }
-    QApplication::restoreOverrideCursor();
     // A progress that showed took the activation; without it back the work area's keys would
     // reach no shortcut.
     progress.close();
