@@ -10,6 +10,12 @@ namespace zubo {
 
 namespace {
 
+// The page cache of a connection, in KiB; a failure leaves the size it had.
+void setCacheKiB(sqlite3* db, int kib) {
+    const QByteArray pragma = "PRAGMA cache_size = -" + QByteArray::number(kib);
+    sqlite3_exec(db, pragma.constData(), nullptr, nullptr, nullptr);
+}
+
 // The statement's first keyword decides whether it opens the implicit transaction, as the
 // books' callers expect: INSERT, UPDATE, DELETE and REPLACE do, everything else does not.
 bool isDataChanging(const QByteArray& sql) {
@@ -291,8 +297,7 @@ void Database::key(const QByteArray& passphrase) {
     // would read whole voucher tables sum the lists in memory instead.
     // The setting reads the file's schema; with a wrong passphrase that read fails here, and the
     // first statement of the caller reports the wrong key as before.
-    const QByteArray cache = "PRAGMA cache_size = -" + QByteArray::number(kCacheKiB);
-    sqlite3_exec(db_, cache.constData(), nullptr, nullptr, nullptr);
+    setCacheKiB(db_, kCacheKiB);
 }
 
 Database::LargerCache::LargerCache(Database& db, int kib) : db_(db) {
@@ -301,10 +306,7 @@ Database::LargerCache::LargerCache(Database& db, int kib) : db_(db) {
 
 Database::LargerCache::~LargerCache() {
     // Shrinking lets the cache's pages go; a failure leaves only the larger cache.
-    if (db_.isOpen()) {
-        const QByteArray cache = "PRAGMA cache_size = -" + QByteArray::number(kCacheKiB);
-        sqlite3_exec(db_.handle(), cache.constData(), nullptr, nullptr, nullptr);
-    }
+    if (db_.isOpen()) setCacheKiB(db_.handle(), kCacheKiB);
 }
 
 Statement Database::prepare(const QString& sql) {
