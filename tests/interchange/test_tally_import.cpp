@@ -633,14 +633,7 @@ Posted balancesOf(const Books& b) {
             zubo::testing::signedPaise(l->closing_amount, l->closing_type);
     return out;
 }
-Paise trialBalance(const Books& b) {
-    Paise sum = 0;
-    for (const LedgerPtr& l : b.ledgers) {
-        sum += zubo::testing::signedPaise(l->closing_amount, l->closing_type) -
-               zubo::testing::signedPaise(l->opening_amount, l->opening_type);
-    }
-    return sum;
-}
+using zubo::testing::trialBalance;
 
 PurchaseLineRecord purchaseLine(const Books& b, const char* kind, const char* name, const char* a,
                                 const char* c) {

@@ -56,14 +56,7 @@ std::map<QString, Paise> balancesOf(const Books& b) {
         out[textOf(l->name)] = signedPaise(l->closing_amount, l->closing_type);
     return out;
 }
-Paise trialBalance(const Books& b) {
-    Paise sum = 0;
-    for (const LedgerPtr& l : b.ledgers) {
-        sum += signedPaise(l->closing_amount, l->closing_type) -
-               signedPaise(l->opening_amount, l->opening_type);
-    }
-    return sum;
-}
+using zubo::testing::trialBalance;
 
 // Whether a row of the ledger's statement names the voucher.
 bool statementLists(Books& b, const QString& ledger, const QString& number) {

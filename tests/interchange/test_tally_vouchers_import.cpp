@@ -42,14 +42,7 @@ Posted postedBy(const Books& b, const R& record) {
     return out;
 }
 
-Paise trialBalance(const Books& b) {
-    Paise sum = 0;
-    for (const LedgerPtr& l : b.ledgers) {
-        sum += zubo::testing::signedPaise(l->closing_amount, l->closing_type) -
-               zubo::testing::signedPaise(l->opening_amount, l->opening_type);
-    }
-    return sum;
-}
+using zubo::testing::trialBalance;
 
 QString money(const QVariant& v) { return fixed(numberOf(v), 2); }
 

@@ -21,6 +21,7 @@
 #include "sales/sales_saving.h"
 #include "shell/dashboard_widget.h"
 #include "store/books.h"
+#include "store/random_vouchers.h"
 #include "support/page_widgets.h"
 #include "support/qstring_printing.h"
 #include "support/voucher_page_fixture.h"
@@ -61,17 +62,7 @@ public:
     }
 
     // Every ledger's movement less its opening, in paise: zero while every voucher balances.
-    Paise trialBalance() const {
-        const auto signedPaise = [](const QVariant& amount, const QVariant& side) {
-            const Paise p = zubo::to_paise(amount);
-            return zubo::balanceSide(side) == QLatin1String("DR") ? p : -p;
-        };
-        Paise sum = 0;
-        for (const zubo::LedgerPtr& l : area->books().ledgers)
-            sum += signedPaise(l->closing_amount, l->closing_type) -
-                   signedPaise(l->opening_amount, l->opening_type);
-        return sum;
-    }
+    Paise trialBalance() const { return zubo::testing::trialBalance(area->books()); }
     // The ledgers and stock items as the books hold them in memory, and as the file holds them.
     QStringList mastersInMemory() {
         QStringList out;

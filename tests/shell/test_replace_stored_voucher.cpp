@@ -19,6 +19,7 @@
 #include "sales/sales_saving.h"
 #include "shell/dashboard_widget.h"
 #include "store/books.h"
+#include "store/random_vouchers.h"
 #include "support/page_widgets.h"
 #include "support/qstring_printing.h"
 #include "support/voucher_page_fixture.h"
@@ -46,17 +47,7 @@ public:
 
     DashboardWidget& work() { return *area; }
     // Every ledger's movement less its opening, in paise: zero while every voucher balances.
-    Paise trialBalance() const {
-        const auto signedPaise = [](const QVariant& amount, const QVariant& side) {
-            const Paise p = zubo::to_paise(amount);
-            return zubo::balanceSide(side) == QLatin1String("DR") ? p : -p;
-        };
-        Paise sum = 0;
-        for (const zubo::LedgerPtr& l : area->books().ledgers)
-            sum += signedPaise(l->closing_amount, l->closing_type) -
-                   signedPaise(l->opening_amount, l->opening_type);
-        return sum;
-    }
+    Paise trialBalance() const { return zubo::testing::trialBalance(area->books()); }
     // What the books hold beside the vouchers: every stored ledger balance and stock quantity.
     QStringList balancesAndStock() {
         return rows(QStringLiteral("SELECT name, closing_amount, closing_type FROM ledgers "

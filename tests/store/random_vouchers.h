@@ -29,6 +29,15 @@ inline Paise signedPaise(const QVariant& amount, const QVariant& side) {
     return balanceSide(side) == QLatin1String("DR") ? p : -p;
 }
 
+// Every ledger's movement less its opening, in paise: zero while every voucher balances.
+inline Paise trialBalance(const Books& books) {
+    Paise sum = 0;
+    for (const LedgerPtr& l : books.ledgers)
+        sum += signedPaise(l->closing_amount, l->closing_type) -
+               signedPaise(l->opening_amount, l->opening_type);
+    return sum;
+}
+
 // A stock item's running quantity.
 inline double qtyOf(const InventoryItemPtr& item) {
     double q = 0.0;
