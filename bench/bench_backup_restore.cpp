@@ -46,7 +46,7 @@ void BM_Backup(benchmark::State& state) {
     for (auto _ : state) {
         bench::HoldClock clock;
         const interchange::BackupOutcome outcome =
-            interchange::write_backup(books, target, kPassphrase, clock.pause());
+            interchange::write_backup(books, target, kPassphrase, clock.runner(&books));
         if (!outcome.ok) state.SkipWithError(outcome.error.toStdString().c_str());
         hold = std::max(hold, clock.longestMs());
     }
@@ -65,8 +65,8 @@ void BM_Restore(benchmark::State& state) {
     double hold = 0.0;
     for (auto _ : state) {
         bench::HoldClock clock;
-        const interchange::RestoreOutcome outcome =
-            interchange::restore_from_file(books, source, kPassphrase, kPassphrase, clock.pause());
+        const interchange::RestoreOutcome outcome = interchange::restore_from_file(
+            books, source, kPassphrase, kPassphrase, clock.runner(&books));
         if (!outcome.ok) state.SkipWithError(outcome.error.toStdString().c_str());
         hold = std::max(hold, clock.longestMs());
         state.PauseTiming();

@@ -13,6 +13,9 @@
 #include <functional>
 #include <memory>
 
+#include "store/long_change.h"
+#include "ui/busy_dialog.h"
+
 namespace zubo {
 class Books;
 }  // namespace zubo
@@ -48,8 +51,11 @@ QString item_name(int i);
 class HoldClock {
 public:
     HoldClock() { clock_.start(); }
-    std::function<void()> pause() {
-        return [this] { lap(); };
+    // The runner the Utilities page gives, with a lap where the window would breathe.
+    zubo::StepRunner runner(zubo::Books* books) {
+        return [this, books](const char* step, const std::function<void()>& work) {
+            ui::run_beside_window(books, step, work, [this] { lap(); });
+        };
     }
     void lap() {
         const qint64 now = clock_.nsecsElapsed();

@@ -219,7 +219,7 @@ void exportWithProgress(benchmark::State& state, Fixture& f) {
                 ++calls;
                 clock.lap();
             },
-            clock.pause());
+            clock.runner(&*f.books));
         if (!result.ok()) state.SkipWithError(result.error.toStdString().c_str());
         hold = std::max(hold, clock.longestMs());
     }

@@ -136,7 +136,7 @@ void BM_ImportVouchers(benchmark::State& state) {
         bench::HoldClock clock;
         state.ResumeTiming();
         const interchange::ImportResult r =
-            interchange::import_tally_vouchers_file(*books, f.file, clock.pause());
+            interchange::import_tally_vouchers_file(*books, f.file, clock.runner(&*books));
         state.PauseTiming();
         hold = std::max(hold, clock.longestMs());
         peak = std::max(peak, resident.grownMB());

@@ -2,35 +2,33 @@
 // window. Paths and keys are always bound into the SQL, never spliced into it.
 //
 // A backup is written beside its target and moved over it only when complete, so a failure
-// keeps the older backup. A restore checks the file (quick_check, every table of the books with
-// its columns, bar those the upgrade adds, and every figure within the books' bounds) before it
-// touches anything, keeps a copy of the current books in the data folder as the way back, and
-// then, in one transaction that commits once or not at all, drops the books' tables, makes them
-// afresh and copies the file's rows into them: the rows come back, never the shape of the file.
-// A table of another program beside the books is left as it is.
+// keeps the older backup. A restore has the file checked before it touches anything, keeps a
+// copy of the current books in the data folder as the way back (a byte copy when the books are
+// damaged and cannot be read whole), and then has the books replaced by the file's rows
+// (store/books_restore.h, where the database steps live); this side keeps the file, the keys
+// and what the operator is told.
 #pragma once
 
 #include <QByteArray>
 #include <QString>
 #include <functional>
 
-namespace zubo {
-class Books;
-}
+#include "store/long_change.h"
 
 namespace zubo::interchange {
 
 struct BackupOutcome {
     bool ok = false;
     QString error;
+    bool damaged = false;  // the books' pages could not all be read
 };
 
 // Every table with its rows and indexes (SQLCipher's export) into `path` under `passphrase`.
 // Refuses the company database itself as the target, and refuses while the books are out of step
-// (Books::out_of_step()): the file then may hold a failed change's rows. With a `pause`, the copy
-// runs on a thread of its own and `pause` is called meanwhile (run_beside_window).
+// (Books::out_of_step()): the file then may hold a failed change's rows. The copy is the step
+// "backup" of `runner`.
 BackupOutcome write_backup(Books& books, const QString& path, const QByteArray& passphrase,
-                           const std::function<void()>& pause = {});
+                           const StepRunner& runner = {});
 
 // "zubo_backup_" and the date as ddMMyy, ".db".
 QString proposed_backup_name();
@@ -54,28 +52,27 @@ QString wrong_password_message();
 struct RestoreOutcome {
     bool ok = false;
     QString error;
-    QString safety_copy;  // where the books were kept before the restore replaced them
+    QString safety_copy;   // where the books were kept before the restore replaced them
+    QString damaged_copy;  // where damaged books were kept, byte for byte, before it
+    QString warning;       // what failed after the restore stood
 };
 
 // Replaces every table of the company database by those of the file (opened with `key`, empty
 // for a plain file) and reloads all ten lists. `safety_passphrase` encrypts the copy of the
-// current books taken first. On failure the database and the lists are as they were and the
-// error ends "Nothing was changed." once the old books have been read back from the file; books
-// out of step get Books::out_of_step_message() and are not touched. When the old books cannot be
-// read back (the rollback of the failed restore fails, or the reread does), memory keeps the
-// lists it had before the restore, the books go out of step, and the error says that the file
-// was left as it was and the books must be opened again. With a `pause`, the
-// file's check, the copy of the current books and the copy of the file's rows run on a thread of
-// their own (run_beside_window), and so is reading the lists again; the whole restore (and a
-// backup given a pause) runs under Books::BusyBesideWindow.
+// current books taken first. Books that cannot be read whole for that copy (a damaged page) are
+// kept aside as a byte copy beside them instead, and the backup's books take their place.
+// What the file holds decides what is said:
+// - the backup's books: ok, with memory read from them; `warning` when a step after the commit
+//   left memory unread (the books are out of step then);
+// - the old books, read back: the error ends "Nothing was changed.";
+// - the old books, not read back (the rollback or the reread failed): memory keeps the lists it
+//   had, the books go out of step, and the error says that the file was left as it was and the
+//   books must be opened again.
+// Books out of step get Books::out_of_step_message() and are not touched. The long steps are
+// those of `runner`: "check", "backup", "replace", "load", "commit" ("keep damaged" and
+// "replace" for damaged books).
 RestoreOutcome restore_from_file(Books& books, const QString& path, const QByteArray& key,
                                  const QByteArray& safety_passphrase,
-                                 const std::function<void()>& pause = {});
-
-// For tests: called at each step of the replacement ("drop" after the first DROP, "copy",
-// "schema", "load", "commit" before the commit) and, after a failure rolled back, before the
-// old books are read back ("reread"); throwing makes the restore fail there. An empty function
-// removes it.
-void setRestoreFaultHook(std::function<void(const char* step)> hook);
+                                 const StepRunner& runner = {});
 
 }  // namespace zubo::interchange

@@ -10,6 +10,8 @@
 #include <functional>
 #include <optional>
 
+#include "store/long_change.h"
+
 namespace zubo {
 class Books;
 }
@@ -45,15 +47,14 @@ struct ExportPeriod {
 // journal rows, stock journals. No period: every voucher. A period that selects none gives
 // NoTransactions and writes nothing. `progress`, when given, is told how many of the chosen
 // vouchers are written out of how many, every kExportProgressStep of them and once at the end,
-// so the page can show it and let the window repaint. With a `pause`, the file's last part and
-// forcing it to the disk run on a thread of their own while `pause` is called
-// (run_beside_window).
+// so the page can show it and let the window repaint. The file's last part and forcing it to the
+// disk are the steps "finish" and "commit" of `runner`.
 using ExportProgress = std::function<void(int done, int total)>;
 constexpr int kExportProgressStep = 500;
 ExportResult write_tally_transactions(const Books& books, const QString& path,
                                       const std::optional<ExportPeriod>& period,
                                       const QString& newline, const ExportProgress& progress = {},
-                                      const std::function<void()>& pause = {});
+                                      const StepRunner& runner = {});
 
 // Whether a stored date (trimmed, not empty) lies in the period, both as text.
 bool date_in_period(const QVariant& date, const ExportPeriod& period);

@@ -17,9 +17,9 @@
 #include "common/master_bounds.h"
 #include "common/numbers.h"
 #include "common/state_codes.h"
-#include "interchange/beside_window.h"
 #include "interchange/xml_reading.h"
 #include "store/books.h"
+#include "store/long_change.h"
 #include "store/open_failure.h"
 
 namespace zubo::interchange {
@@ -256,92 +256,33 @@ std::optional<ParsedItem> readItem(const XmlNode& node) {
     return item;
 }
 
-// ---------------------------------------------------------------------------------------------
-// Working on copies
-
-template <class R>
-std::vector<std::shared_ptr<R>> deepCopy(const std::vector<std::shared_ptr<R>>& list) {
-    std::vector<std::shared_ptr<R>> copy;
-    copy.reserve(list.size());
-    for (const auto& rec : list) copy.push_back(rec ? std::make_shared<R>(*rec) : nullptr);
-    return copy;
-}
-
-// Puts copies of the lists an import changes in the books' place and puts the originals back
-// unless kept: whatever the import did to the copies (postings, appended records, ids a failed
-// save gave them) then goes with them.
-class ListsOnTrial {
-public:
-    enum class Kind { Masters, Vouchers };
-    ListsOnTrial(Books& books, Kind kind) : books_(books), kind_(kind) {
-        ledgers_ = books.ledgers;
-        books.ledgers = deepCopy(ledgers_);
-        if (kind == Kind::Masters) {
-            items_ = books.inventory_items;
-            books.inventory_items = deepCopy(items_);
-        } else {
-            sales_ = books.sales;
-            purchases_ = books.purchases;
-            books.sales = deepCopy(sales_);
-            books.purchases = deepCopy(purchases_);
-        }
-        books._rebuild_ledger_indexes();
-    }
-    ~ListsOnTrial() {
-        if (kept_) return;
-        books_.ledgers = std::move(ledgers_);
-        if (kind_ == Kind::Masters) {
-            books_.inventory_items = std::move(items_);
-        } else {
-            books_.sales = std::move(sales_);
-            books_.purchases = std::move(purchases_);
-        }
-        books_._rebuild_ledger_indexes();
-    }
-    ListsOnTrial(const ListsOnTrial&) = delete;
-    ListsOnTrial& operator=(const ListsOnTrial&) = delete;
-    void keep() { kept_ = true; }
-
-private:
-    Books& books_;
-    Kind kind_;
-    std::vector<LedgerPtr> ledgers_;
-    std::vector<InventoryItemPtr> items_;
-    std::vector<SalePtr> sales_;
-    std::vector<PurchasePtr> purchases_;
-    bool kept_ = false;
-};
-
-// Writes the named tables from the lists in one transaction. What the stored vouchers post
-// depends on the masters an import changes (groups, GSTINs) and on the voucher lists it replaces,
-// so the books are told that every kind's vouchers changed.
-void writeTables(Books& books, bool ledgers, bool items, bool vouchers,
-                 const std::function<void()>& pause) {
-    TransactionGuard guard(books.conn());
-    run_beside_window(
-        "write",
-        [&] {
-            const Books::DeferredCommits deferred(books);
-            if (vouchers) {
-                books.save_sales_to_file();
-                books.save_purchases_to_file();
-            }
-            if (ledgers) books.save_ledgers_to_file();
-            if (items) books.save_inventory_to_file();
-        },
-        pause);
-    // The commit forces every page written to the disk.
-    run_beside_window(
-        "commit", [&guard] { guard.commit(); }, pause);
-    books.stored_vouchers_changed();
-}
-
 ImportResult failed(const QString& error) {
     ImportResult result;
     result.outcome = ImportResult::Outcome::Failed;
     result.error = error;
     kLog.error(QStringLiteral("Tally import failed: %1").arg(error));
     return result;
+}
+
+// What an import that reached its commit tells: failed, or imported, with what failed after the
+// commit told apart (the import stands then, and memory was read from the file).
+ImportResult settled(ImportResult done, const ChangeResult& change) {
+    if (!change.committed) {
+        ImportResult result = failed(change.error);
+        if (change.file_unknown) {
+            result.error += QStringLiteral(
+                " Whether the books file took the import could not be read, so nothing more is "
+                "saved until the books are opened again. Please sign out and sign in again.");
+        }
+        return result;
+    }
+    if (change.out_of_step) {
+        done.warning = QStringLiteral(
+            "The import is in the books file, but the books could not be read again from it, so "
+            "nothing more is saved until they are opened again. Please sign out and sign in "
+            "again.");
+    }
+    return done;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -890,121 +831,123 @@ double safe_amount(const QString& text) {
 }
 
 ImportResult import_tally_masters_file(Books& books, const QString& path,
-                                       const std::function<void()>& pause) {
+                                       const StepRunner& runner) {
     if (books.out_of_step()) return failed(Books::out_of_step_message());
-    std::optional<Books::BusyBesideWindow> busy;
-    if (pause) busy.emplace(books);
     std::vector<ParsedLedger> ledgers;
     std::vector<ParsedItem> items;
     std::optional<XmlReadError> error;
     try {
-        run_beside_window(
-            "read",
-            [&] {
-                error = readXmlFileElements(
-                    path, {QStringLiteral("LEDGER"), QStringLiteral("STOCKITEM")},
-                    [&](const XmlNode& node) {
-                        if (node.name == QLatin1String("LEDGER")) {
-                            if (!node.attribute(QStringLiteral("NAME")).isEmpty())
-                                ledgers.push_back(readLedger(node));
-                        } else if (std::optional<ParsedItem> item = readItem(node)) {
-                            items.push_back(std::move(*item));
-                        }
-                    });
-            },
-            pause);
+        run_step(runner, "read", [&] {
+            error = readXmlFileElements(
+                path, {QStringLiteral("LEDGER"), QStringLiteral("STOCKITEM")},
+                [&](const XmlNode& node) {
+                    if (node.name == QLatin1String("LEDGER")) {
+                        if (!node.attribute(QStringLiteral("NAME")).isEmpty())
+                            ledgers.push_back(readLedger(node));
+                    } else if (std::optional<ParsedItem> item = readItem(node)) {
+                        items.push_back(std::move(*item));
+                    }
+                });
+        });
     } catch (const std::exception& e) {
         return failed(errorMessage(e));
     }
     if (error) return failed(error->text());
 
-    try {
-        ListsOnTrial trial(books, ListsOnTrial::Kind::Masters);
-        ImportResult result;
-        result.outcome = ImportResult::Outcome::Imported;
-
-        // Names are matched as the look-ups match them (trimmed, any case), so a master the
-        // books hold is updated, never given a twin that would take over its look-ups; a new
-        // master is named as the forms name one, trimmed. Of two stored ledgers of one key the
-        // look-up finds the later, and so does the import.
-        QHash<QString, LedgerPtr> ledgerByName;
-        for (const LedgerPtr& ledger : books.ledgers) {
-            const QString key = ledger ? _ledger_lookup_key(ledger->name) : QString();
-            if (!key.isEmpty()) ledgerByName.insert(key, ledger);
-        }
-        for (const ParsedLedger& parsed : ledgers) {
-            const QString key = _ledger_lookup_key(parsed.name);
-            if (key.isEmpty()) continue;
-            LedgerPtr ledger = ledgerByName.value(key);
-            const bool existing = ledger != nullptr;
-            if (!existing) {
-                ledger = std::make_shared<LedgerRecord>();
-                ledger->name = parsed.name.trimmed();
-                ledger->closing_type = parsed.openingType;
-                ledger->closing_amount = parsed.openingAmount;
-                books.ledgers.push_back(ledger);
-                ledgerByName.insert(key, ledger);
+    ImportResult result;
+    result.outcome = ImportResult::Outcome::Imported;
+    Books::MemorySnapshot before(books, std::nullopt);
+    std::optional<TransactionGuard> guard;
+    const ChangeResult change = run_long_change(
+        books, before, runner,
+        [&] {
+            // Names are matched as the look-ups match them (trimmed, any case), so a master the
+            // books hold is updated, never given a twin that would take over its look-ups; a new
+            // master is named as the forms name one, trimmed. Of two stored ledgers of one key the
+            // look-up finds the later, and so does the import.
+            QHash<QString, LedgerPtr> ledgerByName;
+            for (const LedgerPtr& ledger : books.ledgers) {
+                const QString key = ledger ? _ledger_lookup_key(ledger->name) : QString();
+                if (!key.isEmpty()) ledgerByName.insert(key, ledger);
             }
-            // A state the file names replaces the stored one; without one a ledger keeps its
-            // own, and a new ledger takes its GSTIN's.
-            if (parsed.stateNamed || (!existing && !parsed.state.isEmpty()))
-                ledger->state = parsed.state;
-            // An existing ledger's running balance is moved by its corrected opening.
-            const std::optional<Paise> openingBefore = readable_opening_paise(*ledger);
-            ledger->group = parsed.group;
-            ledger->opening_type = parsed.openingType;
-            ledger->opening_amount = parsed.openingAmount;
-            if (existing) move_balance_to_opening(ledger.get(), openingBefore);
-            ledger->address = parsed.address;
-            ledger->gst_number = parsed.gstNumber;
-            ledger->gst_type = parsed.gstType;
-            ++(existing ? result.ledgers_updated : result.ledgers_added);
-        }
-
-        // The item look-ups find the first item of a key.
-        QHash<QString, InventoryItemPtr> itemByName;
-        for (const InventoryItemPtr& item : books.inventory_items) {
-            const QString key = item ? _stock_item_lookup_key(item->name) : QString();
-            if (!key.isEmpty() && !itemByName.contains(key)) itemByName.insert(key, item);
-        }
-        for (const ParsedItem& parsed : items) {
-            const QString key = _stock_item_lookup_key(parsed.name);
-            if (key.isEmpty()) continue;
-            InventoryItemPtr item = itemByName.value(key);
-            const bool existing = item != nullptr;
-            if (!existing) {
-                item = std::make_shared<InventoryItemRecord>();
-                item->name = parsed.name.trimmed();
-                item->gst = QStringLiteral("18%");
-                item->opening_qty = QStringLiteral("0.00");
-                item->description = QStringLiteral("");
-                item->purchase_price = QStringLiteral("0.00");
-                item->track_serials = QStringLiteral("0");
-                books.inventory_items.push_back(item);
-                itemByName.insert(key, item);
+            for (const ParsedLedger& parsed : ledgers) {
+                const QString key = _ledger_lookup_key(parsed.name);
+                if (key.isEmpty()) continue;
+                LedgerPtr ledger = ledgerByName.value(key);
+                const bool existing = ledger != nullptr;
+                if (!existing) {
+                    ledger = std::make_shared<LedgerRecord>();
+                    ledger->name = parsed.name.trimmed();
+                    ledger->closing_type = parsed.openingType;
+                    ledger->closing_amount = parsed.openingAmount;
+                    books.ledgers.push_back(ledger);
+                    ledgerByName.insert(key, ledger);
+                }
+                // A state the file names replaces the stored one; without one a ledger keeps its
+                // own, and a new ledger takes its GSTIN's.
+                if (parsed.stateNamed || (!existing && !parsed.state.isEmpty()))
+                    ledger->state = parsed.state;
+                // An existing ledger's running balance is moved by its corrected opening.
+                const std::optional<Paise> openingBefore = readable_opening_paise(*ledger);
+                ledger->group = parsed.group;
+                ledger->opening_type = parsed.openingType;
+                ledger->opening_amount = parsed.openingAmount;
+                if (existing) move_balance_to_opening(ledger.get(), openingBefore);
+                ledger->address = parsed.address;
+                ledger->gst_number = parsed.gstNumber;
+                ledger->gst_type = parsed.gstType;
+                ++(existing ? result.ledgers_updated : result.ledgers_added);
             }
-            item->unit = parsed.unit;
-            item->hsn_code = parsed.hsnCode;
-            if (parsed.gst) item->gst = *parsed.gst;
-            if (parsed.openingQty) item->opening_qty = *parsed.openingQty;
-            if (parsed.description) item->description = *parsed.description;
-            if (parsed.purchasePrice) item->purchase_price = *parsed.purchasePrice;
-            ++(existing ? result.items_updated : result.items_added);
-        }
 
-        writeTables(books, true, true, false, pause);
-        trial.keep();
+            // The item look-ups find the first item of a key.
+            QHash<QString, InventoryItemPtr> itemByName;
+            for (const InventoryItemPtr& item : books.inventory_items) {
+                const QString key = item ? _stock_item_lookup_key(item->name) : QString();
+                if (!key.isEmpty() && !itemByName.contains(key)) itemByName.insert(key, item);
+            }
+            for (const ParsedItem& parsed : items) {
+                const QString key = _stock_item_lookup_key(parsed.name);
+                if (key.isEmpty()) continue;
+                InventoryItemPtr item = itemByName.value(key);
+                const bool existing = item != nullptr;
+                if (!existing) {
+                    item = std::make_shared<InventoryItemRecord>();
+                    item->name = parsed.name.trimmed();
+                    item->gst = QStringLiteral("18%");
+                    item->opening_qty = QStringLiteral("0.00");
+                    item->description = QStringLiteral("");
+                    item->purchase_price = QStringLiteral("0.00");
+                    item->track_serials = QStringLiteral("0");
+                    books.inventory_items.push_back(item);
+                    itemByName.insert(key, item);
+                }
+                item->unit = parsed.unit;
+                item->hsn_code = parsed.hsnCode;
+                if (parsed.gst) item->gst = *parsed.gst;
+                if (parsed.openingQty) item->opening_qty = *parsed.openingQty;
+                if (parsed.description) item->description = *parsed.description;
+                if (parsed.purchasePrice) item->purchase_price = *parsed.purchasePrice;
+                ++(existing ? result.items_updated : result.items_added);
+            }
+
+            guard.emplace(books.conn());
+            run_step(runner, "write", [&] {
+                const Books::DeferredCommits deferred(books);
+                books.save_ledgers_to_file();
+                books.save_inventory_to_file();
+            });
+        },
+        [&] { guard->commit(); });
+    guard.reset();
+    if (change.committed) {
         kLog.info(QStringLiteral("Tally masters imported: %1 ledgers added, %2 updated, %3 stock "
                                  "items added, %4 updated")
                       .arg(result.ledgers_added)
                       .arg(result.ledgers_updated)
                       .arg(result.items_added)
                       .arg(result.items_updated));
-        return result;
-    } catch (const std::exception& e) {
-        books.end_failed_change();
-        return failed(errorMessage(e) + damagedBooksNote(e, books.db_path));
     }
+    return settled(result, change);
 }
 
 namespace {
@@ -1060,24 +1003,18 @@ ImportedColumns importedColumns(const Books& books, const ParsedVoucher& v) {
 }  // namespace
 
 ImportResult import_tally_vouchers_file(Books& books, const QString& path,
-                                        const std::function<void()>& pause) {
+                                        const StepRunner& runner) {
     if (books.out_of_step()) return failed(Books::out_of_step_message());
-    // Nothing on the window's thread reads the lists or uses the connection meanwhile.
-    std::optional<Books::BusyBesideWindow> busy;
-    if (pause) busy.emplace(books);
     // At years of vouchers what the reader keeps is a few hundred thousand vouchers: it is let
     // go beside the window with the lists the import replaced.
     std::optional<VoucherReader> kept(std::in_place, books);
     VoucherReader& reader = *kept;
     std::optional<XmlReadError> error;
     try {
-        run_beside_window(
-            "read",
-            [&] {
-                error = readXmlFileElements(path, {QStringLiteral("VOUCHER")},
-                                            [&](const XmlNode& node) { reader.read(node); });
-            },
-            pause);
+        run_step(runner, "read", [&] {
+            error = readXmlFileElements(path, {QStringLiteral("VOUCHER")},
+                                        [&](const XmlNode& node) { reader.read(node); });
+        });
     } catch (const std::exception& e) {
         return failed(errorMessage(e));
     }
@@ -1089,28 +1026,14 @@ ImportResult import_tally_vouchers_file(Books& books, const QString& path,
         result.outcome = ImportResult::Outcome::NothingNew;
         return result;
     }
-    // Made, and let go of, beside the window: at years of vouchers the copies and the lists they
-    // replace are a few hundred thousand records.
-    std::optional<ListsOnTrial> trial;
-    const auto letGo = [&] {
-        try {
-            run_beside_window(
-                "let go",
-                [&] {
-                    trial.reset();
-                    kept.reset();
-                },
-                pause);
-        } catch (const std::exception& e) {
-            kLog.error(QStringLiteral("The lists an import replaced were not let go: ") +
-                       errorMessage(e));
-        }
-    };
-    try {
-        run_beside_window(
-            "post",
-            [&] {
-                trial.emplace(books, ListsOnTrial::Kind::Vouchers);
+    // The new records are appended to the lists and written as a save writes its own: the
+    // stored vouchers stay as they are.
+    Books::MemorySnapshot before(books, {VoucherKind::Sales, VoucherKind::Purchase});
+    std::optional<TransactionGuard> guard;
+    const ChangeResult change = run_long_change(
+        books, before, runner,
+        [&] {
+            run_step(runner, "post", [&] {
                 for (const ParsedVoucher& v : reader.vouchers) {
                     const ImportedColumns columns = importedColumns(books, v);
                     if (v.sale) {
@@ -1151,21 +1074,30 @@ ImportResult import_tally_vouchers_file(Books& books, const QString& path,
                         ++result.purchases_added;
                     }
                 }
-            },
-            pause);
-        writeTables(books, true, false, true, pause);
-        trial->keep();
+            });
+            guard.emplace(books.conn());
+            run_step(runner, "write", [&] {
+                const Books::DeferredCommits deferred(books);
+                books.insert_new_voucher_rows(VoucherKind::Sales);
+                books.insert_new_voucher_rows(VoucherKind::Purchase);
+                books.write_touched_ledgers();
+            });
+        },
+        [&] { guard->commit(); });
+    guard.reset();
+    // At years of vouchers what the reader kept is a few hundred thousand vouchers: it is let go
+    // beside the window.
+    try {
+        run_step(runner, "let go", [&] { kept.reset(); });
     } catch (const std::exception& e) {
-        letGo();
-        books.end_failed_change();
-        return failed(errorMessage(e) + damagedBooksNote(e, books.db_path));
+        kLog.error(QStringLiteral("The file's vouchers were not let go: ") + errorMessage(e));
     }
-    letGo();
+    if (!change.committed) return settled(result, change);
     result.outcome = ImportResult::Outcome::Imported;
     kLog.info(QStringLiteral("Tally vouchers imported: %1 sales, %2 purchases")
                   .arg(result.sales_added)
                   .arg(result.purchases_added));
-    return result;
+    return settled(result, change);
 }
 
 }  // namespace zubo::interchange

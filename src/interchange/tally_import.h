@@ -3,17 +3,16 @@
 // and posts them.
 //
 // An import is all or nothing. The whole file is read first (one element tree at a time, never
-// the whole text); only then are the changes applied, to copies of the records, and written in
-// one transaction. Any failure leaves the lists, the balances and the tables as they were. Books
+// the whole text); only then are the changes applied and written in one transaction
+// (run_long_change): a failure before its commit leaves the lists, the balances and the tables
+// as they were; one after it leaves the import standing, with memory read from the file. Books
 // out of step (Books::out_of_step()) refuse the import before the file is read.
 #pragma once
 
 #include <QString>
 #include <functional>
 
-namespace zubo {
-class Books;
-}
+#include "store/long_change.h"
 
 namespace zubo::interchange {
 
@@ -25,6 +24,7 @@ struct ImportResult {
     };
     Outcome outcome = Outcome::Failed;
     QString error;
+    QString warning;  // imported, but what failed after the commit left memory unread
     int ledgers_added = 0;
     int ledgers_updated = 0;
     int items_added = 0;
@@ -40,15 +40,13 @@ struct ImportResult {
     bool ok() const { return outcome != Outcome::Failed; }
 };
 
-// Given a `pause`, the long steps (reading the file, posting its vouchers, writing the tables and
-// the commit) run on a thread of their own while `pause` is called every few milliseconds on the
-// calling thread (run_beside_window), under Books::BusyBesideWindow: the page lets the window
-// repaint there and takes no input. The caller runs the global refresh after an import that wrote
-// something.
+// The long steps (reading the file, posting its vouchers, writing the tables and the commit) are
+// those of `runner`, which a window gives to run them beside it. The caller runs the global
+// refresh after an import that wrote something.
 ImportResult import_tally_masters_file(Books& books, const QString& path,
-                                       const std::function<void()>& pause = {});
+                                       const StepRunner& runner = {});
 ImportResult import_tally_vouchers_file(Books& books, const QString& path,
-                                        const std::function<void()>& pause = {});
+                                        const StepRunner& runner = {});
 
 // The ledger-name key of the vouchers import: lower-cased, trimmed, only a-z and 0-9 kept.
 QString normalize_name(const QString& name);

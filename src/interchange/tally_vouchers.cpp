@@ -7,7 +7,6 @@
 #include "common/errors.h"
 #include "common/records.h"
 #include "common/state_codes.h"
-#include "interchange/beside_window.h"
 #include "interchange/tally_common.h"
 #include "interchange/tally_entries.h"
 #include "interchange/tally_export.h"
@@ -654,7 +653,7 @@ std::vector<typename List::value_type> selected(const List& list, Keep keep) {
 ExportResult write_tally_transactions(const Books& books, const QString& path,
                                       const std::optional<ExportPeriod>& period,
                                       const QString& newline, const ExportProgress& progress,
-                                      const std::function<void()>& pause) {
+                                      const StepRunner& runner) {
     ExportResult result;
     const auto keep = [&period](const QVariant& date) {
         return !period || date_in_period(date, *period);
@@ -701,12 +700,11 @@ ExportResult write_tally_transactions(const Books& books, const QString& path,
                 each(journals, &VoucherExport::journal);
                 each(stockJournals, &VoucherExport::stockJournal);
                 // The last part waits for the ones before it to reach the device.
-                run_beside_window(
-                    "finish", [&out] { out.finish(); }, pause);
+                run_step(runner, "finish", [&out] { out.finish(); });
                 if (progress) progress(total, total);
                 result.messages = out.messageCount();
             },
-            pause);
+            runner);
         result.outcome = ExportResult::Outcome::Written;
     } catch (const ZuboError& e) {
         result.error = e.message();

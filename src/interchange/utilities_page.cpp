@@ -5,21 +5,19 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QProgressDialog>
 #include <QPushButton>
 #include <QVBoxLayout>
 #include <functional>
 
 #include "build_settings.h"
 #include "common/errors.h"
-#include "common/heap.h"
 #include "common/logging.h"
 #include "common/timing.h"
 #include "interchange/backup_restore.h"
-#include "interchange/beside_window.h"
 #include "interchange/tally_export.h"
 #include "interchange/tally_import.h"
 #include "interchange/xml_writer.h"
+#include "ui/busy_dialog.h"
 #include "ui/page_helpers.h"
 #include "ui/prompts.h"
 #include "ui/scaling.h"
@@ -35,36 +33,6 @@ const QString kXmlFilter = QStringLiteral("XML Files (*.xml)");
 const QString kDbFilter = QStringLiteral("Database Files (*.db)");
 
 QByteArray backupPassphrase() { return QByteArray(zubo::settings::kBackupPassphrase); }
-
-// An import, backup or restore of years of vouchers takes seconds: a busy dialog holds the
-// window from the start, and the window repaints while the long steps run on a thread of their
-// own, while what the operator types waits.
-class WorkProgress {
-public:
-    WorkProgress(QWidget* parent, const QString& title, const QString& label)
-        : dialog_(label, QString(), 0, 0, parent) {
-        dialog_.setWindowTitle(title);
-        dialog_.setWindowModality(Qt::WindowModal);
-        dialog_.setCancelButton(nullptr);
-        dialog_.setAutoReset(false);
-        dialog_.setAutoClose(false);
-        dialog_.setMinimumDuration(0);
-        // Wide enough for its title, which the window's frame would cut otherwise.
-        dialog_.setMinimumWidth(ui::scaled(360));
-        dialog_.setValue(0);
-    }
-    std::function<void()> pause() { return zubo::interchange::let_window_breathe; }
-    // The long steps are over. What they freed (the lists a restore read again, an import's
-    // file, a backup's pages: hundreds of megabytes on books of years) goes back to the system
-    // on the window's next idle turn, after the refresh that follows them.
-    void close() {
-        dialog_.close();
-        zubo::Timing::instance().singleShot(0, nullptr, [] { zubo::give_back_freed_heap(); });
-    }
-
-private:
-    QProgressDialog dialog_;
-};
 
 void showImportError(QWidget* parent, const QString& error) {
     ui::show_user_error(kLog, parent, QStringLiteral("Import Error"),
@@ -140,6 +108,14 @@ void tellRefreshProblem(QWidget* parent, const QString& done, const QString& pro
     ui::Prompts::instance().critical(
         parent, QStringLiteral("Refresh Error"),
         QStringLiteral("%1, but the screens could not be refreshed: %2").arg(done, problem));
+}
+
+// What failed after a change stood (memory could not be read from the file), told after its
+// success box.
+void tellProblemAfterChange(QWidget* parent, const QString& done, const QString& problem) {
+    if (problem.isEmpty()) return;
+    ui::Prompts::instance().critical(parent, QStringLiteral("Books Not Read"),
+                                     QStringLiteral("%1. %2").arg(done, problem));
 }
 
 }  // namespace
@@ -266,20 +242,12 @@ void export_tally_transactions(ui::WorkArea& area, QWidget* parent, const RangeA
 
     // Years of vouchers take seconds to write: the dialog shows how far the export is and the
     // window repaints between chunks, while what the operator types waits, as in the imports.
-    QProgressDialog progress(QStringLiteral("Exporting transactions..."), QString(), 0, 0, parent);
-    progress.setWindowTitle(QStringLiteral("Export Tally Transactions"));
-    progress.setWindowModality(Qt::WindowModal);
-    progress.setCancelButton(nullptr);
-    progress.setAutoReset(false);
-    progress.setAutoClose(false);
+    ui::BusyDialog progress(parent, QStringLiteral("Export Tally Transactions"),
+                            QStringLiteral("Exporting transactions..."));
     const zubo::interchange::ExportResult result = zubo::interchange::write_tally_transactions(
         area.books(), *path, period, zubo::interchange::platformNewline(),
-        [&progress](int done, int total) {
-            progress.setMaximum(total);
-            progress.setValue(done);
-            zubo::interchange::let_window_breathe();
-        },
-        zubo::interchange::let_window_breathe);
+        [&progress](int done, int total) { progress.setProgress(done, total); },
+        progress.runner(&area.books()));
     progress.close();
     using Outcome = zubo::interchange::ExportResult::Outcome;
     if (result.outcome == Outcome::NoTransactions) {
@@ -315,10 +283,10 @@ void import_tally_transactions(ui::WorkArea& area, QWidget* parent) {
 }
 
 void parse_tally_masters_xml(ui::WorkArea& area, QWidget* parent, const QString& file_path) {
-    WorkProgress progress(parent, QStringLiteral("Import Tally Masters"),
-                          QStringLiteral("Importing masters..."));
-    const zubo::interchange::ImportResult result =
-        zubo::interchange::import_tally_masters_file(area.books(), file_path, progress.pause());
+    ui::BusyDialog progress(parent, QStringLiteral("Import Tally Masters"),
+                            QStringLiteral("Importing masters..."));
+    const zubo::interchange::ImportResult result = zubo::interchange::import_tally_masters_file(
+        area.books(), file_path, progress.runner(&area.books()));
     progress.close();
     if (!result.ok()) {
         showImportError(parent, result.error);
@@ -334,14 +302,15 @@ void parse_tally_masters_xml(ui::WorkArea& area, QWidget* parent, const QString&
             .arg(result.ledgers_updated)
             .arg(result.items_added)
             .arg(result.items_updated));
+    tellProblemAfterChange(parent, QStringLiteral("The masters were imported"), result.warning);
     tellRefreshProblem(parent, QStringLiteral("The masters were imported"), refreshProblem);
 }
 
 void parse_tally_transactions_xml(ui::WorkArea& area, QWidget* parent, const QString& file_path) {
-    WorkProgress progress(parent, QStringLiteral("Import Tally Transactions"),
-                          QStringLiteral("Importing transactions..."));
-    const zubo::interchange::ImportResult result =
-        zubo::interchange::import_tally_vouchers_file(area.books(), file_path, progress.pause());
+    ui::BusyDialog progress(parent, QStringLiteral("Import Tally Transactions"),
+                            QStringLiteral("Importing transactions..."));
+    const zubo::interchange::ImportResult result = zubo::interchange::import_tally_vouchers_file(
+        area.books(), file_path, progress.runner(&area.books()));
     progress.close();
     using Outcome = zubo::interchange::ImportResult::Outcome;
     if (result.outcome == Outcome::Failed) {
@@ -363,6 +332,8 @@ void parse_tally_transactions_xml(ui::WorkArea& area, QWidget* parent, const QSt
                 .arg(result.sales_added)
                 .arg(result.purchases_added) +
             (result.left_out.isEmpty() ? QString() : QStringLiteral("\n\n") + result.left_out));
+    tellProblemAfterChange(parent, QStringLiteral("The transactions were imported"),
+                           result.warning);
     tellRefreshProblem(parent, QStringLiteral("The transactions were imported"), refreshProblem);
 }
 
@@ -371,10 +342,10 @@ void perform_backup(ui::WorkArea& area, QWidget* parent) {
     const auto path = prompts.getSaveFileName(parent, QStringLiteral("Save Backup"),
                                               zubo::interchange::proposed_backup_name(), kDbFilter);
     if (!path || path->isEmpty()) return;
-    WorkProgress progress(parent, QStringLiteral("Backup Database"),
-                          QStringLiteral("Backing up the books..."));
-    const zubo::interchange::BackupOutcome outcome =
-        zubo::interchange::write_backup(area.books(), *path, backupPassphrase(), progress.pause());
+    ui::BusyDialog progress(parent, QStringLiteral("Backup Database"),
+                            QStringLiteral("Backing up the books..."));
+    const zubo::interchange::BackupOutcome outcome = zubo::interchange::write_backup(
+        area.books(), *path, backupPassphrase(), progress.runner(&area.books()));
     progress.close();
     if (!outcome.ok) {
         ui::show_user_error(kLog, parent, QStringLiteral("Backup Error"),
@@ -421,10 +392,10 @@ void perform_restore(ui::WorkArea& area, QWidget* parent) {
         }
     }
 
-    WorkProgress progress(parent, QStringLiteral("Restore Database"),
-                          QStringLiteral("Restoring the books..."));
+    ui::BusyDialog progress(parent, QStringLiteral("Restore Database"),
+                            QStringLiteral("Restoring the books..."));
     const zubo::interchange::RestoreOutcome outcome = zubo::interchange::restore_from_file(
-        area.books(), *path, key, backupPassphrase(), progress.pause());
+        area.books(), *path, key, backupPassphrase(), progress.runner(&area.books()));
     progress.close();
     if (!outcome.ok) {
         ui::show_user_error(kLog, parent, QStringLiteral("Restore Error"),
@@ -433,10 +404,16 @@ void perform_restore(ui::WorkArea& area, QWidget* parent) {
     }
     const QString refreshProblem = refreshAfterChange(area);
     // The operator should know the way back exists and where: the copy restores like any backup.
+    // Damaged books were kept as they were, byte for byte, for whoever may recover them.
+    const QString kept =
+        outcome.damaged_copy.isEmpty()
+            ? QStringLiteral("The books as they were before the restore are kept in:\n") +
+                  QDir::toNativeSeparators(outcome.safety_copy)
+            : QStringLiteral("The books file was damaged. It is kept as it was in:\n") +
+                  QDir::toNativeSeparators(outcome.damaged_copy);
     prompts.information(parent, QStringLiteral("Success"),
-                        QStringLiteral("Data has been restored successfully.\n\n"
-                                       "The books as they were before the restore are kept in:\n") +
-                            QDir::toNativeSeparators(outcome.safety_copy));
+                        QStringLiteral("Data has been restored successfully.\n\n") + kept);
+    tellProblemAfterChange(parent, QStringLiteral("The data was restored"), outcome.warning);
     tellRefreshProblem(parent, QStringLiteral("The data was restored"), refreshProblem);
 }
 

@@ -6,7 +6,7 @@
 #include <thread>
 
 #include "common/errors.h"
-#include "interchange/beside_window.h"
+#include "store/long_change.h"
 
 namespace zubo::interchange {
 
@@ -580,10 +580,9 @@ AtomicFile::~AtomicFile() {
 
 QIODevice& AtomicFile::device() { return *file_; }
 
-void AtomicFile::commit(const std::function<void()>& pause) {
+void AtomicFile::commit(const StepRunner& runner) {
     bool committed = false;
-    run_beside_window(
-        "commit", [this, &committed] { committed = file_->commit(); }, pause);
+    run_step(runner, "commit", [this, &committed] { committed = file_->commit(); });
     if (!committed) {
         throw ZuboError(QStringLiteral("%1: %2").arg(file_->fileName(), file_->errorString()));
     }

@@ -15,6 +15,8 @@
 #include <utility>
 #include <vector>
 
+#include "store/long_change.h"
+
 class QIODevice;
 class QSaveFile;
 
@@ -223,10 +225,10 @@ private:
 // Writes a file through QSaveFile: `body` writes into the device; only when it returns and the
 // whole text reached the disk is the earlier file replaced. Any failure (an exception from
 // `body`, a write or the final rename) leaves the earlier file, or none, and throws ZuboError
-// with the reason. With a `pause`, forcing the file to the disk and moving it into place run
-// on a thread of their own (run_beside_window).
+// with the reason. Forcing the file to the disk and moving it into place are the step "commit" of
+// `runner`.
 template <class Body>
-void writeFileAtomically(const QString& path, Body&& body, const std::function<void()>& pause = {});
+void writeFileAtomically(const QString& path, Body&& body, const StepRunner& runner = {});
 
 // Non-template part of writeFileAtomically.
 class AtomicFile {
@@ -234,17 +236,17 @@ public:
     explicit AtomicFile(const QString& path);
     ~AtomicFile();
     QIODevice& device();
-    void commit(const std::function<void()>& pause = {});
+    void commit(const StepRunner& runner = {});
 
 private:
     std::unique_ptr<QSaveFile> file_;
 };
 
 template <class Body>
-void writeFileAtomically(const QString& path, Body&& body, const std::function<void()>& pause) {
+void writeFileAtomically(const QString& path, Body&& body, const StepRunner& runner) {
     AtomicFile file(path);
     body(file.device());
-    file.commit(pause);
+    file.commit(runner);
 }
 
 }  // namespace zubo::interchange

@@ -5,7 +5,6 @@
 #include <QIcon>
 #include <QLineEdit>
 #include <QPointer>
-#include <QProgressDialog>
 #include <QScreen>
 #include <QStackedWidget>
 #include <algorithm>
@@ -13,7 +12,6 @@
 #include <exception>
 
 #include "common/errors.h"
-#include "interchange/beside_window.h"
 #include "shell/dashboard_widget.h"
 #include "shell/main_shell.h"
 #include "startup/app_setup.h"
@@ -23,6 +21,7 @@
 #include "store/data_folder.h"
 #include "store/open_failure.h"
 #include "store/session.h"
+#include "ui/busy_dialog.h"
 
 namespace zubo {
 
@@ -81,27 +80,11 @@ void MainWindow::prepare_books_beside_window(const QVariantMap& user) {
     // to seconds on years of vouchers, which the window spends repainting, with a progress once
     // it lasts. What the operator types meanwhile waits, and reaches the work area once it is
     // shown.
-    QProgressDialog progress(QStringLiteral("Opening the books..."), QString(), 0, 0, this);
-    progress.setWindowTitle(QStringLiteral("Opening Books"));
-    progress.setWindowModality(Qt::WindowModal);
-    progress.setCancelButton(nullptr);
-    progress.setMinimumDuration(kOpeningProgressAfterMs);
-    progress.setValue(0);  // counts the duration from now
-    const bool wasActive = isActiveWindow();
     const QVariantMap session = zubo::_normalize_user_session(user);
-    {
-        struct BusyCursor {
-            BusyCursor() { QApplication::setOverrideCursor(Qt::BusyCursor); }
-            ~BusyCursor() { QApplication::restoreOverrideCursor(); }
-        } busy;
-        zubo::interchange::run_beside_window(
-            "prepare books", [&session] { zubo::prepare_books_read_ahead(session); },
-            zubo::interchange::let_window_breathe);
-    }
-    // A progress that showed took the activation; without it back the work area's keys would
-    // reach no shortcut.
-    progress.close();
-    if (wasActive && !isActiveWindow()) activateWindow();
+    const ui::BusyDialog progress(this, QStringLiteral("Opening Books"),
+                                  QStringLiteral("Opening the books..."), kOpeningProgressAfterMs);
+    ui::run_beside_window(nullptr, "prepare books",
+                          [&session] { zubo::prepare_books_read_ahead(session); });
 }
 
 void MainWindow::open_dashboard(const QVariantMap& user_data) {

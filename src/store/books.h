@@ -343,37 +343,51 @@ public:
     // global refresh after success.
     void store_voucher(VoucherKind kind, const QString& number, const std::function<void()>& post);
 
-    // What a save or deletion may change in memory, kept as it was before the change began: the
-    // ledger and stock-item lists with every record's values, and the kind's voucher list. A
-    // failed change puts it all back, so memory follows the rolled-back file without reading it
-    // (a disk that failed the writes may fail the reads too).
+    // What a change may change in memory, kept as it was before it began: the ledger and
+    // stock-item lists with every record's values, and the voucher lists of the kinds it touches.
+    // A failed change puts it all back, so memory follows the rolled-back file without reading it
+    // (a disk that failed the writes may fail the reads too). The one snapshot of the savers, the
+    // deletions, the imports and the restore.
     //
-    // The voucher list is not copied (a hundred thousand records on years of books, at every
-    // save): a change takes records out of it only through the deletion's drop, which notes each
-    // record and the place it held, and adds its own at the end. Putting it back drops what was
-    // added and returns the noted records to their places.
+    // A voucher list is not copied (a hundred thousand records on years of books, at every save):
+    // a change takes records out of it only through the deletion's drop, which notes each record
+    // and the place it held, and adds its own at the end. Putting it back drops what was added and
+    // returns the noted records to their places. A change that reads every list anew (a restore)
+    // keeps every list as it stands instead (EveryList): its records are let go, never changed.
     class MemorySnapshot {
     public:
         MemorySnapshot(Books& books, std::optional<VoucherKind> kind);
+        MemorySnapshot(Books& books, const std::vector<VoucherKind>& kinds);
+        struct EveryList {};
+        MemorySnapshot(Books& books, EveryList);
         ~MemorySnapshot();
         MemorySnapshot(const MemorySnapshot&) = delete;
         MemorySnapshot& operator=(const MemorySnapshot&) = delete;
-        void restore();
+        // Memory back as it was. False when a list could not be put back: the writers then stop
+        // until the books are opened again, as after a failed rollback.
+        bool restore();
+        // What was kept is let go (a restore's old lists: a few hundred thousand records).
+        void release();
+
+        using DropLog = std::vector<std::pair<std::size_t, std::shared_ptr<void>>>;
+        using DropLogs = std::array<DropLog, 8>;
 
     private:
+        struct EveryListKept;
         Books& books_;
         std::vector<LedgerPtr> ledgers_;
         std::vector<LedgerRecord> ledgerValues_;
         std::vector<InventoryItemPtr> items_;
         std::vector<InventoryItemRecord> itemValues_;
-        std::optional<VoucherKind> kind_;
-        std::size_t listSize_ = 0;
-        std::vector<std::pair<std::size_t, std::shared_ptr<void>>> dropped_;
-        std::vector<std::pair<std::size_t, std::shared_ptr<void>>>* outerLog_ = nullptr;
+        std::vector<VoucherKind> kinds_;
+        std::array<std::size_t, 8> listSizes_{};
+        DropLogs dropped_;
+        DropLogs* outerLog_ = nullptr;
+        std::unique_ptr<EveryListKept> every_;
     };
     // While a snapshot of a kind is open: where the deletion's drop notes each voucher record it
-    // takes out of its list, with the place it held, in the order taken.
-    std::vector<std::pair<std::size_t, std::shared_ptr<void>>>* dropped_records_ = nullptr;
+    // takes out of its list, with the place it held, in the order taken (by kind).
+    MemorySnapshot::DropLogs* dropped_records_ = nullptr;
     // After a failed save or deletion: memory back as the snapshot kept it, the connection's
     // transaction ended. When the file cannot be known to equal memory any more (the rollback
     // itself failed), further changes are refused until the books are opened again.

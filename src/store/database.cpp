@@ -352,6 +352,11 @@ void Database::begin() {
     ++transactionSerial_;
 }
 
+void Database::beginAtFirstWrite() {
+    execPlain("BEGIN DEFERRED");
+    ++transactionSerial_;
+}
+
 void Database::beginImplicit() { begin(); }
 
 void Database::commit() {
@@ -392,8 +397,14 @@ int Database::changes() const {
 // ---------------------------------------------------------------------------------------------
 // TransactionGuard
 
-TransactionGuard::TransactionGuard(Database& db) : db_(db) {
-    if (!db_.inTransaction()) db_.begin();
+TransactionGuard::TransactionGuard(Database& db, Lock lock) : db_(db) {
+    if (!db_.inTransaction()) {
+        if (lock == Lock::AtFirstWrite) {
+            db_.beginAtFirstWrite();
+        } else {
+            db_.begin();
+        }
+    }
     serial_ = db_.transactionSerial();
 }
 

@@ -162,6 +162,10 @@ public:
 
     // Opens a transaction (taking the write lock); throws when one is already open.
     void begin();
+    // Opens one that takes its locks at its first statement: a database attached and only read
+    // then takes no part in the commit, which stays the main file's alone. For changes whose
+    // first statement writes, so that the lock is waited for as at begin().
+    void beginAtFirstWrite();
     // Commit / roll back the open transaction; nothing when none is open.
     void commit();
     void rollback();
@@ -206,7 +210,8 @@ private:
 // than commit whatever later writes opened since: a change is committed whole or not at all.
 class TransactionGuard {
 public:
-    explicit TransactionGuard(Database& db);
+    enum class Lock { AtBegin, AtFirstWrite };
+    explicit TransactionGuard(Database& db, Lock lock = Lock::AtBegin);
     ~TransactionGuard();
     TransactionGuard(const TransactionGuard&) = delete;
     TransactionGuard& operator=(const TransactionGuard&) = delete;

@@ -150,17 +150,19 @@ QString booksFailureMessage(const QString& dbPath, const std::exception& e) {
     return booksFailureMessage(dbPath, classifyBooksFailure(0, detail), detail);
 }
 
-QString damagedBooksNote(const std::exception& e, const QString& dbPath) {
+bool is_damage(const std::exception& e) {
     const auto* db = dynamic_cast<const DatabaseError*>(&e);
     // Once the books are open under their key, a page that no longer decrypts is damage too: the
-    // key was right for every page read so far. An error that lost the code is taken by SQLite's
-    // whole sentence only, never by a word another text may hold ("malformed XML").
+    // key was right for every page read so far.
     const QString message = QString::fromUtf8(e.what());
-    const bool damaged =
-        db ? (db->code() & 0xff) == SQLITE_CORRUPT || (db->code() & 0xff) == SQLITE_NOTADB
-           : message.contains(QLatin1String("database disk image is malformed")) ||
-                 message.contains(QLatin1String("file is encrypted or is not a database"));
-    if (!damaged) return QString();
+    return db ? (db->code() & 0xff) == SQLITE_CORRUPT || (db->code() & 0xff) == SQLITE_NOTADB
+              : message.contains(QLatin1String("database disk image is malformed")) ||
+                    message.contains(QLatin1String("file is encrypted or is not a database"));
+}
+
+QString damagedBooksNote(const std::exception& e, const QString& dbPath) {
+    if (!is_damage(e)) return QString();
+    const auto* db = dynamic_cast<const DatabaseError*>(&e);
     const QString file = db && !db->file().isEmpty() ? db->file() : dbPath;
     QString text = QStringLiteral("\n\n");
     if (!file.isEmpty()) {

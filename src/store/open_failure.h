@@ -31,6 +31,11 @@ QString booksFailureMessage(const QString& dbPath, BooksTrouble trouble, const Q
 // The same for a caught exception: a DatabaseError gives its code, anything else its text.
 QString booksFailureMessage(const QString& dbPath, const std::exception& e);
 
+// Whether a failure is that of a damaged file: SQLITE_CORRUPT, or SQLITE_NOTADB once the books
+// are open under their key (a page that no longer decrypts). An error that lost the code is taken
+// by SQLite's whole sentence only, never by a word another text may hold ("malformed XML").
+bool is_damage(const std::exception& e);
+
 // What a save, deletion or import that met a damaged page of the books adds to its error
 // (SQLITE_CORRUPT, or SQLITE_NOTADB: a page that no longer decrypts under the key every other
 // page opened with): after a blank line, the file (the failing connection's, else `dbPath`) and

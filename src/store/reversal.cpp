@@ -135,7 +135,9 @@ void dropNumbered(std::vector<std::shared_ptr<R>>& list, QVariant R::*field, con
 
 void dropFromList(Books& books, VoucherKind kind, const QString& ref_no,
                   const std::vector<std::int64_t>& ids) {
-    auto* taken = books.dropped_records_;
+    auto* taken = books.dropped_records_
+                      ? &(*books.dropped_records_)[static_cast<std::size_t>(kind)]
+                      : nullptr;
     switch (kind) {
         case VoucherKind::Sales:
             return dropNumbered(books.sales, &SaleRecord::invoice_no, ref_no, ids, taken);

@@ -233,25 +233,59 @@ bool putBack(std::vector<std::shared_ptr<R>>& list, std::size_t size,
 
 }  // namespace
 
+// Every voucher list as it stood, for a change that replaces them all.
+struct Books::MemorySnapshot::EveryListKept {
+    std::vector<ReceiptPtr> receipts;
+    std::vector<PaymentPtr> payments;
+    std::vector<JournalEntryPtr> journals;
+    std::vector<StockJournalPtr> stockJournals;
+    std::vector<PurchasePtr> purchases;
+    std::vector<SalePtr> sales;
+    std::vector<DebitNotePtr> debitNotes;
+    std::vector<CreditNotePtr> creditNotes;
+};
+
 Books::MemorySnapshot::MemorySnapshot(Books& books, std::optional<VoucherKind> kind)
-    : books_(books), ledgers_(books.ledgers), items_(books.inventory_items), kind_(kind) {
+    : MemorySnapshot(books, kind ? std::vector<VoucherKind>{*kind} : std::vector<VoucherKind>{}) {}
+
+Books::MemorySnapshot::MemorySnapshot(Books& books, const std::vector<VoucherKind>& kinds)
+    : books_(books), ledgers_(books.ledgers), items_(books.inventory_items), kinds_(kinds) {
     ledgerValues_.reserve(ledgers_.size());
     for (const LedgerPtr& l : ledgers_) ledgerValues_.push_back(l ? *l : LedgerRecord());
     itemValues_.reserve(items_.size());
     for (const InventoryItemPtr& i : items_) itemValues_.push_back(i ? *i : InventoryItemRecord());
-    if (!kind) return;
-    withVoucherList(books, *kind, [this](const auto& list) { listSize_ = list.size(); });
+    if (kinds_.empty()) return;
+    for (VoucherKind kind : kinds_) {
+        withVoucherList(books, kind, [this, kind](const auto& list) {
+            listSizes_[static_cast<std::size_t>(kind)] = list.size();
+        });
+    }
     outerLog_ = books.dropped_records_;
     books.dropped_records_ = &dropped_;
 }
 
+Books::MemorySnapshot::MemorySnapshot(Books& books, EveryList)
+    : MemorySnapshot(books, std::vector<VoucherKind>{}) {
+    every_.reset(new EveryListKept{books.receipts, books.payments, books.journal_entries,
+                                   books.stock_journals, books.purchases, books.sales,
+                                   books.debit_notes, books.credit_notes});
+}
+
 Books::MemorySnapshot::~MemorySnapshot() {
-    if (kind_) books_.dropped_records_ = outerLog_;
+    if (!kinds_.empty()) books_.dropped_records_ = outerLog_;
+}
+
+void Books::MemorySnapshot::release() {
+    every_.reset();
+    ledgers_ = {};
+    ledgerValues_ = {};
+    items_ = {};
+    itemValues_ = {};
 }
 
 // The same record objects come back, with the values they held: pages and pick lists that hold
 // a record keep a valid one, and ids a failed rewrite gave them are undone too.
-void Books::MemorySnapshot::restore() {
+bool Books::MemorySnapshot::restore() {
     for (std::size_t i = 0; i < ledgers_.size(); ++i) {
         if (ledgers_[i]) *ledgers_[i] = ledgerValues_[i];
     }
@@ -261,21 +295,37 @@ void Books::MemorySnapshot::restore() {
     books_.ledgers = ledgers_;
     books_.inventory_items = items_;
     books_._rebuild_ledger_indexes();
-    if (!kind_) return;
+    if (every_) {
+        books_.receipts = every_->receipts;
+        books_.payments = every_->payments;
+        books_.journal_entries = every_->journals;
+        books_.stock_journals = every_->stockJournals;
+        books_.purchases = every_->purchases;
+        books_.sales = every_->sales;
+        books_.debit_notes = every_->debitNotes;
+        books_.credit_notes = every_->creditNotes;
+        // What was kept beside the lists may have been worked out from the replaced ones.
+        books_.stored_vouchers_changed();
+        return true;
+    }
     bool restored = true;
-    withVoucherList(books_, *kind_, [this, &restored](auto& list) {
-        restored = putBack(list, listSize_, dropped_);
-    });
-    dropped_.clear();
-    books_.note_list_change(*kind_);
+    for (VoucherKind kind : kinds_) {
+        const auto k = static_cast<std::size_t>(kind);
+        withVoucherList(books_, kind, [this, k, &restored](auto& list) {
+            restored = putBack(list, listSizes_[k], dropped_[k]) && restored;
+        });
+        dropped_[k].clear();
+        books_.note_list_change(kind);
+    }
     if (!restored) {
-        // Something changed the list other than by the drop and the save's own records: memory
+        // Something changed the list other than by the drop and the change's own records: memory
         // cannot be known to follow the file, so nothing more is written until it is read again.
         log().error(
             QStringLiteral("A failed change left a voucher list that could not "
                            "be put back"));
         books_.stop_writers_until_reopened();
     }
+    return restored;
 }
 
 void Books::recover_after_failure(MemorySnapshot& snapshot) {

@@ -16,10 +16,10 @@
 
 #include "build_settings.h"
 #include "interchange/backup_restore.h"
-#include "interchange/beside_window.h"
 #include "interchange/import_fixture.h"
 #include "interchange/tally_import.h"
 #include "sales/sales_saving.h"
+#include "store/books_restore.h"
 #include "store/company_db.h"
 
 using namespace zubo;
@@ -130,18 +130,14 @@ TEST_F(BackupRestoreTest, ARestoreCommittedBeforeItsWaitFailedStandsAsRestored) 
     const QString lists = listsText(b);
     alterSomething(b);
 
-    // The commit step is held long enough for the pause to run, and the pause fails then.
-    std::atomic<bool> inCommit{false};
-    zubo::interchange::setBesideWindowHook([&inCommit](const char* step) {
-        inCommit = std::string(step) == "commit";
-        if (inCommit) std::this_thread::sleep_for(std::chrono::milliseconds(80));
-    });
-    struct HookOff {
-        ~HookOff() { zubo::interchange::setBesideWindowHook({}); }
-    } hookOff;
-    const RestoreOutcome r = restore_from_file(b, backup, kPassphrase, kPassphrase, [&inCommit] {
-        if (inCommit) throw std::runtime_error("the progress dialog went away");
-    });
+    // The wait for the commit step fails once the commit is done.
+    const RestoreOutcome r =
+        restore_from_file(b, backup, kPassphrase, kPassphrase,
+                          [](const char* step, const std::function<void()>& work) {
+                              work();
+                              if (std::string(step) == "commit")
+                                  throw std::runtime_error("the progress dialog went away");
+                          });
     EXPECT_TRUE(r.ok) << r.error.toStdString();
     EXPECT_FALSE(b.out_of_step());
     EXPECT_EQ(tablesText(b.conn()), tables);

@@ -24,15 +24,16 @@
 #include "build_settings.h"
 #include "common/timing.h"
 #include "interchange/backup_restore.h"
-#include "interchange/beside_window.h"
 #include "interchange/export_range_dialog.h"
 #include "interchange/utilities_page.h"
 #include "shell/dashboard_widget.h"
 #include "shell/main_shell.h"
 #include "shell/page_table.h"
 #include "store/books_fixture.h"
+#include "store/books_restore.h"
 #include "store/ledger_postings.h"
 #include "support/recording_prompts.h"
+#include "ui/busy_dialog.h"
 
 namespace {
 
@@ -294,14 +295,14 @@ TEST_F(UtilitiesPageTest, ARestoreThatCannotReadTheOldBooksBackSaysSignInAgain) 
                     .ok);
     books.ledgers.front()->closing_amount = 999.0;
     books.save_ledgers_to_file();
-    zubo::interchange::setRestoreFaultHook([](const char* step) {
+    zubo::setRestoreFaultHook([](const char* step) {
         const QByteArray at(step);
         if (at == "commit" || at == "reread")
             throw zubo::ZuboError(QStringLiteral("disk I/O error"));
     });
     prompts.openAnswers.push_back(backup);
     button(QStringLiteral("🔄 Restore Database"))->click();
-    zubo::interchange::setRestoreFaultHook({});
+    zubo::setRestoreFaultHook({});
     ASSERT_EQ(prompts.boxes.size(), 1u);
     EXPECT_EQ(prompts.boxes[0].title, QStringLiteral("Restore Error"));
     EXPECT_EQ(prompts.boxes[0].text,
@@ -371,7 +372,7 @@ TEST_F(UtilitiesPageTest, TheLongStepsOfBackupRestoreExportAndImportLeaveTheWind
     std::mutex mutex;
     std::vector<Seen> seen;
     const std::thread::id window = std::this_thread::get_id();
-    zubo::interchange::setBesideWindowHook([&](const char* step) {
+    ui::setBesideWindowHook([&](const char* step) {
         auto ran = std::make_shared<std::atomic<bool>>(false);
         QMetaObject::invokeMethod(
             qApp, [ran] { ran->store(true); }, Qt::QueuedConnection);
@@ -382,7 +383,7 @@ TEST_F(UtilitiesPageTest, TheLongStepsOfBackupRestoreExportAndImportLeaveTheWind
         seen.push_back({step, std::this_thread::get_id() != window, ran->load()});
     });
     struct HookOff {
-        ~HookOff() { zubo::interchange::setBesideWindowHook({}); }
+        ~HookOff() { ui::setBesideWindowHook({}); }
     } hookOff;
     const auto steps = [&] {
         const std::lock_guard<std::mutex> lock(mutex);

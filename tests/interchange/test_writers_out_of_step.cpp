@@ -15,6 +15,7 @@
 #include "masters/ledger_saving.h"
 #include "masters/stock_item_saving.h"
 #include "sales/sales_saving.h"
+#include "store/books_restore.h"
 #include "store/database.h"
 #include "store/reversal.h"
 #include "support/builders.h"

@@ -20,7 +20,6 @@
 #include <vector>
 
 #include "common/timing.h"
-#include "interchange/beside_window.h"
 #include "shell/dashboard_widget.h"
 #include "shell/main_shell.h"
 #include "shell/page_table.h"
@@ -31,6 +30,7 @@
 #include "store/data_folder.h"
 #include "store/database.h"
 #include "support/recording_prompts.h"
+#include "ui/busy_dialog.h"
 
 namespace {
 
@@ -325,7 +325,7 @@ TEST(MainWindow, TheWindowRepaintsWhileTheBooksReadAheadAreMadeReady) {
     zubo::start_reading_books_ahead();
     zubo::wait_for_books_read_ahead();
     std::atomic<bool> preparing{false};
-    zubo::interchange::setBesideWindowHook([&preparing](const char* step) {
+    ui::setBesideWindowHook([&preparing](const char* step) {
         if (std::string(step) != "prepare books") return;
         preparing = true;
         std::this_thread::sleep_for(std::chrono::milliseconds(700));
@@ -343,7 +343,7 @@ TEST(MainWindow, TheWindowRepaintsWhileTheBooksReadAheadAreMadeReady) {
     tick.start(10);
     window.open_dashboard({{QStringLiteral("email"), QStringLiteral("op@firm.in")}});
     tick.stop();
-    zubo::interchange::setBesideWindowHook({});
+    ui::setBesideWindowHook({});
     ASSERT_TRUE(preparing);
     EXPECT_GT(turns, 10);
     EXPECT_TRUE(progressShown);
