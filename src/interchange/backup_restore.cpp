@@ -341,18 +341,30 @@ RestoreOutcome restore_from_file(Books& books, const QString& path, const QByteA
         return outcome;
     }
 
+    // Damaged books can be neither copied page by page nor replaced in place: they are kept
+    // aside as they are, and new books take their place.
+    const auto overDamagedBooks = [&](const QString& why) {
+        try {
+            return restoreOverDamagedBooks(books, path, key, runner, why);
+        } catch (const std::exception& e) {
+            RestoreOutcome failed;
+            failed.error = refusal(damagedBooks(books) + QLatin1Char(' ') + errorMessage(e) +
+                                   QStringLiteral(". ") + byHand(books, path));
+            return failed;
+        }
+    };
+    try {
+        if (const QString damage = books_damage(books, runner); !damage.isEmpty())
+            return overDamagedBooks(damage);
+    } catch (const std::exception& e) {
+        outcome.error = refusal(errorMessage(e));
+        return outcome;
+    }
+
     // The way back: the books as they are now, beside the database.
     const QString safety = besideTheBooks(books, "before_restore");
     const BackupOutcome kept = write_backup(books, safety, safety_passphrase, runner);
-    if (!kept.ok && kept.damaged) {
-        try {
-            return restoreOverDamagedBooks(books, path, key, runner, kept.error);
-        } catch (const std::exception& e) {
-            outcome.error = refusal(damagedBooks(books) + QLatin1Char(' ') + errorMessage(e) +
-                                    QStringLiteral(". ") + byHand(books, path));
-            return outcome;
-        }
-    }
+    if (!kept.ok && kept.damaged) return overDamagedBooks(kept.error);
     if (!kept.ok) {
         outcome.error =
             refusal(QStringLiteral("The current books could not be kept before the restore: ") +

@@ -18,6 +18,7 @@
 #include "common/records.h"
 #include "store/company_db.h"
 #include "store/database.h"
+#include "store/open_failure.h"
 
 namespace zubo {
 
@@ -346,6 +347,25 @@ void check_backup_file(Books& books, const QString& path, const QByteArray& key,
         const AttachedFile attached(db, path, key);
         checkAttachedFile(db);
     });
+}
+
+QString books_damage(Books& books, const StepRunner& runner) {
+    Database& db = books.conn();
+    QString problem;
+    run_step(runner, "check books", [&] {
+        try {
+            Statement check = db.prepare(QStringLiteral("PRAGMA main.quick_check"));
+            while (check.step() && problem.isEmpty()) {
+                const QString row = check.text(0);
+                if (row != QLatin1String("ok")) problem = row;
+            }
+        } catch (const std::exception& e) {
+            // A page that no longer decrypts stops the check itself.
+            if (!is_damage(e)) throw;
+            problem = errorMessage(e);
+        }
+    });
+    return problem;
 }
 
 ChangeResult replace_books_from(Books& books, const QString& path, const QByteArray& key,

@@ -38,6 +38,12 @@ void end_leftover_transaction(Books& books);
 void check_backup_file(Books& books, const QString& path, const QByteArray& key,
                        const StepRunner& runner);
 
+// Why the books cannot be read whole (quick_check over every page of their file, run as the step
+// "check books"): a damaged page, in the words of SQLite or of its check; empty when they can.
+// Replacing books in place frees every page of their tables, so damaged books are replaced by
+// new ones instead (replace_damaged_books_from).
+QString books_damage(Books& books, const StepRunner& runner);
+
 // Replaces the books' tables by the file's rows and reads every list from them (run_long_change,
 // with every list in the snapshot). The transaction takes its lock at the first write and the file
 // is only read, so the commit is that of the books file alone: no second journal, no point after

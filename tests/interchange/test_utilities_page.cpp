@@ -406,7 +406,8 @@ TEST_F(UtilitiesPageTest, TheLongStepsOfBackupRestoreExportAndImportLeaveTheWind
     prompts.openAnswers.push_back(backup);
     button(QStringLiteral("🔄 Restore Database"))->click();
     EXPECT_EQ(prompts.boxes.back().title, QStringLiteral("Success"));
-    EXPECT_EQ(steps(), (std::vector<std::string>{"check", "backup", "replace", "load", "commit"}));
+    EXPECT_EQ(steps(), (std::vector<std::string>{"check", "check books", "backup", "replace",
+                                                 "load", "commit"}));
 
     prompts.saveAnswers.push_back(path("slow_vouchers.xml"));
     interchange::export_tally_transactions(*area, utilities(), [](QWidget*, const QDate&) {
