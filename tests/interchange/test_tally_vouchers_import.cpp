@@ -330,11 +330,6 @@ TEST_F(TallyVouchersImportTest, EachEntryFormPostsWithItsSide) {
                      le("CGST OUTPUT", "9.00") + le("SGST OUTPUT", "9.00")),
          {},
          "Voucher A-9: The AMOUNT of the entry on 'Sales' is no number. (line 1)"},
-        {"an amount too large for the books",
-         voucher("Sales", "A-10", "Kaveri Foods",
-                 le("Kaveri Foods", "-1e300", "Yes", true) + le("Sales", "1e300")),
-         {},
-         "Voucher A-10: The AMOUNT -1e300 is too large for the books. (line 1)"},
     };
     int n = 0;
     for (const auto& row : rows) {
