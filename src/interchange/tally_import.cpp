@@ -85,20 +85,26 @@ bool isNotApplicable(const QString& text) {
     return text.trimmed().compare(QLatin1String("Not Applicable"), Qt::CaseInsensitive) == 0;
 }
 
+// A state as a file names it: a state of the table as the table spells it, so the GST split
+// reads it; empty for none ("Not Applicable", blank).
+QString listedState(const QString& written) {
+    const QString text = written.trimmed();
+    if (text.isEmpty() || isNotApplicable(text)) return QString();
+    const QString listed = stateNameForCode(stateCodeForName(text));
+    return listed.isEmpty() ? text : listed;
+}
+
 // The state a ledger master names: TallyPrime's LEDSTATENAME, else STATENAME, on the ledger or
-// in its mailing block, where the books' own export writes STATE. A state of the table is taken
-// as the table spells it, so the GST split reads it; empty when the file names none.
+// in its mailing block, where the books' own export writes STATE; empty when the file names none.
 QString namedState(const XmlNode& node) {
     const XmlNode* mailing = node.child(QStringLiteral("LEDMAILINGDETAILS.LIST"));
     const std::pair<const XmlNode*, const char*> sources[] = {
         {&node, "LEDSTATENAME"}, {&node, "STATENAME"}, {mailing, "STATENAME"}, {mailing, "STATE"}};
     for (const auto& [parent, tag] : sources) {
         if (!parent) continue;
-        const QString text =
-            parent->childText(QString::fromLatin1(tag)).value_or(QString()).trimmed();
-        if (text.isEmpty() || isNotApplicable(text)) continue;
-        const QString listed = stateNameForCode(stateCodeForName(text));
-        return listed.isEmpty() ? text : listed;
+        const QString state =
+            listedState(parent->childText(QString::fromLatin1(tag)).value_or(QString()));
+        if (!state.isEmpty()) return state;
     }
     return QString();
 }
@@ -162,9 +168,18 @@ bool isIntegratedTaxHead(const QString& head) {
            head.contains(QLatin1String("Integrated Tax"), Qt::CaseInsensitive);
 }
 
-// Whether the item's taxability, the last one its GST details give, is "Exempt", "Nil Rated"
-// or "Non-GST" (in any case, with or without the blank and hyphen).
+// Whether the item is charged no GST: marked ISNONGSTGOODS Yes (on the item or in its GST
+// details, the last mark written), or its taxability, the last one its GST details give, is
+// "Exempt", "Nil Rated" or "Non-GST" (in any case, with or without the blank and hyphen).
 bool isUntaxed(const XmlNode& node) {
+    std::vector<const XmlNode*> marks;
+    node.descendants(QStringLiteral("ISNONGSTGOODS"), &marks);
+    for (auto it = marks.rbegin(); it != marks.rend(); ++it) {
+        const QString mark = (*it)->text.trimmed();
+        if (mark.isEmpty()) continue;
+        if (mark.compare(QLatin1String("Yes"), Qt::CaseInsensitive) == 0) return true;
+        break;
+    }
     std::vector<const XmlNode*> found;
     node.descendants(QStringLiteral("TAXABILITY"), &found);
     for (auto it = found.rbegin(); it != found.rend(); ++it) {
@@ -300,11 +315,17 @@ struct ParsedLedgerLine {
 // (a sale's debit, a purchase's credit), the rest on the side of its lines.
 struct ParsedVoucher {
     bool sale = true;
+    QString type;  // "Sales", "Purchase", or a type of the file's own as written
     QString number;
-    QString party;        // PARTYLEDGERNAME, as written
+    QString party;        // PARTYLEDGERNAME as written, else the marked party entry's ledger
     QString buyer;        // the party's own name when the party ledger is cash or bank
     QString partyLedger;  // the ledger of the party entry
     QString date;         // yyyy-MM-dd
+    // The party's registration as the voucher names it (PARTYGSTIN, STATENAME, PLACEOFSUPPLY);
+    // empty where it names none.
+    QString gstin;
+    QString state;
+    QString placeOfSupply;
     Paise partyTotal = 0;
     // The sales or purchase ledger's entries, the items' value, the lines and what reduces them
     // (see the reader).
@@ -377,11 +398,84 @@ QString countOfKind(const QString& kind, int n) {
              n == 1 ? QStringLiteral("voucher") : QStringLiteral("vouchers"));
 }
 
+// What a voucher's type is to the import: a sale, a purchase, another of Tally's own kinds (a
+// Receipt, a Contra), or a type whose kind the file does not say.
+enum class TypeKind { Sales, Purchase, Other, Undeclared };
+
+// Tally's own voucher types, which every company has under these names and which a file never
+// needs to declare; a type of the firm's own is a kind of one of them.
+std::optional<TypeKind> tallyOwnType(const QString& key) {
+    static const QHash<QString, TypeKind> own = [] {
+        QHash<QString, TypeKind> kinds;
+        for (const char* name :
+             {"receipt",        "payment",        "journal",           "contra",
+              "debit note",     "credit note",    "stock journal",     "delivery note",
+              "receipt note",   "sales order",    "purchase order",    "rejections in",
+              "rejections out", "physical stock", "memorandum",        "reversing journal",
+              "material in",    "material out",   "job work in order", "job work out order",
+              "attendance",     "payroll"})
+            kinds.insert(QString::fromLatin1(name), TypeKind::Other);
+        kinds.insert(QStringLiteral("sales"), TypeKind::Sales);
+        kinds.insert(QStringLiteral("purchase"), TypeKind::Purchase);
+        return kinds;
+    }();
+    const auto it = own.constFind(key);
+    if (it == own.constEnd()) return std::nullopt;
+    return *it;
+}
+
+QString typeKey(const QString& name) { return name.trimmed().toLower(); }
+
+// The voucher types a file declares in its VOUCHERTYPE masters. A type of the firm's own
+// ("GST Sale Invoice") says its kind by its PARENT, or by its RESERVEDNAME (the name of Tally's
+// own type it stands for), and a parent may be a type of the firm's own in turn.
+class VoucherTypes {
+public:
+    // The first master of a name counts.
+    void declare(const XmlNode& master) {
+        QString name = master.attribute(QStringLiteral("NAME"));
+        if (name.trimmed().isEmpty())
+            name = master.childText(QStringLiteral("NAME")).value_or(QString());
+        const QString key = typeKey(name);
+        if (key.isEmpty() || declared_.contains(key)) return;
+        QString reserved = master.attribute(QStringLiteral("RESERVEDNAME"));
+        if (reserved.trimmed().isEmpty())
+            reserved = master.childText(QStringLiteral("RESERVEDNAME")).value_or(QString());
+        declared_.insert(key,
+                         {typeKey(master.childText(QStringLiteral("PARENT")).value_or(QString())),
+                          typeKey(reserved)});
+    }
+
+    // The chain of parents ends at one of Tally's own types; a type no master declares, a
+    // master without a parent, or a loop of parents says no kind.
+    TypeKind kindOf(const QString& written) const {
+        QString key = typeKey(written);
+        for (int step = 0; step <= declared_.size(); ++step) {
+            if (const std::optional<TypeKind> own = tallyOwnType(key)) return *own;
+            const auto it = declared_.constFind(key);
+            if (it == declared_.constEnd()) return TypeKind::Undeclared;
+            if (const std::optional<TypeKind> own = tallyOwnType(it->reserved)) return *own;
+            key = it->parent;
+        }
+        return TypeKind::Undeclared;
+    }
+
+private:
+    struct Declared {
+        QString parent;
+        QString reserved;
+    };
+    QHash<QString, Declared> declared_;
+};
+
 // Why a sale or purchase of the file is not taken, in the order the summary names them.
 enum class NotTaken {
     NoNumber,
     NumberStored,
     NumberInFile,
+    NoParty,
+    TaxAtSource,
+    PastBound,
     ValueZero,
     NoPartyTotal,
     NoTaxableValue,
@@ -394,6 +488,9 @@ const char* const kNotTakenReasons[] = {
     "No number",
     "Number already stored",
     "Number taken by an earlier voucher of the file",
+    "No party",
+    "Tax deducted or collected at source (TDS or TCS)",
+    "Amount past the bound",
     "Value 0",
     "No party total",
     "No taxable value",
@@ -402,15 +499,70 @@ const char* const kNotTakenReasons[] = {
     "GST below zero",
 };
 static_assert(std::size(kNotTakenReasons) == static_cast<std::size_t>(NotTaken::Count));
-// How many vouchers of one reason the summary names; the rest it counts.
+// How many vouchers of one reason the summary names; the rest it counts (its details name
+// every one).
 constexpr int kNamedPerReason = 10;
+// Why a voucher of another kind, or of a type the file does not declare, is left out, as the
+// details say it beside the voucher.
+const char kNotASaleOrPurchase[] = "Not a sale or purchase";
+const char kKindNotSaid[] = "The file does not say what kind of voucher this is";
+
+// A ledger entry of tax deducted or collected at source ("TDS Payable", "TCS on Sale of Goods",
+// "Tax Deducted at Source"). A sale or purchase of the books has no place for it: the tax would
+// be read as a discount or a line of the invoice, and the party's total as the invoice's.
+bool isTaxAtSource(const QString& name) {
+    static const QRegularExpression word(QStringLiteral("[^A-Za-z0-9]+"));
+    for (const QString& part : name.split(word, Qt::SkipEmptyParts)) {
+        if (part.compare(QLatin1String("tds"), Qt::CaseInsensitive) == 0 ||
+            part.compare(QLatin1String("tcs"), Qt::CaseInsensitive) == 0)
+            return true;
+    }
+    const QString key = normalize_name(name);
+    return key.contains(QLatin1String("taxdeductedatsource")) ||
+           key.contains(QLatin1String("taxcollectedatsource"));
+}
+
+// A sum of a voucher's paise whose additions never wrap: a sum past what 64 bits hold, or past
+// the books' bound for an amount, is past the bound, whatever is added after.
+class BoundedPaise {
+public:
+    static constexpr Paise kBound = static_cast<Paise>(kMaxAmount * 100.0);
+    static bool within(Paise p) { return p >= -kBound && p <= kBound; }
+    void add(Paise p) {
+        if (__builtin_add_overflow(value_, p, &value_)) past_ = true;
+    }
+    Paise value() const { return value_; }
+    bool past() const { return past_ || !within(value_); }
+
+private:
+    Paise value_ = 0;
+    bool past_ = false;
+};
+
+// The party's state and GSTIN a sale or purchase was taxed under: the voucher's own PARTYGSTIN
+// and STATENAME where the file gives them, the state else its PLACEOFSUPPLY where that agrees
+// with the tax its entries post (a state other than the firm's for IGST, the firm's for CGST and
+// SGST); what the voucher does not give, the party master's, as a saved voucher keeps it.
+PartyDetails importedPartyDetails(const Books& books, const ParsedVoucher& v,
+                                  const QString& party) {
+    PartyDetails details = party_details_now(books, party);
+    if (!v.gstin.isEmpty()) details.gstin = v.gstin;
+    QString state = v.state;
+    if (state.isEmpty() && !v.placeOfSupply.isEmpty() && (v.igst > 0) != (v.halves > 0)) {
+        const QString code = stateCodeForName(v.placeOfSupply);
+        if (!code.isEmpty() && (code != books.firmStateCode()) == (v.igst > 0))
+            state = v.placeOfSupply;
+    }
+    if (!state.isEmpty()) details.state = state;
+    return details;
+}
 
 // The split an imported voucher keeps: the file's when its tax went all one way, else (no tax
-// entries, or both kinds) the party master's, as a saved voucher takes it.
-QString importedGstSplit(const Books& books, const ParsedVoucher& v, const QString& party) {
+// entries, or both kinds) that of the party details it keeps, as a saved voucher takes it.
+QString importedGstSplit(const Books& books, const ParsedVoucher& v, const PartyDetails& details) {
     if (v.igst > 0 && v.halves == 0) return kGstSplitIgst;
     if (v.halves > 0 && v.igst == 0) return kGstSplitCgstSgst;
-    return gst_split_for_party(books, party);
+    return gst_split_text(is_inter_state(books, details));
 }
 
 // "01-04-2024" of a DATE written yyyyMMdd, empty for anything else: the summary's date of a
@@ -510,9 +662,33 @@ EntryLists entryListsOf(const XmlNode& voucher) {
     return lists;
 }
 
+// The voucher's party ledger: its PARTYLEDGERNAME, else the ledger of its entry marked
+// ISPARTYLEDGER Yes (of two, the later, as the party total is); empty when it names neither.
+QString partyOf(const XmlNode& voucher, const EntryLists& lists) {
+    const QString named = voucher.childText(QStringLiteral("PARTYLEDGERNAME")).value_or(QString());
+    if (!named.trimmed().isEmpty()) return named;
+    QString marked;
+    for (const auto& entry : voucher.children) {
+        if (entry->name != lists.ledgers) continue;
+        if (entry->childText(QStringLiteral("ISPARTYLEDGER")).value_or(QString()) !=
+            QLatin1String("Yes"))
+            continue;
+        const QString name = entry->childText(QStringLiteral("LEDGERNAME")).value_or(QString());
+        if (!name.trimmed().isEmpty()) marked = name;
+    }
+    return marked;
+}
+
+// A text of the voucher that names a registration, trimmed; empty for Tally's "Not Applicable".
+QString registrationText(const XmlNode& voucher, const char* tag) {
+    const QString text = voucher.childText(QString::fromLatin1(tag)).value_or(QString()).trimmed();
+    return isNotApplicable(text) ? QString() : text;
+}
+
 class VoucherReader {
 public:
-    explicit VoucherReader(const Books& books) : books_(books) {
+    VoucherReader(const Books& books, VoucherTypes types)
+        : books_(books), types_(std::move(types)) {
         for (const SalePtr& sale : books.sales) {
             if (sale) salesNumbers_.insert(textOf(sale->invoice_no));
         }
@@ -521,19 +697,41 @@ public:
         }
     }
 
-    void read(const XmlNode& voucher) {
-        QString written =
-            voucher.childText(QStringLiteral("VOUCHERTYPENAME")).value_or(QString()).trimmed();
-        if (written.isEmpty()) written = voucher.attribute(QStringLiteral("VCHTYPE")).trimmed();
-        const QString kind = written.toLower();
-        const bool sale = kind == QLatin1String("sales");
-        if (!sale && kind != QLatin1String("purchase")) {
-            leaveOut(written);
+    // A VOUCHERTYPE master or a VOUCHER, as the file holds them.
+    void read(const XmlNode& node) {
+        if (node.name == QLatin1String("VOUCHERTYPE")) {
+            types_.declare(node);
             return;
         }
+        QString written =
+            node.childText(QStringLiteral("VOUCHERTYPENAME")).value_or(QString()).trimmed();
+        if (written.isEmpty()) written = node.attribute(QStringLiteral("VCHTYPE")).trimmed();
+        const TypeKind kind = types_.kindOf(written);
+        if (kind == TypeKind::Other || kind == TypeKind::Undeclared) {
+            if (kind == TypeKind::Undeclared) metUndeclared_.insert(typeKey(written));
+            leaveOut(written, kind, node);
+            return;
+        }
+        readVoucher(node, kind == TypeKind::Sales, written);
+    }
 
+    // Whether a type the reading met before the file declared it turned out a kind after all:
+    // the file is then read again with every type known from its start, so that each voucher
+    // is read in the file's order as what it is.
+    bool declaredLate() const {
+        for (const QString& key : metUndeclared_) {
+            if (types_.kindOf(key) != TypeKind::Undeclared) return true;
+        }
+        return false;
+    }
+    VoucherTypes takeTypes() { return std::move(types_); }
+
+    void readVoucher(const XmlNode& voucher, bool sale, const QString& written) {
         ParsedVoucher parsed;
         parsed.sale = sale;
+        parsed.type = ownTypeName(written, sale);
+        const EntryLists lists = entryListsOf(voucher);
+        parsed.party = partyOf(voucher, lists);
         const QString number =
             voucher.childText(QStringLiteral("VOUCHERNUMBER")).value_or(QString()).trimmed();
         const QString reference =
@@ -549,8 +747,10 @@ public:
                 parsed, voucher);
         }
         parsed.date = voucherDate(voucher, parsed.number);
-        parsed.party = voucher.childText(QStringLiteral("PARTYLEDGERNAME")).value_or(QString());
         parsed.partyLedger = parsed.party;
+        parsed.gstin = registrationText(voucher, "PARTYGSTIN");
+        parsed.state = listedState(registrationText(voucher, "STATENAME"));
+        parsed.placeOfSupply = listedState(registrationText(voucher, "PLACEOFSUPPLY"));
         // The party's own name, which a cash or bank party entry stands in for; a purchase's
         // buyer is the firm itself.
         static const QStringList kSaleBuyerFields{QStringLiteral("PARTYNAME"),
@@ -568,25 +768,30 @@ public:
         // written as a negative credit (ISDEEMEDPOSITIVE No, AMOUNT -45.60) is a debit. `value`
         // is the amount on the side of the voucher's lines: a credit of a sale, a debit of a
         // purchase.
-        const EntryLists lists = entryListsOf(voucher);
-        const auto valueOf = [&parsed](const std::optional<QString>& text, bool* readable) {
+        // An amount past the books' bound is not read (it leaves the voucher out), and every sum
+        // of the entries is checked against the same bound as it grows.
+        bool pastBound = false;
+        const auto valueOf = [&parsed, &pastBound](const std::optional<QString>& text,
+                                                   bool* readable) {
             double amount = 0.0;
             *readable = !text || text->trimmed().isEmpty() || parseNumber(*text, &amount);
-            // Past what paise can hold; anything below that the bounds of the books refuse later.
-            if (std::fabs(amount) >= 1e15) {
-                throw ZuboError(QStringLiteral("Voucher %1: The AMOUNT %2 is too large for the "
-                                               "books.")
-                                    .arg(parsed.number, text->trimmed()));
+            if (!within_amount_bound(amount)) {
+                pastBound = true;
+                return Paise(0);
             }
             const Paise paise = to_paise(amount);
             return parsed.sale ? paise : -paise;
         };
-        Paise items = 0;
-        Paise income = 0;
-        Paise ledgerLines = 0;
+        BoundedPaise items;
+        BoundedPaise income;
+        BoundedPaise ledgerLines;
         // Debits of a sale's other ledgers (a discount, a charge below zero), credits of a
         // purchase's: they reduce the taxable value.
-        Paise reductions = 0;
+        BoundedPaise reductions;
+        BoundedPaise gst;
+        BoundedPaise igst;
+        BoundedPaise halves;
+        bool taxAtSource = false;
         // Entries of a sales or purchase ledger the books hold beside their own (a "Sales
         // Account 18%"): lines of their own when they add to the items, the items' value again
         // when they repeat it. One the books do not hold stands for their own ledger.
@@ -595,7 +800,7 @@ public:
         for (const auto& entry : voucher.children) {
             bool readable = true;
             if (entry->name == lists.items) {
-                items += valueOf(entry->childText(QStringLiteral("AMOUNT")), &readable);
+                items.add(valueOf(entry->childText(QStringLiteral("AMOUNT")), &readable));
                 if (!readable) {
                     unreadable << QStringLiteral("the item '%1'")
                                       .arg(entry->childText(QStringLiteral("STOCKITEMNAME"))
@@ -613,6 +818,10 @@ public:
                 if (!name.trimmed().isEmpty()) parsed.partyLedger = name;
                 continue;
             }
+            if (isTaxAtSource(name)) {
+                taxAtSource = true;
+                continue;
+            }
             const QString key = normalize_name(name);
             // What a round-off ledger takes is worked out below as what the rest leaves.
             if (isRoundOffKey(key)) continue;
@@ -621,37 +830,53 @@ public:
                 key.contains(QLatin1String(sale ? "salesaccount" : "purchaseaccount"));
             const TaxHead head = taxHeadOf(*entry, name, key);
             if (head == TaxHead::Igst) {
-                parsed.gst += value;
-                parsed.igst += value;
+                gst.add(value);
+                igst.add(value);
             } else if (head == TaxHead::Halves) {
-                parsed.gst += value;
-                parsed.halves += value;
+                gst.add(value);
+                halves.add(value);
             } else if (ownLedger) {
-                income += value;
+                income.add(value);
             } else if (namedLedger) {
-                income += value;
+                income.add(value);
                 if (value > 0 && books_.find_ledger_by_name(name))
                     namedIncome.push_back({name.trimmed(), rupees_of(value), entryGstRate(*entry)});
             } else if (value > 0) {
                 // Any other ledger on the lines' side is a line of the voucher, posted to its
                 // own ledger; what is left over is the round-off, which the books work out.
                 parsed.lines.push_back({name.trimmed(), rupees_of(value), entryGstRate(*entry)});
-                ledgerLines += value;
+                ledgerLines.add(value);
             } else {
-                reductions += value;
+                reductions.add(value);
             }
         }
+        // Each sum within the bound, and so what they add up to below never wraps either.
+        BoundedPaise besides;
+        besides.add(ledgerLines.value());
+        besides.add(reductions.value());
+        BoundedPaise taxable;
+        taxable.add(besides.value());
+        taxable.add(income.value());
+        taxable.add(items.value());
+        for (const BoundedPaise* sum :
+             {&items, &income, &ledgerLines, &reductions, &gst, &igst, &halves, &besides, &taxable})
+            pastBound = pastBound || sum->past();
+        if (pastBound) return notTaken(NotTaken::PastBound, parsed, voucher);
+        if (taxAtSource) return notTaken(NotTaken::TaxAtSource, parsed, voucher);
+        if (parsed.party.trimmed().isEmpty()) return notTaken(NotTaken::NoParty, parsed, voucher);
+        parsed.gst = gst.value();
+        parsed.igst = igst.value();
+        parsed.halves = halves.value();
         // Items and a sales or purchase ledger entry are two amounts where our own files write
         // them (a ledger line naming the sales ledger beside item lines), but one where a file
         // repeats the items' value on the ledger. Both count, unless both leave more than a
         // round-off and one of them alone does not.
-        const Paise besides = ledgerLines + reductions;
-        parsed.taxable = besides + income + items;
+        parsed.taxable = taxable.value();
         bool bothCount = true;
-        if (income != 0 && items != 0 && !leavesOnlyARoundOff(parsed)) {
-            for (const Paise alone : {income, items}) {
+        if (income.value() != 0 && items.value() != 0 && !leavesOnlyARoundOff(parsed)) {
+            for (const Paise alone : {income.value(), items.value()}) {
                 ParsedVoucher trial = parsed;
-                trial.taxable = besides + alone;
+                trial.taxable = besides.value() + alone;
                 if (leavesOnlyARoundOff(trial)) {
                     parsed.taxable = trial.taxable;
                     bothCount = false;
@@ -686,7 +911,8 @@ public:
 
     // What the file held that the import does not take: its sales and purchases left out, by
     // reason, then the other kinds ("Not imported: 1 Receipt, 2 Payments (this import takes
-    // sales and purchases)."); empty when it took everything.
+    // sales and purchases)."), then the types the file does not say the kind of; empty when it
+    // took everything.
     QString leftOutSummary() const {
         QStringList blocks;
         if (salesLeftOut_ + purchasesLeftOut_ > 0) {
@@ -716,19 +942,27 @@ public:
             }
             blocks << lines.join(QLatin1Char('\n'));
         }
-        // The known kinds keep their own order, whatever order the file holds them in; the
-        // file's own types follow in the order met. Sorted once here: a file may hold thousands.
-        QStringList order = leftOutOrder_;
-        std::stable_sort(order.begin(), order.end(),
-                         [](const QString& a, const QString& b) { return rank(a) < rank(b); });
-        QStringList parts;
-        for (const QString& kind : order) parts << countOfKind(kind, leftOut_.value(kind));
-        if (!parts.isEmpty()) {
-            blocks << QStringLiteral("Not imported: %1 (this import takes sales and purchases).")
-                          .arg(parts.join(QStringLiteral(", ")));
-        }
+        const auto kinds = [this](QStringList order, const char* why) {
+            // The known kinds keep their own order, whatever order the file holds them in; the
+            // file's own types follow in the order met. Sorted once here: a file may hold
+            // thousands.
+            std::stable_sort(order.begin(), order.end(),
+                             [](const QString& a, const QString& b) { return rank(a) < rank(b); });
+            QStringList parts;
+            for (const QString& kind : order) parts << countOfKind(kind, leftOut_.value(kind));
+            return QStringLiteral("Not imported: %1 (%2).")
+                .arg(parts.join(QStringLiteral(", ")), QLatin1String(why));
+        };
+        if (!otherOrder_.isEmpty())
+            blocks << kinds(otherOrder_, "this import takes sales and purchases");
+        if (!undeclaredOrder_.isEmpty())
+            blocks << kinds(undeclaredOrder_,
+                            "the file does not say what kind of vouchers these are");
         return blocks.join(QStringLiteral("\n\n"));
     }
+
+    // Every voucher the summary counts, one a line, in the file's order.
+    QString leftOutDetails() const { return QString::fromUtf8(details_); }
 
 private:
     struct ReasonTally {
@@ -736,29 +970,52 @@ private:
         QStringList named;
     };
 
-    // A sale or purchase not taken: counted under its reason and, among the first of it,
-    // named as "Sales INV-001 of 01-04-2024".
+    // "Sales INV-001 of 01-04-2024": a voucher by its type, number and date, as far as the
+    // file gives them.
+    static QString named(const QString& type, const QString& number, const XmlNode& voucher) {
+        QString named = type;
+        if (!number.isEmpty()) named += QLatin1Char(' ') + number;
+        const QString date = shownDate(voucher);
+        if (!date.isEmpty()) named += QStringLiteral(" of ") + date;
+        return named;
+    }
+
+    // The line of the details: "Sales 5 of 06-04-2024, Kaveri Foods: Value 0". Kept as UTF-8,
+    // a few dozen bytes a voucher, since a day book of years may leave out hundreds of
+    // thousands of receipts and payments.
+    void detail(const QString& name, const QString& party, const char* why) {
+        details_ += name.toUtf8();
+        if (!party.trimmed().isEmpty()) details_ += ", " + party.trimmed().toUtf8();
+        details_ += ": ";
+        details_ += why;
+        details_ += '\n';
+    }
+
+    // A sale or purchase not taken: counted under its reason, named in the details and, among
+    // the first of it, in the summary.
     void notTaken(NotTaken why, const ParsedVoucher& v, const XmlNode& voucher) {
         ReasonTally& reason = reasons_[static_cast<std::size_t>(why)];
         ++reason.count;
         ++(v.sale ? salesLeftOut_ : purchasesLeftOut_);
-        if (reason.named.size() >= kNamedPerReason) return;
-        QString named = v.sale ? QStringLiteral("Sales") : QStringLiteral("Purchase");
-        if (!v.number.isEmpty()) named += QLatin1Char(' ') + v.number;
-        const QString date = shownDate(voucher);
-        if (!date.isEmpty()) named += QStringLiteral(" of ") + date;
-        reason.named << named;
+        const QString name = named(v.type, v.number, voucher);
+        detail(name, v.party, kNotTakenReasons[static_cast<std::size_t>(why)]);
+        if (reason.named.size() < kNamedPerReason) reason.named << name;
     }
 
-    void leaveOut(const QString& written) {
-        QString kind = written.isEmpty() ? QStringLiteral("Voucher") : written;
+    // A voucher of another kind, or of a type the file does not say the kind of.
+    void leaveOut(const QString& written, TypeKind kind, const XmlNode& voucher) {
+        QString label = written.isEmpty() ? QStringLiteral("Voucher") : written;
         for (const LeftOutKind& known : kLeftOutKinds) {
-            if (kind.compare(QLatin1String(known.one), Qt::CaseInsensitive) == 0)
-                kind = QLatin1String(known.one);
+            if (label.compare(QLatin1String(known.one), Qt::CaseInsensitive) == 0)
+                label = QLatin1String(known.one);
         }
-        int& count = leftOut_[kind];
-        if (count == 0) leftOutOrder_ << kind;
+        int& count = leftOut_[label];
+        if (count == 0) (kind == TypeKind::Other ? otherOrder_ : undeclaredOrder_) << label;
         ++count;
+        const QString number =
+            voucher.childText(QStringLiteral("VOUCHERNUMBER")).value_or(QString()).trimmed();
+        detail(named(label, number, voucher), partyOf(voucher, entryListsOf(voucher)),
+               kind == TypeKind::Other ? kNotASaleOrPurchase : kKindNotSaid);
     }
     static int rank(const QString& kind) {
         int i = 0;
@@ -767,6 +1024,14 @@ private:
             ++i;
         }
         return i;
+    }
+
+    // "Sales" and "Purchase" for Tally's own types however the file writes them; a type of the
+    // firm's own by its name.
+    static QString ownTypeName(const QString& written, bool sale) {
+        if (tallyOwnType(typeKey(written)))
+            return sale ? QStringLiteral("Sales") : QStringLiteral("Purchase");
+        return written;
     }
 
     enum class TaxHead { None, Igst, Halves };
@@ -798,8 +1063,13 @@ private:
     }
 
     const Books& books_;
+    VoucherTypes types_;
+    // The types met before the file declared them (trimmed, lower-cased).
+    QSet<QString> metUndeclared_;
     QHash<QString, int> leftOut_;
-    QStringList leftOutOrder_;
+    QStringList otherOrder_;
+    QStringList undeclaredOrder_;
+    QByteArray details_;
     std::array<ReasonTally, static_cast<std::size_t>(NotTaken::Count)> reasons_{};
     int salesLeftOut_ = 0;
     int purchasesLeftOut_ = 0;
@@ -960,11 +1230,18 @@ template <class R>
 void postImported(Books& books, const R& record, const QString& number) {
     // Refused as any saver refuses it, before a ledger is looked for.
     require_within_bounds(record);
+    const VoucherEntries entries = voucher_entries(books, record);
     try {
-        books.post_entries(voucher_entries(books, record));
+        books.post_entries(entries);
     } catch (const ZuboError& e) {
-        throw ZuboError(
-            QStringLiteral("Voucher %1: %2 Import the masters first.").arg(number, e.message()));
+        // The masters are what is missing only where the file names a ledger the books lack.
+        const bool ledgerMissing =
+            std::any_of(entries.ledgers.begin(), entries.ledgers.end(), [](const LedgerEntry& l) {
+                return !l.ledger && !l.name.trimmed().isEmpty() &&
+                       _ledger_lookup_key(l.name) != _ledger_lookup_key(kRoundOffLedger);
+            });
+        throw ZuboError(QStringLiteral("Voucher %1: %2").arg(number, e.message()) +
+                        (ledgerMissing ? QStringLiteral(" Import the masters first.") : QString()));
     }
 }
 
@@ -1007,21 +1284,38 @@ ImportResult import_tally_vouchers_file(Books& books, const QString& path,
     if (books.out_of_step()) return failed(Books::out_of_step_message());
     // At years of vouchers what the reader keeps is a few hundred thousand vouchers: it is let
     // go beside the window with the lists the import replaced.
-    std::optional<VoucherReader> kept(std::in_place, books);
-    VoucherReader& reader = *kept;
+    std::optional<VoucherReader> kept(std::in_place, books, VoucherTypes());
     std::optional<XmlReadError> error;
     try {
         run_step(runner, "read", [&] {
-            error = readXmlFileElements(path, {QStringLiteral("VOUCHER")},
-                                        [&](const XmlNode& node) { reader.read(node); });
+            const auto readFile = [&] {
+                error = readXmlFileElements(
+                    path, {QStringLiteral("VOUCHER"), QStringLiteral("VOUCHERTYPE")},
+                    [&](const XmlNode& node) { kept->read(node); });
+            };
+            readFile();
+            // Tally writes the masters before the vouchers; a file put together otherwise
+            // is read a second time, a part at a time as the first, rather than kept.
+            if (!error && kept->declaredLate()) {
+                VoucherTypes types = kept->takeTypes();
+                kept.reset();
+                kept.emplace(books, std::move(types));
+                readFile();
+            }
         });
     } catch (const std::exception& e) {
         return failed(errorMessage(e));
     }
     if (error) return failed(error->text());
+    const VoucherReader& reader = *kept;
 
     ImportResult result;
     result.left_out = reader.leftOutSummary();
+    result.left_out_details = reader.leftOutDetails();
+    if (!result.left_out_details.isEmpty()) {
+        kLog.info(QStringLiteral("Tally vouchers not imported:\n") +
+                  result.left_out_details.chopped(1));
+    }
     if (reader.vouchers.empty()) {
         result.outcome = ImportResult::Outcome::NothingNew;
         return result;
@@ -1049,8 +1343,10 @@ ImportResult import_tally_vouchers_file(Books& books, const QString& path,
                         sale->settlement_ledger = columns.settlement;
                         sale->round_off = columns.roundOff;
                         sale->narration = QStringLiteral("");
-                        sale->gst_split = importedGstSplit(books, v, columns.party);
-                        keep_party_details(books, *sale, columns.party);
+                        const PartyDetails details = importedPartyDetails(books, v, columns.party);
+                        sale->gst_split = importedGstSplit(books, v, details);
+                        sale->party_state = details.state;
+                        sale->party_gstin = details.gstin;
                         postImported(books, *sale, v.number);
                         books.sales.push_back(std::move(sale));
                         ++result.sales_added;
@@ -1067,8 +1363,10 @@ ImportResult import_tally_vouchers_file(Books& books, const QString& path,
                         purchase->items = columns.items;
                         purchase->round_off = columns.roundOff;
                         purchase->narration = QStringLiteral("");
-                        purchase->gst_split = importedGstSplit(books, v, columns.party);
-                        keep_party_details(books, *purchase, columns.party);
+                        const PartyDetails details = importedPartyDetails(books, v, columns.party);
+                        purchase->gst_split = importedGstSplit(books, v, details);
+                        purchase->party_state = details.state;
+                        purchase->party_gstin = details.gstin;
                         postImported(books, *purchase, v.number);
                         books.purchases.push_back(std::move(purchase));
                         ++result.purchases_added;

@@ -37,6 +37,10 @@ struct ImportResult {
     // ("Not imported: 1 Receipt, 2 Payments (this import takes sales and purchases)."); empty
     // when it took every voucher.
     QString left_out;
+    // Every voucher `left_out` counts, one a line in the file's order, with its reason, number,
+    // date and party as far as the file gives them ("Sales 5 of 06-04-2024, Kaveri Foods: Value
+    // 0"); empty when it took every voucher. The import writes the same list to the log.
+    QString left_out_details;
     bool ok() const { return outcome != Outcome::Failed; }
 };
 

@@ -317,21 +317,25 @@ void parse_tally_transactions_xml(ui::WorkArea& area, QWidget* parent, const QSt
         showImportError(parent, result.error);
         return;
     }
+    // The box counts what was left out and names the first of each reason; its details name
+    // every voucher left out.
     if (result.outcome == Outcome::NothingNew) {
-        ui::Prompts::instance().information(
-            parent, QStringLiteral("Tally Import"),
+        ui::Prompts::instance().messageWithDetails(
+            parent, ui::BoxKind::Information, QStringLiteral("Tally Import"),
             QStringLiteral("No new transactions found to import.") +
-                (result.left_out.isEmpty() ? QString() : QStringLiteral("\n\n") + result.left_out));
+                (result.left_out.isEmpty() ? QString() : QStringLiteral("\n\n") + result.left_out),
+            result.left_out_details);
         return;
     }
     const QString refreshProblem = refreshAfterChange(area);
-    ui::Prompts::instance().information(
-        parent, QStringLiteral("Tally Import Complete"),
+    ui::Prompts::instance().messageWithDetails(
+        parent, ui::BoxKind::Information, QStringLiteral("Tally Import Complete"),
         QStringLiteral("Successfully imported transactions from Tally!\n\n"
                        "New Sales Vouchers: %1\nNew Purchase Vouchers: %2")
                 .arg(result.sales_added)
                 .arg(result.purchases_added) +
-            (result.left_out.isEmpty() ? QString() : QStringLiteral("\n\n") + result.left_out));
+            (result.left_out.isEmpty() ? QString() : QStringLiteral("\n\n") + result.left_out),
+        result.left_out_details);
     tellProblemAfterChange(parent, QStringLiteral("The transactions were imported"),
                            result.warning);
     tellRefreshProblem(parent, QStringLiteral("The transactions were imported"), refreshProblem);

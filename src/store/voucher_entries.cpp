@@ -540,7 +540,11 @@ LedgerPtr side_ledger(const Books& books, const QVariant& mode, const QVariant& 
 bool is_inter_state(const Books& books, const QVariant& party_name) {
     const LedgerPtr party = books.find_ledger_by_name(party_name);
     if (!party) return false;
-    const QString code = stateCodeOf(party->gst_number, party->state);
+    return is_inter_state(books, PartyDetails{textOf(party->state), textOf(party->gst_number)});
+}
+
+bool is_inter_state(const Books& books, const PartyDetails& details) {
+    const QString code = stateCodeOf(details.gstin, details.state);
     return !code.isEmpty() && code != books.firmStateCode();
 }
 

@@ -253,6 +253,8 @@ struct PartyDetails {
 // The party's master now: what a voucher of the party saved now keeps; empty texts for a party
 // no ledger stands for.
 PartyDetails party_details_now(const Books& books, const QVariant& party_name);
+// Whether a party of these details stands outside the firm's state, by is_inter_state's rule.
+bool is_inter_state(const Books& books, const PartyDetails& details);
 // A stored voucher's: as it keeps them, or for a row that keeps neither (no value, as a
 // hand-edited file may have), its party master's now.
 PartyDetails voucher_party_details(const Books& books, const VoucherView& v);

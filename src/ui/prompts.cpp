@@ -76,6 +76,17 @@ void QtPrompts::message(QWidget* parent, BoxKind kind, const QString& title, con
     }
 }
 
+void QtPrompts::messageWithDetails(QWidget* parent, BoxKind kind, const QString& title,
+                                   const QString& text, const QString& details) {
+    if (details.isEmpty()) return message(parent, kind, title, text);
+    const QMessageBox::Icon icon = kind == BoxKind::Information ? QMessageBox::Information
+                                   : kind == BoxKind::Warning   ? QMessageBox::Warning
+                                                                : QMessageBox::Critical;
+    QMessageBox box(icon, title, fit_box_text(text), QMessageBox::Ok, parent);
+    box.setDetailedText(details);
+    box.exec();
+}
+
 bool QtPrompts::question(QWidget* parent, const QString& title, const QString& text) {
     return QMessageBox::question(parent, title, fit_box_text(text),
                                  QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;

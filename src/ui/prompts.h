@@ -17,6 +17,13 @@ public:
 
     virtual void message(QWidget* parent, BoxKind kind, const QString& title,
                          const QString& text) = 0;
+    // The same box with `details` behind its "Show Details..." button, whole (the text is
+    // fitted to the screen, the details scroll); an empty `details` gives the plain box.
+    virtual void messageWithDetails(QWidget* parent, BoxKind kind, const QString& title,
+                                    const QString& text, const QString& details) {
+        (void)details;
+        message(parent, kind, title, text);
+    }
     // A Yes/No question; true for Yes.
     virtual bool question(QWidget* parent, const QString& title, const QString& text) = 0;
     // The same with No as the default button, for changes that cannot be taken back (a
@@ -81,6 +88,8 @@ QString fit_box_text(const QString& text);
 class QtPrompts : public Prompts {
 public:
     void message(QWidget* parent, BoxKind kind, const QString& title, const QString& text) override;
+    void messageWithDetails(QWidget* parent, BoxKind kind, const QString& title,
+                            const QString& text, const QString& details) override;
     bool question(QWidget* parent, const QString& title, const QString& text) override;
     bool questionDefaultNo(QWidget* parent, const QString& title, const QString& text) override;
     bool warningQuestionDefaultNo(QWidget* parent, const QString& title,

@@ -995,7 +995,7 @@ TEST_F(TallyImportTest, ATallyVoucherPostsItsEntriesAndRoundOffTakesOnlyARoundOf
 }
 
 // The summary names each kind left out in its own plural; a type of the file's own is quoted by
-// name, as no plural of it can be made.
+// name, as no plural of it can be made; one the file does not declare is said so.
 TEST_F(TallyImportTest, TheSummaryNamesEveryKindLeftOut) {
     Books& b = open();
     const auto vouchers = [](std::initializer_list<const char*> kinds) {
@@ -1011,10 +1011,13 @@ TEST_F(TallyImportTest, TheSummaryNamesEveryKindLeftOut) {
         const char* summary;
     } rows[] = {
         {vouchers({"Retail Sales", "Retail Sales"}),
-         "Not imported: 2 \"Retail Sales\" vouchers (this import takes sales and purchases)."},
+         "Not imported: 2 \"Retail Sales\" vouchers (the file does not say what kind of vouchers "
+         "these are)."},
         {vouchers({"Retail Sales", "payment", "Payment", "", "Journal", "Contra", "Contra"}),
-         "Not imported: 2 Payments, 1 Journal, 1 Voucher, 1 \"Retail Sales\" voucher, "
-         "2 \"Contra\" vouchers (this import takes sales and purchases)."},
+         "Not imported: 2 Payments, 1 Journal, 2 \"Contra\" vouchers (this import takes sales and "
+         "purchases).\n\n"
+         "Not imported: 1 Voucher, 1 \"Retail Sales\" voucher (the file does not say what kind of "
+         "vouchers these are)."},
         {vouchers({"Stock Journal", "Credit Note", "Debit Note", "Debit Note", "Receipt"}),
          "Not imported: 1 Receipt, 2 Debit Notes, 1 Credit Note, 1 Stock Journal (this import "
          "takes sales and purchases)."},

@@ -257,6 +257,8 @@ const FormRow kFormRows[] = {
     {"Nil Rated", "masters_tallyprime_utf16_crlf.xml", true, "Wheat Grain (loose)", "gst", "0%"},
     {"Non-GST over a rate of 18", "masters_tallyprime_utf16_crlf.xml", true, "Diesel 5L Can", "gst",
      "0%"},
+    {"ISNONGSTGOODS alone over a rate of 18", "masters_tallyprime_utf16_crlf.xml", true,
+     "Kerosene 1L", "gst", "0%"},
     // An older release: the registration on the ledger itself, UTF-8 with CRLF.
     {"PARTYGSTIN under LEDGER", "masters_older_layout_crlf.xml", false, "Sharma Hardware",
      "gst_number", "08AAPFS5521Q1Z3"},
@@ -272,6 +274,8 @@ const FormRow kFormRows[] = {
      "gst_type", "Unregistered"},
     {"no GSTIN", "masters_older_layout_crlf.xml", false, "Highway Dhaba", "gst_number", ""},
     {"IGST head", "masters_older_layout_crlf.xml", true, "Door Hinge 4in", "gst", "18%"},
+    {"ISNONGSTGOODS on the item over a rate of 18", "masters_older_layout_crlf.xml", true,
+     "Kerosene 1L", "gst", "0%"},
 };
 
 QString fieldOf(const Books& b, const FormRow& row) {

@@ -7,6 +7,7 @@
 
 #include <map>
 
+#include "common/logging.h"
 #include "common/numbers.h"
 #include "interchange/import_fixture.h"
 #include "interchange/tally_export.h"
@@ -330,11 +331,18 @@ TEST_F(TallyVouchersImportTest, EachEntryFormPostsWithItsSide) {
                      le("CGST OUTPUT", "9.00") + le("SGST OUTPUT", "9.00")),
          {},
          "Voucher A-9: The AMOUNT of the entry on 'Sales' is no number. (line 1)"},
-        {"an amount too large for the books",
-         voucher("Sales", "A-10", "Kaveri Foods",
-                 le("Kaveri Foods", "-1e300", "Yes", true) + le("Sales", "1e300")),
+        {"a party ledger the books lack: the masters are what is missing",
+         voucher("Sales", "A-10", "Nobody Ltd",
+                 le("Nobody Ltd", "-118.00", "Yes", true) + le("Sales", "100.00") +
+                     le("CGST OUTPUT", "9.00") + le("SGST OUTPUT", "9.00")),
          {},
-         "Voucher A-10: The AMOUNT -1e300 is too large for the books. (line 1)"},
+         "Voucher A-10: The ledger 'Nobody Ltd' does not exist. Import the masters first."},
+        {"an entry that names no ledger: the masters are not what is missing",
+         voucher("Sales", "A-11", "Kaveri Foods",
+                 le("Kaveri Foods", "-118.00", "Yes", true) + le("", "100.00") +
+                     le("CGST OUTPUT", "9.00") + le("SGST OUTPUT", "9.00")),
+         {},
+         "Voucher A-11: No ledger takes an amount of this voucher."},
     };
     int n = 0;
     for (const auto& row : rows) {
@@ -427,4 +435,264 @@ TEST_F(TallyVouchersImportTest, TheSummaryCountsPastTheVouchersItNames) {
               "10-06-2024, Sales Z-4 of 10-06-2024, Sales Z-5 of 10-06-2024, Sales Z-6 of "
               "10-06-2024, Sales Z-7 of 10-06-2024, Sales Z-8 of 10-06-2024, Sales Z-9 of "
               "10-06-2024, Sales Z-10 of 10-06-2024 and 3 more).");
+}
+
+namespace {
+
+QByteArray utf16WithBom(const QByteArray& utf8) {
+    const QString text = QString::fromUtf8(utf8);
+    QByteArray out("\xFF\xFE", 2);
+    out.append(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
+    return out;
+}
+
+// Each form the import reads: UTF-8, and UTF-16 with a byte-order mark.
+const struct Encoding {
+    const char* name;
+    QByteArray (*encode)(const QByteArray&);
+} kEncodings[] = {
+    {"UTF-8", [](const QByteArray& utf8) { return utf8; }},
+    {"UTF-16", utf16WithBom},
+};
+
+}  // namespace
+
+// A day book of the firm's own voucher types (two of them declared only after the vouchers, one
+// two parents deep, one Tally's Purchase renamed), parties named only by their marked entry and a
+// supplier's GSTIN and state on the voucher alone, in both of the fixture's encodings: its sales
+// and purchases come in as what the file declares them; the supplier's GSTIN and state are kept
+// and written back by the export, which imports into fresh books with the same entries; a bill
+// with TDS, a type the file does not declare, a receipt of its own type and a sale of no party
+// are each named with their reason.
+TEST_F(TallyVouchersImportTest, ADayBookOfTheFilesOwnTypesAndMarkedParties) {
+    for (const char* fixture : {"daybook_own_types_utf16.xml", "daybook_own_types_utf8.xml"}) {
+        SCOPED_TRACE(fixture);
+        closeBooks();
+        QFile::remove(dbPath());
+        Books& b = open();
+        b.ledgers.push_back(makeLedger("Kerala Spices", "Sundry Creditors", 0.0, "CR"));
+        b._rebuild_ledger_indexes();
+        b.save_ledgers_to_file();
+
+        const ImportResult r = import_tally_vouchers_file(b, goldenTallyFile(fixture));
+        ASSERT_TRUE(r.ok()) << r.error.toStdString();
+        EXPECT_EQ(r.sales_added, 2);
+        EXPECT_EQ(r.purchases_added, 1);
+        EXPECT_EQ(r.left_out.toStdString(),
+                  "Not imported: 1 Sale, 1 Purchase, for these reasons:\n"
+                  "No party: 1 (GST Sale Invoice S-2 of 07-05-2024).\n"
+                  "Tax deducted or collected at source (TDS or TCS): 1 (Supplier Bill KS/119 of "
+                  "04-05-2024).\n\n"
+                  "Not imported: 1 \"Cash Receipt\" voucher (this import takes sales and "
+                  "purchases).\n\n"
+                  "Not imported: 1 \"Counter Sale\" voucher (the file does not say what kind of "
+                  "vouchers these are).");
+        EXPECT_EQ(r.left_out_details.toStdString(),
+                  "Supplier Bill KS/119 of 04-05-2024, Kerala Spices: Tax deducted or collected "
+                  "at source (TDS or TCS)\n"
+                  "Counter Sale CS-1 of 05-05-2024, Kaveri Foods: The file does not say what kind "
+                  "of voucher this is\n"
+                  "Cash Receipt CR-1 of 06-05-2024, Kaveri Foods: Not a sale or purchase\n"
+                  "GST Sale Invoice S-2 of 07-05-2024: No party\n");
+
+        const SalePtr s1 = saleNumbered(b, "S-1");
+        const SalePtr r7 = saleNumbered(b, "R-7");
+        const PurchasePtr bill = purchaseNumbered(b, "KS/118");
+        ASSERT_TRUE(s1 && r7 && bill);
+        const Posted s1Posted{{"kaveri foods", 118000},
+                              {"sales", -100000},
+                              {"cgst output", -9000},
+                              {"sgst output", -9000}};
+        const Posted r7Posted{{"patil stores", 56000}, {"sales", -50000}, {"igst output", -6000}};
+        const Posted billPosted{
+            {"kerala spices", -224000}, {"purchase", 200000}, {"igst input", 24000}};
+        EXPECT_EQ(textOf(s1->customer), QStringLiteral("Kaveri Foods"));
+        EXPECT_EQ(postedBy(b, *s1), s1Posted);
+        EXPECT_EQ(postedBy(b, *r7), r7Posted);
+        EXPECT_EQ(textOf(bill->supplier), QStringLiteral("Kerala Spices"));
+        EXPECT_EQ(postedBy(b, *bill), billPosted);
+        // Taxed under the voucher's own GSTIN and state; the ledger holds none.
+        EXPECT_EQ(textOf(bill->party_gstin), QStringLiteral("32AABFP2450N2ZB"));
+        EXPECT_EQ(textOf(bill->party_state), QStringLiteral("Kerala"));
+        EXPECT_EQ(textOf(r7->party_gstin), QStringLiteral("27AAFCP5678M1Z9"));
+        EXPECT_EQ(trialBalance(b), 0);
+
+        const QString exported = tmp_.filePath(QStringLiteral("own_types_export.xml"));
+        ASSERT_TRUE(write_tally_transactions(b, exported, std::nullopt, QStringLiteral("\n")).ok());
+        const QByteArray written = zubo::testing::readFile(exported);
+        EXPECT_TRUE(written.contains("<PARTYGSTIN>32AABFP2450N2ZB</PARTYGSTIN>"));
+        EXPECT_TRUE(written.contains("<STATENAME>Kerala</STATENAME>"));
+
+        closeBooks();
+        const zubo::testing::ScopedEnv otherComputer("COMPUTERNAME", QByteArray("OTHER-PC"));
+        QFile::remove(dbPath());
+        Books& fresh = open();
+        fresh.ledgers.push_back(makeLedger("Kerala Spices", "Sundry Creditors", 0.0, "CR"));
+        fresh._rebuild_ledger_indexes();
+        fresh.save_ledgers_to_file();
+        const ImportResult back = import_tally_vouchers_file(fresh, exported);
+        ASSERT_TRUE(back.ok()) << back.error.toStdString();
+        EXPECT_EQ(back.left_out, QString());
+        const PurchasePtr again = purchaseNumbered(fresh, "KS/118");
+        ASSERT_TRUE(saleNumbered(fresh, "S-1") && saleNumbered(fresh, "R-7") && again);
+        EXPECT_EQ(postedBy(fresh, *saleNumbered(fresh, "S-1")), s1Posted);
+        EXPECT_EQ(postedBy(fresh, *saleNumbered(fresh, "R-7")), r7Posted);
+        EXPECT_EQ(postedBy(fresh, *again), billPosted);
+        EXPECT_EQ(textOf(again->party_gstin), QStringLiteral("32AABFP2450N2ZB"));
+        EXPECT_EQ(textOf(again->party_state), QStringLiteral("Kerala"));
+        EXPECT_EQ(trialBalance(fresh), 0);
+    }
+}
+
+// The state a voucher keeps: its STATENAME; without one its PLACEOFSUPPLY only where that agrees
+// with the tax its entries post; else the ledger's. A GSTIN the voucher names wins over the
+// ledger's. Each in both encodings.
+TEST_F(TallyVouchersImportTest, AVoucherKeepsTheStateAndGstinItWasTaxedUnder) {
+    Books& b = open();
+    const auto sale = [](const char* number, const char* details, const char* tax) {
+        return QByteArray(
+                   "<ENVELOPE><VOUCHER VCHTYPE=\"Sales\"><DATE>20240610</DATE>"
+                   "<VOUCHERNUMBER>") +
+               number + "</VOUCHERNUMBER><PARTYLEDGERNAME>Kaveri Foods</PARTYLEDGERNAME>" +
+               details +
+               "<LEDGERENTRIES.LIST><LEDGERNAME>Kaveri Foods</LEDGERNAME><ISPARTYLEDGER>Yes"
+               "</ISPARTYLEDGER><AMOUNT>-118.00</AMOUNT></LEDGERENTRIES.LIST>"
+               "<LEDGERENTRIES.LIST><LEDGERNAME>Sales</LEDGERNAME><AMOUNT>100.00</AMOUNT>"
+               "</LEDGERENTRIES.LIST>" +
+               tax + "</VOUCHER></ENVELOPE>";
+    };
+    const char* halves =
+        "<LEDGERENTRIES.LIST><LEDGERNAME>Central Tax</LEDGERNAME><AMOUNT>9.00</AMOUNT>"
+        "</LEDGERENTRIES.LIST><LEDGERENTRIES.LIST><LEDGERNAME>State Tax</LEDGERNAME>"
+        "<AMOUNT>9.00</AMOUNT></LEDGERENTRIES.LIST>";
+    const char* igst =
+        "<LEDGERENTRIES.LIST><LEDGERNAME>Integrated Tax</LEDGERNAME>"
+        "<AMOUNT>18.00</AMOUNT></LEDGERENTRIES.LIST>";
+    const struct {
+        const char* why;
+        const char* details;
+        const char* tax;
+        const char* state;
+        const char* gstin;
+    } rows[] = {
+        {"nothing on the voucher: the ledger's", "", halves, "", "08AAGCK1234L1Z2"},
+        {"STATENAME and PARTYGSTIN",
+         "<STATENAME>gujarat</STATENAME><PARTYGSTIN>24AAGCK1234L1Z8</PARTYGSTIN>", igst, "Gujarat",
+         "24AAGCK1234L1Z8"},
+        {"STATENAME Not Applicable: the ledger's", "<STATENAME>&#4; Not Applicable</STATENAME>",
+         halves, "", "08AAGCK1234L1Z2"},
+        {"a place of supply of another state under IGST",
+         "<PLACEOFSUPPLY>Maharashtra</PLACEOFSUPPLY>", igst, "Maharashtra", "08AAGCK1234L1Z2"},
+        {"a place of supply of another state under CGST and SGST: not taken",
+         "<PLACEOFSUPPLY>Maharashtra</PLACEOFSUPPLY>", halves, "", "08AAGCK1234L1Z2"},
+        {"the firm's state as the place of supply under CGST and SGST",
+         "<PLACEOFSUPPLY>Rajasthan</PLACEOFSUPPLY>", halves, "Rajasthan", "08AAGCK1234L1Z2"},
+        {"the firm's state as the place of supply under IGST: not taken",
+         "<PLACEOFSUPPLY>Rajasthan</PLACEOFSUPPLY>", igst, "", "08AAGCK1234L1Z2"},
+    };
+    int n = 0;
+    for (const auto& row : rows) {
+        for (const Encoding& encoding : kEncodings) {
+            SCOPED_TRACE(std::string(row.why) + ", " + encoding.name);
+            const QByteArray number = "G-" + QByteArray::number(++n);
+            const ImportResult r = import_tally_vouchers_file(
+                b, file(QStringLiteral("state%1.xml").arg(n),
+                        encoding.encode(sale(number.constData(), row.details, row.tax))));
+            ASSERT_TRUE(r.ok()) << r.error.toStdString();
+            ASSERT_EQ(r.sales_added, 1);
+            const SalePtr s = saleNumbered(b, number.constData());
+            EXPECT_EQ(textOf(s->party_state), QString::fromLatin1(row.state));
+            EXPECT_EQ(textOf(s->party_gstin), QString::fromLatin1(row.gstin));
+        }
+    }
+    EXPECT_EQ(trialBalance(b), 0);
+}
+
+// An amount past the books' bound, entries whose sum passes it, and entries whose sum passes
+// what 64 bits hold (184,467 items of one lakh crore and one more, which a wrapping sum would
+// read as 100.00, the party's total): each voucher is left out and named, the sale of value
+// beside it comes in, and nothing else is stored. Both encodings.
+TEST_F(TallyVouchersImportTest, SumsPastTheBoundLeaveTheVoucherOut) {
+    const auto sale = [](const char* number, const QByteArray& entries) {
+        return QByteArray("<VOUCHER VCHTYPE=\"Sales\"><DATE>20240610</DATE><VOUCHERNUMBER>") +
+               number + "</VOUCHERNUMBER><PARTYLEDGERNAME>Kaveri Foods</PARTYLEDGERNAME>" +
+               entries + "</VOUCHER>";
+    };
+    const auto party = [](const char* amount) {
+        return QByteArray(
+                   "<LEDGERENTRIES.LIST><LEDGERNAME>Kaveri Foods</LEDGERNAME>"
+                   "<ISPARTYLEDGER>Yes</ISPARTYLEDGER><AMOUNT>") +
+               amount + "</AMOUNT></LEDGERENTRIES.LIST>";
+    };
+    const auto items = [](int count, const char* amount) {
+        const QByteArray one = QByteArray("<ALLINVENTORYENTRIES.LIST><AMOUNT>") + amount +
+                               "</AMOUNT></ALLINVENTORYENTRIES.LIST>";
+        return one.repeated(count);
+    };
+    QByteArray xml = "<ENVELOPE>";
+    xml += sale("B-1", party("-1e300") + items(1, "1e300"));
+    xml += sale("B-2", party("-108.16") + items(185, "999999999999999.00"));
+    xml += sale("B-3", party("-100.00") + items(2, "600000000000.00"));
+    xml += sale("B-4",
+                party("-100.00") + items(184467, "1000000000000.00") + items(1, "440737095616.16"));
+    xml += sale("B-5", party("-100.00") + items(1, "100.00"));
+    xml += "</ENVELOPE>";
+    for (const Encoding& encoding : kEncodings) {
+        SCOPED_TRACE(encoding.name);
+        closeBooks();
+        QFile::remove(dbPath());
+        Books& fresh = open();
+        const ImportResult r = import_tally_vouchers_file(
+            fresh, file(QStringLiteral("bound.xml"), encoding.encode(xml)));
+        ASSERT_TRUE(r.ok()) << r.error.toStdString();
+        EXPECT_EQ(r.sales_added, 1);
+        ASSERT_EQ(fresh.sales.size(), 1u);
+        EXPECT_EQ(textOf(fresh.sales.front()->invoice_no), QStringLiteral("B-5"));
+        EXPECT_EQ(r.left_out.toStdString(),
+                  "Not imported: 4 Sales, for these reasons:\n"
+                  "Amount past the bound: 4 (Sales B-1 of 10-06-2024, Sales B-2 of 10-06-2024, "
+                  "Sales B-3 of 10-06-2024, Sales B-4 of 10-06-2024).");
+        EXPECT_EQ(trialBalance(fresh), 0);
+    }
+}
+
+// Sixty vouchers left out for several reasons: the summary names the first ten of each reason
+// and counts the rest; its details name every one with its reason, number, date and party, in
+// the file's order, and the log holds the same list.
+TEST_F(TallyVouchersImportTest, EveryVoucherLeftOutIsNamedInTheDetails) {
+    Books& b = open();
+    QByteArray xml = "<ENVELOPE>";
+    QStringList expected;
+    for (int i = 1; i <= 60; ++i) {
+        const QByteArray n = QByteArray::number(i);
+        const QByteArray day = QByteArray::number(10 + i % 20);
+        const char* type = i % 3 == 0 ? "Receipt" : i % 3 == 1 ? "Sales" : "Own Type";
+        xml += QByteArray("<VOUCHER VCHTYPE=\"") + type + "\"><DATE>202406" + day +
+               "</DATE><VOUCHERNUMBER>V-" + n +
+               "</VOUCHERNUMBER><PARTYLEDGERNAME>Kaveri Foods</PARTYLEDGERNAME></VOUCHER>";
+        expected << QStringLiteral("%1 V-%2 of %3-06-2024, Kaveri Foods: %4")
+                        .arg(QLatin1String(type))
+                        .arg(i)
+                        .arg(QString::fromLatin1(day))
+                        .arg(i % 3 == 0   ? QStringLiteral("Not a sale or purchase")
+                             : i % 3 == 1 ? QStringLiteral("Value 0")
+                                          : QStringLiteral("The file does not say what kind of "
+                                                           "voucher this is"));
+    }
+    xml += "</ENVELOPE>";
+    for (const Encoding& encoding : kEncodings) {
+        SCOPED_TRACE(encoding.name);
+        QStringList logged;
+        setLogSink([&logged](LogLevel, const QString& line) { logged << line; });
+        const ImportResult r =
+            import_tally_vouchers_file(b, file(QStringLiteral("sixty.xml"), encoding.encode(xml)));
+        setLogSink({});
+        EXPECT_EQ(r.outcome, ImportResult::Outcome::NothingNew);
+        EXPECT_TRUE(r.left_out.startsWith(
+            QStringLiteral("Not imported: 20 Sales, for these reasons:\nValue 0: 20 (Sales V-1 of "
+                           "11-06-2024, ")));
+        EXPECT_TRUE(r.left_out.contains(QStringLiteral(" and 10 more).")));
+        EXPECT_EQ(r.left_out_details.split(QLatin1Char('\n'), Qt::SkipEmptyParts), expected);
+        EXPECT_TRUE(logged.join(QLatin1Char('\n')).contains(expected.join(QLatin1Char('\n'))));
+    }
 }

@@ -129,12 +129,22 @@ TEST_F(UtilitiesPageTest, ImportsReportAndRefresh) {
         "03-05-2024, Purchase B-77 of 02-05-2024).\n\nNot imported: 1 Receipt, 1 Payment, "
         "2 Journals, 1 Debit Note, 1 Credit Note, 1 Stock Journal (this import takes sales and "
         "purchases)."};
-    for (const char* text : expected) {
+    // Their details ("Show Details...") name every voucher left out, one a line.
+    const int detailLines[] = {7, 10};
+    for (int i = 0; i < 2; ++i) {
         prompts.boxes.clear();
         prompts.openAnswers.push_back(source + QStringLiteral("vouchers_every_kind.xml"));
         button(QStringLiteral("📊 Import Transactions"))->click();
         ASSERT_EQ(prompts.boxes.size(), 1u);
-        EXPECT_EQ(prompts.boxes[0].text.toStdString(), std::string(text));
+        EXPECT_EQ(prompts.boxes[0].text.toStdString(), std::string(expected[i]));
+        const QStringList details =
+            prompts.boxes[0].details.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        EXPECT_EQ(details.size(), detailLines[i]);
+        EXPECT_TRUE(details.contains(
+            QStringLiteral("Receipt RCPT-001 of 06-05-2024, Ravi Stores: Not a sale or purchase")));
+        EXPECT_EQ(details.contains(QStringLiteral(
+                      "Purchase B-77 of 02-05-2024, Mumbai Supplies: Number already stored")),
+                  i == 1);
     }
     EXPECT_EQ(prompts.boxes[0].title, QStringLiteral("Tally Import"));
 

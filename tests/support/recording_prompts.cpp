@@ -4,8 +4,14 @@ namespace testing_support {
 
 void RecordingPrompts::message(QWidget*, ui::BoxKind kind, const QString& title,
                                const QString& text) {
-    boxes.push_back({kind, title, text});
+    boxes.push_back({kind, title, text, QString()});
     shown << title + QStringLiteral(": ") + text;
+}
+
+void RecordingPrompts::messageWithDetails(QWidget* parent, ui::BoxKind kind, const QString& title,
+                                          const QString& text, const QString& details) {
+    message(parent, kind, title, text);
+    boxes.back().details = details;
 }
 
 bool RecordingPrompts::question(QWidget*, const QString& title, const QString& text) {

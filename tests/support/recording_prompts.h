@@ -15,6 +15,7 @@ struct RecordedBox {
     ui::BoxKind kind;
     QString title;
     QString text;
+    QString details;  // behind "Show Details...", for a box that has them
 };
 
 class RecordingPrompts : public ui::Prompts {
@@ -24,6 +25,8 @@ public:
 
     void message(QWidget* parent, ui::BoxKind kind, const QString& title,
                  const QString& text) override;
+    void messageWithDetails(QWidget* parent, ui::BoxKind kind, const QString& title,
+                            const QString& text, const QString& details) override;
     bool question(QWidget* parent, const QString& title, const QString& text) override;
     bool questionDefaultNo(QWidget* parent, const QString& title, const QString& text) override;
     std::optional<QString> getText(QWidget* parent, const QString& title, const QString& label,
