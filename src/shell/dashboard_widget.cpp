@@ -14,6 +14,7 @@
 #include "ui/app_resources.h"
 #include "ui/combo_entries.h"
 #include "ui/dropdown_keys.h"
+#include "ui/list_sync.h"
 #include "ui/scaling.h"
 #include "ui/shown_choice.h"
 #include "ui/tally_dropdown.h"
@@ -46,7 +47,14 @@ DashboardWidget::DashboardWidget(const QVariantMap& user_data,
 DashboardWidget::~DashboardWidget() { close_books(); }
 
 void DashboardWidget::close_books() {
+    // Nothing kept for later may reach the books once they are closed.
+    end_idle_steps();
     if (books_) books_->close();
+}
+
+void DashboardWidget::end_idle_steps() {
+    if (shell_) shell_->end_idle_steps();
+    ui::drop_fills_kept_for_showing(this);
 }
 
 bool DashboardWidget::_set_combo_items_if_changed(QComboBox* combo,

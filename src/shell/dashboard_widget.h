@@ -73,6 +73,10 @@ public:
     // old work area before it builds a new one at sign-in; the destructor calls it too. Later
     // calls do nothing; the books cannot be used afterwards.
     void close_books();
+    // Logout and the closing of the books: the shell's idle steps end and what was kept for a
+    // page's next showing (the home figures, the voucher lists) is dropped. Later calls do
+    // nothing more.
+    void end_idle_steps();
 
     // --- ui::WorkArea ---
     zubo::Books& books() override { return *books_; }

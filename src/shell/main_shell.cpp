@@ -92,10 +92,16 @@ const QList<QPair<QString, QKeySequence>> kReportShortcuts = {
 
 MainShell::MainShell(DashboardWidget& area) : area_(area) {}
 
-MainShell::~MainShell() {
+MainShell::~MainShell() { end_idle_steps(); }
+
+void MainShell::end_idle_steps() {
+    idle_steps_ended_ = true;
+    area_.removeEventFilter(this);
     cancel_pending_steps();
     if (postings_step_) timing().cancel(postings_step_);
     if (page_step_) timing().cancel(page_step_);
+    postings_step_ = 0;
+    page_step_ = 0;
 }
 
 bool MainShell::valid_page(int index) const {
@@ -188,7 +194,7 @@ void MainShell::build() {
 // go in between. A save between steps is no harm: each step and each statement check the index
 // against the voucher lists.
 bool MainShell::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == &area_ && event->type() == QEvent::Paint) {
+    if (watched == &area_ && event->type() == QEvent::Paint && !idle_steps_ended_) {
         area_.removeEventFilter(this);
         postings_step_ = timing().singleShot(0, this, [this] { build_ledger_postings_step(); });
         if (pages_pending())
@@ -298,6 +304,8 @@ void MainShell::build_sidebar() {
     logout_button = shell::logout_button(sidebar);
     column->addWidget(logout_button);
     connect(logout_button, &QPushButton::clicked, this, [this] {
+        // The work area is never shown again: what it would still do when idle ends first.
+        area_.end_idle_steps();
         if (area_.logout_callback) area_.logout_callback();
     });
 }

@@ -98,6 +98,11 @@ public:
     // True while a page is still left for later.
     bool pages_pending() const;
 
+    // The work area is left for good (Logout, or its books closing): the steps it runs while the
+    // window is idle (the pages still to be made, the postings build, a switch's fade and focus
+    // steps) end now and none starts again, so that nothing reaches its books once they close.
+    void end_idle_steps();
+
     // The page visible in the stack (-1 before it exists).
     int shown_page() const;
     // The page a running fade leads to, else the page visible.
@@ -162,6 +167,7 @@ private:
     // The empty widgets holding the places of pages not made yet.
     std::array<QPointer<QWidget>, kPageCount> placeholders_;
     zubo::Timing::Id page_step_ = 0;  // the next step making a page left for later, if any
+    bool idle_steps_ended_ = false;
 };
 
 }  // namespace shell

@@ -8,9 +8,11 @@
 #include "startup/device_id.h"
 #include "startup/error_boxes.h"
 #include "startup/main_window.h"
+#include "startup/one_program.h"
 #include "startup/platform.h"
 #include "startup/zubo_application.h"
 #include "store/books_read_ahead.h"
+#include "store/data_folder.h"
 #include "ui/dropdown_keys.h"
 #include "ui/scaling.h"
 
@@ -56,6 +58,10 @@ int main(int argc, char** argv) {
         zubo::apply_responsive_app_settings(&app);
         ui::install_global_tally_dropdown_behavior(&app);
         app.setWindowIcon(QIcon(icoPath));
+        // A second program on the same books ends here, before it reads any of them.
+        const std::optional<zubo::ProgramLock> onTheBooks =
+            zubo::open_as_the_only_program(zubo::resolveDataPaths().data_dir);
+        if (!onTheBooks) return 0;
         // Whatever was read ahead and never taken goes before the application does.
         struct ReadAheadDropped {
             ~ReadAheadDropped() { zubo::drop_books_read_ahead(); }

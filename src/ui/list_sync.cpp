@@ -53,4 +53,11 @@ void fill_when_shown(QWidget* page, std::function<void()> fill) {
     defer_until_shown(page, std::move(fill));
 }
 
+void drop_fills_kept_for_showing(QWidget* root) {
+    if (!root) return;
+    // ShowRefill has no meta-object of its own: found by its name, told apart by its type.
+    for (QObject* child : root->findChildren<QObject*>(QStringLiteral("_show_refill")))
+        if (auto* kept = dynamic_cast<ShowRefill*>(child)) kept->replace(nullptr);
+}
+
 }  // namespace ui

@@ -23,6 +23,10 @@ bool defer_until_shown(QWidget* list, std::function<void()> refill);
 // kept for its next showing (the work area builds every page at sign-in and shows one).
 void fill_when_shown(QWidget* page, std::function<void()> fill);
 
+// Drops every fill kept under `root` for a next showing: nothing runs when it shows again (a
+// work area closed at Logout is never shown again, and its books close).
+void drop_fills_kept_for_showing(QWidget* root);
+
 // The records behind one row: the first one and how many.
 struct ListRowKey {
     std::shared_ptr<const void> first;

@@ -653,7 +653,9 @@ PurchaseLineRecord purchaseLine(const Books& b, const char* kind, const char* na
 // purchase the entries it has in the books that wrote them, ledger by ledger: ledger lines on
 // their own ledgers, "Round Off" nothing but the round-off, Cash and Bank vouchers of walk-in
 // parties (the default "CASH SALE" too) on the cash or bank ledger that took their money. The
-// other kinds are named as left out.
+// other kinds are named as left out. What the files do not carry stays behind: the item lines
+// (a voucher comes back as "Imported from Tally" with its ledger lines), and the items' stock and
+// price, which the masters file does not write.
 TEST_F(TallyImportTest, AnExportImportedIntoFreshBooksGivesEverySaleAndPurchaseItsEntries) {
     using testing_support::makeItem;
     using testing_support::makeLedger;
@@ -670,7 +672,7 @@ TEST_F(TallyImportTest, AnExportImportedIntoFreshBooksGivesEverySaleAndPurchaseI
           makeLedger("Purchase Account 12%", "Purchase Accounts"),
           makeLedger("Freight CGST", "Indirect Expenses")})
         b.ledgers.push_back(l);
-    b.inventory_items.push_back(makeItem("Pen", "100"));
+    b.inventory_items.push_back(testing_support::priced(makeItem("Pen", "100"), "12.50"));
     b.inventory_items.push_back(makeItem("Rice", "100", "5%"));
     b._rebuild_ledger_indexes();
     b.save_ledgers_to_file();
@@ -763,6 +765,9 @@ TEST_F(TallyImportTest, AnExportImportedIntoFreshBooksGivesEverySaleAndPurchaseI
     ASSERT_TRUE(write_tally_masters(b, masters, QDate(2025, 1, 15), QStringLiteral("\n")).ok());
     ASSERT_TRUE(write_tally_transactions(b, vouchers, std::nullopt, QStringLiteral("\n")).ok());
 
+    const double penStock = textOf(b.inventory_items[0]->opening_qty).toDouble();
+    ASSERT_NE(penStock, 0.0);
+
     // Fresh books of another installation.
     closeBooks();
     const zubo::testing::ScopedEnv otherComputer("COMPUTERNAME", QByteArray("OTHER-PC"));
@@ -801,6 +806,30 @@ TEST_F(TallyImportTest, AnExportImportedIntoFreshBooksGivesEverySaleAndPurchaseI
     EXPECT_EQ(textOf(cashSale->customer), kCashSaleCustomer);
     EXPECT_EQ(textOf(cashSale->payment_mode), QStringLiteral("Cash"));
     EXPECT_EQ(textOf(fresh.purchases.front()->supplier), QStringLiteral("Walk-in Supplier"));
+
+    // No item line comes back; the ledger lines do.
+    const auto linesOf = [](const QVariant& items) {
+        return textOf(items).split(QLatin1Char('\n'));
+    };
+    for (const SalePtr& s : fresh.sales) {
+        const QStringList lines = linesOf(s->items);
+        EXPECT_EQ(lines.front(), QStringLiteral("Imported from Tally"))
+            << textOf(s->invoice_no).toStdString();
+        EXPECT_FALSE(textOf(s->items).contains(QStringLiteral("Pen")))
+            << textOf(s->items).toStdString();
+    }
+    EXPECT_EQ(linesOf(fresh.sales.front()->items).size(), 2);
+    for (const PurchasePtr& p : fresh.purchases) {
+        EXPECT_EQ(linesOf(p->items).front(), QStringLiteral("Imported from Tally"));
+        EXPECT_FALSE(textOf(p->items).contains(QStringLiteral("Rice")))
+            << textOf(p->items).toStdString();
+    }
+    // The items are there, at stock 0 and price 0, though the source books hold both.
+    ASSERT_EQ(fresh.inventory_items.size(), 2u);
+    for (const InventoryItemPtr& item : fresh.inventory_items) {
+        EXPECT_EQ(textOf(item->opening_qty).toDouble(), 0.0) << textOf(item->name).toStdString();
+        EXPECT_EQ(textOf(item->purchase_price).toDouble(), 0.0) << textOf(item->name).toStdString();
+    }
 }
 
 // A masters file is held to the bounds the masters' own forms keep: the first master past them
