@@ -16,7 +16,6 @@
 #include <thread>
 
 #include "common/logging.h"
-#include "interchange/beside_window.h"
 #include "reports/announcements.h"
 #include "shell/dashboard_widget.h"
 #include "shell/main_shell.h"
@@ -28,6 +27,7 @@
 #include "store/data_folder.h"
 #include "store/program_lock.h"
 #include "support/recording_prompts.h"
+#include "ui/busy_dialog.h"
 #include "ui/scaling.h"
 
 namespace {
@@ -181,12 +181,12 @@ TEST(SignInAgain, AfterALogoutWithPagesWaitingOpensWithoutABoxOrAnError) {
     ASSERT_EQ(window.stack->currentWidget(), static_cast<QWidget*>(window.login_page));
 
     // The opening of the next sign-in takes long enough for every waiting step to come due.
-    zubo::interchange::setBesideWindowHook([](const char* step) {
+    ui::setBesideWindowHook([](const char* step) {
         if (std::string(step) == "prepare books")
             std::this_thread::sleep_for(std::chrono::milliseconds(400));
     });
     window.open_dashboard({{QStringLiteral("email"), QStringLiteral("right@firm.in")}});
-    zubo::interchange::setBesideWindowHook({});
+    ui::setBesideWindowHook({});
     ASSERT_NE(window.dashboard_page, nullptr);
     EXPECT_NE(window.dashboard_page, first);
     EXPECT_EQ(window.stack->currentWidget(), static_cast<QWidget*>(window.dashboard_page));
