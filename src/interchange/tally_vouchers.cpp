@@ -301,10 +301,9 @@ const QString& VoucherExport::gstTypeOf(const QString& party) {
 
 // The party as the voucher was taxed: the GSTIN and state it was saved with (a party that has
 // moved since keeps, on its old vouchers, the state they were taxed under), and the place of
-// supply that its tax entries say: the firm's own state for CGST and SGST, the party's other
-// state for IGST. An IGST voucher whose party kept no other state (a party imported without
-// state or GSTIN, whose tax the file sent across states) names no place of supply and no state
-// rather than one that contradicts its tax.
+// supply that its tax entries say (place_of_supply). An IGST voucher whose party kept no other
+// state (a party imported without state or GSTIN, whose tax the file sent across states) names
+// no place of supply and no state rather than one that contradicts its tax.
 PartyContext VoucherExport::get_party_context(const QString& party, const PartyDetails& posted,
                                               bool interState) {
     PartyContext context;
@@ -323,23 +322,12 @@ PartyContext VoucherExport::get_party_context(const QString& party, const PartyD
     context.state = posted.state;
     if (context.state.isEmpty() && context.gstin.size() >= 2)
         context.state = state_for_code(context.gstin.left(2));
+    context.placeOfSupply = place_of_supply(posted, interState, firm_.state, firmCode_);
     if (!interState) {
         if (context.state.isEmpty()) context.state = firm_.state;
-        context.placeOfSupply = firm_.state;
-        return context;
-    }
-    // Across states: the state by which the split went (the GSTIN's code first, as the split
-    // reads it), else the state name kept, whichever names a state other than the firm's.
-    for (const QString& code :
-         {stateCodeOf(posted.gstin, QString()), stateCodeForName(posted.state)}) {
-        if (code.isEmpty() || code == firmCode_) continue;
-        const QString name = state_for_code(code);
-        if (name.isEmpty()) continue;
-        context.placeOfSupply = name;
-        break;
-    }
-    if (context.placeOfSupply.isEmpty() && stateCodeForName(context.state) == firmCode_)
+    } else if (context.placeOfSupply.isEmpty() && stateCodeForName(context.state) == firmCode_) {
         context.state.clear();
+    }
     return context;
 }
 

@@ -8,6 +8,7 @@
 #include "common/numbers.h"
 #include "common/records.h"
 #include "pdf/text_wrap.h"
+#include "store/books.h"
 #include "store/reversal.h"
 #include "store/voucher_entries.h"
 
@@ -48,6 +49,12 @@ Paise GstDocument::roundOff() const {
 
 QString orNA(const QString& text) {
     return text.trimmed().isEmpty() ? QStringLiteral("N/A") : text;
+}
+
+QString printedPlaceOfSupply(const LedgerRecord* party, bool inter_state, const QVariantMap& firm,
+                             const QString& firmState) {
+    const PartyDetails kept = party ? party_details_of(*party) : PartyDetails();
+    return orNA(place_of_supply(kept, inter_state, firmState, firmStateCodeOf(firm)).toUpper());
 }
 
 QString gstRateLabel(double rate, bool intraState) {

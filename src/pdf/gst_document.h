@@ -90,6 +90,13 @@ double printedAmount(const QVariant& value);
 // "N/A" for a text that is empty or blank.
 QString orNA(const QString& text);
 
+// The place of supply a document prints: place_of_supply of its party as the voucher keeps it
+// (null for none, as a cash sale without a ledger) by the document's split, the firm's state
+// `firmState` as the head prints it and its code by the session record `firm`; in capitals, and
+// "N/A" where the tax names no place.
+QString printedPlaceOfSupply(const LedgerRecord* party, bool inter_state, const QVariantMap& firm,
+                             const QString& firmState);
+
 // Tax label of a row: "9.0% + 9.0%" within the state, "18.0%" across.
 QString gstRateLabel(double rate, bool intraState);
 

@@ -63,15 +63,14 @@ pdf::GstDocument document(const NoteDocument& in) {
     d.ownLabel = supplierKey ? QStringLiteral("Buyer:") : QStringLiteral("Supplier:");
     const QString partyName = textOf(in.party_name).trimmed();
     d.partyName = partyName.isEmpty() ? QStringLiteral("N/A") : partyName.toUpper();
-    QString partyState;
     if (in.party) {
         d.partyAddress = textOf(in.party->address).toUpper();
         d.partyGstin = textOf(in.party->gst_number).trimmed().toUpper();
-        partyState = textOf(in.party->state).trimmed().toUpper();
     }
     d.partyAddress = orNA(d.partyAddress);
     d.partyGstin = orNA(d.partyGstin);
-    d.placeOfSupply = partyState.isEmpty() ? d.firmState : partyState;
+    d.placeOfSupply = pdf::printedPlaceOfSupply(in.party ? &*in.party : nullptr, in.inter_state,
+                                                in.firm, d.firmState);
 
     d.intraState = !in.inter_state;
 
@@ -114,7 +113,6 @@ pdf::GstDocument document(const NoteDocument& in) {
     d.noteLabel = QStringLiteral("Document Type:");
     d.noteValue = d.title;
     d.noteValueX = 40;
-    d.placeOfSupply = orNA(d.placeOfSupply);
 
     d.term1 = QStringLiteral("1. This is a computer-generated adjustment note.");
     if (in.bank) {

@@ -94,15 +94,14 @@ pdf::GstDocument document(const PurchaseInvoice& in) {
 
     const QString supplierName = textOf(r.supplier).trimmed();
     d.partyName = supplierName.isEmpty() ? QStringLiteral("N/A") : supplierName.toUpper();
-    QString supplierState;
     if (in.supplier) {
         d.partyAddress = textOf(in.supplier->address).toUpper();
         d.partyGstin = textOf(in.supplier->gst_number).trimmed().toUpper();
-        supplierState = textOf(in.supplier->state).trimmed().toUpper();
     }
     d.partyAddress = orNA(d.partyAddress);
     d.partyGstin = orNA(d.partyGstin);
-    d.placeOfSupply = supplierState.isEmpty() ? d.firmState : supplierState;
+    d.placeOfSupply = pdf::printedPlaceOfSupply(in.supplier ? &*in.supplier : nullptr,
+                                                in.inter_state, in.firm, d.firmState);
 
     d.intraState = !in.inter_state;
 
@@ -159,7 +158,6 @@ pdf::GstDocument document(const PurchaseInvoice& in) {
     d.noteLabel = QStringLiteral("Supplier Bill No:");
     d.noteValue = QStringLiteral("N/A");
     d.noteValueX = 40;
-    d.placeOfSupply = orNA(d.placeOfSupply);
 
     d.term1 =
         QStringLiteral("1. Goods once purchased will be verified at the time of receipt only.");

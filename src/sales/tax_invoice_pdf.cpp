@@ -26,14 +26,13 @@ pdf::GstDocument document(const TaxInvoice& in) {
         d.partyName = textOf(c.name).toUpper();
         d.partyGstin = pdf::orNA(textOf(c.gst_number).trimmed());
         d.partyAddress = pdf::orNA(textOf(c.address).toUpper());
-        const QString state = textOf(c.state).trimmed();
-        d.placeOfSupply = state.isEmpty() ? d.firmState : state.toUpper();
     } else {
         d.partyName = QStringLiteral("CASH SALE");
         d.partyGstin = QStringLiteral("N/A");
         d.partyAddress = QStringLiteral("N/A");
-        d.placeOfSupply = d.firmState;
     }
+    d.placeOfSupply = pdf::printedPlaceOfSupply(in.customer ? &*in.customer : nullptr,
+                                                in.inter_state, in.firm, d.firmState);
     d.details = {
         {{QStringLiteral("Invoice No:"), in.invoice_no},
          {QStringLiteral("Place of Supply:"), d.placeOfSupply}},

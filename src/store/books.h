@@ -104,6 +104,8 @@ QString inventory_name_from_display(const QString& text);
 // The state code of a GSTIN (its first two characters when both are digits) or else of a
 // state name; empty when neither gives one.
 QString stateCodeOf(const QVariant& gstin, const QVariant& state);
+// The firm's state code by its session record: its GSTIN's, else its state name's, else "08".
+QString firmStateCodeOf(const QVariantMap& session);
 
 // The first stock item of each exact name, for moving running quantities; built once per voucher
 // (a line whose name matches no item moves nothing, nor does an item whose running quantity is

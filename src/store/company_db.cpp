@@ -775,7 +775,11 @@ std::optional<Paise> igstMisfit(const IgstFit& fit, const QString& state) {
     return misfit;
 }
 
-QString stateTheBooksShow(Database& db, const QHash<QString, QString>& codes) {
+// Of the states the parties are in, and "none of them", the one whose split gives the IGST
+// ledgers exactly what they show (of several, the one most party ledgers are in); empty text
+// when no party has a state, for then every voucher splits alike whatever the firm. Nothing when
+// no IGST ledger is held or no state fits (masters changed since their vouchers).
+std::optional<QString> stateTheBooksShow(Database& db, const QHash<QString, QString>& codes) {
     IgstFit fit;
     fit.output = ledgerMovement(db, _ledger_lookup_key(QStringLiteral("IGST OUTPUT")));
     fit.input = ledgerMovement(db, _ledger_lookup_key(QStringLiteral("IGST INPUT")));
@@ -783,21 +787,20 @@ QString stateTheBooksShow(Database& db, const QHash<QString, QString>& codes) {
     for (const QString& code : codes)
         if (isStateCode(code)) states.insert(code);
     if (states.isEmpty()) return QString();
-    if (fit.output || fit.input) {
-        takeOutPlainVouchers(db, fit, _ledger_lookup_key(QStringLiteral("IGST OUTPUT")),
-                             _ledger_lookup_key(QStringLiteral("IGST INPUT")));
-        for (const VoucherPartyTable& t : kVoucherPartyTables) {
-            const QSet<QString> columns = tableColumns(db, t.table);
-            if (!columns.contains(QLatin1String(t.party)) ||
-                !columns.contains(QStringLiteral("gst_amount")))
-                continue;
-            // Summed here, each amount taken to paise as its posting took it.
-            Statement st = db.prepare(
-                QStringLiteral("SELECT party_state_code(%1), gst_amount FROM %2")
-                    .arg(QLatin1String(t.party), quotedIdentifier(QLatin1String(t.table))));
-            std::map<QString, Paise>& sums = fit.gst[t.table];
-            while (st.step()) sums[st.text(0)] += to_paise(st.value(1));
-        }
+    if (!fit.output && !fit.input) return std::nullopt;
+    takeOutPlainVouchers(db, fit, _ledger_lookup_key(QStringLiteral("IGST OUTPUT")),
+                         _ledger_lookup_key(QStringLiteral("IGST INPUT")));
+    for (const VoucherPartyTable& t : kVoucherPartyTables) {
+        const QSet<QString> columns = tableColumns(db, t.table);
+        if (!columns.contains(QLatin1String(t.party)) ||
+            !columns.contains(QStringLiteral("gst_amount")))
+            continue;
+        // Summed here, each amount taken to paise as its posting took it.
+        Statement st =
+            db.prepare(QStringLiteral("SELECT party_state_code(%1), gst_amount FROM %2")
+                           .arg(QLatin1String(t.party), quotedIdentifier(QLatin1String(t.table))));
+        std::map<QString, Paise>& sums = fit.gst[t.table];
+        while (st.step()) sums[st.text(0)] += to_paise(st.value(1));
     }
     // "None of them": a code no party has stands for every state outside the parties'.
     QString elsewhere;
@@ -808,28 +811,41 @@ QString stateTheBooksShow(Database& db, const QHash<QString, QString>& codes) {
     QSet<QString> fitting;
     for (const QString& state : states)
         if (igstMisfit(fit, state) == Paise(0)) fitting.insert(state);
-    const bool elsewhereFits = igstMisfit(fit, elsewhere) == Paise(0);
-    if (fitting.isEmpty() && elsewhereFits) return elsewhere;
-    return mostPartiesState(codes, fitting);
+    if (!fitting.isEmpty()) return mostPartiesState(codes, fitting);
+    if (igstMisfit(fit, elsewhere) == Paise(0)) return elsewhere;
+    return std::nullopt;
 }
 
-// The state the firm most likely is in before it is known. The books tell it: an older version
-// posted each voucher's GST to IGST, or to CGST and SGST, by its party's state against the
-// firm's, and the IGST ledgers keep the sums. Of the states the parties are in, and "none of
-// them", the one whose split gives those ledgers exactly what they show; where none does or
-// several do (no such ledger, masters changed since, vouchers of equal sums) the state most party
-// ledgers are in, of those that fit; the same when the openings were not kept (`balancesTell`
-// false: a file from before them has its balances for openings). When the guess is right the
-// sign-in has nothing left to do.
-QString likelyFirmState(Database& db, const PartyStateFunction& function, bool balancesTell) {
-    const QHash<QString, QString>& codes = function.codes();
-    if (!balancesTell) return mostPartiesState(codes);
-    try {
-        return stateTheBooksShow(db, codes);
-    } catch (const ZuboError&) {
-        // An amount no posting could have taken (too large, say): the balances cannot tell.
-        return mostPartiesState(codes);
+// The state an older file's vouchers get their GST split against, and whether it is a guess
+// that the firm's state settles later.
+struct UpgradeSplitState {
+    QString state;
+    bool guessed = false;
+};
+
+// An older version posted each voucher's GST to IGST, or to CGST and SGST, by its party's state
+// against the firm's, and the IGST ledgers keep the sums: where they show the state it split by
+// (stateTheBooksShow), that is the split every voucher posted, whoever signs in now, so that
+// undoing an old voucher takes back from the ledgers what it gave them. Where they cannot tell
+// (no IGST ledger, masters changed since, openings not kept apart from the balances from the
+// first: `balancesTell` false, an amount no posting could have taken), the firm's state
+// (`firm_state_code`) decides; before it is known, the state most party ledgers are in stands
+// for it as a guess, which the first opening that knows the firm settles.
+UpgradeSplitState upgradeSplitState(Database& db, bool balancesTell,
+                                    const std::optional<QString>& firm_state_code) {
+    const PartyStateFunction function(db);
+    if (balancesTell) {
+        try {
+            if (std::optional<QString> shown = stateTheBooksShow(db, function.codes()))
+                return {*shown, false};
+        } catch (const ZuboError&) {
+            // An amount no posting could have taken (too large, say): the balances cannot tell.
+        }
     }
+    if (firm_state_code) return {*firm_state_code, false};
+    const QString likely = mostPartiesState(function.codes());
+    // Every voucher splits alike whatever the firm when no party has a state.
+    return {likely, !likely.isEmpty()};
 }
 
 // A voucher keeps the GST split its save decided. Vouchers stored before the split was kept get,
@@ -971,8 +987,8 @@ void createTables(Database& db, const std::optional<QString>& firm_state_code, b
                      "settlement_ledger TEXT");
     }
     // The GST split each voucher posted, so that a later change of its party's state or GSTIN
-    // does not re-split it. Before the firm is known it is filled against the state it most
-    // likely is in, and the file says so until an opening that knows the firm settles it.
+    // does not re-split it (upgradeSplitState). A guess made before the firm is known is said in
+    // the file until an opening that knows the firm settles it.
     {
         std::vector<const VoucherPartyTable*> added;
         for (const VoucherPartyTable& split : kVoucherPartyTables) {
@@ -981,18 +997,12 @@ void createTables(Database& db, const std::optional<QString>& firm_state_code, b
                 added.push_back(&split);
         }
         if (!added.empty()) {
-            QString firm;
-            if (firm_state_code) {
-                firm = *firm_state_code;
-            } else {
-                firm = likelyFirmState(db, PartyStateFunction(db), openingsKept);
-                // Every voucher splits alike whatever the firm when no party has a state.
-                if (!firm.isEmpty()) {
-                    db.execute(QStringLiteral("PRAGMA user_version = %1")
-                                   .arg(kGuessedSplitMark + firm.toInt()));
-                }
+            const UpgradeSplitState split = upgradeSplitState(db, openingsKept, firm_state_code);
+            if (split.guessed) {
+                db.execute(QStringLiteral("PRAGMA user_version = %1")
+                               .arg(kGuessedSplitMark + split.state.toInt()));
             }
-            fillGstSplit(db, added, firm);
+            fillGstSplit(db, added, split.state);
         }
     }
     // The party's state and GSTIN each voucher was saved under, so that its export names the

@@ -109,11 +109,13 @@ QString quotedIdentifier(const QString& name);
 // Creates missing tables, adds missing columns, fills columns from their older names, seeds the
 // announcements, commits. All of it in one transaction, so an interrupted upgrade is redone
 // whole at the next start. With `commit` false it joins the caller's open transaction instead
-// and leaves committing (or rolling back) to the caller. `firm_state_code` is the firm's GST
-// state code (Books::firmStateCode): vouchers of an older file get the GST split their party's
-// master gives against it. Without it (the books read before anyone has signed in) the split is
-// filled against the state most party ledgers are in, and the file keeps that guess until an
-// opening that knows the firm settles it (settleGuessedGstSplit, which this runs first).
+// and leaves committing (or rolling back) to the caller. Vouchers of an older file get the GST
+// split their party's master gives against the state the older version split them by, as the
+// IGST ledgers' balances show it, whoever signs in; where the balances cannot tell, against
+// `firm_state_code`, the firm's GST state code (Books::firmStateCode). Without it (the books
+// read before anyone has signed in) the split is then filled against the state most party
+// ledgers are in, and the file keeps that guess until an opening that knows the firm settles it
+// (settleGuessedGstSplit, which this runs first).
 void createTables(Database& db, const std::optional<QString>& firm_state_code, bool commit = true);
 
 // What settling a guessed split changed: the vouchers whose party's state code (by the look-up

@@ -83,11 +83,13 @@ QString stateCodeOf(const QVariant& gstin, const QVariant& state) {
     return stateCodeForName(textOf(state));
 }
 
-QString Books::firmStateCode() const {
+QString firmStateCodeOf(const QVariantMap& session) {
     const QString code =
-        stateCodeOf(user.value(QStringLiteral("gstin")), user.value(QStringLiteral("state")));
+        stateCodeOf(session.value(QStringLiteral("gstin")), session.value(QStringLiteral("state")));
     return code.isEmpty() ? QStringLiteral("08") : code;
 }
+
+QString Books::firmStateCode() const { return firmStateCodeOf(user); }
 
 LedgerPtr Books::find_ledger_by_group(const QStringList& allowed_groups) const {
     for (const QString& group : allowed_groups) {

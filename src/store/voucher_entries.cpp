@@ -7,6 +7,7 @@
 
 #include "common/errors.h"
 #include "common/numbers.h"
+#include "common/state_codes.h"
 #include "common/stock_journal_json.h"
 #include "store/books.h"
 
@@ -558,10 +559,27 @@ bool voucher_inter_state(const Books& books, const QVariant& gst_split,
     return is_inter_state(books, party_name);
 }
 
+PartyDetails party_details_of(const LedgerRecord& party) {
+    return {textOf(party.state).trimmed(), textOf(party.gst_number).trimmed()};
+}
+
 PartyDetails party_details_now(const Books& books, const QVariant& party_name) {
     const LedgerPtr party = books.find_ledger_by_name(party_name);
     if (!party) return {};
-    return {textOf(party->state).trimmed(), textOf(party->gst_number).trimmed()};
+    return party_details_of(*party);
+}
+
+QString place_of_supply(const PartyDetails& party, bool inter_state, const QString& firm_state,
+                        const QString& firm_code) {
+    // The tax says within the state: the place is the firm's own, whatever the party keeps.
+    if (!inter_state) return firm_state;
+    for (const QString& code :
+         {stateCodeForName(party.state), stateCodeOf(party.gstin, QVariant())}) {
+        if (code.isEmpty() || code == firm_code) continue;
+        const QString name = stateNameForCode(code);
+        if (!name.isEmpty()) return name;
+    }
+    return QString();
 }
 
 namespace {

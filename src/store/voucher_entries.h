@@ -250,6 +250,8 @@ struct PartyDetails {
     QString state;
     QString gstin;
 };
+// A party ledger's state and GSTIN, trimmed.
+PartyDetails party_details_of(const LedgerRecord& party);
 // The party's master now: what a voucher of the party saved now keeps; empty texts for a party
 // no ledger stands for.
 PartyDetails party_details_now(const Books& books, const QVariant& party_name);
@@ -263,6 +265,14 @@ PartyDetails voucher_party_details(const Books& books, const VoucherView& v);
 // names the state its tax lines were split by; the rest (name, address) as the master holds it.
 // A row that keeps neither prints the master as it is.
 LedgerRecord party_as_kept(LedgerRecord party, const VoucherView& v);
+// The place of supply a sale's, purchase's or note's tax entries say, from the party's state and
+// GSTIN as the voucher keeps them: for CGST and SGST the firm's own state (`firm_state`, named
+// as the caller names it); for IGST the party's state other than the firm's (`firm_code`), by
+// its state name, else its GSTIN's state code, named as the state-code table names it. Empty
+// for an IGST voucher whose party kept no other state (imported without state or GSTIN), rather
+// than a state its tax contradicts. The Tally export and every printed document take it.
+QString place_of_supply(const PartyDetails& party, bool inter_state, const QString& firm_state,
+                        const QString& firm_code);
 // Gives a voucher saved now its party's state and GSTIN (party_details_now).
 template <class R>
 void keep_party_details(const Books& books, R& record, const QVariant& party_name) {

@@ -12,9 +12,13 @@
 #include "interchange/tally_export.h"
 #include "interchange/tally_import.h"
 #include "masters/ledger_saving.h"
+#include "pdf/recording_canvas.h"
+#include "purchases/note_pdf.h"
 #include "purchases/notes.h"
+#include "purchases/purchase_invoice_pdf.h"
 #include "purchases/purchase_voucher.h"
 #include "sales/sales_saving.h"
+#include "sales/tax_invoice_pdf.h"
 #include "store/voucher_entries.h"
 #include "support/builders.h"
 
@@ -244,6 +248,115 @@ TEST_F(PostedPartyTest, AnOldVoucherExportsTheStateItWasTaxedUnderAfterItsPartyM
     file = exportAll(open());
     expectExported(file, "O", false, "reopened");
     expectExported(file, "N", true, "reopened");
+}
+
+// What a stored voucher's print says: whether its tax went across states, and the place of supply
+// in the details under the head and beside the words, "head|foot".
+struct Printed {
+    bool interState = false;
+    QString place;
+};
+
+template <class R>
+const R& stored(const std::vector<std::shared_ptr<R>>& list, QVariant R::*number,
+                const QString& no) {
+    for (const auto& r : list)
+        if (textOf((*r).*number) == no) return *r;
+    throw std::runtime_error("no voucher " + no.toStdString());
+}
+
+Printed printed(const Books& b, Kind kind, const QString& no) {
+    pdf::RecordingCanvas c;
+    Printed out;
+    switch (kind) {
+        case Kind::Sale: {
+            const SaleRecord& sale = stored(b.sales, &SaleRecord::invoice_no, no);
+            const TaxInvoice in = tax_invoice_from_books(
+                b, no, b.find_ledger_by_name(sale.customer), sale,
+                sale_lines_from_items_text(b, sale.items), QDate(2026, 6, 1));
+            out.interState = in.inter_state;
+            draw_tax_invoice(c, in);
+            break;
+        }
+        case Kind::Purchase: {
+            const PurchaseInvoice in = purchase_invoice_from_books(
+                b, stored(b.purchases, &PurchaseRecord::invoice_no, no));
+            out.interState = in.inter_state;
+            draw_purchase_invoice(c, in);
+            break;
+        }
+        case Kind::DebitNote:
+        case Kind::CreditNote: {
+            const NoteDocument in =
+                kind == Kind::DebitNote
+                    ? note_document_from_books(b,
+                                               stored(b.debit_notes, &DebitNoteRecord::note_no, no))
+                    : note_document_from_books(
+                          b, stored(b.credit_notes, &CreditNoteRecord::note_no, no));
+            out.interState = in.inter_state;
+            draw_note(c, in);
+            break;
+        }
+    }
+    QString head = QStringLiteral("<none>");
+    QString foot = QStringLiteral("<none>");
+    double footY = -1;
+    for (const pdf::PdfOp& op : c.texts(1)) {
+        if (op.text == QLatin1String("Place of Supply:") && op.x == 12) footY = op.y;
+        if (op.x == 140 && op.y == 245) head = op.text;
+    }
+    for (const pdf::PdfOp& op : c.texts(1))
+        if (op.x == 35 && op.y == footY) foot = op.text;
+    out.place = head + QLatin1Char('|') + foot;
+    return out;
+}
+
+// Every print of a voucher names the place of supply its tax says, as its export does: a party
+// with a GSTIN of another state and no state name is taxed across states and printed in its
+// GSTIN's state, not the firm's; one taxed within the state before it moved away prints the
+// firm's state after the move.
+TEST_F(PostedPartyTest, EveryPrintNamesThePlaceOfSupplyItsTaxSays) {
+    Books& b = open();
+    b.ledgers.push_back(testing_support::makeLedger(QStringLiteral("Kaveri Traders"),
+                                                    "Sundry Debtors", 0.0, QStringLiteral("DR"),
+                                                    QStringLiteral("29AAACK1234A1Z5")));
+    b.ledgers.push_back(testing_support::makeLedger(
+        QStringLiteral("Jaipur Stores"), "Sundry Debtors", 0.0, QStringLiteral("DR"),
+        QStringLiteral("08AAACJ1234A1Z5"), QStringLiteral("Rajasthan")));
+    b.inventory_items.push_back(testing_support::makeItem(QStringLiteral("Pen"), "500"));
+    b._rebuild_ledger_indexes();
+    b.save_ledgers_to_file();
+    b.save_inventory_to_file();
+    for (int k = 0; k < 4; ++k) {
+        saveVoucher(b, static_cast<Kind>(k), QStringLiteral("K-%1").arg(k),
+                    QStringLiteral("Kaveri Traders"));
+        saveVoucher(b, static_cast<Kind>(k), QStringLiteral("J-%1").arg(k),
+                    QStringLiteral("Jaipur Stores"));
+    }
+    alterMaster(b, QStringLiteral("Jaipur Stores"), QStringLiteral("Jaipur Stores"),
+                QStringLiteral("27AAACJ1234A1Z5"), QStringLiteral("Maharashtra"));
+    const std::map<QString, Exported> file = exportAll(b);
+    const struct {
+        const char* prefix;
+        bool interState;
+        const char* printedPlace;
+        const char* exportedPlace;
+    } rows[] = {
+        {"K", true, ": KARNATAKA|KARNATAKA", "Karnataka"},
+        {"J", false, ": RAJASTHAN|RAJASTHAN", "Rajasthan"},
+    };
+    for (const auto& row : rows) {
+        for (int k = 0; k < 4; ++k) {
+            const QString no = QStringLiteral("%1-%2").arg(QLatin1String(row.prefix)).arg(k);
+            SCOPED_TRACE(std::string(kTypes[k]) + " " + no.toStdString());
+            const Printed p = printed(b, static_cast<Kind>(k), no);
+            EXPECT_EQ(p.interState, row.interState);
+            EXPECT_EQ(p.place.toStdString(), row.printedPlace);
+            const Exported& e = file.at(QLatin1String(kTypes[k]) + QLatin1Char(' ') + no);
+            EXPECT_EQ(e.igst, row.interState);
+            EXPECT_EQ(e.placeOfSupply.toStdString(), row.exportedPlace);
+        }
+    }
 }
 
 // A firm without GSTIN names its state in the session: a sale within it (a party without state

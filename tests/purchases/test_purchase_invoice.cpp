@@ -324,7 +324,7 @@ TEST_F(PurchaseInvoiceFromBooks, TheSuppliersStateDecidesTheTax) {
     } rows[] = {
         {"no ledger is local", false, "", "", true, "N/A", "GSTIN/UIN: N/A", ": RAJASTHAN"},
         {"another state's GSTIN", true, "27AAAPL1234C1Z5", "", false, "7 TONK ROAD",
-         "GSTIN/UIN: 27AAAPL1234C1Z5", ": RAJASTHAN"},
+         "GSTIN/UIN: 27AAAPL1234C1Z5", ": MAHARASHTRA"},
         {"state name without GSTIN", true, "", "Gujarat", false, "7 TONK ROAD", "GSTIN/UIN: N/A",
          ": GUJARAT"},
         {"a GSTIN in lower case prints upper", true, "08bbbbb1111b1z5", "", true, "7 TONK ROAD",

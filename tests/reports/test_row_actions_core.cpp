@@ -333,23 +333,25 @@ TEST_F(ReprintPartyTest, AnOldVoucherPrintsThePartyItWasSavedWith) {
         const char* newState;
         const char* printedBefore;
         const char* printedAfter;
+        // The later voucher's place once it keeps neither and the master moved back.
+        const char* placeKeptNeither;
     } rows[] = {
         {"a sale whose customer moves to Maharashtra", Kind::Sale, "Rana & Sons", "sales",
          "invoice_no", "08AAACR1234A1Z5", "Rajasthan", "27AAACR1234A1Z5", "Maharashtra",
          "GSTIN/UIN: 08AAACR1234A1Z5|: RAJASTHAN|(GST: 9.0% + 9.0%)",
-         "GSTIN/UIN: 27AAACR1234A1Z5|: MAHARASHTRA|(GST: 18.0%)"},
+         "GSTIN/UIN: 27AAACR1234A1Z5|: MAHARASHTRA|(GST: 18.0%)", ": N/A"},
         {"a purchase whose supplier moves from Delhi to Rajasthan", Kind::Purchase, "Delhi Mills",
          "purchases", "invoice_no", "07AAACD1234A1Z5", "Delhi", "08AAACD1234A1Z5", "Rajasthan",
          "GSTIN/UIN: 07AAACD1234A1Z5|: DELHI|(GST: 18.0%)",
-         "GSTIN/UIN: 08AAACD1234A1Z5|: RAJASTHAN|(GST: 9.0% + 9.0%)"},
+         "GSTIN/UIN: 08AAACD1234A1Z5|: RAJASTHAN|(GST: 9.0% + 9.0%)", ": RAJASTHAN"},
         {"a debit note whose supplier moves to Rajasthan", Kind::DebitNote, "Delhi Mills",
          "debit_notes", "note_no", "07AAACD1234A1Z5", "Delhi", "08AAACD1234A1Z5", "Rajasthan",
          "GSTIN/UIN: 07AAACD1234A1Z5|: DELHI|(GST: 18.0%)",
-         "GSTIN/UIN: 08AAACD1234A1Z5|: RAJASTHAN|(GST: 9.0% + 9.0%)"},
+         "GSTIN/UIN: 08AAACD1234A1Z5|: RAJASTHAN|(GST: 9.0% + 9.0%)", ": RAJASTHAN"},
         {"a credit note whose customer moves to Maharashtra without a GSTIN", Kind::CreditNote,
          "Rana & Sons", "credit_notes", "note_no", "08AAACR1234A1Z5", "Rajasthan", "",
          "Maharashtra", "GSTIN/UIN: 08AAACR1234A1Z5|: RAJASTHAN|(GST: 9.0% + 9.0%)",
-         "GSTIN/UIN: N/A|: MAHARASHTRA|(GST: 18.0%)"},
+         "GSTIN/UIN: N/A|: MAHARASHTRA|(GST: 18.0%)", ": N/A"},
     };
     Books* b = &setUpBooks();
     int n = 0;
@@ -370,7 +372,8 @@ TEST_F(ReprintPartyTest, AnOldVoucherPrintsThePartyItWasSavedWith) {
         EXPECT_EQ(reprinted(*b, row.kind, second), after) << "saved after the move";
 
         // A later session reads what the file keeps; a row that keeps neither (hand-edited)
-        // prints the master as it is now, its tax split unchanged.
+        // prints the master as it is now, its tax split unchanged and the place of supply that
+        // split says: across states from a party now in the firm's own, none.
         closeBooks();
         {
             const auto db = rawKeyed();
@@ -384,7 +387,8 @@ TEST_F(ReprintPartyTest, AnOldVoucherPrintsThePartyItWasSavedWith) {
         EXPECT_EQ(reprinted(*b, row.kind, first), before) << "reopened";
         setMaster(*b, party, row.oldGstin, row.oldState);
         EXPECT_EQ(reprinted(*b, row.kind, first), before) << "master moved back";
-        const QString handEdited = before.section(QLatin1Char('|'), 0, 1) + QLatin1Char('|') +
+        const QString handEdited = before.section(QLatin1Char('|'), 0, 0) + QLatin1Char('|') +
+                                   QLatin1String(row.placeKeptNeither) + QLatin1Char('|') +
                                    after.section(QLatin1Char('|'), 2);
         EXPECT_EQ(reprinted(*b, row.kind, second), handEdited) << "kept neither";
         if (HasFailure()) return;

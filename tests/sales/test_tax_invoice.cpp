@@ -381,7 +381,13 @@ TEST(TaxInvoiceLayout, CashSaleAndMissingDetails) {
     EXPECT_EQ(textAt(c, 1, 12, 215)->text, QStringLiteral("N/A"));
     EXPECT_EQ(textAt(c, 1, 12, 210)->text, QStringLiteral("GSTIN: N/A"));
     EXPECT_EQ(textAt(c, 1, 110, 220)->text, QStringLiteral("WALK-IN"));
-    EXPECT_EQ(textAt(c, 1, 140, 245)->text, QStringLiteral(": GUJARAT"));
+    // Taxed within the state, the sale names the firm's state whatever the customer keeps; taxed
+    // across, the customer's.
+    EXPECT_EQ(textAt(c, 1, 140, 245)->text, QStringLiteral(": RAJASTHAN"));
+    in.inter_state = true;
+    const RecordingCanvas across = draw(in);
+    EXPECT_EQ(textAt(across, 1, 140, 245)->text, QStringLiteral(": GUJARAT"));
+    in.inter_state = false;
     EXPECT_EQ(textAt(c, 1, 12, 22)->text, QStringLiteral("2. Subject to RAJASTHAN Jurisdiction."));
     EXPECT_EQ(textAt(c, 1, 195, 15)->text, QStringLiteral("For MY BUSINESS"));
     // A key present but empty stays empty.

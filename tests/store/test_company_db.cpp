@@ -708,8 +708,9 @@ TEST_F(OlderFileTest, AnOlderFileReadBeforeTheSignInGetsTheSplitOfTheFirmThatSig
 
 // Before anyone signs in the IGST ledgers tell the firm's state: an older version split each
 // voucher's GST by its party's state against the firm's and left the sum in their balances. The
-// split filled then is the one the firm will have, whichever state most parties are in; where the
-// balances fit no state the guess is the parties' usual state, and the sign-in settles it.
+// split filled then is the one they posted, whichever state most parties are in and whichever
+// firm signs in; where the balances fit no state the guess is the parties' usual state, and the
+// sign-in settles it.
 TEST_F(OlderFileTest, BooksReadBeforeTheSignInTakeTheFirmsStateFromTheIgstLedgers) {
     const struct {
         const char* what;
@@ -722,6 +723,11 @@ TEST_F(OlderFileTest, BooksReadBeforeTheSignInTakeTheFirmsStateFromTheIgstLedger
          {"INSERT INTO ledgers (name, group_name, opening_type, opening_amount, closing_type, "
           "closing_amount) VALUES ('IGST OUTPUT', 'Duties & Taxes', 'CR', 100, 'CR', 127)"},
          "27AAAAA0000A1Z5",
+         {"INV-009=IGST", "INV-010=CGST_SGST", "INV-012=IGST"}},
+        {"the same books signed in by a firm in Rajasthan: what they posted stays",
+         {"INSERT INTO ledgers (name, group_name, opening_type, opening_amount, closing_type, "
+          "closing_amount) VALUES ('IGST OUTPUT', 'Duties & Taxes', 'CR', 100, 'CR', 127)"},
+         "08AAAAA0000A1Z5",
          {"INV-009=IGST", "INV-010=CGST_SGST", "INV-012=IGST"}},
         {"IGST of the Mumbai party: a firm in Rajasthan",
          {"INSERT INTO ledgers (name, group_name, opening_type, opening_amount, closing_type, "
