@@ -1,9 +1,12 @@
 #include "ui/date_field.h"
 
+#include <QCoreApplication>
 #include <QDateEdit>
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QSignalBlocker>
+#include <QValidator>
 
 #include "common/dates.h"
 #include "common/timing.h"
@@ -23,9 +26,6 @@ bool isSeparator(const QString& text) {
 TypedDateEntry::TypedDateEntry(QDateEdit* field) : QObject(field), field_(field) {
     field->installEventFilter(this);
     if (QLineEdit* edit = safe_line_edit(field)) edit->installEventFilter(this);
-    // The typed text stands in the field's text line until the entry ends: the field must not
-    // read it as a date on every key.
-    field->setKeyboardTracking(false);
     // A date set from elsewhere (the calendar, F2, a reopened voucher) ends an entry.
     connect(field, &QDateEdit::dateChanged, this, [this] {
         if (!setting_) typing_ = false;
@@ -89,7 +89,15 @@ bool TypedDateEntry::eventFilter(QObject* watched, QEvent* event) {
             return false;
         case Qt::Key_Tab:
         case Qt::Key_Backtab:
-            return false;  // the focus moves, which ends the entry
+            // Tab leaves the field, as on every other field: the toolkit's field would walk its
+            // day, month and year instead, which an entry from the day on has no use for. The
+            // key goes to the field's parent, whose move of the focus starts from the field.
+            if (QWidget* parent = field_->parentWidget()) {
+                QKeyEvent moved(key->type(), key->key(), key->modifiers(), key->text());
+                QCoreApplication::sendEvent(parent, &moved);
+                return true;
+            }
+            return false;
         default:
             break;
     }
@@ -126,11 +134,9 @@ void TypedDateEntry::addSeparator() {
 }
 
 void TypedDateEntry::removeLast() {
-    if (parts_.last().isEmpty() && parts_.size() > 1) {
-        parts_.removeLast();
-    } else {
-        parts_.last().chop(1);
-    }
+    // The dash after a full day or month goes with the digit before it: "15-12-" gives "15-1".
+    if (parts_.last().isEmpty() && parts_.size() > 1) parts_.removeLast();
+    parts_.last().chop(1);
     if (parts_.size() == 1 && parts_.last().isEmpty()) {
         abandon();
         field_->selectAll();
@@ -139,16 +145,23 @@ void TypedDateEntry::removeLast() {
     showTyped();
 }
 
-void TypedDateEntry::showTyped() {
-    if (QLineEdit* edit = safe_line_edit(field_)) {
-        edit->setText(typedText());
-        edit->setCursorPosition(edit->text().size());
-    }
-}
+void TypedDateEntry::showTyped() { setShownText(typedText()); }
 
-void TypedDateEntry::showDate() {
-    if (QLineEdit* edit = safe_line_edit(field_))
-        edit->setText(field_->date().toString(field_->displayFormat()));
+void TypedDateEntry::showDate() { setShownText(field_->date().toString(field_->displayFormat())); }
+
+void TypedDateEntry::setShownText(const QString& text) {
+    QLineEdit* edit = safe_line_edit(field_);
+    if (!edit) return;
+    // Unseen by the field: its validator would read a half-typed text as its day, month and year
+    // and rewrite it (and keep what it read for the next text it is shown), and its watch on the
+    // caret would select a section.
+    const QSignalBlocker quiet(edit);
+    const QPointer<const QValidator> validator = edit->validator();
+    edit->setValidator(nullptr);
+    edit->setText(text);
+    edit->setValidator(validator);
+    edit->deselect();
+    edit->setCursorPosition(text.size());
 }
 
 void TypedDateEntry::abandon() {
@@ -158,7 +171,8 @@ void TypedDateEntry::abandon() {
 
 void TypedDateEntry::finish(bool focus_leaving) {
     typing_ = false;
-    const QString typed = typedText();
+    QString typed = typedText();
+    if (typed.endsWith(QLatin1Char('-'))) typed.chop(1);  // the dash the entry added itself
     if (parts_.size() == 1 && parts_.first().isEmpty()) {
         showDate();
         return;

@@ -39,6 +39,7 @@ private:
     // Drops the entry, the field showing its date again.
     void abandon();
     void showDate();
+    void setShownText(const QString& text);
 
     QPointer<QDateEdit> field_;
     QStringList parts_;  // day, month, year, as far as typed
