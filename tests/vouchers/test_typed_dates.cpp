@@ -257,3 +257,39 @@ TEST_F(TypedDateTest, AVoucherDatedMoreThanAYearAfterTodayIsRefusedAndNothingIsS
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(TypedDateTest, AJournalDatedMoreThanAYearAfterTodayIsRefusedAndNothingIsStored) {
+    struct Row {
+        const char* date;
+        bool stored;
+    };
+    const Row cases[] = {{"05-01-3102", false}, {"19-12-2027", false}, {"18-12-2027", true}};
+    Page journal = journalPage();
+    auto* page = qobject_cast<vouchers::JournalPage*>(journal.page);
+    for (const Row& row : cases) {
+        prompts.boxes.clear();
+        reach(journal, Way::EnterFromBefore);
+        typeKeys(QLatin1String(row.date));
+        page->journal_items = {{QStringLiteral("Dr"), QStringLiteral("Rent"), 100.0},
+                               {QStringLiteral("Cr"), QStringLiteral("Cash"), 100.0}};
+        page->save_journal(false);
+        const QString stored =
+            QDate::fromString(QLatin1String(row.date), QStringLiteral("dd-MM-yyyy"))
+                .toString(QStringLiteral("yyyy-MM-dd"));
+        EXPECT_EQ(
+            rows(QStringLiteral("SELECT date FROM journal_entries WHERE date = '%1'").arg(stored))
+                .size(),
+            row.stored ? 1 : 0)
+            << row.date;
+        if (row.stored) continue;
+        ASSERT_EQ(prompts.boxes.size(), 1u) << row.date;
+        EXPECT_EQ(prompts.boxes[0].text,
+                  QStringLiteral("The date %1 is more than a year after today (18-12-2026). "
+                                 "Please check the date.")
+                      .arg(QLatin1String(row.date)));
+    }
+}
+
+}  // namespace
