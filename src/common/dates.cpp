@@ -1,5 +1,7 @@
 #include "common/dates.h"
 
+#include <QRegularExpression>
+
 namespace zubo {
 
 const QStringList& knownDateFormats() {
@@ -56,6 +58,33 @@ QDate parseDate(const QString& text, const QStringList& formats) {
         if (date.isValid()) return date;
     }
     return {};
+}
+
+QDate readTypedDate(const QString& text) {
+    const QString t = text.trimmed();
+    QStringList parts;
+    if (t.size() == 8 && digitsAt(t, 0, 8) >= 0) {
+        parts = QStringList{t.mid(0, 2), t.mid(2, 2), t.mid(4, 4)};
+    } else {
+        static const QRegularExpression separator(QStringLiteral("[-/.]"));
+        parts = t.split(separator);
+    }
+    if (parts.size() != 3) return {};
+    const QString& d = parts[0];
+    const QString& m = parts[1];
+    const QString& y = parts[2];
+    if (d.isEmpty() || d.size() > 2 || m.isEmpty() || m.size() > 2 || y.size() != 4) return {};
+    const int day = digitsAt(d, 0, d.size());
+    const int month = digitsAt(m, 0, m.size());
+    const int year = digitsAt(y, 0, 4);
+    if (day < 0 || month < 0 || year < 0) return {};
+    // QDate refuses a day the month does not have; nothing is carried into the next month.
+    return QDate(year, month, day);
+}
+
+QString typedDateRefused(const QString& text, const QString& form) {
+    return QStringLiteral("\"%1\" is not a valid date. Please enter date in %2 format.")
+        .arg(text.trimmed(), form);
 }
 
 QString displayDate(const QDate& date) { return date.toString(kDisplayDateFormat); }

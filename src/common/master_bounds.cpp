@@ -18,7 +18,8 @@ std::optional<double> parse_opening_amount(const QString& text, bool plain) {
     return paise == 0.0 ? 0.0 : paise;
 }
 
-QString opening_amount_refused() {
+QString opening_amount_refused(const QString& amount) {
+    if (past_amount_bound(amount)) return amount_bound_refused(QStringLiteral("Opening Balance"));
     return QStringLiteral("Opening Balance must be a valid number.");
 }
 
@@ -41,8 +42,14 @@ QString stock_item_gst_refused() {
     return QStringLiteral("GST Rate must be one of 0%, 5%, 12%, 18% and 28%.");
 }
 
-QString stock_item_numbers_refused() {
+QString stock_item_numbers_refused(const QString& price, const QString& qty) {
+    if (past_amount_bound(price)) return amount_bound_refused(QStringLiteral("Purchase Price"));
+    if (past_amount_bound(qty)) return amount_bound_refused(QStringLiteral("Opening Quantity"));
     return QStringLiteral("Purchase Price and Opening Quantity must be valid numbers.");
+}
+
+Refusal name_required() {
+    return Refusal{QStringLiteral("Error"), QStringLiteral("Name is required")};
 }
 
 }  // namespace zubo

@@ -163,12 +163,33 @@ std::optional<double> parse_gst_rate(const QString& text) {
     return rate;
 }
 
-QString line_numbers_refused() {
+bool past_amount_bound(const QString& text) {
+    double value = 0.0;
+    return parseNumber(text, &value) && !within_amount_bound(value);
+}
+
+QString amount_bound_refused(const QString& what) {
+    return QStringLiteral("%1 must be at most %2.").arg(what, fixedGrouped(kMaxAmount));
+}
+
+QString line_numbers_refused(const QString& qty, const QString& rate) {
+    if (past_amount_bound(qty)) return amount_bound_refused(QStringLiteral("Quantity"));
+    if (past_amount_bound(rate)) return amount_bound_refused(QStringLiteral("Rate"));
+    double q = 0.0;
+    double r = 0.0;
+    if (parseNumber(qty, &q) && parseNumber(rate, &r) && !within_amount_bound(q * r))
+        return amount_bound_refused(QStringLiteral("Amount"));
     return QStringLiteral("Quantity and Rate must be valid numbers.");
 }
-QString line_amount_refused() { return QStringLiteral("Please enter a valid amount."); }
+QString line_amount_refused(const QString& amount) {
+    if (past_amount_bound(amount)) return amount_bound_refused(QStringLiteral("Amount"));
+    return QStringLiteral("Please enter a valid amount.");
+}
 QString gst_rate_refused() { return QStringLiteral("Please enter a valid GST rate."); }
-QString voucher_amount_refused() { return QStringLiteral("Amount must be a valid number."); }
+QString voucher_amount_refused(const QString& amount) {
+    if (past_amount_bound(amount)) return amount_bound_refused(QStringLiteral("Amount"));
+    return QStringLiteral("Amount must be a valid number.");
+}
 
 double parse_gst_rate_text(const QString& text) { return parse_gst_rate(text).value_or(-1.0); }
 

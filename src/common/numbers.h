@@ -65,12 +65,20 @@ std::optional<double> parse_line_number(const QString& text);
 // so every stored line text holds a rate its readers read back.
 std::optional<double> parse_gst_rate(const QString& text);
 
+// Whether the text reads as a number (parseNumber) whose size passes kMaxAmount: a figure the
+// books cannot keep, which is told by the bound, not as a text that is no number.
+bool past_amount_bound(const QString& text);
+// "{what} must be at most 1,000,000,000,000.00."
+QString amount_bound_refused(const QString& what);
+
 // What the voucher pages and the savers say of a value the two readers above refuse: a line's
-// quantity or rate, a ledger line's amount, a GST rate, a voucher's amount.
-QString line_numbers_refused();
-QString line_amount_refused();
+// quantity or rate, a ledger line's amount, a GST rate, a voucher's amount. Given the typed
+// texts, a number past the bound is named with the bound (a quantity and rate within it whose
+// product passes it, as the amount).
+QString line_numbers_refused(const QString& qty = QString(), const QString& rate = QString());
+QString line_amount_refused(const QString& amount = QString());
 QString gst_rate_refused();
-QString voucher_amount_refused();
+QString voucher_amount_refused(const QString& amount = QString());
 
 // The same for a rate read from a stock item or a line: a rate parse_gst_rate refuses gives -1,
 // which every caller refuses.

@@ -251,7 +251,11 @@ void AccountingPage::save_ledger() {
     try {
         const LedgerFormTexts form = create_fields.texts();
         const QString name = form.name.trimmed();
-        if (name.isEmpty()) return;
+        if (name.isEmpty()) {
+            const zubo::Refusal refusal = zubo::name_required();
+            prompts.warning(this, refusal.title, refusal.message);
+            return;
+        }
         // A duplicate is refused before the amount is looked at.
         if (area_.books().ledger_name_exists(name)) {
             prompts.warning(this, QStringLiteral("Duplicate Ledger"),
@@ -261,7 +265,8 @@ void AccountingPage::save_ledger() {
         const LedgerFromForm built = build_new_ledger(form);
         if (built.problem == LedgerFormProblem::UnreadableAmount) {
             // Nothing is saved; the amount is offered for correction.
-            prompts.warning(this, QStringLiteral("Invalid Input"), opening_amount_refused());
+            prompts.warning(this, QStringLiteral("Invalid Input"),
+                            opening_amount_refused(form.amount));
             opening_balance_amount->setFocus(Qt::OtherFocusReason);
             opening_balance_amount->selectAll();
             return;

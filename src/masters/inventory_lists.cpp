@@ -332,7 +332,11 @@ void InventoryPage::update_inventory_item() {
     const zubo::InventoryItemPtr old = area_.books().inventory_items[static_cast<std::size_t>(i)];
     const StockItemFormTexts form = edit_fields.texts();
     const QString name = form.name.trimmed();
-    if (name.isEmpty()) return;
+    if (name.isEmpty()) {
+        const zubo::Refusal refusal = zubo::name_required();
+        prompts.warning(this, refusal.title, refusal.message);
+        return;
+    }
     if (inventory_name_exists(area_.books().inventory_items, name, i)) {
         prompts.warning(this, QStringLiteral("Duplicate Item"),
                         QStringLiteral("Item '%1' already exists.").arg(name));

@@ -310,7 +310,11 @@ void InventoryPage::save_inventory_item() {
     ui::Prompts& prompts = ui::Prompts::instance();
     const StockItemFormTexts form = create_fields.texts();
     const QString name = form.name.trimmed();
-    if (name.isEmpty()) return;
+    if (name.isEmpty()) {
+        const zubo::Refusal refusal = zubo::name_required();
+        prompts.warning(this, refusal.title, refusal.message);
+        return;
+    }
     if (inventory_name_exists(area_.books().inventory_items, name)) {
         prompts.warning(this, QStringLiteral("Duplicate Item"),
                         QStringLiteral("Item '%1' already exists.").arg(name));

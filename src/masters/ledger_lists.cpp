@@ -406,7 +406,11 @@ void AccountingPage::update_ledger() {
         const int i = *current_edit_index;
         const LedgerFormTexts form = edit_fields.texts();
         const QString name = form.name.trimmed();
-        if (name.isEmpty()) return;
+        if (name.isEmpty()) {
+            const zubo::Refusal refusal = zubo::name_required();
+            prompts.warning(this, refusal.title, refusal.message);
+            return;
+        }
         if (area_.books().ledger_name_exists(name, i)) {
             prompts.warning(this, QStringLiteral("Duplicate Ledger"),
                             QStringLiteral("Ledger '%1' already exists.").arg(name));
@@ -419,7 +423,8 @@ void AccountingPage::update_ledger() {
         }
         const LedgerFromForm built = build_altered_ledger(form, *area_.books().ledgers[i]);
         if (built.problem == LedgerFormProblem::UnreadableAmount) {
-            prompts.warning(this, QStringLiteral("Invalid Input"), opening_amount_refused());
+            prompts.warning(this, QStringLiteral("Invalid Input"),
+                            opening_amount_refused(form.amount));
             edit_opening_balance_amount->setFocus(Qt::OtherFocusReason);
             edit_opening_balance_amount->selectAll();
             return;

@@ -226,7 +226,8 @@ void GenericLedgerCreationDialog::validate_and_accept() {
     ui::Prompts& prompts = ui::Prompts::instance();
     const QString name = name_input->text().trimmed();
     if (name.isEmpty()) {
-        prompts.warning(this, QStringLiteral("Error"), QStringLiteral("Name is required"));
+        const zubo::Refusal refusal = zubo::name_required();
+        prompts.warning(this, refusal.title, refusal.message);
         return;
     }
     if (dashboard_->books().ledger_name_exists(name)) {
@@ -250,7 +251,7 @@ void GenericLedgerCreationDialog::validate_and_accept() {
     form.gst_type = gst_type_combo->currentText();
     const LedgerFromForm built = build_new_ledger(form);
     if (built.problem == LedgerFormProblem::UnreadableAmount) {
-        prompts.warning(this, QStringLiteral("Error"), opening_amount_refused());
+        prompts.warning(this, QStringLiteral("Error"), opening_amount_refused(form.amount));
         return;
     }
     if (!built.record) return;

@@ -11,8 +11,6 @@ namespace masters {
 
 namespace {
 
-const QString kNumbersRefused = zubo::stock_item_numbers_refused();
-
 // Empty text passes; anything else must be a plain number within the books' bound.
 bool emptyOrNumber(const QString& text) {
     double value = 0.0;
@@ -72,7 +70,7 @@ StockItemFromForm build_stock_item(const StockItemFormTexts& form) {
         serials = *count;
     }
     if (!emptyOrPrice(price) || !emptyOrNumber(qty))
-        return refused(QStringLiteral("Error"), kNumbersRefused);
+        return refused(QStringLiteral("Error"), zubo::stock_item_numbers_refused(price, qty));
     const std::optional<QString> gst = listed_gst(form.gst);
     if (!gst) return refused(QStringLiteral("Error"), kGstRefused);
 
@@ -115,7 +113,7 @@ StockItemFromForm build_quick_stock_item(const std::vector<zubo::InventoryItemPt
     if (!zubo::parseNumber(price, &priceValue) || !zubo::parseNumber(qty, &qtyValue) ||
         !zubo::within_amount_bound(priceValue) || !zubo::within_amount_bound(qtyValue) ||
         priceValue < 0.0)
-        return refused(QStringLiteral("Error"), kNumbersRefused);
+        return refused(QStringLiteral("Error"), zubo::stock_item_numbers_refused(price, qty));
 
     long long serials = 0;
     if (form.track_serials) {

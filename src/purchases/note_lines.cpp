@@ -291,7 +291,8 @@ void NotePage::commit_edit(int index, QPointer<QComboBox> combo, QPointer<QLineE
     const std::optional<zubo::NoteLineRecord> line =
         zubo::make_note_line(*item, qty->text(), rate->text());
     if (!line) {
-        prompts.warning(this, QStringLiteral("Invalid Input"), zubo::line_numbers_refused());
+        prompts.warning(this, QStringLiteral("Invalid Input"),
+                        zubo::line_numbers_refused(qty->text(), rate->text()));
         return;
     }
     note_items[index] = *line;

@@ -378,7 +378,7 @@ void PurchaseVoucherWidget::commit_inline_edit(int index, QPointer<QComboBox> co
                                       qty->text().trimmed(), rate->text().trimmed());
     if (!line) {
         ui::Prompts::instance().warning(this, QStringLiteral("Invalid Input"),
-                                        zubo::line_numbers_refused());
+                                        zubo::line_numbers_refused(qty->text(), rate->text()));
         return;
     }
     purchase_items[index] = *line;

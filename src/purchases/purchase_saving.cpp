@@ -12,6 +12,7 @@ bool save_purchase_entry(QWidget* page, zubo::Books& books, zubo::PurchaseDraft&
     ui::VoucherSaveSteps steps;
     steps.number = number;
     steps.check = [&] { return zubo::check_purchase(books, draft); };
+    steps.date = draft.date;
     // A bill is one per number, whatever its supplier: the stored bill of another supplier is
     // named, and replaced only when the operator says so.
     steps.replacing = [&] {
@@ -57,6 +58,7 @@ bool save_note_entry(QWidget* page, zubo::Books& books, zubo::NoteKind kind,
     ui::VoucherSaveSteps steps;
     steps.number = draft.note_no.trimmed();
     steps.check = [&] { return zubo::check_note(books, kind, draft); };
+    steps.date = draft.date;
     steps.replacing = [&] {
         return zubo::replace_question(books,
                                       kind == zubo::NoteKind::Debit ? zubo::VoucherKind::DebitNote

@@ -3,6 +3,8 @@
 #include <QRegularExpression>
 #include <QStringList>
 
+#include "common/dates.h"
+
 namespace zubo::reports {
 
 const std::vector<DatePreset>& date_presets() {
@@ -66,21 +68,18 @@ QString custom_period_label() {
 
 namespace {
 
-// A date of the first form that reads, else of the second. Years before 100 are refused: the
-// page's date fields cannot hold them, and no books go back that far.
-QDate readDate(const QString& text, const QString& first, const QString& second) {
-    QDate date = QDate::fromString(text, first);
-    if (!date.isValid()) date = QDate::fromString(text, second);
+// A date read as a typed date field reads it. Years before 100 are refused: the page's date
+// fields cannot hold them, and no books go back that far.
+QDate readDate(const QString& text) {
+    const QDate date = readTypedDate(text);
     if (date.isValid() && date.year() < 100) return QDate();
     return date;
 }
 
 struct Form {
     QRegularExpression pattern;
-    QString short_format;
-    QString long_format;
     QString pattern_message;
-    QString date_message;
+    QString date_form;  // as the refusal of a date names it
 };
 
 PeriodReading readPeriod(const QString& text, const Form& form) {
@@ -91,11 +90,11 @@ PeriodReading readPeriod(const QString& text, const Form& form) {
         reading.message = form.pattern_message;
         return reading;
     }
-    const QDate from = readDate(m.captured(1), form.short_format, form.long_format);
-    const QDate to = readDate(m.captured(2), form.short_format, form.long_format);
+    const QDate from = readDate(m.captured(1));
+    const QDate to = readDate(m.captured(2));
     if (!from.isValid() || !to.isValid()) {
         reading.title = QStringLiteral("Invalid Date");
-        reading.message = form.date_message;
+        reading.message = typedDateRefused(m.captured(from.isValid() ? 2 : 1), form.date_form);
         return reading;
     }
     if (from > to) {
@@ -113,9 +112,7 @@ PeriodReading read_typed_period(const QString& text) {
     static const Form kForm{
         QRegularExpression(
             QStringLiteral("^(\\d{1,2}-\\d{1,2}-\\d{2,4})\\s*-\\s*(\\d{1,2}-\\d{1,2}-\\d{2,4})$")),
-        QStringLiteral("d-M-yyyy"), QStringLiteral("dd-MM-yyyy"),
-        QStringLiteral("Use format: dd-mm-yyyy - dd-mm-yyyy"),
-        QStringLiteral("One or both dates could not be read. Check the day, month and year.")};
+        QStringLiteral("Use format: dd-mm-yyyy - dd-mm-yyyy"), QStringLiteral("DD-MM-YYYY")};
     return readPeriod(text, kForm);
 }
 
@@ -123,9 +120,8 @@ PeriodReading read_custom_period(const QString& text) {
     static const Form kForm{
         QRegularExpression(
             QStringLiteral("^(\\d{1,2}/\\d{1,2}/\\d{2,4})\\s*-\\s*(\\d{1,2}/\\d{1,2}/\\d{2,4})$")),
-        QStringLiteral("d/M/yyyy"), QStringLiteral("dd/MM/yyyy"),
         QStringLiteral("Please enter in format: dd/mm/yyyy - dd/mm/yyyy"),
-        QStringLiteral("Could not parse one or both dates. Use dd/mm/yyyy.")};
+        QStringLiteral("DD/MM/YYYY")};
     return readPeriod(text, kForm);
 }
 

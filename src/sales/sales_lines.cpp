@@ -293,7 +293,7 @@ bool SalesVoucherWidget::_append_sale_item(const QString& item_text, const QVari
     if (!qty || !rate || !zubo::within_amount_bound(*qty * *rate)) {
         if (warn)
             ui::Prompts::instance().warning(this, QStringLiteral("Invalid Input"),
-                                            zubo::line_numbers_refused());
+                                            zubo::line_numbers_refused(qty_txt, rate_txt));
         return false;
     }
     const zubo::SaleLineRecord line = zubo::make_sale_item_line(*item, *qty, *rate);
@@ -322,7 +322,7 @@ bool SalesVoucherWidget::add_sale_ledger_entry() {
     const std::optional<double> amount = zubo::parse_line_number(ledger_amount->text());
     if (!amount) {
         ui::Prompts::instance().warning(this, QStringLiteral("Invalid Ledger Entry"),
-                                        zubo::line_amount_refused());
+                                        zubo::line_amount_refused(ledger_amount->text()));
         return false;
     }
     const double gst = _parse_gst_rate_text(ledger_gst ? ledger_gst->currentText() : QString());
@@ -439,7 +439,7 @@ void SalesVoucherWidget::commit_inline_edit(int index, QPointer<QComboBox> combo
     const std::optional<double> r = zubo::parse_line_number(rate->text());
     if (!q || !r || !zubo::within_amount_bound(*q * *r)) {
         ui::Prompts::instance().warning(this, QStringLiteral("Invalid Input"),
-                                        zubo::line_numbers_refused());
+                                        zubo::line_numbers_refused(qty->text(), rate->text()));
         return;
     }
     const zubo::SaleLineRecord line = zubo::make_sale_item_line(*item, *q, *r);

@@ -64,7 +64,6 @@ void SalesVoucherWidget::generate_pdf(const QString& invoice_no_text,
 }
 
 void SalesVoucherWidget::save_sales(bool print_pdf, bool confirm) {
-    if (sales_items.empty()) return;
     zubo::Books& books = dashboard->books();
 
     zubo::SaleDraft draft;
@@ -77,6 +76,7 @@ void SalesVoucherWidget::save_sales(bool print_pdf, bool confirm) {
     draft.narration = sales_narration ? sales_narration->text().trimmed() : QString();
     draft.auto_round_off = round_off_checkbox && round_off_checkbox->isChecked();
     draft.reopened_no = reopened_no_;
+    draft.lines = sales_items;  // taken again after the serials are chosen
 
     zubo::SalePtr stored;
     ui::VoucherSaveSteps steps;
@@ -85,6 +85,7 @@ void SalesVoucherWidget::save_sales(bool print_pdf, bool confirm) {
         if (auto refusal = zubo::check_sale_header(books, draft)) return refusal;
         return zubo::check_sale_items(books, sales_items);
     };
+    steps.date = draft.date;
     steps.replacing = [&] {
         return zubo::replace_question(books, zubo::VoucherKind::Sales, draft.invoice_no,
                                       draft.reopened_no);

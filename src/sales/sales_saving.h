@@ -77,7 +77,7 @@ using SaleRefusal = Refusal;
 // The customer text up to " (Bal:", trimmed.
 QString sale_customer_name(const QString& customer_text);
 
-// The number and, for a credit sale, a customer that resolves to a ledger.
+// The number, at least one line and, for a credit sale, a customer that resolves to a ledger.
 std::optional<SaleRefusal> check_sale_header(const Books& books, const SaleDraft& draft);
 // A tracked item's line must have a whole quantity ("Serial Tracking").
 std::optional<SaleRefusal> check_tracked_quantity(const SaleLineRecord& line);

@@ -23,6 +23,7 @@
 #include "common/errors.h"
 #include "common/heap.h"
 #include "common/logging.h"
+#include "common/voucher_date.h"
 #include "shell/dashboard_widget.h"
 #include "shell/hover_menus.h"
 #include "shell/shell_keys.h"
@@ -617,11 +618,16 @@ void MainShell::prompt_voucher_date_change(QDateEdit* field, const QString& labe
     if (!answer) return;
     const QString text = answer->trimmed();
     if (text.isEmpty()) return;
-    const QDate date =
-        zubo::parseDate(text, {QStringLiteral("d-M-yyyy"), QStringLiteral("dd-MM-yyyy")});
+    // Read as a date typed into the field is, and a voucher date past the bound is refused
+    // here already rather than at the save.
+    const QDate date = zubo::readTypedDate(text);
     if (!date.isValid()) {
         ui::Prompts::instance().warning(&area_, QStringLiteral("Invalid Date"),
-                                        QStringLiteral("Please enter date in DD-MM-YYYY format."));
+                                        zubo::typedDateRefused(text));
+        return;
+    }
+    if (const std::optional<zubo::Refusal> refusal = zubo::voucher_date_refusal(date)) {
+        ui::Prompts::instance().warning(&area_, refusal->title, refusal->message);
         return;
     }
     field->setDate(date);

@@ -20,6 +20,7 @@
 #include "common/document_errors.h"
 #include "common/errors.h"
 #include "common/logging.h"
+#include "ui/date_field.h"
 #include "ui/file_opener.h"
 #include "ui/prompts.h"
 
@@ -103,7 +104,9 @@ QString format_display_date(const QVariant& value) {
 }
 
 QDateEdit* configure_date_edit(QDateEdit* date_edit) {
-    if (date_edit) date_edit->setDisplayFormat(APP_DATE_DISPLAY_FORMAT);
+    if (!date_edit) return date_edit;
+    date_edit->setDisplayFormat(APP_DATE_DISPLAY_FORMAT);
+    install_typed_date_entry(date_edit);
     return date_edit;
 }
 

@@ -8,6 +8,7 @@
 #include "common/document_errors.h"
 #include "common/errors.h"
 #include "common/logging.h"
+#include "common/voucher_date.h"
 #include "store/database.h"
 #include "store/open_failure.h"
 #include "store/replacement.h"
@@ -70,6 +71,12 @@ bool save_voucher(QWidget* page, SaveKind kind, const VoucherSaveSteps& steps, b
     // Nothing is asked or changed before the voucher is complete.
     if (steps.check) {
         if (const std::optional<zubo::Refusal> refusal = steps.check()) {
+            refuse(*refusal);
+            return false;
+        }
+    }
+    if (steps.date) {
+        if (const std::optional<zubo::Refusal> refusal = zubo::voucher_date_refusal(*steps.date)) {
             refuse(*refusal);
             return false;
         }

@@ -7,6 +7,7 @@
 // one row of the table in voucher_save.cpp; what they do is the steps the page passes.
 #pragma once
 
+#include <QDate>
 #include <QString>
 #include <functional>
 #include <optional>
@@ -57,7 +58,10 @@ struct SaveStep {
 using WriteOutcome = std::variant<zubo::Refusal, QString>;
 
 struct VoucherSaveSteps {
-    QString number;                                       // as entered, for the log
+    QString number;  // as entered, for the log
+    // The voucher's date, refused with the kind's checks when it lies more than a year after
+    // today (zubo::voucher_date_refusal).
+    std::optional<QDate> date;
     std::function<std::optional<zubo::Refusal>()> check;  // before the accept dialog
     // Before the save replaces a stored voucher, the question naming it ("Sales invoice INV-001
     // of Patil Stores, Rs. 2100.00, is already stored. Replace it?", zubo::replace_question);

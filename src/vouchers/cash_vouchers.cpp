@@ -63,7 +63,8 @@ std::optional<Refusal> check_cash_voucher(const Books& books, CashVoucherKind ki
     const QString amount = draft.amount_text.trimmed();
     if (amount.isEmpty()) return Refusal{error, QStringLiteral("Please enter Amount.")};
     double value = 0.0;
-    if (!parseNumber(amount, &value)) return Refusal{error, voucher_amount_refused()};
+    if (!parseNumber(amount, &value) || !within_amount_bound(value))
+        return Refusal{error, voucher_amount_refused(amount)};
     // Both sides must be ledgers: a side that names none would leave the voucher one-sided.
     for (const QString* text : {&draft.party_text, &draft.side_text}) {
         if (!books.resolve_ledger_from_combo_text(text->trimmed())) {

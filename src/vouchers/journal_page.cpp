@@ -65,7 +65,9 @@ zubo::LedgerPtr chosenLedger(ui::WorkArea& area, const QComboBox* combo) {
 
 // A finite number typed into an amount field.
 bool readAmount(const QLineEdit* field, double* value) {
-    return field && zubo::parseNumber(field->text().trimmed(), value) && std::isfinite(*value);
+    // A figure past the books' bound is refused here, with the bound, not at the save.
+    return field && zubo::parseNumber(field->text().trimmed(), value) &&
+           zubo::within_amount_bound(*value);
 }
 
 QComboBox* sideCombo(const QString& type, bool editing) {
@@ -563,7 +565,7 @@ void JournalPage::add_line_from_entry_row() {
         type == QLatin1String("Dr") ? journal_inline_debit.data() : journal_inline_credit.data();
     double amount = 0.0;
     if (!readAmount(field, &amount)) {
-        prompts.warning(this, QStringLiteral("Error"), zubo::line_amount_refused());
+        prompts.warning(this, QStringLiteral("Error"), zubo::line_amount_refused(field->text()));
         focus_selected(field);
         return;
     }
@@ -675,9 +677,13 @@ void JournalPage::commit_edit_row(int index, QPointer<QComboBox> side, QPointer<
     }
     const QString type = zubo::journal_side(side->currentText());
     double amount = 0.0;
-    if (!readAmount(type == QLatin1String("Dr") ? debit.data() : credit.data(), &amount)) {
+    QLineEdit* amountField = type == QLatin1String("Dr") ? debit.data() : credit.data();
+    if (!readAmount(amountField, &amount)) {
+        const QString typed = amountField ? amountField->text() : QString();
         prompts.warning(this, QStringLiteral("Invalid Amount"),
-                        QStringLiteral("Please enter a valid number."));
+                        zubo::past_amount_bound(typed)
+                            ? zubo::amount_bound_refused(QStringLiteral("Amount"))
+                            : QStringLiteral("Please enter a valid number."));
         return;
     }
     if (amount <= 0.0) {

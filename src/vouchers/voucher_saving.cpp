@@ -22,6 +22,7 @@ std::optional<QString> save_cash_voucher_entry(
     zubo::SavedCashVoucher saved;
     ui::VoucherSaveSteps steps;
     steps.check = [&] { return zubo::check_cash_voucher(books, kind, draft); };
+    steps.date = draft.date;
     // The number is worked out inside the write, and a stored one is refused there.
     steps.write = [&]() -> ui::WriteOutcome {
         zubo::CashVoucherOutcome outcome = zubo::save_cash_voucher(books, kind, draft);
@@ -50,6 +51,7 @@ std::optional<QString> save_journal_entry(QWidget* page, zubo::Books& books,
         if (auto refusal = zubo::check_journal(draft.lines)) return refusal;
         return zubo::check_journal_ledgers(books, draft.lines);
     };
+    steps.date = draft.date;
     // With Auto on the next number is free by its making; a typed one may be stored.
     steps.replacing = [&] {
         return zubo::replace_question(books, zubo::VoucherKind::Journal,
@@ -74,6 +76,7 @@ std::optional<QString> save_stock_journal_entry(QWidget* page, zubo::Books& book
         if (auto refusal = zubo::check_stock_journal(draft)) return refusal;
         return zubo::check_stock_journal_items(books, draft);
     };
+    steps.date = draft.date;
     steps.replacing = [&] {
         return zubo::replace_question(books, zubo::VoucherKind::StockJournal,
                                       zubo::stock_journal_save_number(books, draft),

@@ -332,7 +332,12 @@ TEST_F(AccountingPageTest, DuplicateNamesAndUnreadableAmountsSaveNothingAndSayWh
          "12a",
          {"Invalid Input"},
          "Opening Balance must be a valid number."},
-        {"empty name", "   ", "100", {}, ""},
+        {"past the bound, told by it",
+         "Chopra Mills",
+         "1000000000000.01",
+         {"Invalid Input"},
+         "Opening Balance must be at most 1,000,000,000,000.00."},
+        {"empty name", "   ", "100", {"Error"}, "Name is required"},
     };
     for (const auto& c : cases) {
         prompts.boxes.clear();
@@ -436,6 +441,24 @@ TEST_F(AccountingPageTest, AmendLoadsByKeyboardAltersTheOpeningAndMovesTheRunnin
     EXPECT_EQ(editGroup()->currentText(), QStringLiteral("Cash-in-Hand"));
     EXPECT_EQ(editAmount()->text(), QStringLiteral("100.00"));
     EXPECT_TRUE(updateButton()->isEnabled());
+
+    // An emptied name is refused with its message, and nothing changes.
+    editName()->setText(QStringLiteral("  "));
+    updateButton()->click();
+    ASSERT_EQ(boxTitles(), QStringList{"Error"});
+    EXPECT_EQ(prompts.boxes[0].text, QStringLiteral("Name is required"));
+    EXPECT_TRUE(stored(QStringLiteral("Petty Cash")));
+    prompts.boxes.clear();
+    // So is an opening past the books' bound, told by the bound.
+    editName()->setText(QStringLiteral("Petty Cash"));
+    editAmount()->setText(QStringLiteral("5e12"));
+    updateButton()->click();
+    ASSERT_EQ(boxTitles(), QStringList{"Invalid Input"});
+    EXPECT_EQ(prompts.boxes[0].text,
+              QStringLiteral("Opening Balance must be at most 1,000,000,000,000.00."));
+    EXPECT_DOUBLE_EQ(stored(QStringLiteral("Petty Cash"))->opening_amount.toDouble(), 100.0);
+    prompts.boxes.clear();
+    editAmount()->setText(QStringLiteral("100.00"));
 
     // Renaming to another ledger's name in other case is a duplicate.
     editName()->setText(QStringLiteral("cash"));

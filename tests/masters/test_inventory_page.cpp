@@ -197,7 +197,9 @@ TEST_F(InventoryPageTest, TheCreateFormRefusesWithItsMessagesAndKeepsItsContents
         const char* title;  // nullptr: no box at all
         const char* text;
     } cases[] = {
-        {"blank name", "   ", "5", "1", false, nullptr, nullptr},
+        {"blank name", "   ", "5", "1", false, "Error", "Name is required"},
+        {"a price past the bound", "Ink", "2e12", "1", false, "Error",
+         "Purchase Price must be at most 1,000,000,000,000.00."},
         {"same name other case and blanks", "  pEN ", "5", "1", false, "Duplicate Item",
          "Item 'pEN' already exists."},
         {"fractional tracked", "Phone", "5", "1.5", true, "Serial Tracking",
@@ -325,8 +327,14 @@ TEST_F(InventoryPageTest, RenamingCarriesTheNameIntoStoredLinesOfThatItemOnly) {
     key(Qt::Key_Return);
     EXPECT_TRUE(prompts.boxes.empty());
 
-    // The other item's name is refused, its own in another case is allowed.
+    // The other item's name is refused, its own in another case is allowed; an emptied name is
+    // refused with its message.
     load(QStringLiteral("Blue Pen"));
+    editForm().name->setText(QStringLiteral("   "));
+    page->update_inventory_item();
+    ASSERT_EQ(boxTitles(), QStringList{"Error"});
+    EXPECT_EQ(prompts.boxes[0].text, QStringLiteral("Name is required"));
+    prompts.boxes.clear();
     editForm().name->setText(QStringLiteral(" $1 GEL PEN"));
     page->update_inventory_item();
     EXPECT_EQ(boxTitles(), QStringList{"Duplicate Item"});

@@ -138,10 +138,17 @@ TEST(StockItemRules, TheMastersFormRefusesUnreadableNumbersAndFractionalTrackedS
         ASSERT_TRUE(out.refusal) << c.what;
         EXPECT_FALSE(out.record) << c.what;
         EXPECT_EQ(out.refusal->title, QString::fromUtf8(c.title)) << c.what;
+        const std::string what = c.what;
+        const char* boundMessage =
+            what == "a price beyond one lakh crore"
+                ? "Purchase Price must be at most 1,000,000,000,000.00."
+            : what == "a quantity beyond one lakh crore"
+                ? "Opening Quantity must be at most 1,000,000,000,000.00."
+                : "Purchase Price and Opening Quantity must be valid numbers.";
         EXPECT_EQ(out.refusal->message,
                   QString::fromUtf8(
                       c.title == std::string("Error")
-                          ? "Purchase Price and Opening Quantity must be valid numbers."
+                          ? boundMessage
                           : "Opening quantity must be a whole number for serial-tracked items."))
             << c.what;
     }

@@ -321,10 +321,15 @@ TEST_F(SalesPageTest, TheEntryRowKeepsItsDropDownAcrossRedrawsAndRefillsItWhenTh
 }
 
 TEST_F(SalesPageTest, TheEntryRowRefusesWhatItCannotTakeSaysWhyAndKeepsWhatWasTyped) {
-    const QString refused =
+    const QString refusedUnreadable =
         QStringLiteral("Invalid Input / Quantity and Rate must be valid numbers.");
     const char* quantities[] = {"", "abc", "-5", "1e20", "nan"};
     for (const char* qty : quantities) {
+        // A number past the books' bound is told by the bound.
+        const QString refused =
+            qty == std::string("1e20")
+                ? QStringLiteral("Invalid Input / Quantity must be at most 1,000,000,000,000.00.")
+                : refusedUnreadable;
         prompts.boxes.clear();
         enterItemRow();
         type(QStringLiteral("pen"));
@@ -590,6 +595,16 @@ TEST_F(SalesPageTest, LedgerLinesComeFromTheWithoutItemRow) {
     EXPECT_EQ(
         boxes(),
         QStringList{"Ledger Entry / Please delete and re-add ledger entries to change them."});
+}
+
+TEST_F(SalesPageTest, YOnAnInvoiceWithNoLineSaysSoAndStoresNothing) {
+    chooseCustomer(QStringLiteral("rame"));
+    key(Qt::Key_Return);  // End of List
+    ASSERT_EQ(focused(), sales_narration());
+    key(Qt::Key_Return);  // the accept dialog, answered Yes
+    EXPECT_EQ(prompts.acceptAsked, 1);
+    EXPECT_EQ(boxes(), QStringList{"Input Error / Please add at least one item."});
+    EXPECT_TRUE(storedSales().isEmpty());
 }
 
 TEST_F(SalesPageTest, EnterOnTheNarrationAsksTheAcceptDialogThenSavesAndResetsForTheNext) {

@@ -188,16 +188,25 @@ TEST_F(ShellKeysTest, F2AsksForTheVoucherDateOnVoucherPagesOnly) {
         const char* what;
         std::optional<QString> answer;
         QDate expected;
-        bool warned;
+        const char* warning;  // the box's text; none when no box is shown
     };
     const QDate start(2026, 1, 15);
     const Row rows[] = {
-        {"d-M-yyyy is read", QStringLiteral("5-4-2026"), QDate(2026, 4, 5), false},
-        {"dd-MM-yyyy is read, trimmed", QStringLiteral(" 05-04-2026 "), QDate(2026, 4, 5), false},
-        {"yyyy-MM-dd is refused", QStringLiteral("2026-04-05"), start, true},
-        {"an empty answer changes nothing", QStringLiteral("   "), start, false},
-        {"cancel changes nothing", std::nullopt, start, false},
+        {"d-M-yyyy is read", QStringLiteral("5-4-2026"), QDate(2026, 4, 5), nullptr},
+        {"dd-MM-yyyy is read, trimmed", QStringLiteral(" 05-04-2026 "), QDate(2026, 4, 5), nullptr},
+        {"the eight digits are read", QStringLiteral("31032026"), QDate(2026, 3, 31), nullptr},
+        {"yyyy-MM-dd is refused", QStringLiteral("2026-04-05"), start,
+         "\"2026-04-05\" is not a valid date. Please enter date in DD-MM-YYYY format."},
+        {"an impossible date is refused, never another", QStringLiteral("31-02-2026"), start,
+         "\"31-02-2026\" is not a valid date. Please enter date in DD-MM-YYYY format."},
+        {"a year after today is taken", QStringLiteral("15-01-2027"), QDate(2027, 1, 15), nullptr},
+        {"a date past a year after today is refused", QStringLiteral("05-01-3102"), start,
+         "The date 05-01-3102 is more than a year after today (15-01-2026). Please check the "
+         "date."},
+        {"an empty answer changes nothing", QStringLiteral("   "), start, nullptr},
+        {"cancel changes nothing", std::nullopt, start, nullptr},
     };
+    timing.setToday(start);
     goTo(3);
     for (const Row& row : rows) {
         pages[3].date->setDate(start);
@@ -212,12 +221,11 @@ TEST_F(ShellKeysTest, F2AsksForTheVoucherDateOnVoucherPagesOnly) {
             QStringLiteral("Change Date|Enter Receipt Date in format:\nDD-MM-YYYY|15-01-2026"))
             << row.what;
         EXPECT_EQ(pages[3].date->date(), row.expected) << row.what;
-        if (row.warned) {
+        if (row.warning) {
             ASSERT_EQ(prompts.boxes.size(), 1u) << row.what;
             EXPECT_EQ(prompts.boxes[0].kind, ui::BoxKind::Warning);
             EXPECT_EQ(prompts.boxes[0].title, QStringLiteral("Invalid Date"));
-            EXPECT_EQ(prompts.boxes[0].text,
-                      QStringLiteral("Please enter date in DD-MM-YYYY format."));
+            EXPECT_EQ(prompts.boxes[0].text, QString::fromUtf8(row.warning)) << row.what;
         } else {
             EXPECT_TRUE(prompts.boxes.empty()) << row.what;
         }

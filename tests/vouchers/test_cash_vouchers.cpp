@@ -57,6 +57,8 @@ TEST_F(CashVoucherTest, AmountsAndSidesAreCheckedInOrder) {
         {"currency sign", "Ravi Traders", "Rs 1500", "Amount must be a valid number."},
         {"not a number", "Ravi Traders", "nan", "Amount must be a valid number."},
         {"infinite", "Ravi Traders", "inf", "Amount must be a valid number."},
+        {"past the bound, told by it", "Ravi Traders", "1000000000000.5",
+         "Amount must be at most 1,000,000,000,000.00."},
         {"whole", "Ravi Traders", "1500", nullptr},
         {"fraction", "Ravi Traders", "1500.5", nullptr},
         {"exponent", "Ravi Traders", "1e3", nullptr},

@@ -1,0 +1,295 @@
+// Typing a date into a voucher page's date field, on a live work area with real keys: however
+// the field is reached, the digits typed in the order the date is shown fill it from the day on;
+// a text that is no date is refused with a box naming it and the field keeps its date; a voucher
+// dated more than a year after today is refused at the save with nothing stored.
+#include <gtest/gtest.h>
+
+#include <QDateEdit>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include "sales/sales_page.h"
+#include "shell/page_table.h"
+#include "support/page_widgets.h"
+#include "support/qstring_printing.h"
+#include "support/voucher_page_fixture.h"
+#include "vouchers/journal_page.h"
+
+namespace {
+
+using testing_support::widget;
+
+// The ways into a date field an operator takes.
+enum class Way { EnterFromBefore, BackspaceFromAfter, Tab, ShiftTab, Click, ClickAndCtrlA };
+
+const char* wayName(Way way) {
+    switch (way) {
+        case Way::EnterFromBefore:
+            return "Enter from the field before";
+        case Way::BackspaceFromAfter:
+            return "Backspace from the field after";
+        case Way::Tab:
+            return "Tab";
+        case Way::ShiftTab:
+            return "Shift+Tab";
+        case Way::Click:
+            return "a click on the year";
+        case Way::ClickAndCtrlA:
+            return "a click and Ctrl+A";
+    }
+    return "";
+}
+
+class TypedDateTest : public testing_support::VoucherEntryPageTest {
+protected:
+    void SetUp() override {
+        VoucherEntryPageTest::SetUp();
+        if (HasFatalFailure()) return;
+        timing.setToday(kToday);
+        addLedger(QStringLiteral("Ramesh"), QStringLiteral("Sundry Debtors"));
+        addLedger(QStringLiteral("Rent"), QStringLiteral("Indirect Expenses"));
+        addItem(QStringLiteral("Pen"), QStringLiteral("50"), QStringLiteral("10"));
+    }
+
+    // A page with its date field and the fields Enter and Backspace come to it from.
+    struct Page {
+        QWidget* page = nullptr;
+        QDateEdit* date = nullptr;
+        std::function<void()> focusBefore;  // Enter from there reaches the date
+        std::function<void()> focusAfter;   // Backspace from there reaches the date
+    };
+    Page salesPage() {
+        auto* sales = show<sales::SalesVoucherWidget>(shell::SalesPage);
+        Page p;
+        p.page = sales;
+        p.date = widget<QDateEdit>(sales, QStringLiteral("sales_date"));
+        QPushButton* savePrint = nullptr;
+        for (QPushButton* b : sales->findChildren<QPushButton*>())
+            if (b->text().contains(QStringLiteral("PRINT"))) savePrint = b;
+        p.focusBefore = [savePrint] { savePrint->setFocus(Qt::OtherFocusReason); };
+        QWidget* autoBox = widget<QWidget>(sales, QStringLiteral("invoice_auto_checkbox"));
+        p.focusAfter = [autoBox] { autoBox->setFocus(Qt::OtherFocusReason); };
+        return p;
+    }
+    Page journalPage() {
+        auto* journal = show<vouchers::JournalPage>(shell::JournalPage);
+        Page p;
+        p.page = journal;
+        p.date = widget<QDateEdit>(journal, QStringLiteral("journal_date"));
+        QWidget* number = widget<QWidget>(journal, QStringLiteral("journal_voucher_no"));
+        p.focusBefore = [number] { number->setFocus(Qt::OtherFocusReason); };
+        // Backspace at the start of the entry row's Dr/Cr field, with no line above it.
+        auto* side = widget<QComboBox>(journal, QStringLiteral("journal_inline_side_combo"));
+        p.focusAfter = [side] {
+            side->setFocus(Qt::OtherFocusReason);
+            side->lineEdit()->selectAll();
+        };
+        return p;
+    }
+
+    void reach(const Page& p, Way way) {
+        QDateEdit* date = p.date;
+        switch (way) {
+            case Way::EnterFromBefore:
+                p.focusBefore();
+                settle(10);
+                key(Qt::Key_Return);
+                break;
+            case Way::BackspaceFromAfter:
+                p.focusAfter();
+                settle(10);
+                key(Qt::Key_Backspace);
+                break;
+            case Way::Tab:
+                date->setFocus(Qt::OtherFocusReason);
+                key(Qt::Key_Backtab, Qt::ShiftModifier);
+                ASSERT_NE(focused(), date);
+                key(Qt::Key_Tab);
+                break;
+            case Way::ShiftTab:
+                date->setFocus(Qt::OtherFocusReason);
+                key(Qt::Key_Tab);
+                ASSERT_NE(focused(), date);
+                key(Qt::Key_Backtab, Qt::ShiftModifier);
+                break;
+            case Way::Click:
+            case Way::ClickAndCtrlA: {
+                p.focusBefore();
+                settle(10);
+                QLineEdit* edit = date->findChild<QLineEdit*>();
+                // On the year, where the toolkit's own field would type into the year.
+                QTest::mouseClick(edit, Qt::LeftButton, {},
+                                  QPoint(edit->width() - 8, edit->height() / 2));
+                settle(10);
+                if (way == Way::ClickAndCtrlA) key(Qt::Key_A, Qt::ControlModifier);
+                break;
+            }
+        }
+        ASSERT_EQ(focused(), date) << wayName(way);
+    }
+    void typeKeys(const QString& keys) {
+        for (const QChar c : keys) {
+            if (c == QLatin1Char('<')) {
+                QTest::keyClick(area->windowHandle(), Qt::Key_Backspace);
+            } else {
+                QTest::keyClick(area->windowHandle(), c.toLatin1());
+            }
+        }
+        settle(100);
+    }
+
+    // What the typed keys make of a field that held kStart, for every way in.
+    void checkTypedDates(const Page& p) {
+        struct Row {
+            const char* keys;   // "<" is Backspace
+            QDate expected;     // kStart: refused
+            const char* named;  // what the refusal names
+        };
+        const Row rows[] = {
+            {"15-11-2026", QDate(2026, 11, 15), nullptr},
+            {"15112026", QDate(2026, 11, 15), nullptr},
+            {"31-03-2026", QDate(2026, 3, 31), nullptr},
+            {"5-4-2026", QDate(2026, 4, 5), nullptr},
+            {"05/04/2026", QDate(2026, 4, 5), nullptr},
+            {"15-12<<11-2026", QDate(2026, 11, 15), nullptr},
+            {"31-02-2026", kStart, "31-02-2026"},
+            {"31022026", kStart, "31-02-2026"},
+            {"29-02-2026", kStart, "29-02-2026"},
+            {"00-05-2026", kStart, "00-05-2026"},
+        };
+        for (const Way way : {Way::EnterFromBefore, Way::BackspaceFromAfter, Way::Tab,
+                              Way::ShiftTab, Way::Click, Way::ClickAndCtrlA}) {
+            for (const Row& row : rows) {
+                const std::string what = std::string(wayName(way)) + ", typed " + row.keys;
+                p.date->setDate(kStart);
+                prompts.boxes.clear();
+                reach(p, way);
+                if (HasFatalFailure()) return;
+                typeKeys(QLatin1String(row.keys));
+                EXPECT_EQ(p.date->date(), row.expected) << what;
+                EXPECT_EQ(p.date->findChild<QLineEdit*>()->text(),
+                          row.expected.toString(QStringLiteral("dd-MM-yyyy")))
+                    << what;
+                if (row.named) {
+                    ASSERT_EQ(prompts.boxes.size(), 1u) << what;
+                    EXPECT_EQ(prompts.boxes[0].title, QStringLiteral("Invalid Date"));
+                    EXPECT_EQ(prompts.boxes[0].text,
+                              QStringLiteral("\"%1\" is not a valid date. Please enter date in "
+                                             "DD-MM-YYYY format.")
+                                  .arg(QLatin1String(row.named)))
+                        << what;
+                } else {
+                    EXPECT_TRUE(prompts.boxes.empty()) << what;
+                }
+                EXPECT_EQ(focused(), p.date) << what;
+            }
+        }
+    }
+
+    static inline const QDate kToday{2026, 12, 18};
+    static inline const QDate kStart{2026, 12, 17};
+};
+
+TEST_F(TypedDateTest, OnTheSalesPageTheDateTypedIsTheDateHoweverTheFieldIsReached) {
+    checkTypedDates(salesPage());
+}
+
+TEST_F(TypedDateTest, OnTheJournalTheDateTypedIsTheDateHoweverTheFieldIsReached) {
+    checkTypedDates(journalPage());
+}
+
+TEST_F(TypedDateTest, ADateLeftHalfTypedIsRefusedAndTheFieldTakesTheFocusBack) {
+    const Page p = salesPage();
+    struct Row {
+        const char* keys;
+        const char* named;
+    };
+    for (const Row& row : {Row{"15-11", "15-11"}, Row{"15-11-26", "15-11-26"}, Row{"5-", "5"}}) {
+        const char* keys = row.keys;
+        p.date->setDate(kStart);
+        prompts.boxes.clear();
+        reach(p, Way::Tab);
+        typeKeys(QLatin1String(keys));
+        key(Qt::Key_Tab);
+        EXPECT_EQ(p.date->date(), kStart) << keys;
+        ASSERT_EQ(prompts.boxes.size(), 1u) << keys;
+        EXPECT_TRUE(prompts.boxes[0].text.startsWith(
+            QStringLiteral("\"%1\" is not a valid date").arg(QLatin1String(row.named))))
+            << prompts.boxes[0].text.toStdString();
+        EXPECT_EQ(focused(), p.date) << keys;
+    }
+}
+
+TEST_F(TypedDateTest, AVoucherDatedMoreThanAYearAfterTodayIsRefusedAndNothingIsStored) {
+    struct Row {
+        const char* date;
+        bool stored;
+    };
+    const Row cases[] = {{"18-12-2027", true}, {"19-12-2027", false}, {"05-01-3102", false}};
+
+    // A sale of one Pen on the date typed after Shift+Tab.
+    Page sales = salesPage();
+    auto* page = qobject_cast<sales::SalesVoucherWidget*>(sales.page);
+    for (const Row& row : cases) {
+        prompts.boxes.clear();
+        reach(sales, Way::ShiftTab);
+        typeKeys(QLatin1String(row.date));
+        widget<QComboBox>(page, QStringLiteral("customer_combo"))
+            ->setEditText(QStringLiteral("Ramesh"));
+        page->sales_items.push_back(zubo::SaleLineRecord::item(
+            QStringLiteral("Pen"), QStringLiteral("N/A"), 1, QStringLiteral("Pcs"), 10, 0));
+        page->save_sales(false, false);
+        const QStringList stored =
+            rows(QStringLiteral("SELECT date FROM sales WHERE date = '%1'")
+                     .arg(QDate::fromString(QLatin1String(row.date), QStringLiteral("dd-MM-yyyy"))
+                              .toString(QStringLiteral("yyyy-MM-dd"))));
+        EXPECT_EQ(stored.size(), row.stored ? 1 : 0) << row.date;
+        if (row.stored) continue;
+        ASSERT_EQ(prompts.boxes.size(), 1u) << row.date;
+        EXPECT_EQ(prompts.boxes[0].title, QStringLiteral("Invalid Date"));
+        EXPECT_EQ(prompts.boxes[0].text,
+                  QStringLiteral("The date %1 is more than a year after today (18-12-2026). "
+                                 "Please check the date.")
+                      .arg(QLatin1String(row.date)));
+        page->sales_items.clear();
+    }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(TypedDateTest, AJournalDatedMoreThanAYearAfterTodayIsRefusedAndNothingIsStored) {
+    struct Row {
+        const char* date;
+        bool stored;
+    };
+    const Row cases[] = {{"05-01-3102", false}, {"19-12-2027", false}, {"18-12-2027", true}};
+    Page journal = journalPage();
+    auto* page = qobject_cast<vouchers::JournalPage*>(journal.page);
+    for (const Row& row : cases) {
+        prompts.boxes.clear();
+        reach(journal, Way::EnterFromBefore);
+        typeKeys(QLatin1String(row.date));
+        page->journal_items = {{QStringLiteral("Dr"), QStringLiteral("Rent"), 100.0},
+                               {QStringLiteral("Cr"), QStringLiteral("Cash"), 100.0}};
+        page->save_journal(false);
+        const QString stored =
+            QDate::fromString(QLatin1String(row.date), QStringLiteral("dd-MM-yyyy"))
+                .toString(QStringLiteral("yyyy-MM-dd"));
+        EXPECT_EQ(
+            rows(QStringLiteral("SELECT date FROM journal_entries WHERE date = '%1'").arg(stored))
+                .size(),
+            row.stored ? 1 : 0)
+            << row.date;
+        if (row.stored) continue;
+        ASSERT_EQ(prompts.boxes.size(), 1u) << row.date;
+        EXPECT_EQ(prompts.boxes[0].text,
+                  QStringLiteral("The date %1 is more than a year after today (18-12-2026). "
+                                 "Please check the date.")
+                      .arg(QLatin1String(row.date)));
+    }
+}
+
+}  // namespace
