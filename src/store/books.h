@@ -205,8 +205,14 @@ public:
     // Rolls back what is uncommitted and closes the connection; idempotent.
     void close();
 
-    // Every loader, in the order the work area is built with.
+    // Every loader, in the order the work area is built with, then name_settlement_ledgers.
     void loadAll();
+    // Gives each Cash or Bank sale, purchase or note whose settlement ledger finds no ledger (an
+    // older version kept none) the name of the ledger it posts to, as the cash and bank rule
+    // picks it now (side_ledger), in memory and in its row; commits unless a change owning the
+    // open transaction defers it. Nothing for books saved by this version. Errors pass on with
+    // memory put back.
+    void name_settlement_ledgers();
 
     // --- loaders (loadAll reads the ledgers first: every other list's postings look them up) ---
     void load_ledgers();
