@@ -17,6 +17,7 @@
 #include "common/master_bounds.h"
 #include "common/numbers.h"
 #include "common/state_codes.h"
+#include "common/voucher_numbers.h"
 #include "interchange/beside_window.h"
 #include "interchange/xml_reading.h"
 #include "store/books.h"
@@ -572,11 +573,12 @@ EntryLists entryListsOf(const XmlNode& voucher) {
 class VoucherReader {
 public:
     explicit VoucherReader(const Books& books) : books_(books) {
+        // As the books compare numbers: a stored " INV-002 " holds the file's "INV-002".
         for (const SalePtr& sale : books.sales) {
-            if (sale) salesNumbers_.insert(textOf(sale->invoice_no));
+            if (sale) salesNumbers_.insert(voucher_number_key(textOf(sale->invoice_no)));
         }
         for (const PurchasePtr& purchase : books.purchases) {
-            if (purchase) purchaseNumbers_.insert(textOf(purchase->invoice_no));
+            if (purchase) purchaseNumbers_.insert(voucher_number_key(textOf(purchase->invoice_no)));
         }
     }
 

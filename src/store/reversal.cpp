@@ -26,6 +26,7 @@
 #include "common/errors.h"
 #include "common/logging.h"
 #include "common/numbers.h"
+#include "common/voucher_numbers.h"
 #include "store/books.h"
 #include "store/open_failure.h"
 #include "store/voucher_entries.h"
@@ -133,29 +134,34 @@ void dropNumbered(std::vector<std::shared_ptr<R>>& list, QVariant R::*field, con
     }
 }
 
-void dropFromList(Books& books, VoucherKind kind, const QString& ref_no,
-                  const std::vector<std::int64_t>& ids) {
-    auto* taken = books.dropped_records_;
+// Calls visit(list, number field) with the kind's list of the books (const or not).
+template <class B, class Visit>
+void withNumberedList(B& books, VoucherKind kind, Visit&& visit) {
     switch (kind) {
         case VoucherKind::Sales:
-            return dropNumbered(books.sales, &SaleRecord::invoice_no, ref_no, ids, taken);
+            return visit(books.sales, &SaleRecord::invoice_no);
         case VoucherKind::Purchase:
-            return dropNumbered(books.purchases, &PurchaseRecord::invoice_no, ref_no, ids, taken);
+            return visit(books.purchases, &PurchaseRecord::invoice_no);
         case VoucherKind::DebitNote:
-            return dropNumbered(books.debit_notes, &DebitNoteRecord::note_no, ref_no, ids, taken);
+            return visit(books.debit_notes, &DebitNoteRecord::note_no);
         case VoucherKind::CreditNote:
-            return dropNumbered(books.credit_notes, &CreditNoteRecord::note_no, ref_no, ids, taken);
+            return visit(books.credit_notes, &CreditNoteRecord::note_no);
         case VoucherKind::Receipt:
-            return dropNumbered(books.receipts, &ReceiptRecord::voucher_no, ref_no, ids, taken);
+            return visit(books.receipts, &ReceiptRecord::voucher_no);
         case VoucherKind::Payment:
-            return dropNumbered(books.payments, &PaymentRecord::voucher_no, ref_no, ids, taken);
+            return visit(books.payments, &PaymentRecord::voucher_no);
         case VoucherKind::Journal:
-            return dropNumbered(books.journal_entries, &JournalEntryRecord::voucher_no, ref_no, ids,
-                                taken);
+            return visit(books.journal_entries, &JournalEntryRecord::voucher_no);
         case VoucherKind::StockJournal:
-            return dropNumbered(books.stock_journals, &StockJournalRecord::voucher_no, ref_no, ids,
-                                taken);
+            return visit(books.stock_journals, &StockJournalRecord::voucher_no);
     }
+}
+
+void dropFromList(Books& books, VoucherKind kind, const QString& ref_no,
+                  const std::vector<std::int64_t>& ids) {
+    withNumberedList(books, kind, [&](auto& list, auto field) {
+        dropNumbered(list, field, ref_no, ids, books.dropped_records_);
+    });
 }
 
 }  // namespace
@@ -305,14 +311,38 @@ void reverseAndDrop(Books& books, VoucherKind kind, const QString& ref_no,
 
 bool Books::remove_voucher(VoucherKind kind, const QString& ref_no) {
     note_list_change(kind);
-    const StoredRows stored = storedRows(conn(), infoOf(kind), ref_no);
-    if (stored.rows.empty()) return false;
-    // What the voucher that takes its place may keep of it (settlement_ledger_for).
-    const VoucherView first = view_of(kind, stored.rows.front());
-    replaced_mode = textOf(first.mode);
-    replaced_settlement = first.settlement;
-    reverseAndDrop(*this, kind, ref_no, stored);
-    return true;
+    QStringList forms = stored_number_forms(kind, ref_no);
+    // The number itself is looked for in the file whatever the list holds.
+    const QString key = voucher_number_key(ref_no);
+    if (!forms.contains(key)) forms.prepend(key);
+    bool removed = false;
+    for (const QString& form : forms) {
+        const StoredRows stored = storedRows(conn(), infoOf(kind), form);
+        if (stored.rows.empty()) continue;
+        if (!removed) {
+            // What the voucher that takes its place may keep of it (settlement_ledger_for).
+            const VoucherView first = view_of(kind, stored.rows.front());
+            replaced_mode = textOf(first.mode);
+            replaced_settlement = first.settlement;
+        }
+        reverseAndDrop(*this, kind, form, stored);
+        removed = true;
+    }
+    return removed;
+}
+
+QStringList Books::stored_number_forms(VoucherKind kind, const QString& number) const {
+    QStringList forms;
+    const QString key = voucher_number_key(number);
+    if (key.isEmpty()) return forms;
+    withNumberedList(*this, kind, [&](const auto& list, auto field) {
+        for (const auto& rec : list) {
+            if (!rec) continue;
+            const QString stored = textOf((*rec).*field);
+            if (is_voucher_number(stored, key) && !forms.contains(stored)) forms << stored;
+        }
+    });
+    return forms;
 }
 
 std::vector<VoucherView> Books::stored_voucher_views(VoucherKind kind, const QString& ref_no) {
