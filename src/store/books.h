@@ -409,10 +409,10 @@ public:
     // stored form of it go, padded ones an older file holds included, so that the voucher saved
     // in their place is the only one under that number.
     bool remove_voucher(VoucherKind kind, const QString& ref_no);
-    // Every form under which the kind's list stores the number as the books compare numbers
-    // (is_voucher_number): the number itself and any padded form, each once, in list order;
-    // empty when no voucher of the kind has that number.
-    QStringList stored_number_forms(VoucherKind kind, const QString& number) const;
+    // Every form under which the kind's table stores the number as the books compare numbers
+    // (is_voucher_number): the number itself and any padded form, each once; empty when no
+    // voucher of the kind has that number. Read through the number's index; errors pass on.
+    QStringList stored_number_forms(VoucherKind kind, const QString& number);
     // The stored rows of the kind under exactly this number, as remove_voucher finds them (so as
     // store_voucher would replace them), each as the reversal reads it, in stored order; empty
     // when the number is free. Errors pass on.

@@ -134,34 +134,29 @@ void dropNumbered(std::vector<std::shared_ptr<R>>& list, QVariant R::*field, con
     }
 }
 
-// Calls visit(list, number field) with the kind's list of the books (const or not).
-template <class B, class Visit>
-void withNumberedList(B& books, VoucherKind kind, Visit&& visit) {
-    switch (kind) {
-        case VoucherKind::Sales:
-            return visit(books.sales, &SaleRecord::invoice_no);
-        case VoucherKind::Purchase:
-            return visit(books.purchases, &PurchaseRecord::invoice_no);
-        case VoucherKind::DebitNote:
-            return visit(books.debit_notes, &DebitNoteRecord::note_no);
-        case VoucherKind::CreditNote:
-            return visit(books.credit_notes, &CreditNoteRecord::note_no);
-        case VoucherKind::Receipt:
-            return visit(books.receipts, &ReceiptRecord::voucher_no);
-        case VoucherKind::Payment:
-            return visit(books.payments, &PaymentRecord::voucher_no);
-        case VoucherKind::Journal:
-            return visit(books.journal_entries, &JournalEntryRecord::voucher_no);
-        case VoucherKind::StockJournal:
-            return visit(books.stock_journals, &StockJournalRecord::voucher_no);
-    }
-}
-
 void dropFromList(Books& books, VoucherKind kind, const QString& ref_no,
                   const std::vector<std::int64_t>& ids) {
-    withNumberedList(books, kind, [&](auto& list, auto field) {
-        dropNumbered(list, field, ref_no, ids, books.dropped_records_);
-    });
+    auto* taken = books.dropped_records_;
+    switch (kind) {
+        case VoucherKind::Sales:
+            return dropNumbered(books.sales, &SaleRecord::invoice_no, ref_no, ids, taken);
+        case VoucherKind::Purchase:
+            return dropNumbered(books.purchases, &PurchaseRecord::invoice_no, ref_no, ids, taken);
+        case VoucherKind::DebitNote:
+            return dropNumbered(books.debit_notes, &DebitNoteRecord::note_no, ref_no, ids, taken);
+        case VoucherKind::CreditNote:
+            return dropNumbered(books.credit_notes, &CreditNoteRecord::note_no, ref_no, ids, taken);
+        case VoucherKind::Receipt:
+            return dropNumbered(books.receipts, &ReceiptRecord::voucher_no, ref_no, ids, taken);
+        case VoucherKind::Payment:
+            return dropNumbered(books.payments, &PaymentRecord::voucher_no, ref_no, ids, taken);
+        case VoucherKind::Journal:
+            return dropNumbered(books.journal_entries, &JournalEntryRecord::voucher_no, ref_no, ids,
+                                taken);
+        case VoucherKind::StockJournal:
+            return dropNumbered(books.stock_journals, &StockJournalRecord::voucher_no, ref_no, ids,
+                                taken);
+    }
 }
 
 }  // namespace
@@ -311,12 +306,8 @@ void reverseAndDrop(Books& books, VoucherKind kind, const QString& ref_no,
 
 bool Books::remove_voucher(VoucherKind kind, const QString& ref_no) {
     note_list_change(kind);
-    QStringList forms = stored_number_forms(kind, ref_no);
-    // The number itself is looked for in the file whatever the list holds.
-    const QString key = voucher_number_key(ref_no);
-    if (!forms.contains(key)) forms.prepend(key);
     bool removed = false;
-    for (const QString& form : forms) {
+    for (const QString& form : stored_number_forms(kind, ref_no)) {
         const StoredRows stored = storedRows(conn(), infoOf(kind), form);
         if (stored.rows.empty()) continue;
         if (!removed) {
@@ -331,17 +322,27 @@ bool Books::remove_voucher(VoucherKind kind, const QString& ref_no) {
     return removed;
 }
 
-QStringList Books::stored_number_forms(VoucherKind kind, const QString& number) const {
+QStringList Books::stored_number_forms(VoucherKind kind, const QString& number) {
     QStringList forms;
     const QString key = voucher_number_key(number);
     if (key.isEmpty()) return forms;
-    withNumberedList(*this, kind, [&](const auto& list, auto field) {
-        for (const auto& rec : list) {
-            if (!rec) continue;
-            const QString stored = textOf((*rec).*field);
-            if (is_voucher_number(stored, key) && !forms.contains(stored)) forms << stored;
-        }
-    });
+    // Read through the number's index, as every save asks: the number and the numbers that
+    // begin with it (trailing blanks), those that begin with a blank or a control character,
+    // and those that begin beyond ASCII (a leading Unicode space). A few rows at most; the
+    // rule itself (is_voucher_number) then picks.
+    static const QString beyondKey = QString::fromUcs4(U"\U0010FFFF");
+    const KindInfo info = infoOf(kind);
+    const QString column = QLatin1String(info.numberColumn);
+    Statement st = conn().prepare(
+        QStringLiteral("SELECT %1 FROM %2 WHERE %1 >= ?1 AND %1 < ?2 UNION SELECT %1 FROM %2 "
+                       "WHERE %1 < '!' UNION SELECT %1 FROM %2 WHERE %1 >= ?3")
+            .arg(column, QLatin1String(info.table)));
+    st.bindText(1, key).bindText(2, key + beyondKey).bindText(3, QString(QChar(0xA0)));
+    while (st.step()) {
+        if (st.isNull(0)) continue;
+        const QString stored = st.text(0);
+        if (is_voucher_number(stored, key)) forms << stored;
+    }
     return forms;
 }
 

@@ -57,6 +57,10 @@ protected:
         padded->customer = QStringLiteral("Kaveri Foods");
         padded->total_amount = 118.0;
         b.sales.push_back(padded);
+        auto spaced = std::make_shared<SaleRecord>();
+        spaced->invoice_no = QString::fromUtf8("\u3000INV-007");
+        spaced->total_amount = 50.0;
+        b.sales.push_back(spaced);
         b.save_sales_to_file();
         for (const double amount : {70.0, 30.0}) {
             auto row = std::make_shared<JournalEntryRecord>();
@@ -96,6 +100,8 @@ TEST_F(ReplaceQuestionTest, AskedExactlyWhenTheSaveWouldReplaceAVoucherItDoesNot
                         "Replace it?")},
         {"the invoice reopened from its padded number", VoucherKind::Sales, "INV-002", " INV-002 ",
          std::nullopt},
+        {"a number behind a Unicode space", VoucherKind::Sales, "INV-007", "",
+         QStringLiteral("Sales invoice INV-007, Rs. 50.00, is already stored. Replace it?")},
         {"a padded journal of two rows", VoucherKind::Journal, "JV-005", "",
          QStringLiteral("Journal voucher JV-005, Rs. 100.00, is already stored. Replace it?")},
         {"the invoice the form holds reopened", VoucherKind::Sales, "INV-001", "INV-001",
