@@ -2,8 +2,10 @@
 //
 // Each stored row is undone by the mirror of its entries (voucher_entries): the same ledgers,
 // amounts and stock moves the save posted, on the other sides. A Cash or Bank voucher is undone
-// on the ledger its row names as the settlement ledger when that still exists; older rows fall
-// back to the cash and bank rule as it stands today. A voucher stored by an older build whose
+// on the ledger its row names as the settlement ledger when that still exists (the rows of an
+// older version, which named none, are given theirs when the books are read:
+// Books::name_settlement_ledgers); a row whose ledger is gone falls back to the cash and bank
+// rule as it stands today. A voucher stored by an older build whose
 // figures were not rounded as they are now is undone by the entries of today's rule; what that
 // differs by lands on "Round Off".
 //
