@@ -75,6 +75,8 @@ void write(Books& b, int size) {
         s->date = dateOf(i);
         s->items = lines(i);
         s->payment_mode = i % 3 == 0 ? QStringLiteral("Cash") : QStringLiteral("Credit");
+        // As a save names it now.
+        if (i % 3 == 0) s->settlement_ledger = QStringLiteral("CASH");
         b.sales.push_back(s);
     }
     b.save_sales_to_file();
@@ -216,6 +218,9 @@ void writeOlderCopy(const QString& from, const QString& to) {
         db.execute(QStringLiteral("INSERT INTO ") + t + QStringLiteral(" (") + cols +
                    QStringLiteral(") SELECT ") + cols + QStringLiteral(" FROM older_") + t);
         db.execute(QStringLiteral("DROP TABLE older_") + t);
+        // Its Cash vouchers name no settlement ledger, as those of a version before the column
+        // have none after the upgrade added it.
+        db.execute(QStringLiteral("UPDATE ") + t + QStringLiteral(" SET settlement_ledger = NULL"));
     }
     db.commit();
     db.execute(QStringLiteral("VACUUM"));

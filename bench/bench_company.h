@@ -37,8 +37,9 @@ void use_company(int size);
 // The same books as an older version wrote them, before vouchers kept their GST split (the
 // sales, purchase and note tables without the columns added since), with GSTINs on the party
 // ledgers: most in the firm's state (08, the state a firm without one is taken to be in), every
-// fifth in another. Each call points the environment at them and puts a fresh copy in place,
-// so the next books opened meet their first start after the upgrade.
+// fifth in another; their Cash sales name no settlement ledger. Each call points the environment at
+// them and puts a fresh copy in place, so the next books opened meet their first start after the
+// upgrade.
 void use_older_company(int size);
 
 // The name of a party ledger that exists at every size (a debtor), of a stock item, and of the

@@ -4,7 +4,8 @@
 //   kept) and its floor, valuing the one new number;
 // - the stock label of every serial-tracked item (2,000 of them) after one registry write, and
 //   the same labels with nothing changed, beside one statement per item (what it cost before the
-//   counts were kept) and the floor, the one grouped count by itself.
+//   counts were kept) and the floor, the one grouped count by itself;
+// - the stored forms of a number, which every save of a numbered voucher asks.
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
@@ -118,6 +119,17 @@ void BM_NextInvoiceNo_Floor(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(next_invoice_number(last));
 }
 
+// The stored forms of a number, as the save asks them twice (the replace question and the
+// replacement): the list walked for the number and any padded form of it.
+// They are read from the stored table (books of years, bench_company.h).
+void BM_StoredNumberForms(benchmark::State& state) {
+    bench::use_company(static_cast<int>(state.range(0)));
+    const std::unique_ptr<Books> books = bench::open_books();
+    const QString number = QStringLiteral("INV-005");
+    for (auto _ : state)
+        benchmark::DoNotOptimize(books->stored_number_forms(VoucherKind::Sales, number));
+}
+
 QStringList labels(Books& b) {
     QStringList out;
     out.reserve(kTrackedItems);
@@ -187,6 +199,7 @@ BENCHMARK(BM_NextInvoiceNoAfterASave)->Apply(sizes);
 BENCHMARK(BM_NextInvoiceNoUnchanged)->Apply(sizes);
 BENCHMARK(BM_NextInvoiceNoReadingEveryNumber)->Apply(sizes);
 BENCHMARK(BM_NextInvoiceNo_Floor)->Apply(sizes);
+BENCHMARK(BM_StoredNumberForms)->Apply(sizes);
 BENCHMARK(BM_SerialLabelsAfterARegistryWrite)->Apply(sizes);
 BENCHMARK(BM_SerialLabelsUnchanged)->Apply(sizes);
 BENCHMARK(BM_SerialCountsOneStatementPerItem)->Apply(sizes);

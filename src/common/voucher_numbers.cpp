@@ -24,6 +24,13 @@ QString next_voucher_number(const QStringList& stored, const QString& prefix) {
     return voucher_number_after(highest, prefix);
 }
 
+bool is_voucher_number(const QString& stored, const QString& key) {
+    if (stored.size() == key.size()) return stored == key;
+    // Only a longer text can trim to the key, and only with a blank at an end.
+    return stored.size() > key.size() && !stored.isEmpty() &&
+           (stored.front().isSpace() || stored.back().isSpace()) && stored.trimmed() == key;
+}
+
 bool HighestNumber::sameText(const QString& seen, const QVariant& stored) {
     if (stored.userType() == QMetaType::QString) {
         const QString& text = *static_cast<const QString*>(stored.constData());

@@ -19,6 +19,14 @@ namespace zubo {
 
 QString next_voucher_number(const QStringList& stored, const QString& prefix);
 
+// A voucher number as the books compare numbers: trimmed. The savers store a number trimmed, but
+// an older or hand-mended file may hold " INV-002 ", which is the same number: one voucher a
+// number, however its stored form is padded.
+inline QString voucher_number_key(const QString& number) { return number.trimmed(); }
+// Whether a stored number is the number `key` (a voucher_number_key) as the books compare them.
+// The usual stored number has no blanks to trim and costs one comparison.
+bool is_voucher_number(const QString& stored, const QString& key);
+
 // The whole number one stored number counts for under the rule above; 0 when it counts for
 // nothing (another prefix, no whole number, or none above 0).
 unsigned long long voucher_number_value(const QString& stored, const QString& prefix);

@@ -17,6 +17,7 @@
 #include "common/master_bounds.h"
 #include "common/numbers.h"
 #include "common/state_codes.h"
+#include "common/voucher_numbers.h"
 #include "interchange/xml_reading.h"
 #include "store/books.h"
 #include "store/long_change.h"
@@ -689,11 +690,12 @@ class VoucherReader {
 public:
     VoucherReader(const Books& books, VoucherTypes types)
         : books_(books), types_(std::move(types)) {
+        // As the books compare numbers: a stored " INV-002 " holds the file's "INV-002".
         for (const SalePtr& sale : books.sales) {
-            if (sale) salesNumbers_.insert(textOf(sale->invoice_no));
+            if (sale) salesNumbers_.insert(voucher_number_key(textOf(sale->invoice_no)));
         }
         for (const PurchasePtr& purchase : books.purchases) {
-            if (purchase) purchaseNumbers_.insert(textOf(purchase->invoice_no));
+            if (purchase) purchaseNumbers_.insert(voucher_number_key(textOf(purchase->invoice_no)));
         }
     }
 

@@ -320,6 +320,7 @@ void Books::loadAll() {
     load_debit_notes();
     load_credit_notes();
     load_inventory();
+    name_settlement_ledgers();
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -207,8 +207,14 @@ public:
     // Rolls back what is uncommitted and closes the connection; idempotent.
     void close();
 
-    // Every loader, in the order the work area is built with.
+    // Every loader, in the order the work area is built with, then name_settlement_ledgers.
     void loadAll();
+    // Gives each Cash or Bank sale, purchase or note whose settlement ledger finds no ledger (an
+    // older version kept none) the name of the ledger it posts to, as the cash and bank rule
+    // picks it now (side_ledger), in memory and in its row; commits unless a change owning the
+    // open transaction defers it. Nothing for books saved by this version. Errors pass on with
+    // memory put back.
+    void name_settlement_ledgers();
 
     // --- loaders (loadAll reads the ledgers first: every other list's postings look them up) ---
     void load_ledgers();
@@ -415,7 +421,14 @@ public:
     // Reverses every stored voucher row of the kind with the number in memory, deletes its rows
     // and registry changes inside the open transaction and drops its records from the list;
     // writes nothing else and never commits. False when no row has that number.
+    // The number is taken as the books compare numbers (voucher_number_key): the rows of every
+    // stored form of it go, padded ones an older file holds included, so that the voucher saved
+    // in their place is the only one under that number.
     bool remove_voucher(VoucherKind kind, const QString& ref_no);
+    // Every form under which the kind's table stores the number as the books compare numbers
+    // (is_voucher_number): the number itself and any padded form, each once; empty when no
+    // voucher of the kind has that number. Read through the number's index; errors pass on.
+    QStringList stored_number_forms(VoucherKind kind, const QString& number);
     // The stored rows of the kind under exactly this number, as remove_voucher finds them (so as
     // store_voucher would replace them), each as the reversal reads it, in stored order; empty
     // when the number is free. Errors pass on.

@@ -2,6 +2,7 @@
 
 #include "common/errors.h"
 #include "common/numbers.h"
+#include "common/voucher_numbers.h"
 #include "store/books.h"
 #include "store/voucher_entries.h"
 
@@ -52,9 +53,15 @@ QString invoiceLike(const char* noun, const QString& number, const VoucherView& 
 std::optional<QString> replace_question(Books& books, VoucherKind kind, const QString& number,
                                         const QString& reopened) {
     if (kind == VoucherKind::Receipt || kind == VoucherKind::Payment) return std::nullopt;
-    const QString key = number.trimmed();
-    if (key.isEmpty() || key == reopened.trimmed()) return std::nullopt;
-    const std::vector<VoucherView> stored = books.stored_voucher_views(kind, key);
+    const QString key = voucher_number_key(number);
+    // What the save would replace is every stored form of the number; the form the page was
+    // reopened from, whatever blanks it has, is the voucher being edited and replaced unasked.
+    std::vector<VoucherView> stored;
+    for (const QString& form : books.stored_number_forms(kind, key)) {
+        if (form == reopened) continue;
+        for (VoucherView& view : books.stored_voucher_views(kind, form))
+            stored.push_back(std::move(view));
+    }
     if (stored.empty()) return std::nullopt;
     const VoucherView& first = stored.front();
     switch (kind) {

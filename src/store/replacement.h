@@ -21,10 +21,12 @@ class Books;
 //   "Debit note DN-001 of ...", "Credit note CN-001 of ...",
 //   "Journal voucher JV-001, Rs. 500.00, ..." (the amounts its rows posted),
 //   "Stock journal SJ-001, Rs. 399.50 consumed and Rs. 400.00 produced, ...".
-// None when no voucher of the kind is stored under exactly that number (the match the
-// replacement makes), when `reopened` is that number (the form holds that voucher reopened for
-// editing, and saving it replaces its stored self), and for receipts and payments, which refuse
-// a stored number instead. Reads the stored rows through the number's index; errors pass on.
+// The number is matched as the books compare numbers (voucher_number_key, the match the
+// replacement makes), so a stored " INV-002 " is asked about before a new "INV-002" replaces it.
+// None when no voucher of the kind is stored under the number but the one under `reopened`, the
+// stored form the page was reopened from (saving it replaces its stored self, whatever blanks
+// that form has), and for receipts and payments, which refuse a stored number instead. Reads the
+// stored rows through the number's index; errors pass on.
 std::optional<QString> replace_question(Books& books, VoucherKind kind, const QString& number,
                                         const QString& reopened);
 

@@ -2,8 +2,10 @@
 //
 // Each stored row is undone by the mirror of its entries (voucher_entries): the same ledgers,
 // amounts and stock moves the save posted, on the other sides. A Cash or Bank voucher is undone
-// on the ledger its row names as the settlement ledger when that still exists; older rows fall
-// back to the cash and bank rule as it stands today. A voucher stored by an older build whose
+// on the ledger its row names as the settlement ledger when that still exists (the rows of an
+// older version, which named none, are given theirs when the books are read:
+// Books::name_settlement_ledgers); a row whose ledger is gone falls back to the cash and bank
+// rule as it stands today. A voucher stored by an older build whose
 // figures were not rounded as they are now is undone by the entries of today's rule; what that
 // differs by lands on "Round Off".
 //
@@ -26,6 +28,7 @@
 #include "common/errors.h"
 #include "common/logging.h"
 #include "common/numbers.h"
+#include "common/voucher_numbers.h"
 #include "store/books.h"
 #include "store/open_failure.h"
 #include "store/voucher_entries.h"
@@ -307,14 +310,44 @@ void reverseAndDrop(Books& books, VoucherKind kind, const QString& ref_no,
 
 bool Books::remove_voucher(VoucherKind kind, const QString& ref_no) {
     note_list_change(kind);
-    const StoredRows stored = storedRows(conn(), infoOf(kind), ref_no);
-    if (stored.rows.empty()) return false;
-    // What the voucher that takes its place may keep of it (settlement_ledger_for).
-    const VoucherView first = view_of(kind, stored.rows.front());
-    replaced_mode = textOf(first.mode);
-    replaced_settlement = first.settlement;
-    reverseAndDrop(*this, kind, ref_no, stored);
-    return true;
+    bool removed = false;
+    for (const QString& form : stored_number_forms(kind, ref_no)) {
+        const StoredRows stored = storedRows(conn(), infoOf(kind), form);
+        if (stored.rows.empty()) continue;
+        if (!removed) {
+            // What the voucher that takes its place may keep of it (settlement_ledger_for).
+            const VoucherView first = view_of(kind, stored.rows.front());
+            replaced_mode = textOf(first.mode);
+            replaced_settlement = first.settlement;
+        }
+        reverseAndDrop(*this, kind, form, stored);
+        removed = true;
+    }
+    return removed;
+}
+
+QStringList Books::stored_number_forms(VoucherKind kind, const QString& number) {
+    QStringList forms;
+    const QString key = voucher_number_key(number);
+    if (key.isEmpty()) return forms;
+    // Read through the number's index, as every save asks: the number and the numbers that
+    // begin with it (trailing blanks), those that begin with a blank or a control character,
+    // and those that begin beyond ASCII (a leading Unicode space). A few rows at most; the
+    // rule itself (is_voucher_number) then picks.
+    static const QString beyondKey = QString::fromUcs4(U"\U0010FFFF");
+    const KindInfo info = infoOf(kind);
+    const QString column = QLatin1String(info.numberColumn);
+    Statement st = conn().prepare(
+        QStringLiteral("SELECT %1 FROM %2 WHERE %1 >= ?1 AND %1 < ?2 UNION SELECT %1 FROM %2 "
+                       "WHERE %1 < '!' UNION SELECT %1 FROM %2 WHERE %1 >= ?3")
+            .arg(column, QLatin1String(info.table)));
+    st.bindText(1, key).bindText(2, key + beyondKey).bindText(3, QString(QChar(0xA0)));
+    while (st.step()) {
+        if (st.isNull(0)) continue;
+        const QString stored = st.text(0);
+        if (is_voucher_number(stored, key)) forms << stored;
+    }
+    return forms;
 }
 
 std::vector<VoucherView> Books::stored_voucher_views(VoucherKind kind, const QString& ref_no) {

@@ -28,14 +28,6 @@ QString sideName(const Books& books, const QString& text) {
     return trimmed;
 }
 
-template <class R>
-bool numberStored(const std::vector<std::shared_ptr<R>>& list, const QString& number) {
-    for (const auto& rec : list) {
-        if (rec && textOf(rec->voucher_no) == number) return true;
-    }
-    return false;
-}
-
 }  // namespace
 
 const CashVoucherTraits& traitsOf(CashVoucherKind kind) {
@@ -81,9 +73,8 @@ CashVoucherOutcome save_cash_voucher(Books& books, CashVoucherKind kind,
     const CashVoucherTraits& traits = traitsOf(kind);
     QString number = draft.number.trimmed();
     if (draft.auto_number || number.isEmpty()) number = next_cash_voucher_no(books, kind);
-    const bool stored = kind == CashVoucherKind::Receipt ? numberStored(books.receipts, number)
-                                                         : numberStored(books.payments, number);
-    if (stored) {
+    // As the books compare numbers: a stored " RCPT-002 " is this voucher's number too.
+    if (!books.stored_number_forms(traits.voucherKind, number).isEmpty()) {
         return Refusal{QStringLiteral("Duplicate Voucher"),
                        QString::fromLatin1(traits.duplicate).arg(number)};
     }

@@ -100,4 +100,25 @@ TEST(HighestNumber, WithAChangeCountFollowsTheCountAndTheListsEnd) {
     }
 }
 
+// Stored numbers compare trimmed, whatever blanks an older or hand-mended file put around them;
+// letter case and blanks inside still count.
+TEST(VoucherNumbers, AStoredNumberIsTheNumberItTrimsTo) {
+    struct Case {
+        const char* stored;
+        bool same;
+    };
+    const Case cases[] = {
+        {"INV-002", true},       {" INV-002 ", true},
+        {"\tINV-002\n", true},   {"\u00a0INV-002", true},
+        {"INV-002\u3000", true}, {"inv-002", false},
+        {"INV-0021", false},     {" INV-0021", false},
+        {"INV- 002", false},     {"", false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(is_voucher_number(QString::fromUtf8(c.stored), QStringLiteral("INV-002")), c.same)
+            << c.stored;
+    }
+    EXPECT_EQ(voucher_number_key(QStringLiteral(" INV-002\t")), QStringLiteral("INV-002"));
+}
+
 }  // namespace

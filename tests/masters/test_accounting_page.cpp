@@ -590,6 +590,55 @@ TEST_F(AccountingPageTest, APostingLedgerIsHeldWhileAStoredVoucherPostsToIt) {
     EXPECT_EQ(trial, 0);
 }
 
+// A Cash and a Bank sale as an older version stored them, with no settlement ledger: read again,
+// each names the ledger it posted to, and neither ledger can be deleted with their balance.
+TEST_F(AccountingPageTest, CashAndBankLedgersOfOlderVouchersAreHeld) {
+    zubo::Books& b = area->books();
+    const QString bank = QStringLiteral("STATE BANK CURRENT A/C");
+    b.ledgers.push_back(testing_support::makeLedger(bank, QStringLiteral("Bank Accounts")));
+    b.ledgers.push_back(testing_support::makeLedger(QStringLiteral("Patil Stores"),
+                                                    QStringLiteral("Sundry Debtors")));
+    b.save_ledgers_to_file();
+    b.inventory_items.push_back(
+        testing_support::makeItem(QStringLiteral("Pen"), QStringLiteral("10")));
+    b.save_inventory_to_file();
+    for (const char* mode : {"Cash", "Bank"}) {
+        zubo::SaleDraft sale;
+        sale.invoice_no = QStringLiteral("INV-") + QLatin1String(mode);
+        sale.customer_text = QStringLiteral("Patil Stores");
+        sale.payment_mode = QLatin1String(mode);
+        sale.date = QDate(2025, 5, 10);
+        sale.lines.push_back(zubo::make_sale_item_line(*b.inventory_items[0], 2, 100.0));
+        zubo::store_sale(b, sale);
+    }
+    b.conn().execute(QStringLiteral("UPDATE sales SET settlement_ledger = NULL"));
+    b.conn().commit();
+    b.loadAll();
+    area->global_refresh();
+    area->_switch_accounting_tab(2);
+    const auto balance = [&](const QString& name) {
+        const zubo::LedgerPtr l = stored(name);
+        return l ? zubo::testing::signedPaise(l->closing_amount, l->closing_type) : -1;
+    };
+    EXPECT_EQ(balance(QStringLiteral("CASH")), 23600);
+    EXPECT_EQ(balance(bank), 23600);
+
+    for (const QString& name : {QStringLiteral("CASH"), bank}) {
+        prompts.boxes.clear();
+        page->on_ledger_selected_for_amend(amendRow(name));
+        deleteButton()->click();
+        ASSERT_EQ(boxTitles(), QStringList{"Cannot Delete Ledger"}) << name.toStdString();
+        EXPECT_EQ(prompts.boxes[0].text,
+                  QStringLiteral("Cannot delete ledger '%1' because it has associated "
+                                 "transactions.\n\nPlease delete all transactions for this "
+                                 "ledger first.")
+                      .arg(name));
+        EXPECT_TRUE(prompts.questions.isEmpty()) << name.toStdString();
+        EXPECT_EQ(balance(name), 23600) << name.toStdString();
+    }
+    EXPECT_EQ(zubo::testing::trialBalance(b), 0);
+}
+
 TEST_F(AccountingPageTest, AFailedAlterationOrDeletionLeavesTheLedgerAsItWas) {
     page->on_ledger_selected_for_amend(amendRow(QStringLiteral("SALES")));
     const zubo::LedgerPtr sales = stored(QStringLiteral("SALES"));

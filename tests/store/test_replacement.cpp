@@ -4,9 +4,18 @@
 // stored number), and naming what would go.
 #include <gtest/gtest.h>
 
+#include <map>
+
+#include "purchases/notes.h"
+#include "purchases/purchase_voucher.h"
+#include "sales/sales_saving.h"
 #include "store/books_fixture.h"
+#include "store/random_vouchers.h"
 #include "store/replacement.h"
+#include "support/builders.h"
 #include "support/qstring_printing.h"
+#include "vouchers/cash_vouchers.h"
+#include "vouchers/journals.h"
 
 using namespace zubo;
 using zubo::testing::BooksTest;
@@ -42,6 +51,26 @@ protected:
             b.journal_entries.push_back(row);
         }
         b.save_journal_entries_to_file();
+        // Numbers with blanks, as an older or hand-mended file holds them.
+        auto padded = std::make_shared<SaleRecord>();
+        padded->invoice_no = QStringLiteral(" INV-002 ");
+        padded->customer = QStringLiteral("Kaveri Foods");
+        padded->total_amount = 118.0;
+        b.sales.push_back(padded);
+        auto spaced = std::make_shared<SaleRecord>();
+        spaced->invoice_no = QString::fromUtf8("\u3000INV-007");
+        spaced->total_amount = 50.0;
+        b.sales.push_back(spaced);
+        b.save_sales_to_file();
+        for (const double amount : {70.0, 30.0}) {
+            auto row = std::make_shared<JournalEntryRecord>();
+            row->voucher_no = QStringLiteral("JV-005\t");
+            row->debit_ledger = QStringLiteral("Rent");
+            row->credit_ledger = QStringLiteral("CASH");
+            row->amount = amount;
+            b.journal_entries.push_back(row);
+        }
+        b.save_journal_entries_to_file();
         auto receipt = std::make_shared<ReceiptRecord>();
         receipt->voucher_no = QStringLiteral("RCPT-001");
         receipt->amount = 10.0;
@@ -65,10 +94,21 @@ TEST_F(ReplaceQuestionTest, AskedExactlyWhenTheSaveWouldReplaceAVoucherItDoesNot
         {"a new invoice under a stored number", VoucherKind::Sales, "INV-001", "", sale},
         {"the number trimmed, as the save stores it", VoucherKind::Sales, " INV-001 ", "", sale},
         {"another letter case is another number", VoucherKind::Sales, "inv-001", "", std::nullopt},
-        {"a free number", VoucherKind::Sales, "INV-002", "", std::nullopt},
+        {"a free number", VoucherKind::Sales, "INV-003", "", std::nullopt},
+        {"a stored number with blanks, typed without", VoucherKind::Sales, "INV-002", "",
+         QStringLiteral("Sales invoice INV-002 of Kaveri Foods, Rs. 118.00, is already stored. "
+                        "Replace it?")},
+        {"the invoice reopened from its padded number", VoucherKind::Sales, "INV-002", " INV-002 ",
+         std::nullopt},
+        {"a number behind a Unicode space", VoucherKind::Sales, "INV-007", "",
+         QStringLiteral("Sales invoice INV-007, Rs. 50.00, is already stored. Replace it?")},
+        {"a padded journal of two rows", VoucherKind::Journal, "JV-005", "",
+         QStringLiteral("Journal voucher JV-005, Rs. 100.00, is already stored. Replace it?")},
         {"the invoice the form holds reopened", VoucherKind::Sales, "INV-001", "INV-001",
          std::nullopt},
         {"reopened from another number", VoucherKind::Sales, "INV-001", "INV-002", sale},
+        {"reopened from a padded twin of a stored number", VoucherKind::Sales, "INV-001",
+         " INV-001 ", sale},
         {"another kind's number", VoucherKind::CreditNote, "INV-001", "", std::nullopt},
         {"a bill of no supplier", VoucherKind::Purchase, "55", "",
          QStringLiteral("Purchase invoice 55, Rs. 118.50, is already stored. Replace it?")},
@@ -82,6 +122,195 @@ TEST_F(ReplaceQuestionTest, AskedExactlyWhenTheSaveWouldReplaceAVoucherItDoesNot
                   c.question)
             << c.what;
     }
+}
+
+// Every kind that replaces a stored voucher under its number, saved once, its stored number then
+// padded as an older or hand-mended file holds it: reopened from that form and saved, the voucher
+// replaces its very row, and a new one typed under the number is asked about first.
+struct PaddedKind {
+    const char* what;
+    VoucherKind kind;
+    const char* table;
+    const char* column;
+    const char* number;
+};
+const PaddedKind kPaddedKinds[] = {
+    {"sale", VoucherKind::Sales, "sales", "invoice_no", "INV-002"},
+    {"purchase", VoucherKind::Purchase, "purchases", "invoice_no", "PB-002"},
+    {"debit note", VoucherKind::DebitNote, "debit_notes", "note_no", "DN-002"},
+    {"credit note", VoucherKind::CreditNote, "credit_notes", "note_no", "CN-002"},
+    {"journal", VoucherKind::Journal, "journal_entries", "voucher_no", "JV-002"},
+    {"stock journal", VoucherKind::StockJournal, "stock_journals", "voucher_no", "SJ-002"},
+};
+
+class PaddedNumberTest : public BooksTest, public ::testing::WithParamInterface<PaddedKind> {
+protected:
+    Books& setUpBooks() {
+        Books& b = openBooks();
+        using testing_support::makeItem;
+        using testing_support::makeLedger;
+        b.ledgers.push_back(
+            makeLedger(QStringLiteral("Patil Stores"), QStringLiteral("Sundry Debtors")));
+        b.ledgers.push_back(makeLedger(QStringLiteral("Jaipur Mills"),
+                                       QStringLiteral("Sundry Creditors"), 0.0,
+                                       QStringLiteral("CR")));
+        b.ledgers.push_back(
+            makeLedger(QStringLiteral("Rent"), QStringLiteral("Indirect Expenses")));
+        b.save_ledgers_to_file();
+        b.inventory_items.push_back(makeItem(QStringLiteral("Pen"), QStringLiteral("100")));
+        b.inventory_items.push_back(makeItem(QStringLiteral("Ink"), QStringLiteral("10")));
+        b.save_inventory_to_file();
+        return b;
+    }
+
+    // Saves the kind's voucher through its saver under the number as the page holds it.
+    static void save(Books& b, const QString& number, const QString& reopened) {
+        const QDate date(2025, 6, 2);
+        switch (GetParam().kind) {
+            case VoucherKind::Sales: {
+                SaleDraft d;
+                d.invoice_no = number;
+                d.customer_text = QStringLiteral("Patil Stores");
+                d.date = date;
+                d.reopened_no = reopened;
+                d.lines.push_back(make_sale_item_line(*b.inventory_items[0], 1, 100.0));
+                store_sale(b, d);
+                return;
+            }
+            case VoucherKind::Purchase: {
+                PurchaseDraft d;
+                d.invoice_no = number;
+                d.supplier_text = QStringLiteral("Jaipur Mills");
+                d.payment_mode = QStringLiteral("Credit");
+                d.date = date;
+                d.reopened_no = reopened;
+                d.lines = {*make_purchase_item_line(b, QStringLiteral("Pen"), nullptr,
+                                                    QStringLiteral("2"), QStringLiteral("50"))};
+                save_purchase_voucher(b, d);
+                return;
+            }
+            case VoucherKind::DebitNote:
+            case VoucherKind::CreditNote: {
+                const bool debit = GetParam().kind == VoucherKind::DebitNote;
+                NoteDraft d;
+                d.note_no = number;
+                d.mode = QStringLiteral("Credit");
+                d.party_text =
+                    debit ? QStringLiteral("Jaipur Mills") : QStringLiteral("Patil Stores");
+                d.date = date;
+                d.reopened_no = reopened;
+                d.lines = {NoteLineRecord::make(QStringLiteral("Pen"), 1, 100.0, 18)};
+                save_note(b, debit ? NoteKind::Debit : NoteKind::Credit, d);
+                return;
+            }
+            case VoucherKind::Journal: {
+                JournalDraft d;
+                d.number = number;
+                d.auto_number = false;
+                d.date = date;
+                d.reopened_no = reopened;
+                d.lines = {{QStringLiteral("Dr"), QStringLiteral("Rent"), 100.0},
+                           {QStringLiteral("Cr"), QStringLiteral("CASH"), 100.0}};
+                save_journal_voucher(b, d);
+                return;
+            }
+            case VoucherKind::StockJournal: {
+                StockJournalDraft d;
+                d.number = number;
+                d.auto_number = false;
+                d.date = date;
+                d.reopened_no = reopened;
+                d.consumption = {{QStringLiteral("Pen"), 2.0, 10.0}};
+                d.production = {{QStringLiteral("Ink"), 1.0, 20.0}};
+                save_stock_journal_voucher(b, d);
+                return;
+            }
+            case VoucherKind::Receipt:
+            case VoucherKind::Payment:
+                break;
+        }
+        FAIL() << "no saver for " << GetParam().what;
+    }
+
+    // Every ledger's balance and every item's quantity.
+    static std::map<QString, QString> figures(const Books& b) {
+        std::map<QString, QString> out;
+        for (const LedgerPtr& l : b.ledgers)
+            out[textOf(l->name)] =
+                textOf(l->closing_type) + QLatin1Char(' ') + fixed(numberOf(l->closing_amount));
+        for (const InventoryItemPtr& i : b.inventory_items)
+            out[QStringLiteral("item ") + textOf(i->name)] = textOf(i->opening_qty);
+        return out;
+    }
+
+    // The stored rows under exactly the form, and under any form that trims to the number.
+    int rows(const QString& where, const QString& value) {
+        const PaddedKind& k = GetParam();
+        return rawKeyed()
+            ->scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2")
+                         .arg(QLatin1String(k.table), where.arg(QLatin1String(k.column))),
+                     {value})
+            .toInt();
+    }
+};
+
+TEST_P(PaddedNumberTest, OneVoucherPerNumberWhateverBlanksItsStoredNumberHas) {
+    const PaddedKind& k = GetParam();
+    const QString number = QString::fromLatin1(k.number);
+    const QString padded = QStringLiteral(" ") + number + QStringLiteral(" ");
+    Books& b = setUpBooks();
+    save(b, number, QString());
+    const std::map<QString, QString> saved = figures(b);
+    const int stored = rows(QStringLiteral("%1 = ?"), number);
+    ASSERT_GT(stored, 0) << k.what;
+    b.conn().execute(
+        QStringLiteral("UPDATE %1 SET %2 = ?").arg(QLatin1String(k.table), QLatin1String(k.column)),
+        {padded});
+    b.conn().commit();
+    b.loadAll();
+
+    // A new voucher typed under the number is asked about first.
+    const std::optional<QString> question = replace_question(b, k.kind, number, QString());
+    ASSERT_TRUE(question) << k.what;
+    EXPECT_TRUE(question->contains(number + QStringLiteral(", Rs.")) ||
+                question->contains(number + QStringLiteral(" of ")))
+        << question->toStdString();
+    // Reopened from its padded number, it is its stored self: saved, it takes that row's place.
+    EXPECT_EQ(replace_question(b, k.kind, padded, padded), std::nullopt) << k.what;
+    save(b, padded, padded);
+    EXPECT_EQ(rows(QStringLiteral("TRIM(%1) = ?"), number), stored) << k.what;
+    EXPECT_EQ(rows(QStringLiteral("%1 = ?"), padded), 0) << k.what;
+    EXPECT_EQ(figures(b), saved) << k.what;
+    EXPECT_EQ(zubo::testing::trialBalance(b), 0) << k.what;
+    zubo::testing::expectFileEqualsMemory(b, {}, k.what);
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, PaddedNumberTest, ::testing::ValuesIn(kPaddedKinds),
+                         [](const ::testing::TestParamInfo<PaddedKind>& info) {
+                             std::string name = info.param.what;
+                             for (char& c : name)
+                                 if (c == ' ') c = '_';
+                             return name;
+                         });
+
+// Receipts and payments refuse a stored number, compared as the books compare numbers.
+TEST_F(ReplaceQuestionTest, AReceiptUnderAPaddedStoredNumberIsRefused) {
+    Books& b = *books_;
+    b.receipts[0]->voucher_no = QStringLiteral(" RCPT-001 ");
+    b.save_receipts_to_file();
+    CashVoucherDraft d;
+    d.number = QStringLiteral("RCPT-001");
+    d.auto_number = false;
+    d.party_text = QStringLiteral("SALES");
+    d.side_text = QStringLiteral("CASH");
+    d.amount_text = QStringLiteral("10");
+    d.date = QDate(2025, 6, 2);
+    const CashVoucherOutcome outcome = save_cash_voucher(b, CashVoucherKind::Receipt, d);
+    const Refusal* refused = std::get_if<Refusal>(&outcome);
+    ASSERT_TRUE(refused);
+    EXPECT_EQ(refused->title, QStringLiteral("Duplicate Voucher"));
+    EXPECT_EQ(refused->message, QStringLiteral("Receipt voucher 'RCPT-001' already exists."));
+    EXPECT_EQ(b.receipts.size(), 1u);
 }
 
 }  // namespace
