@@ -23,7 +23,8 @@ bool isSeparator(const QString& text) {
 
 }  // namespace
 
-TypedDateEntry::TypedDateEntry(QDateEdit* field) : QObject(field), field_(field) {
+TypedDateEntry::TypedDateEntry(QDateEdit* field)
+    : QObject(field), field_(field), fieldObject_(field) {
     field->installEventFilter(this);
     if (QLineEdit* edit = safe_line_edit(field)) edit->installEventFilter(this);
     // A date set from elsewhere (the calendar, F2, a reopened voucher) ends an entry.
@@ -35,7 +36,7 @@ TypedDateEntry::TypedDateEntry(QDateEdit* field) : QObject(field), field_(field)
 QString TypedDateEntry::typedText() const { return parts_.join(QLatin1Char('-')); }
 
 bool TypedDateEntry::eventFilter(QObject* watched, QEvent* event) {
-    if (!field_) return false;
+    if (!qobject_cast<QDateEdit*>(fieldObject_.data())) return false;
     switch (event->type()) {
         case QEvent::FocusIn: {
             if (watched != field_) return false;

@@ -42,6 +42,9 @@ private:
     void setShownText(const QString& text);
 
     QPointer<QDateEdit> field_;
+    // The same field seen as an object alone: while it is being destroyed its line edit still
+    // sends events here, and the field is then no longer a date edit to be cast to.
+    QPointer<QObject> fieldObject_;
     QStringList parts_;  // day, month, year, as far as typed
     bool typing_ = false;
     bool setting_ = false;  // the entry itself is setting the date
