@@ -21,6 +21,7 @@
 #include "sales/sales_saving.h"
 #include "store/books_restore.h"
 #include "store/company_db.h"
+#include "store/random_vouchers.h"
 
 using namespace zubo;
 using namespace zubo::interchange;
@@ -365,6 +366,48 @@ TEST_F(BackupRestoreTest, OlderFileLackingOnlyTheUpgradesColumnsRestoresUpgraded
     for (const SalePtr& s : b.sales) gstins << textOf(s->party_gstin);
     for (const PurchasePtr& p : b.purchases) gstins << textOf(p->party_gstin);
     EXPECT_EQ(gstins, (QStringList{"08ABCDE1234F1Z5", "08ABCDE1234F1Z5", "27PQRSX6789L1Z2"}));
+}
+
+// An older backup's Cash and Bank vouchers kept no settlement ledger: restored, each names the
+// ledger it posts to, in memory and in the file alike, and the balances do not move.
+TEST_F(BackupRestoreTest, AnOlderBackupsCashAndBankVouchersNameTheirLedgerWhenRestored) {
+    Books& b = openFilled();
+    SaleDraft d;
+    d.invoice_no = QStringLiteral("CS-1");
+    d.customer_text = QStringLiteral("Ravi Stores");
+    d.payment_mode = QStringLiteral("Cash");
+    d.date = QDate(2025, 5, 10);
+    d.lines.push_back(make_sale_item_line(*b.inventory_items.front(), 2, 100.0));
+    store_sale(b, d);
+    QMap<QString, QString> settlements;
+    for (const SalePtr& s : b.sales)
+        settlements.insert(textOf(s->invoice_no), textOf(s->settlement_ledger));
+    for (const PurchasePtr& p : b.purchases)
+        settlements.insert(textOf(p->invoice_no), textOf(p->settlement_ledger));
+    ASSERT_EQ(settlements.value(QStringLiteral("CS-1")), QStringLiteral("CASH"));
+    const QString lists = listsText(b);
+    const QString older = path("older_settlements.db");
+    ASSERT_TRUE(write_backup(b, older, QByteArray()).ok);
+    {
+        Database db(older);
+        for (const char* table :
+             {tables::kSales, tables::kPurchases, tables::kDebitNotes, tables::kCreditNotes})
+            asOlderTable(db, table, {QStringLiteral("settlement_ledger")});
+        db.commit();
+    }
+    alterSomething(b);
+
+    const RestoreOutcome r = restore_from_file(b, older, QByteArray(), kPassphrase);
+    ASSERT_TRUE(r.ok) << r.error.toStdString();
+    QMap<QString, QString> restored;
+    for (const SalePtr& s : b.sales)
+        restored.insert(textOf(s->invoice_no), textOf(s->settlement_ledger));
+    for (const PurchasePtr& p : b.purchases)
+        restored.insert(textOf(p->invoice_no), textOf(p->settlement_ledger));
+    EXPECT_EQ(restored, settlements);
+    EXPECT_EQ(listsText(b), lists);
+    EXPECT_EQ(zubo::testing::trialBalance(b), 0);
+    zubo::testing::expectFileEqualsMemory(b, zubo::testing::firmSession(), "restored");
 }
 
 TEST_F(BackupRestoreTest, KeysPlainFilesAndOtherInstallations) {

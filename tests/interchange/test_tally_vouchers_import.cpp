@@ -516,6 +516,7 @@ TEST_F(TallyVouchersImportTest, ADayBookOfTheFilesOwnTypesAndMarkedParties) {
         EXPECT_EQ(textOf(bill->party_state), QStringLiteral("Kerala"));
         EXPECT_EQ(textOf(r7->party_gstin), QStringLiteral("27AAFCP5678M1Z9"));
         EXPECT_EQ(trialBalance(b), 0);
+        zubo::testing::expectFileEqualsMemory(b, zubo::testing::firmSession(), "imported");
 
         const QString exported = tmp_.filePath(QStringLiteral("own_types_export.xml"));
         ASSERT_TRUE(write_tally_transactions(b, exported, std::nullopt, QStringLiteral("\n")).ok());
