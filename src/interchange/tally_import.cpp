@@ -1285,7 +1285,7 @@ ImportResult import_tally_vouchers_file(Books& books, const QString& path,
                                         const StepRunner& runner) {
     if (books.out_of_step()) return failed(Books::out_of_step_message());
     // At years of vouchers what the reader keeps is a few hundred thousand vouchers: it is let
-    // go beside the window with the lists the import replaced.
+    // go beside the window once they are posted.
     std::optional<VoucherReader> kept(std::in_place, books, VoucherTypes());
     std::optional<XmlReadError> error;
     try {
