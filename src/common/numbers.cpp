@@ -172,13 +172,17 @@ QString amount_bound_refused(const QString& what) {
     return QStringLiteral("%1 must be at most %2.").arg(what, fixedGrouped(kMaxAmount));
 }
 
+bool line_past_bound(const QString& qty, const QString& rate) {
+    if (past_amount_bound(qty) || past_amount_bound(rate)) return true;
+    double q = 0.0;
+    double r = 0.0;
+    return parseNumber(qty, &q) && parseNumber(rate, &r) && !within_amount_bound(q * r);
+}
+
 QString line_numbers_refused(const QString& qty, const QString& rate) {
     if (past_amount_bound(qty)) return amount_bound_refused(QStringLiteral("Quantity"));
     if (past_amount_bound(rate)) return amount_bound_refused(QStringLiteral("Rate"));
-    double q = 0.0;
-    double r = 0.0;
-    if (parseNumber(qty, &q) && parseNumber(rate, &r) && !within_amount_bound(q * r))
-        return amount_bound_refused(QStringLiteral("Amount"));
+    if (line_past_bound(qty, rate)) return amount_bound_refused(QStringLiteral("Amount"));
     return QStringLiteral("Quantity and Rate must be valid numbers.");
 }
 QString line_amount_refused(const QString& amount) {

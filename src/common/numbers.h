@@ -76,6 +76,9 @@ QString amount_bound_refused(const QString& what);
 // texts, a number past the bound is named with the bound (a quantity and rate within it whose
 // product passes it, as the amount).
 QString line_numbers_refused(const QString& qty = QString(), const QString& rate = QString());
+// Whether a line's typed quantity, rate or their product reads as a number past the bound: the
+// one refusal of an entry row that is told even where the row otherwise refuses in silence.
+bool line_past_bound(const QString& qty, const QString& rate);
 QString line_amount_refused(const QString& amount = QString());
 QString gst_rate_refused();
 QString voucher_amount_refused(const QString& amount = QString());

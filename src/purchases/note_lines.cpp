@@ -178,8 +178,15 @@ void NotePage::add_inline_entry_row() {
             self->focus_narration();
             return;
         }
-        // A refusal here is silent: the typed texts stay for the operator to mend.
-        if (!self->append_line(comboRef, qtyRef, rateRef)) return;
+        // A refusal here is silent, the typed texts staying for the operator to mend, but for a
+        // figure past the books' bound: it reads as a number, so the bound is told.
+        if (!self->append_line(comboRef, qtyRef, rateRef)) {
+            if (zubo::line_past_bound(qtyRef->text(), rateRef->text()))
+                ui::Prompts::instance().warning(
+                    self, QStringLiteral("Invalid Input"),
+                    zubo::line_numbers_refused(qtyRef->text(), rateRef->text()));
+            return;
+        }
         self->refresh_items_list();
         self->deferred(
             [self] {

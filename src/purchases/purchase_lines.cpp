@@ -196,10 +196,17 @@ void PurchaseVoucherWidget::add_purchase_inline_entry_row() {
             self->_focus_purchase_save_button();
             return;
         }
-        // A refused line leaves the fields as typed and says nothing.
+        // A refused line leaves the fields as typed and says nothing, but for a figure past the
+        // books' bound: it reads as a number, so the operator is told the bound it passes.
+        const QString qtyText = qtyRef->text().trimmed();
+        const QString rateText = rateRef->text().trimmed();
         if (!self->_append_purchase_item(comboRef->currentText().trimmed(), comboRef->currentData(),
-                                         qtyRef->text().trimmed(), rateRef->text().trimmed()))
+                                         qtyText, rateText)) {
+            if (zubo::line_past_bound(qtyText, rateText))
+                ui::Prompts::instance().warning(self, QStringLiteral("Invalid Input"),
+                                                zubo::line_numbers_refused(qtyText, rateText));
             return;
+        }
         self->refresh_purchase_items_list();
         self->deferred([self] {
             if (self) self->_focus_next_purchase_inline_item();
@@ -266,10 +273,13 @@ bool PurchaseVoucherWidget::add_purchase_ledger_entry() {
         data = purchase_ledger_combo->itemData(index);
     const QString gst =
         purchase_ledger_gst ? purchase_ledger_gst->currentText().trimmed() : QString();
-    if (!_append_purchase_ledger_entry(text, data, purchase_ledger_amount->text().trimmed(), gst)) {
+    const QString amount = purchase_ledger_amount->text().trimmed();
+    if (!_append_purchase_ledger_entry(text, data, amount, gst)) {
         ui::Prompts::instance().warning(
             this, QStringLiteral("Invalid Ledger Entry"),
-            QStringLiteral("Please select a ledger and enter a valid amount."));
+            zubo::past_amount_bound(amount)
+                ? zubo::amount_bound_refused(QStringLiteral("Amount"))
+                : QStringLiteral("Please select a ledger and enter a valid amount."));
         return false;
     }
     // The ledger and rate stay for the next line.

@@ -288,6 +288,31 @@ TEST_P(NotePagesTest, TheEntryRowEndsOnEndOfListAndRefusesIncompleteLinesSilentl
         EXPECT_EQ(inline_rate()->text(), QString::fromLatin1(r.rate)) << r.what;
     }
     EXPECT_TRUE(prompts.boxes.empty());
+
+    // A figure past the books' bound reads as a number, so it is told by the bound it passes.
+    struct PastBound {
+        const char* qty;
+        const char* rate;
+        const char* said;
+    };
+    const PastBound pastBound[] = {
+        {"1e20", "10", "Invalid Input / Quantity must be at most 1,000,000,000,000.00."},
+        {"2", "5000000000000", "Invalid Input / Rate must be at most 1,000,000,000,000.00."},
+        {"1000000", "10000000", "Invalid Input / Amount must be at most 1,000,000,000,000.00."},
+    };
+    for (const PastBound& r : pastBound) {
+        prompts.boxes.clear();
+        page->refresh_items_list();
+        inline_item_combo()->setEditText(QStringLiteral("Steel Rod"));
+        inline_quantity()->setText(QString::fromLatin1(r.qty));
+        inline_rate()->setText(QString::fromLatin1(r.rate));
+        inline_rate()->setFocus();
+        settle();
+        key(Qt::Key_Return);
+        EXPECT_TRUE(page->note_items.empty()) << r.qty;
+        EXPECT_EQ(boxes(), QStringList{QString::fromUtf8(r.said)}) << r.qty;
+        EXPECT_EQ(inline_quantity()->text(), QString::fromLatin1(r.qty)) << r.qty;
+    }
 }
 
 TEST_P(NotePagesTest, TheEntryRowKeepsItsDropDownAcrossRedrawsAndRefillsItWhenTheStockMoves) {

@@ -245,6 +245,32 @@ TEST_F(PurchasePageTest, EnterChainAddsALineWithoutARatePrefillAndTheTotalsFollo
     EXPECT_EQ(page->purchase_items.size(), 1u);
     EXPECT_TRUE(prompts.boxes.empty());
 
+    // A figure past the books' bound reads as a number, so it is told by the bound it passes.
+    struct PastBound {
+        const char* qty;
+        const char* rate;
+        const char* said;
+    };
+    const PastBound pastBound[] = {
+        {"1e20", "10", "Invalid Input / Quantity must be at most 1,000,000,000,000.00."},
+        {"2", "5000000000000", "Invalid Input / Rate must be at most 1,000,000,000,000.00."},
+        {"1000000", "10000000", "Invalid Input / Amount must be at most 1,000,000,000,000.00."},
+    };
+    for (const PastBound& r : pastBound) {
+        prompts.boxes.clear();
+        ui::select_inventory_item_in_combo(
+            area->books(), purchase_inline_item_combo(),
+            ui::_find_inventory_item_by_name(area->books(), QStringLiteral("Copper Wire")));
+        purchase_inline_quantity()->setText(QString::fromLatin1(r.qty));
+        purchase_inline_rate()->setText(QString::fromLatin1(r.rate));
+        purchase_inline_rate()->setFocus();
+        key(Qt::Key_Return);
+        EXPECT_EQ(boxes(), QStringList{QString::fromUtf8(r.said)}) << r.qty;
+        EXPECT_EQ(purchase_inline_quantity()->text(), QString::fromLatin1(r.qty)) << r.qty;
+    }
+    EXPECT_EQ(page->purchase_items.size(), 1u);
+    prompts.boxes.clear();
+
     purchase_round_off_checkbox()->setChecked(false);
     EXPECT_EQ(totals()[3], QStringLiteral("Net Total: ₹1180.00"));
 }
@@ -482,6 +508,17 @@ TEST_F(PurchasePageTest, TheRatesEnterAddsTheLedgerLineAndGoesOnToTheNarration) 
         boxes(),
         QStringList{"Invalid Ledger Entry / Please select a ledger and enter a valid amount."});
     EXPECT_NE(focused(), purchase_narration());
+
+    // An amount past the books' bound is told by the bound.
+    prompts.boxes.clear();
+    purchase_ledger_amount()->setText(QStringLiteral("5000000000000"));
+    purchase_ledger_gst()->setFocus();
+    ui::focus_combo_for_search(purchase_ledger_gst());
+    settle();
+    key(Qt::Key_Return);
+    EXPECT_EQ(boxes(), QStringList{"Invalid Ledger Entry / Amount must be at most "
+                                   "1,000,000,000,000.00."});
+    EXPECT_EQ(page->purchase_items.size(), 1u);
 }
 
 TEST_F(PurchasePageTest, ATypedCapitalSGoesIntoTheFieldAndDoesNotSave) {
