@@ -42,17 +42,6 @@ namespace {
 
 const Logger kLog("zubo.interchange");
 
-std::filesystem::path fsPath(const QString& path) {
-    return std::filesystem::u8path(path.toUtf8().toStdString());
-}
-
-// Whether two paths name one file (hard links and other spellings included).
-bool sameFile(const QString& a, const QString& b) {
-    std::error_code ec;
-    if (std::filesystem::equivalent(fsPath(a), fsPath(b), ec) && !ec) return true;
-    return QFileInfo(a).absoluteFilePath() == QFileInfo(b).absoluteFilePath();
-}
-
 // Standard error sent to the null device for the life of the object; failures are ignored.
 class MutedStderr {
 public:
@@ -175,7 +164,7 @@ QString proposed_backup_name() {
 BackupOutcome write_backup(Books& books, const QString& path, const QByteArray& passphrase,
                            const StepRunner& runner) {
     BackupOutcome outcome;
-    if (sameFile(path, books.db_path)) {
+    if (same_file(path, books.db_path)) {
         outcome.error =
             QStringLiteral("The backup cannot be written over the company database itself.");
         return outcome;
@@ -196,11 +185,9 @@ BackupOutcome write_backup(Books& books, const QString& path, const QByteArray& 
                 const AttachedFile attached(db, partial, passphrase);
                 db.scalar(QStringLiteral("SELECT sqlcipher_export('backup_db')"));
             }
-            std::error_code ec;
-            std::filesystem::rename(fsPath(partial), fsPath(path), ec);
-            if (ec) {
-                throw ZuboError(QStringLiteral("Cannot move the backup into place: %1")
-                                    .arg(QString::fromStdString(ec.message())));
+            QString why;
+            if (!move_file_over(partial, path, &why)) {
+                throw ZuboError(QStringLiteral("Cannot move the backup into place: %1").arg(why));
             }
         });
         outcome.ok = true;
@@ -324,7 +311,7 @@ RestoreOutcome restoreOverDamagedBooks(Books& books, const QString& path, const 
 RestoreOutcome restore_from_file(Books& books, const QString& path, const QByteArray& key,
                                  const QByteArray& safety_passphrase, const StepRunner& runner) {
     RestoreOutcome outcome;
-    if (sameFile(path, books.db_path)) {
+    if (same_file(path, books.db_path)) {
         outcome.error =
             refusal(QStringLiteral("The company database cannot be restored from itself."));
         return outcome;

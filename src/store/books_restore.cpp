@@ -309,15 +309,20 @@ QVariant schemaCookie(Database& db) {
     return db.scalar(QStringLiteral("PRAGMA main.schema_version"));
 }
 
-// Moves a file over another; false, with the reason, when it cannot.
-bool moveOver(const QString& from, const QString& to, QString* why) {
+}  // namespace
+
+bool same_file(const QString& a, const QString& b) {
+    std::error_code ec;
+    if (std::filesystem::equivalent(fsPath(a), fsPath(b), ec) && !ec) return true;
+    return QFileInfo(a).absoluteFilePath() == QFileInfo(b).absoluteFilePath();
+}
+
+bool move_file_over(const QString& from, const QString& to, QString* why) {
     std::error_code ec;
     std::filesystem::rename(fsPath(from), fsPath(to), ec);
     if (ec && why) *why = QString::fromStdString(ec.message());
     return !ec;
 }
-
-}  // namespace
 
 AttachedFile::AttachedFile(Database& db, const QString& path, const QByteArray& key) : db_(db) {
     db_.execute(QStringLiteral("ATTACH DATABASE ? AS backup_db KEY ?"),
@@ -459,9 +464,9 @@ ChangeResult replace_damaged_books_from(Books& books, const QString& path, const
     books.close();
     const QString journal = books.db_path + QStringLiteral("-journal");
     if (QFileInfo::exists(journal))
-        moveOver(journal, fresh + QStringLiteral("-old-journal"), nullptr);
+        move_file_over(journal, fresh + QStringLiteral("-old-journal"), nullptr);
     QString why;
-    if (!moveOver(fresh, books.db_path, &why)) {
+    if (!move_file_over(fresh, books.db_path, &why)) {
         result.error =
             QStringLiteral("The new books could not take the damaged file's place: ") + why;
         kLog.error(result.error);

@@ -28,6 +28,12 @@ private:
     Database& db_;
 };
 
+// Whether two paths name one file (hard links and other spellings included).
+bool same_file(const QString& a, const QString& b);
+
+// Moves a file over another, which it replaces; false, with the reason, when it cannot.
+bool move_file_over(const QString& from, const QString& to, QString* why);
+
 // ATTACH and the export cannot run inside a transaction. Every writer of the books ends its own,
 // so one still open here is what a failed change could not end: it is rolled back; when even that
 // fails the books are out of step and this throws the refusal.
