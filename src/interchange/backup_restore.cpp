@@ -6,22 +6,11 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
-#include <QSet>
-#include <QStringList>
-#include <algorithm>
 #include <cstdio>
 #include <exception>
-#include <filesystem>
-#include <map>
-#include <optional>
-#include <string>
-#include <system_error>
-#include <vector>
 
 #include "common/errors.h"
 #include "common/logging.h"
-#include "common/numbers.h"
-#include "common/records.h"
 #include "store/books.h"
 #include "store/books_restore.h"
 #include "store/company_db.h"
