@@ -303,6 +303,16 @@ void trialRead(Database& db) {
     }
 }
 
+// The attached file's rows in the books' own tables of `db`, then the upgrade a start runs (an
+// older file's rows get the columns added since), then every row read once.
+void takeRows(Database& db, const QString& firmState) {
+    copyRows(db);
+    createTables(db, firmState, false);
+    bringOverPurchasePrice(db, false);
+    step("schema");
+    trialRead(db);
+}
+
 // The books file's schema cookie, which every DROP and CREATE of the replacement moves: what the
 // file holds after a failed commit is told by it.
 QVariant schemaCookie(Database& db) {
@@ -391,12 +401,7 @@ ChangeResult replace_books_from(Books& books, const QString& path, const QByteAr
             // them meanwhile.
             run_step(runner, "replace", [&] {
                 dropBooksTables(db);
-                copyRows(db);
-                // The upgrade a start runs: an older file's rows get the columns added since.
-                createTables(db, firmState, false);
-                bringOverPurchasePrice(db, false);
-                step("schema");
-                trialRead(db);
+                takeRows(db, firmState);
             });
             run_step(runner, "load", [&books] {
                 const Books::DeferredCommits deferred(books);
@@ -444,11 +449,7 @@ ChangeResult replace_damaged_books_from(Books& books, const QString& path, const
             db.key(books.get_db_encryption_key());
             const AttachedFile attached(db, path, key);
             TransactionGuard guard(db, TransactionGuard::Lock::AtFirstWrite);
-            copyRows(db);
-            createTables(db, firmState, false);
-            bringOverPurchasePrice(db, false);
-            step("schema");
-            trialRead(db);
+            takeRows(db, firmState);
             step("commit");
             guard.commit();
         });
