@@ -467,29 +467,24 @@ ChangeResult replace_damaged_books_from(Books& books, const QString& path, const
     if (QFileInfo::exists(journal))
         move_file_over(journal, fresh + QStringLiteral("-old-journal"), nullptr);
     QString why;
-    if (!move_file_over(fresh, books.db_path, &why)) {
+    result.committed = move_file_over(fresh, books.db_path, &why);
+    if (!result.committed) {
         result.error =
             QStringLiteral("The new books could not take the damaged file's place: ") + why;
         kLog.error(result.error);
-        try {
-            books.init_database();
-            books.loadAll();
-        } catch (const std::exception& e) {
-            kLog.error(
-                QStringLiteral("The damaged books did not open again: %1").arg(errorMessage(e)));
-            books.stop_writers_until_reopened();
-            result.out_of_step = true;
-        }
-        books.stored_vouchers_changed();
-        return result;
     }
-    result.committed = true;
+    // The books open again from the file in place: the new one, or else the damaged one.
     try {
         books.init_database();
         books.loadAll();
     } catch (const std::exception& e) {
-        result.error = errorMessage(e);
-        kLog.error(QStringLiteral("The restored books did not open: %1").arg(result.error));
+        if (result.committed) {
+            result.error = errorMessage(e);
+            kLog.error(QStringLiteral("The restored books did not open: %1").arg(result.error));
+        } else {
+            kLog.error(
+                QStringLiteral("The damaged books did not open again: %1").arg(errorMessage(e)));
+        }
         books.stop_writers_until_reopened();
         result.out_of_step = true;
     }
