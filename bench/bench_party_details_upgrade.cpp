@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "bench_company.h"
+#include "load_baseline.h"
 #include "store/books.h"
 #include "store/company_db.h"
 
@@ -59,15 +60,9 @@ void BM_FillPartyDetails(benchmark::State& state) {
     state.counters["sales"] = size;
 }
 
-void BM_LoadBooks(benchmark::State& state) {
-    const int size = static_cast<int>(state.range(0));
-    bench::use_company(size);
-    const std::unique_ptr<Books> books = bench::open_books();
-    for (auto _ : state) books->loadAll();
-    state.counters["sales"] = size;
-}
-
 }  // namespace
+
+using bench::BM_LoadBooks;
 
 BENCHMARK(BM_FillPartyDetails)
     ->ArgsProduct({{std::begin(kSizes), std::end(kSizes)}})

@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "bench_company.h"
+#include "load_baseline.h"
 #include "store/books.h"
 
 using namespace zubo;
@@ -43,15 +44,9 @@ void BM_NameSettlementLedgers_Current(benchmark::State& state) {
     state.counters["sales"] = size;
 }
 
-void BM_LoadBooks(benchmark::State& state) {
-    const int size = static_cast<int>(state.range(0));
-    bench::use_company(size);
-    const std::unique_ptr<Books> books = bench::open_books();
-    for (auto _ : state) books->loadAll();
-    state.counters["sales"] = size;
-}
-
 }  // namespace
+
+using bench::BM_LoadBooks;
 
 BENCHMARK(BM_NameSettlementLedgers_Older)
     ->ArgsProduct({{std::begin(kSizes), std::end(kSizes)}})

@@ -112,7 +112,6 @@ void TypedDateEntry::addDigit(QChar digit) {
         typing_ = true;
         parts_ = QStringList{QString()};
     }
-    if (parts_.size() < 3 && parts_.last().size() == 2) parts_.append(QString());
     QString& part = parts_.last();
     const int limit = parts_.size() < 3 ? 2 : 4;
     if (part.size() >= limit) return;
