@@ -21,7 +21,6 @@
 #include "interchange/xml_reading.h"
 #include "store/books.h"
 #include "store/long_change.h"
-#include "store/open_failure.h"
 
 namespace zubo::interchange {
 
