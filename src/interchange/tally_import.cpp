@@ -280,17 +280,10 @@ ImportResult failed(const QString& error) {
 }
 
 // What an import that reached its commit tells: failed, or imported, with what failed after the
-// commit told apart (the import stands then, and memory was read from the file).
+// commit told apart (the import stands then, and memory was read from the file). The imports
+// give run_long_change no `landed`: a failed commit is taken as rolled back, never as unknown.
 ImportResult settled(ImportResult done, const ChangeResult& change) {
-    if (!change.committed) {
-        ImportResult result = failed(change.error);
-        if (change.file_unknown) {
-            result.error += QStringLiteral(
-                " Whether the books file took the import could not be read, so nothing more is "
-                "saved until the books are opened again. Please sign out and sign in again.");
-        }
-        return result;
-    }
+    if (!change.committed) return failed(change.error);
     if (change.out_of_step) {
         done.warning = QStringLiteral(
             "The import is in the books file, but the books could not be read again from it, so "
@@ -1391,11 +1384,12 @@ ImportResult import_tally_vouchers_file(Books& books, const QString& path,
     } catch (const std::exception& e) {
         kLog.error(QStringLiteral("The file's vouchers were not let go: ") + errorMessage(e));
     }
-    if (!change.committed) return settled(result, change);
-    result.outcome = ImportResult::Outcome::Imported;
-    kLog.info(QStringLiteral("Tally vouchers imported: %1 sales, %2 purchases")
-                  .arg(result.sales_added)
-                  .arg(result.purchases_added));
+    if (change.committed) {
+        result.outcome = ImportResult::Outcome::Imported;
+        kLog.info(QStringLiteral("Tally vouchers imported: %1 sales, %2 purchases")
+                      .arg(result.sales_added)
+                      .arg(result.purchases_added));
+    }
     return settled(result, change);
 }
 
