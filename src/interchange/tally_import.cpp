@@ -1216,6 +1216,16 @@ ImportResult import_tally_masters_file(Books& books, const QString& path,
 
 namespace {
 
+// The party's state and GSTIN an imported sale or purchase keeps, and the split taken with them.
+template <class R>
+void keepImportedParty(const Books& books, const ParsedVoucher& v, const QString& party,
+                       R& record) {
+    const PartyDetails details = importedPartyDetails(books, v, party);
+    record.gst_split = importedGstSplit(books, v, details);
+    record.party_state = details.state;
+    record.party_gstin = details.gstin;
+}
+
 // An imported voucher posts the entries its deletion undoes: the party on its side, the taxable
 // value on SALES or PURCHASE, the GST by the split it keeps, and "Round Off" for what Tally's
 // own rounding left. A party the books have no ledger for would leave it one-sided, so the import
@@ -1337,10 +1347,7 @@ ImportResult import_tally_vouchers_file(Books& books, const QString& path,
                         sale->settlement_ledger = columns.settlement;
                         sale->round_off = columns.roundOff;
                         sale->narration = QStringLiteral("");
-                        const PartyDetails details = importedPartyDetails(books, v, columns.party);
-                        sale->gst_split = importedGstSplit(books, v, details);
-                        sale->party_state = details.state;
-                        sale->party_gstin = details.gstin;
+                        keepImportedParty(books, v, columns.party, *sale);
                         postImported(books, *sale, v.number);
                         books.sales.push_back(std::move(sale));
                         ++result.sales_added;
@@ -1357,10 +1364,7 @@ ImportResult import_tally_vouchers_file(Books& books, const QString& path,
                         purchase->items = columns.items;
                         purchase->round_off = columns.roundOff;
                         purchase->narration = QStringLiteral("");
-                        const PartyDetails details = importedPartyDetails(books, v, columns.party);
-                        purchase->gst_split = importedGstSplit(books, v, details);
-                        purchase->party_state = details.state;
-                        purchase->party_gstin = details.gstin;
+                        keepImportedParty(books, v, columns.party, *purchase);
                         postImported(books, *purchase, v.number);
                         books.purchases.push_back(std::move(purchase));
                         ++result.purchases_added;
