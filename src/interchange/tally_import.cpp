@@ -743,8 +743,10 @@ public:
         parsed.date = voucherDate(voucher, parsed.number);
         parsed.partyLedger = parsed.party;
         parsed.gstin = registrationText(voucher, "PARTYGSTIN");
-        parsed.state = listedState(registrationText(voucher, "STATENAME"));
-        parsed.placeOfSupply = listedState(registrationText(voucher, "PLACEOFSUPPLY"));
+        parsed.state =
+            listedState(voucher.childText(QStringLiteral("STATENAME")).value_or(QString()));
+        parsed.placeOfSupply =
+            listedState(voucher.childText(QStringLiteral("PLACEOFSUPPLY")).value_or(QString()));
         // The party's own name, which a cash or bank party entry stands in for; a purchase's
         // buyer is the firm itself.
         static const QStringList kSaleBuyerFields{QStringLiteral("PARTYNAME"),
