@@ -21,7 +21,6 @@
 #include "interchange/xml_reading.h"
 #include "store/books.h"
 #include "store/long_change.h"
-#include "store/open_failure.h"
 
 namespace zubo::interchange {
 
@@ -281,17 +280,10 @@ ImportResult failed(const QString& error) {
 }
 
 // What an import that reached its commit tells: failed, or imported, with what failed after the
-// commit told apart (the import stands then, and memory was read from the file).
+// commit told apart (the import stands then, and memory was read from the file). The imports
+// give run_long_change no `landed`: a failed commit is taken as rolled back, never as unknown.
 ImportResult settled(ImportResult done, const ChangeResult& change) {
-    if (!change.committed) {
-        ImportResult result = failed(change.error);
-        if (change.file_unknown) {
-            result.error += QStringLiteral(
-                " Whether the books file took the import could not be read, so nothing more is "
-                "saved until the books are opened again. Please sign out and sign in again.");
-        }
-        return result;
-    }
+    if (!change.committed) return failed(change.error);
     if (change.out_of_step) {
         done.warning = QStringLiteral(
             "The import is in the books file, but the books could not be read again from it, so "
@@ -751,8 +743,10 @@ public:
         parsed.date = voucherDate(voucher, parsed.number);
         parsed.partyLedger = parsed.party;
         parsed.gstin = registrationText(voucher, "PARTYGSTIN");
-        parsed.state = listedState(registrationText(voucher, "STATENAME"));
-        parsed.placeOfSupply = listedState(registrationText(voucher, "PLACEOFSUPPLY"));
+        parsed.state =
+            listedState(voucher.childText(QStringLiteral("STATENAME")).value_or(QString()));
+        parsed.placeOfSupply =
+            listedState(voucher.childText(QStringLiteral("PLACEOFSUPPLY")).value_or(QString()));
         // The party's own name, which a cash or bank party entry stands in for; a purchase's
         // buyer is the firm itself.
         static const QStringList kSaleBuyerFields{QStringLiteral("PARTYNAME"),
@@ -1224,6 +1218,16 @@ ImportResult import_tally_masters_file(Books& books, const QString& path,
 
 namespace {
 
+// The party's state and GSTIN an imported sale or purchase keeps, and the split taken with them.
+template <class R>
+void keepImportedParty(const Books& books, const ParsedVoucher& v, const QString& party,
+                       R& record) {
+    const PartyDetails details = importedPartyDetails(books, v, party);
+    record.gst_split = importedGstSplit(books, v, details);
+    record.party_state = details.state;
+    record.party_gstin = details.gstin;
+}
+
 // An imported voucher posts the entries its deletion undoes: the party on its side, the taxable
 // value on SALES or PURCHASE, the GST by the split it keeps, and "Round Off" for what Tally's
 // own rounding left. A party the books have no ledger for would leave it one-sided, so the import
@@ -1345,10 +1349,7 @@ ImportResult import_tally_vouchers_file(Books& books, const QString& path,
                         sale->settlement_ledger = columns.settlement;
                         sale->round_off = columns.roundOff;
                         sale->narration = QStringLiteral("");
-                        const PartyDetails details = importedPartyDetails(books, v, columns.party);
-                        sale->gst_split = importedGstSplit(books, v, details);
-                        sale->party_state = details.state;
-                        sale->party_gstin = details.gstin;
+                        keepImportedParty(books, v, columns.party, *sale);
                         postImported(books, *sale, v.number);
                         books.sales.push_back(std::move(sale));
                         ++result.sales_added;
@@ -1365,10 +1366,7 @@ ImportResult import_tally_vouchers_file(Books& books, const QString& path,
                         purchase->items = columns.items;
                         purchase->round_off = columns.roundOff;
                         purchase->narration = QStringLiteral("");
-                        const PartyDetails details = importedPartyDetails(books, v, columns.party);
-                        purchase->gst_split = importedGstSplit(books, v, details);
-                        purchase->party_state = details.state;
-                        purchase->party_gstin = details.gstin;
+                        keepImportedParty(books, v, columns.party, *purchase);
                         postImported(books, *purchase, v.number);
                         books.purchases.push_back(std::move(purchase));
                         ++result.purchases_added;
@@ -1392,11 +1390,12 @@ ImportResult import_tally_vouchers_file(Books& books, const QString& path,
     } catch (const std::exception& e) {
         kLog.error(QStringLiteral("The file's vouchers were not let go: ") + errorMessage(e));
     }
-    if (!change.committed) return settled(result, change);
-    result.outcome = ImportResult::Outcome::Imported;
-    kLog.info(QStringLiteral("Tally vouchers imported: %1 sales, %2 purchases")
-                  .arg(result.sales_added)
-                  .arg(result.purchases_added));
+    if (change.committed) {
+        result.outcome = ImportResult::Outcome::Imported;
+        kLog.info(QStringLiteral("Tally vouchers imported: %1 sales, %2 purchases")
+                      .arg(result.sales_added)
+                      .arg(result.purchases_added));
+    }
     return settled(result, change);
 }
 
