@@ -36,16 +36,6 @@ std::optional<double> numberIn(const std::optional<QString>& text) {
     return value;
 }
 
-// The run of digits, "." and "-" a quantity text begins with ("1,200 PCS" reads 1), as a number;
-// 0 without such a run or when it is no number.
-double leadingQuantity(const QString& text) {
-    static const QRegularExpression run(QStringLiteral("^\\s*([0-9.\\-]+)"));
-    const QRegularExpressionMatch m = run.match(text);
-    if (!m.hasMatch()) return 0.0;
-    double value = 0.0;
-    return parseNumber(m.captured(1), &value) ? value : 0.0;
-}
-
 bool isBlankText(const std::optional<QString>& text) { return !text || text->isEmpty(); }
 
 // ---------------------------------------------------------------------------------------------
@@ -83,6 +73,22 @@ struct ParsedItem {
 // Tally's "no value" ("&#4; Not Applicable", the reference removed by the cleaning).
 bool isNotApplicable(const QString& text) {
     return text.trimmed().compare(QLatin1String("Not Applicable"), Qt::CaseInsensitive) == 0;
+}
+
+// A quantity as Tally writes one: a number, its thousands grouped by commas or not ("1,000",
+// "1,00,000.5"), then its unit ("1,000 Nos" is 1000); nullopt for any other text ("abc Nos", a
+// decimal comma "1,5", a unit holding a number "2 Box 3 Nos"), so no part of it is ever taken
+// for the whole. Tally's "Not Applicable" is no quantity: 0.
+std::optional<double> wholeQuantity(const QString& text) {
+    static const QRegularExpression form(QStringLiteral(
+        "^\\s*(-?(?:[0-9]{1,3}(?:,[0-9]{3})+|[0-9]{1,2}(?:,[0-9]{2})+,[0-9]{3}|[0-9]+)"
+        "(?:\\.[0-9]+)?|-?\\.[0-9]+)(?:\\s+[^0-9\\s][^0-9]*)?\\s*$"));
+    if (isNotApplicable(text)) return 0.0;
+    const QRegularExpressionMatch m = form.match(text);
+    if (!m.hasMatch()) return std::nullopt;
+    double value = 0.0;
+    if (!parseNumber(m.captured(1).remove(QLatin1Char(',')), &value)) return std::nullopt;
+    return value;
 }
 
 // A state as a file names it: a state of the table as the table spells it, so the GST split
@@ -245,17 +251,28 @@ std::optional<ParsedItem> readItem(const XmlNode& node) {
             refuseMaster("Stock item", item.name, stock_item_numbers_refused());
         return value;
     };
+    // A quantity that cannot be read whole refuses the file, naming the item and the text.
+    const auto quantity = [&item](const QString& text) {
+        const std::optional<double> value = wholeQuantity(text);
+        if (!value) {
+            refuseMaster("Stock item", item.name,
+                         QStringLiteral("the opening quantity \"%1\" is no quantity the import "
+                                        "can read.")
+                             .arg(text.trimmed()));
+        }
+        return *value;
+    };
     const std::optional<QString> opening = node.childText(QStringLiteral("OPENINGBALANCE"));
     if (!isBlankText(opening)) {
-        item.openingQty = fixed(bounded(leadingQuantity(*opening)), 2);
+        item.openingQty = fixed(bounded(quantity(*opening)), 2);
     } else {
         std::vector<const XmlNode*> batches;
         node.descendants(QStringLiteral("OPENINGBATCHALLOCATIONS.LIST"), &batches);
         if (!batches.empty()) {
             double sum = 0.0;
             for (const XmlNode* batch : batches) {
-                sum += leadingQuantity(
-                    batch->childText(QStringLiteral("OPENINGQTY")).value_or(QString()));
+                const std::optional<QString> qty = batch->childText(QStringLiteral("OPENINGQTY"));
+                if (!isBlankText(qty)) sum += quantity(*qty);
             }
             item.openingQty = fixed(bounded(sum > 0 ? sum : 0.0), 2);
         }
@@ -327,6 +344,8 @@ struct ParsedVoucher {
     // The tax as the file's own ledger entries split it: to CGST or SGST, to IGST.
     Paise halves = 0;
     Paise igst = 0;
+    Paise cgst = 0;  // of `halves`, CGST
+    Paise sgst = 0;  // of `halves`, SGST or UTGST
     std::vector<ParsedLedgerLine> lines;
 };
 
@@ -356,6 +375,12 @@ bool isHalvesName(const QString& key) {
     }
     return key.contains(QLatin1String("statetax")) &&
            QString(key).remove(QLatin1String("interstate")).contains(QLatin1String("statetax"));
+}
+
+// Of the names isHalvesName takes, one that says CGST ("CGST", "Central Tax"); the others say
+// SGST or UTGST.
+bool isCentralName(const QString& key) {
+    return key.contains(QLatin1String("cgst")) || key.contains(QLatin1String("centraltax"));
 }
 
 // A ledger whose name reads as a round-off ("Round Off", "Rounding Off", "Round Off A/c",
@@ -467,14 +492,18 @@ enum class NotTaken {
     NumberStored,
     NumberInFile,
     NoParty,
+    PartyMarkedTwice,
+    PartyDisagrees,
     TaxAtSource,
     PastBound,
+    UnreadableAmount,
     ValueZero,
     NoPartyTotal,
     NoTaxableValue,
     PartyWrongSide,
     TaxableBelowZero,
     GstBelowZero,
+    GstHeads,
     Count
 };
 const char* const kNotTakenReasons[] = {
@@ -482,14 +511,19 @@ const char* const kNotTakenReasons[] = {
     "Number already stored",
     "Number taken by an earlier voucher of the file",
     "No party",
+    "More than one entry marked as the party (ISPARTYLEDGER)",
+    "The entry marked as the party is on another ledger than the voucher's party "
+    "(PARTYLEDGERNAME)",
     "Tax deducted or collected at source (TDS or TCS)",
     "Amount past the bound",
+    "Amount the import cannot read",
     "Value 0",
     "No party total",
     "No taxable value",
     "Party on the wrong side (credited on a sale, debited on a purchase)",
     "Taxable value below zero",
     "GST below zero",
+    "GST heads the books cannot hold",
 };
 static_assert(std::size(kNotTakenReasons) == static_cast<std::size_t>(NotTaken::Count));
 // How many vouchers of one reason the summary names; the rest it counts (its details name
@@ -513,6 +547,56 @@ bool isTaxAtSource(const QString& name) {
     const QString key = normalize_name(name);
     return key.contains(QLatin1String("taxdeductedatsource")) ||
            key.contains(QLatin1String("taxcollectedatsource"));
+}
+
+// A TAXTYPE of tax deducted or collected at source: "TDS", "TCS", or the words for them.
+bool isWithheldTaxType(const QString& text) {
+    const QString key = normalize_name(text);
+    return key == QLatin1String("tds") || key == QLatin1String("tcs") ||
+           key == QLatin1String("taxdeductedatsource") ||
+           key == QLatin1String("taxcollectedatsource");
+}
+
+// Whether an entry carries tax withheld at source as Tally marks it, whatever its ledger is
+// called: a TAXTYPE TDS or TCS in its TAXOBJECTALLOCATIONS.LIST, or in any other list inside it.
+bool entryMarksTaxAtSource(const XmlNode& entry) {
+    std::vector<const XmlNode*> types;
+    entry.descendants(QStringLiteral("TAXTYPE"), &types);
+    return std::any_of(types.begin(), types.end(),
+                       [](const XmlNode* type) { return isWithheldTaxType(type->text); });
+}
+
+// A name as a NAME attribute gives it: XML reads a tab or a line break in an attribute as a
+// blank, and the masters import stores a ledger's name from its attribute, while a voucher names
+// the ledger in the text of an element, where they stay.
+QString asInANameAttribute(const QString& name) {
+    QString out = name;
+    for (QChar& c : out) {
+        if (c == QLatin1Char('\t') || c == QLatin1Char('\n') || c == QLatin1Char('\r'))
+            c = QLatin1Char(' ');
+    }
+    return out;
+}
+
+// The key a ledger master of the file is known by, as the masters import would store its name.
+QString masterKey(const QString& name) { return _ledger_lookup_key(asInANameAttribute(name)); }
+
+// The heads of a voucher's GST as the file wrote them ("CGST 9.50, SGST 8.50"), when the books,
+// which keep one GST amount and split it by the states, would store them under other heads: CGST
+// and SGST apart by more than the split's rounding of a paisa, one of them alone, or IGST beside
+// them. Empty when the books hold them as written.
+QString unheldGstHeads(Paise central, Paise state, Paise igst) {
+    const bool halves = central != 0 || state != 0;
+    const Paise apart = central > state ? central - state : state - central;
+    if (!(halves && igst != 0) && apart <= 1) return QString();
+    QStringList heads;
+    const std::pair<const char*, Paise> written[] = {
+        {"CGST", central}, {"SGST", state}, {"IGST", igst}};
+    for (const auto& [head, amount] : written) {
+        if (amount != 0)
+            heads << QStringLiteral("%1 %2").arg(QLatin1String(head), fixed(rupees_of(amount), 2));
+    }
+    return heads.join(QStringLiteral(", "));
 }
 
 // A sum of a voucher's paise whose additions never wrap: a sum past what 64 bits hold, or past
@@ -610,18 +694,14 @@ constexpr Paise kRoundOffBelow = 100;
 
 // "Round Off" takes only a round-off. Every entry of a voucher is read with its side, so one
 // that would leave it more does not add up as the file has it: the file is refused, naming the
-// voucher and, where one was, the amount that could not be read, before anything changes.
+// voucher, before anything changes.
 bool isARoundOff(Paise left) { return left > -kRoundOffBelow && left < kRoundOffBelow; }
 
 bool leavesOnlyARoundOff(const ParsedVoucher& v) { return isARoundOff(leftForRoundOff(v)); }
 
-void requireRoundOff(const ParsedVoucher& v, const QStringList& unreadable) {
+void requireRoundOff(const ParsedVoucher& v) {
     const Paise left = leftForRoundOff(v);
     if (isARoundOff(left)) return;
-    if (!unreadable.isEmpty()) {
-        throw ZuboError(QStringLiteral("Voucher %1: The AMOUNT of %2 is no number.")
-                            .arg(v.number, unreadable.join(QStringLiteral(", "))));
-    }
     const QString amount = QStringLiteral("₹") + fixed(rupees_of(left < 0 ? -left : left), 2);
     throw ZuboError(QStringLiteral("Voucher %1: The party's ₹%2 differs by %3 from the "
                                    "voucher's other entries, more than a round-off.")
@@ -678,10 +758,18 @@ QString registrationText(const XmlNode& voucher, const char* tag) {
     return isNotApplicable(text) ? QString() : text;
 }
 
+// What a file's masters say that a reading of its vouchers needs from the start: the voucher
+// types it declares, and the ledgers it marks as holding tax withheld at source (by the lookup
+// key of their names).
+struct FileMasters {
+    VoucherTypes types;
+    QSet<QString> withheld;
+};
+
 class VoucherReader {
 public:
-    VoucherReader(const Books& books, VoucherTypes types)
-        : books_(books), types_(std::move(types)) {
+    VoucherReader(const Books& books, FileMasters masters)
+        : books_(books), types_(std::move(masters.types)), withheld_(std::move(masters.withheld)) {
         // As the books compare numbers: a stored " INV-002 " holds the file's "INV-002".
         for (const SalePtr& sale : books.sales) {
             if (sale) salesNumbers_.insert(voucher_number_key(textOf(sale->invoice_no)));
@@ -691,10 +779,14 @@ public:
         }
     }
 
-    // A VOUCHERTYPE master or a VOUCHER, as the file holds them.
+    // A VOUCHERTYPE or LEDGER master or a VOUCHER, as the file holds them.
     void read(const XmlNode& node) {
         if (node.name == QLatin1String("VOUCHERTYPE")) {
             types_.declare(node);
+            return;
+        }
+        if (node.name == QLatin1String("LEDGER")) {
+            noteLedger(node);
             return;
         }
         QString written =
@@ -709,16 +801,18 @@ public:
         readVoucher(node, kind == TypeKind::Sales, written);
     }
 
-    // Whether a type the reading met before the file declared it turned out a kind after all:
-    // the file is then read again with every type known from its start, so that each voucher
-    // is read in the file's order as what it is.
+    // Whether a type the reading met before the file declared it turned out a kind after all, or
+    // a ledger a voucher posted to was marked as withholding tax only after it: the file is then
+    // read again with every type and mark known from its start, so that each voucher is read in
+    // the file's order as what it is.
     bool declaredLate() const {
+        if (markedLate_) return true;
         for (const QString& key : metUndeclared_) {
             if (types_.kindOf(key) != TypeKind::Undeclared) return true;
         }
         return false;
     }
-    VoucherTypes takeTypes() { return std::move(types_); }
+    FileMasters takeMasters() { return {std::move(types_), std::move(withheld_)}; }
 
     void readVoucher(const XmlNode& voucher, bool sale, const QString& written) {
         ParsedVoucher parsed;
@@ -787,37 +881,57 @@ public:
         BoundedPaise gst;
         BoundedPaise igst;
         BoundedPaise halves;
+        BoundedPaise central;
+        BoundedPaise state;
         bool taxAtSource = false;
+        int partyMarks = 0;
         // Entries of a sales or purchase ledger the books hold beside their own (a "Sales
         // Account 18%"): lines of their own when they add to the items, the items' value again
         // when they repeat it. One the books do not hold stands for their own ledger.
         std::vector<ParsedLedgerLine> namedIncome;
         QStringList unreadable;
+        // "the AMOUNT "1,00,000.00" of the entry on 'Sales'"
+        const auto cannotRead = [&unreadable](const XmlNode& entry, const QString& what) {
+            unreadable << QStringLiteral("the AMOUNT \"%1\" of %2")
+                              .arg(entry.childText(QStringLiteral("AMOUNT")).value_or(QString()),
+                                   what);
+        };
         for (const auto& entry : voucher.children) {
             bool readable = true;
             if (entry->name == lists.items) {
                 items.add(valueOf(entry->childText(QStringLiteral("AMOUNT")), &readable));
                 if (!readable) {
-                    unreadable << QStringLiteral("the item '%1'")
-                                      .arg(entry->childText(QStringLiteral("STOCKITEMNAME"))
-                                               .value_or(QString()));
+                    cannotRead(*entry, QStringLiteral("the item '%1'")
+                                           .arg(entry->childText(QStringLiteral("STOCKITEMNAME"))
+                                                    .value_or(QString())));
                 }
+                taxAtSource = taxAtSource || entryMarksTaxAtSource(*entry);
                 continue;
             }
             if (entry->name != lists.ledgers) continue;
             const Paise value = valueOf(entry->childText(QStringLiteral("AMOUNT")), &readable);
-            const QString name = entry->childText(QStringLiteral("LEDGERNAME")).value_or(QString());
-            if (!readable) unreadable << QStringLiteral("the entry on '%1'").arg(name.trimmed());
+            const QString written =
+                entry->childText(QStringLiteral("LEDGERNAME")).value_or(QString());
+            if (!readable)
+                cannotRead(*entry, QStringLiteral("the entry on '%1'").arg(written.trimmed()));
+            taxAtSource = taxAtSource || entryMarksTaxAtSource(*entry);
             if (entry->childText(QStringLiteral("ISPARTYLEDGER")).value_or(QString()) ==
                 QLatin1String("Yes")) {
+                ++partyMarks;
                 parsed.partyTotal = -value;
-                if (!name.trimmed().isEmpty()) parsed.partyLedger = name;
+                if (!written.trimmed().isEmpty()) parsed.partyLedger = written;
                 continue;
             }
-            if (isTaxAtSource(name)) {
+            // Known by its name, or by its master in this file marking it TDS or TCS.
+            const QString mark = masterKey(written);
+            metLedgers_.insert(mark);
+            if (isTaxAtSource(written) || withheld_.contains(mark)) {
                 taxAtSource = true;
                 continue;
             }
+            // The ledger as the books hold it: a name of the file with a tab in it is found as
+            // the masters import stored it.
+            const QString name = asStored(written);
             const QString key = normalize_name(name);
             // What a round-off ledger takes is worked out below as what the rest leaves.
             if (isRoundOffKey(key)) continue;
@@ -828,9 +942,10 @@ public:
             if (head == TaxHead::Igst) {
                 gst.add(value);
                 igst.add(value);
-            } else if (head == TaxHead::Halves) {
+            } else if (head == TaxHead::Central || head == TaxHead::State) {
                 gst.add(value);
                 halves.add(value);
+                (head == TaxHead::Central ? central : state).add(value);
             } else if (ownLedger) {
                 income.add(value);
             } else if (namedLedger) {
@@ -854,15 +969,31 @@ public:
         taxable.add(besides.value());
         taxable.add(income.value());
         taxable.add(items.value());
-        for (const BoundedPaise* sum :
-             {&items, &income, &ledgerLines, &reductions, &gst, &igst, &halves, &besides, &taxable})
+        for (const BoundedPaise* sum : {&items, &income, &ledgerLines, &reductions, &gst, &igst,
+                                        &halves, &central, &state, &besides, &taxable})
             pastBound = pastBound || sum->past();
         if (pastBound) return notTaken(NotTaken::PastBound, parsed, voucher);
+        // A figure left out of the sums would make every reason after this one untrue.
+        if (!unreadable.isEmpty()) {
+            return notTaken(NotTaken::UnreadableAmount, parsed, voucher,
+                            unreadable.join(QStringLiteral("; ")));
+        }
         if (taxAtSource) return notTaken(NotTaken::TaxAtSource, parsed, voucher);
         if (parsed.party.trimmed().isEmpty()) return notTaken(NotTaken::NoParty, parsed, voucher);
+        // One party total, on the ledger the voucher names as its party: of two marked entries
+        // either could be the party's, and a PARTYLEDGERNAME that is not the marked entry's
+        // ledger would have the party's total posted to a ledger the file never posts it to.
+        if (partyMarks > 1) return notTaken(NotTaken::PartyMarkedTwice, parsed, voucher);
+        parsed.party = asStored(parsed.party);
+        parsed.partyLedger = asStored(parsed.partyLedger);
+        if (_ledger_lookup_key(parsed.party) != _ledger_lookup_key(parsed.partyLedger) &&
+            partyMarks == 1)
+            return notTaken(NotTaken::PartyDisagrees, parsed, voucher);
         parsed.gst = gst.value();
         parsed.igst = igst.value();
         parsed.halves = halves.value();
+        parsed.cgst = central.value();
+        parsed.sgst = state.value();
         // Items and a sales or purchase ledger entry are two amounts where our own files write
         // them (a ledger line naming the sales ledger beside item lines), but one where a file
         // repeats the items' value on the ledger. Both count, unless both leave more than a
@@ -885,9 +1016,6 @@ public:
         if (bothCount) {
             for (ParsedLedgerLine& line : namedIncome) parsed.lines.push_back(std::move(line));
         }
-        // An amount that could not be read refuses the file where the voucher does not add up
-        // without it: the figures that follow from it are not what to name.
-        if (!unreadable.isEmpty()) requireRoundOff(parsed, unreadable);
         // A sale whose party is credited (a purchase's debited) is no sale the books can keep as
         // one: it is named, not turned round.
         if (parsed.partyTotal < 0) return notTaken(NotTaken::PartyWrongSide, parsed, voucher);
@@ -897,7 +1025,11 @@ public:
         if (parsed.taxable == 0) return notTaken(NotTaken::NoTaxableValue, parsed, voucher);
         if (parsed.taxable < 0) return notTaken(NotTaken::TaxableBelowZero, parsed, voucher);
         if (parsed.gst < 0) return notTaken(NotTaken::GstBelowZero, parsed, voucher);
-        requireRoundOff(parsed, unreadable);
+        // Stored, the voucher's GST would be split again by the states: heads the split cannot
+        // give back are not stored under others.
+        const QString heads = unheldGstHeads(parsed.cgst, parsed.sgst, parsed.igst);
+        if (!heads.isEmpty()) return notTaken(NotTaken::GstHeads, parsed, voucher, heads);
+        requireRoundOff(parsed);
         stored.insert(parsed.number);
         (sale ? salesTaken_ : purchasesTaken_).insert(parsed.number);
         vouchers.push_back(std::move(parsed));
@@ -979,22 +1111,26 @@ private:
     // The line of the details: "Sales 5 of 06-04-2024, Kaveri Foods: Value 0". Kept as UTF-8,
     // a few dozen bytes a voucher, since a day book of years may leave out hundreds of
     // thousands of receipts and payments.
-    void detail(const QString& name, const QString& party, const char* why) {
+    // A reason of one voucher alone ("CGST 9.50, SGST 8.50") follows its reason.
+    void detail(const QString& name, const QString& party, const char* why,
+                const QString& specific = QString()) {
         details_ += name.toUtf8();
         if (!party.trimmed().isEmpty()) details_ += ", " + party.trimmed().toUtf8();
         details_ += ": ";
         details_ += why;
+        if (!specific.isEmpty()) details_ += ": " + specific.toUtf8();
         details_ += '\n';
     }
 
     // A sale or purchase not taken: counted under its reason, named in the details and, among
     // the first of it, in the summary.
-    void notTaken(NotTaken why, const ParsedVoucher& v, const XmlNode& voucher) {
+    void notTaken(NotTaken why, const ParsedVoucher& v, const XmlNode& voucher,
+                  const QString& specific = QString()) {
         ReasonTally& reason = reasons_[static_cast<std::size_t>(why)];
         ++reason.count;
         ++(v.sale ? salesLeftOut_ : purchasesLeftOut_);
         const QString name = named(v.type, v.number, voucher);
-        detail(name, v.party, kNotTakenReasons[static_cast<std::size_t>(why)]);
+        detail(name, v.party, kNotTakenReasons[static_cast<std::size_t>(why)], specific);
         if (reason.named.size() < kNamedPerReason) reason.named << name;
     }
 
@@ -1030,7 +1166,7 @@ private:
         return written;
     }
 
-    enum class TaxHead { None, Igst, Halves };
+    enum class TaxHead { None, Igst, Central, State };
 
     // The tax an entry posts. Our own files name the duty head on every tax entry; without one,
     // a name that says its tax ("Output CGST", TallyPrime's "Central Tax", "State Tax", "UT Tax"
@@ -1041,9 +1177,13 @@ private:
         const QString head =
             normalize_name(entry.childText(QStringLiteral("GSTDUTYHEAD")).value_or(QString()));
         if (isIgstHead(head)) return TaxHead::Igst;
-        for (const char* halves : {"cgst", "sgst", "utgst", "central", "state", "ut"}) {
-            if (head.startsWith(QLatin1String(halves)) && !head.contains(QLatin1String("cess")))
-                return TaxHead::Halves;
+        if (!head.contains(QLatin1String("cess"))) {
+            for (const char* central : {"cgst", "central"}) {
+                if (head.startsWith(QLatin1String(central))) return TaxHead::Central;
+            }
+            for (const char* state : {"sgst", "utgst", "state", "ut"}) {
+                if (head.startsWith(QLatin1String(state))) return TaxHead::State;
+            }
         }
         const bool igst = isIgstHead(key);
         if (!igst && !isHalvesName(key)) return TaxHead::None;
@@ -1055,11 +1195,41 @@ private:
                 if (group.contains(QLatin1String(lineGroup))) return TaxHead::None;
             }
         }
-        return igst ? TaxHead::Igst : TaxHead::Halves;
+        if (igst) return TaxHead::Igst;
+        return isCentralName(key) ? TaxHead::Central : TaxHead::State;
+    }
+
+    // A ledger name of the file as the books hold it: as written, else (a name holding a tab or
+    // a line break) as the masters import stored it from its NAME attribute; as written when the
+    // books hold neither.
+    QString asStored(const QString& written) const {
+        if (written.trimmed().isEmpty() || books_.find_ledger_by_name(written)) return written;
+        const QString blanked = asInANameAttribute(written);
+        if (blanked != written) {
+            if (const LedgerPtr ledger = books_.find_ledger_by_name(blanked))
+                return textOf(ledger->name);
+        }
+        return written;
+    }
+
+    // A LEDGER master of the file: one whose TAXTYPE is TDS or TCS holds tax withheld at source,
+    // whatever it is called, so a voucher posting to it is no sale or purchase the books can keep.
+    void noteLedger(const XmlNode& node) {
+        if (!isWithheldTaxType(node.childText(QStringLiteral("TAXTYPE")).value_or(QString())))
+            return;
+        const QString key = masterKey(node.attribute(QStringLiteral("NAME")));
+        if (key.isEmpty() || withheld_.contains(key)) return;
+        withheld_.insert(key);
+        if (metLedgers_.contains(key)) markedLate_ = true;
     }
 
     const Books& books_;
     VoucherTypes types_;
+    // The ledgers the file's masters mark TDS or TCS, and those its sales and purchases posted
+    // to, by masterKey; whether a mark came after a voucher that posted to its ledger.
+    QSet<QString> withheld_;
+    QSet<QString> metLedgers_;
+    bool markedLate_ = false;
     // The types met before the file declared them (trimmed, lower-cased).
     QSet<QString> metUndeclared_;
     QHash<QString, int> leftOut_;
@@ -1290,22 +1460,24 @@ ImportResult import_tally_vouchers_file(Books& books, const QString& path,
     if (books.out_of_step()) return failed(Books::out_of_step_message());
     // At years of vouchers what the reader keeps is a few hundred thousand vouchers: it is let
     // go beside the window once they are posted.
-    std::optional<VoucherReader> kept(std::in_place, books, VoucherTypes());
+    std::optional<VoucherReader> kept(std::in_place, books, FileMasters());
     std::optional<XmlReadError> error;
     try {
         run_step(runner, "read", [&] {
             const auto readFile = [&] {
-                error = readXmlFileElements(
-                    path, {QStringLiteral("VOUCHER"), QStringLiteral("VOUCHERTYPE")},
-                    [&](const XmlNode& node) { kept->read(node); });
+                error =
+                    readXmlFileElements(path,
+                                        {QStringLiteral("VOUCHER"), QStringLiteral("VOUCHERTYPE"),
+                                         QStringLiteral("LEDGER")},
+                                        [&](const XmlNode& node) { kept->read(node); });
             };
             readFile();
             // Tally writes the masters before the vouchers; a file put together otherwise
             // is read a second time, a part at a time as the first, rather than kept.
             if (!error && kept->declaredLate()) {
-                VoucherTypes types = kept->takeTypes();
+                FileMasters masters = kept->takeMasters();
                 kept.reset();
-                kept.emplace(books, std::move(types));
+                kept.emplace(books, std::move(masters));
                 readFile();
             }
         });

@@ -117,7 +117,21 @@ DecodingChoice decodingOf(const char* data, qint64 size, bool utf8) {
     }
     if (size >= 2 && p[0] == 0xFF && p[1] == 0xFE) return {TextEncoding::Utf16LE, 2};
     if (size >= 2 && p[0] == 0xFE && p[1] == 0xFF) return {TextEncoding::Utf16BE, 2};
-    return {TextEncoding::Utf16LE, 0};
+    // Without a mark the first character tells: "<" or a blank is one byte and a zero in
+    // UTF-16. A text whose first two bytes are both zero or both not (Latin-1 "<?") is neither.
+    if (size >= 2 && p[0] != 0 && p[1] == 0) return {TextEncoding::Utf16LE, 0};
+    if (size >= 2 && p[0] == 0 && p[1] != 0) return {TextEncoding::Utf16BE, 0};
+    return {TextEncoding::Unread, 0};
+}
+
+// The encoding a file's XML declaration names ("ISO-8859-1"), read from its first bytes as
+// ASCII; empty when it names none.
+QString encodingDeclared(const char* data, qint64 size) {
+    const QString head = QString::fromLatin1(data, static_cast<int>(qMin<qint64>(size, 200)));
+    static const QRegularExpression named(
+        QStringLiteral("^<\\?xml[^>]*?\\sencoding\\s*=\\s*([\"'])([A-Za-z0-9._:-]{1,40})\\1"));
+    const QRegularExpressionMatch m = named.match(head);
+    return m.hasMatch() ? m.captured(2) : QString();
 }
 
 }  // namespace
@@ -146,6 +160,15 @@ DecodedFile::DecodedFile(const QString& path) : file_(path) {
     // Choosing read every byte; the reading reads them again a part at a time from the start.
     if (mapped) releaseMappedPages(data_, 0, size_);
     pos_ = choice_.bomBytes;
+    if (choice_.encoding == TextEncoding::Unread) {
+        const QString declared = encodingDeclared(data_, size_);
+        throw ZuboError(
+            QStringLiteral("The file is neither UTF-8 nor UTF-16 text, the encodings this import "
+                           "reads%1. Export it from Tally again, or save it as UTF-8 or UTF-16.")
+                .arg(declared.isEmpty()
+                         ? QString()
+                         : QStringLiteral(" (its XML declaration names %1)").arg(declared)));
+    }
     if (choice_.encoding != TextEncoding::Utf8 && (size_ - pos_) % 2 != 0) {
         throw ZuboError(QStringLiteral(
             "The file is neither UTF-8 nor UTF-16 text (an odd number of bytes for UTF-16)."));

@@ -22,11 +22,14 @@ namespace zubo::interchange {
 
 // --- decoding ---
 
-enum class TextEncoding { Utf8, Utf16LE, Utf16BE };
+// `Unread`: neither UTF-8 nor UTF-16 (a Latin-1 file, another code page), which is refused.
+enum class TextEncoding { Utf8, Utf16LE, Utf16BE, Unread };
 
 // Which decoding a file's bytes take: UTF-8 when they are valid UTF-8 from start to end (a
-// leading byte-order mark allowed), else UTF-16 (its byte-order mark gives the order,
-// little-endian without one). `bomBytes` is the length of the mark to skip.
+// leading byte-order mark allowed), else UTF-16: its byte-order mark gives the order; without
+// one, the first character does, since an XML text begins with "<" or a blank, one byte of which
+// is zero in UTF-16 (zero first: big-endian). Bytes that are neither are `Unread`. `bomBytes` is
+// the length of the mark to skip.
 struct DecodingChoice {
     TextEncoding encoding = TextEncoding::Utf8;
     int bomBytes = 0;
@@ -39,7 +42,8 @@ bool isValidUtf8(const char* data, qint64 size);
 // ZuboError.
 class DecodedFile {
 public:
-    // Throws ZuboError when the file cannot be opened.
+    // Throws ZuboError when the file cannot be opened, or is in an encoding it does not read
+    // (naming the encoding the file's XML declaration gives, if any).
     explicit DecodedFile(const QString& path);
     ~DecodedFile();
     DecodedFile(const DecodedFile&) = delete;

@@ -206,7 +206,7 @@ TEST_F(TallyImportTest, FieldsReadAsTheFileCarriesThem) {
     EXPECT_EQ(textOf(widget->unit), "PCS");
     EXPECT_EQ(textOf(widget->hsn_code), "8471");  // UDF:HSNCODE is another element
     EXPECT_EQ(textOf(widget->gst), "12%");
-    EXPECT_EQ(textOf(widget->opening_qty), "1.00");
+    EXPECT_EQ(textOf(widget->opening_qty), "1200.00");  // its thousands comma read whole
     EXPECT_EQ(textOf(widget->purchase_price), "0.00");
     const InventoryItemPtr batches = itemNamed(b, "Batches");
     ASSERT_TRUE(batches);

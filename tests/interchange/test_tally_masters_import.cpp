@@ -415,3 +415,60 @@ TEST_F(TallyMastersImportTest, TheBooksOwnExportBringsTheStateIntoFreshBooks) {
     EXPECT_EQ(textOf(sale->gst_split), kGstSplitIgst);
     EXPECT_EQ(trialBalance(fresh), 0);
 }
+
+// An opening quantity is read whole, with its thousands grouped by commas or not and its unit,
+// or the file is refused naming the item and the text, the books as they were: never a part of
+// it taken for the whole. Both of an item's places, its OPENINGBALANCE and its batches.
+TEST_F(TallyMastersImportTest, AnOpeningQuantityIsReadWholeOrRefusesTheFile) {
+    Books& b = open();
+    const auto opening = [](const char* text) {
+        return QByteArray("<STOCKITEM NAME=\"Rice\"><OPENINGBALANCE>") + text +
+               "</OPENINGBALANCE></STOCKITEM>";
+    };
+    const auto batches = [](const char* first, const char* second) {
+        return QByteArray("<STOCKITEM NAME=\"Rice\"><OPENINGBATCHALLOCATIONS.LIST><OPENINGQTY>") +
+               first +
+               "</OPENINGQTY></OPENINGBATCHALLOCATIONS.LIST><OPENINGBATCHALLOCATIONS.LIST>"
+               "<OPENINGQTY>" +
+               second + "</OPENINGQTY></OPENINGBATCHALLOCATIONS.LIST></STOCKITEM>";
+    };
+    const struct {
+        const char* why;
+        QByteArray item;
+        bool read;
+        const char* quantity;  // read: the stored quantity; else the text refused
+    } rows[] = {
+        {"a thousands comma", opening(" 1,000 Nos"), true, "1000.00"},
+        {"Indian grouping with a fraction", opening("1,00,000.50 Kg"), true, "100000.50"},
+        {"no unit", opening("12.5"), true, "12.50"},
+        {"below zero", opening(" -40 Nos"), true, "-40.00"},
+        {"Tally's no value", opening("&#4; Not Applicable"), true, "0.00"},
+        {"batches with commas", batches(" 1,200 Nos", "3.5 Nos"), true, "1203.50"},
+        {"letters", opening(" abc Nos"), false, "abc Nos"},
+        {"a decimal comma", opening("1,5 Kg"), false, "1,5 Kg"},
+        {"two units", opening(" 2 Box 3 Nos"), false, "2 Box 3 Nos"},
+        {"the unit against the number", opening("10Nos"), false, "10Nos"},
+        {"a batch of letters", batches("2 Nos", "some Nos"), false, "some Nos"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.why);
+        const QString tables = tablesText(b.conn());
+        const QString lists = listsText(b);
+        const ImportResult r =
+            import_tally_masters_file(b, file("qty.xml", kHead + row.item + kTail));
+        const QString quantity = QString::fromLatin1(row.quantity);
+        if (row.read) {
+            ASSERT_TRUE(r.ok()) << r.error.toStdString();
+            EXPECT_EQ(textOf(itemNamed(b, QStringLiteral("Rice"))->opening_qty), quantity);
+            continue;
+        }
+        EXPECT_EQ(r.outcome, ImportResult::Outcome::Failed);
+        EXPECT_TRUE(r.error.startsWith(
+            QStringLiteral("Stock item 'Rice': the opening quantity \"%1\" is no quantity the "
+                           "import can read.")
+                .arg(quantity)))
+            << r.error.toStdString();
+        EXPECT_EQ(tablesText(b.conn()), tables);
+        EXPECT_EQ(listsText(b), lists);
+    }
+}

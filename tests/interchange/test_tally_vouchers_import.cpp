@@ -325,12 +325,6 @@ TEST_F(TallyVouchersImportTest, EachEntryFormPostsWithItsSide) {
                      "<LEDGERENTRIES.LIST><LEDGERNAME>Output 18</LEDGERNAME><GSTDUTYHEAD>"
                      "Integrated Tax</GSTDUTYHEAD><AMOUNT>18.00</AMOUNT></LEDGERENTRIES.LIST>"),
          {{"patil stores", 11800}, {"sales", -10000}, {"igst output", -1800}}},
-        {"an amount that is no number, and the voucher does not add up without it",
-         voucher("Sales", "A-9", "Kaveri Foods",
-                 le("Kaveri Foods", "-118.00", "Yes", true) + le("Sales", "1OO.00") +
-                     le("CGST OUTPUT", "9.00") + le("SGST OUTPUT", "9.00")),
-         {},
-         "Voucher A-9: The AMOUNT of the entry on 'Sales' is no number. (line 1)"},
         {"a party ledger the books lack: the masters are what is missing",
          voucher("Sales", "A-10", "Nobody Ltd",
                  le("Nobody Ltd", "-118.00", "Yes", true) + le("Sales", "100.00") +
@@ -696,4 +690,410 @@ TEST_F(TallyVouchersImportTest, EveryVoucherLeftOutIsNamedInTheDetails) {
         EXPECT_EQ(r.left_out_details.split(QLatin1Char('\n'), Qt::SkipEmptyParts), expected);
         EXPECT_TRUE(logged.join(QLatin1Char('\n')).contains(expected.join(QLatin1Char('\n'))));
     }
+}
+
+// A day book whose TDS and TCS ledgers are named as the firm liked ("Contractor Deduction 194C",
+// "Income Tax 206C"): they are known by their masters' TAXTYPE (one master after the vouchers) or
+// by the entries' TAXOBJECTALLOCATIONS, and each voucher withholding tax is left out and named;
+// the bill and the sale without tax withheld come in, and nothing else moves. Both encodings.
+TEST_F(TallyVouchersImportTest, TaxWithheldIsKnownByTheFilesMarksWhateverTheLedgerIsCalled) {
+    for (const char* fixture : {"daybook_withheld_utf16.xml", "daybook_withheld_utf8.xml"}) {
+        SCOPED_TRACE(fixture);
+        closeBooks();
+        QFile::remove(dbPath());
+        Books& b = open();
+        const ImportResult r = import_tally_vouchers_file(b, goldenTallyFile(fixture));
+        ASSERT_TRUE(r.ok()) << r.error.toStdString();
+        EXPECT_EQ(r.sales_added, 1);
+        EXPECT_EQ(r.purchases_added, 1);
+        EXPECT_EQ(r.left_out.toStdString(),
+                  "Not imported: 2 Sales, 2 Purchases, for these reasons:\n"
+                  "Tax deducted or collected at source (TDS or TCS): 4 (Purchase MT-02 of "
+                  "02-06-2024, Purchase DW-03 of 03-06-2024, Sales S-1 of 04-06-2024, Sales S-2 "
+                  "of 05-06-2024).");
+        EXPECT_EQ(r.left_out_details.toStdString(),
+                  "Purchase MT-02 of 02-06-2024, Mehta Traders: Tax deducted or collected at "
+                  "source (TDS or TCS)\n"
+                  "Purchase DW-03 of 03-06-2024, Delhi Wholesale: Tax deducted or collected at "
+                  "source (TDS or TCS)\n"
+                  "Sales S-1 of 04-06-2024, Kaveri Foods: Tax deducted or collected at source "
+                  "(TDS or TCS)\n"
+                  "Sales S-2 of 05-06-2024, Patil Stores: Tax deducted or collected at source "
+                  "(TDS or TCS)\n");
+        ASSERT_EQ(b.sales.size(), 1u);
+        ASSERT_EQ(b.purchases.size(), 1u);
+        EXPECT_EQ(textOf(b.purchases.front()->invoice_no), QStringLiteral("MT-01"));
+        EXPECT_EQ(postedBy(b, *b.purchases.front()), (Posted{{"mehta traders", -118000},
+                                                             {"purchase", 100000},
+                                                             {"cgst input", 9000},
+                                                             {"sgst input", 9000}}));
+        EXPECT_EQ(textOf(b.sales.front()->invoice_no), QStringLiteral("S-3"));
+        EXPECT_EQ(postedBy(b, *b.sales.front()),
+                  (Posted{{"patil stores", 59000}, {"sales", -50000}, {"igst output", -9000}}));
+        EXPECT_EQ(trialBalance(b), 0);
+    }
+}
+
+namespace {
+
+QByteArray partyEntry(const char* ledger, const char* amount, const QByteArray& inside = {}) {
+    return QByteArray("<LEDGERENTRIES.LIST><LEDGERNAME>") + ledger +
+           "</LEDGERNAME><ISPARTYLEDGER>Yes</ISPARTYLEDGER><AMOUNT>" + amount + "</AMOUNT>" +
+           inside + "</LEDGERENTRIES.LIST>";
+}
+
+QByteArray entry(const char* ledger, const char* amount, const QByteArray& inside = {}) {
+    return QByteArray("<LEDGERENTRIES.LIST><LEDGERNAME>") + ledger + "</LEDGERNAME><AMOUNT>" +
+           amount + "</AMOUNT>" + inside + "</LEDGERENTRIES.LIST>";
+}
+
+QByteArray voucherOf(const char* kind, const char* number, const char* party,
+                     const QByteArray& entries) {
+    QByteArray v = QByteArray("<VOUCHER VCHTYPE=\"") + kind +
+                   "\"><DATE>20240610</DATE><VOUCHERNUMBER>" + number + "</VOUCHERNUMBER>";
+    if (*party) v += QByteArray("<PARTYLEDGERNAME>") + party + "</PARTYLEDGERNAME>";
+    return v + entries + "</VOUCHER>";
+}
+
+QByteArray taxTypeMaster(const char* ledger, const char* type) {
+    return QByteArray("<LEDGER NAME=\"") + ledger +
+           "\"><PARENT>Duties &amp; Taxes</PARENT><TAXTYPE>" + type + "</TAXTYPE></LEDGER>";
+}
+
+QByteArray taxObject(const char* type) {
+    return QByteArray("<TAXOBJECTALLOCATIONS.LIST><CATEGORY>Contract</CATEGORY><TAXTYPE>") + type +
+           "</TAXTYPE><SUBCATEGORYALLOCATION.LIST><AMOUNT>10.00</AMOUNT>"
+           "</SUBCATEGORYALLOCATION.LIST></TAXOBJECTALLOCATIONS.LIST>";
+}
+
+}  // namespace
+
+// Each way a file marks tax withheld at source on a ledger whose name does not say so: the
+// voucher is left out with that reason and the books stay exactly as they were. Both encodings.
+TEST_F(TallyVouchersImportTest, EachMarkOfTaxWithheldLeavesTheVoucherOutAndStoresNothing) {
+    Books& b = open();
+    const QByteArray bill =
+        voucherOf("Purchase", "W-1", "Mehta Traders",
+                  partyEntry("Mehta Traders", "1170.00") + entry("Purchase", "-1000.00") +
+                      entry("CGST INPUT", "-90.00") + entry("SGST INPUT", "-90.00") +
+                      entry("Contract Levy", "10.00"));
+    const QByteArray sale =
+        voucherOf("Sales", "W-2", "Kaveri Foods",
+                  partyEntry("Kaveri Foods", "-1190.00") + entry("Sales", "1000.00") +
+                      entry("CGST OUTPUT", "90.00") + entry("SGST OUTPUT", "90.00") +
+                      entry("Income Tax 206C", "10.00"));
+    const QByteArray markedBill =
+        voucherOf("Purchase", "W-3", "Mehta Traders",
+                  partyEntry("Mehta Traders", "1170.00", taxObject("TDS")) +
+                      entry("Purchase", "-1000.00") + entry("CGST INPUT", "-90.00") +
+                      entry("SGST INPUT", "-90.00") + entry("Contract Levy", "10.00"));
+    const QByteArray markedSale =
+        voucherOf("Sales", "W-4", "Kaveri Foods",
+                  partyEntry("Kaveri Foods", "-1190.00") + entry("Sales", "1000.00") +
+                      entry("CGST OUTPUT", "90.00") + entry("SGST OUTPUT", "90.00") +
+                      entry("Buyer Levy", "10.00", taxObject(" tcs ")));
+    const struct {
+        const char* why;
+        QByteArray body;
+        const char* named;
+    } rows[] = {
+        {"a TDS master before the bill", taxTypeMaster("Contract Levy", "TDS") + bill,
+         "Purchase W-1 of 10-06-2024"},
+        {"a TCS master after the sale", sale + taxTypeMaster("Income Tax 206C", "TCS"),
+         "Sales W-2 of 10-06-2024"},
+        {"a TDS allocation on the party's entry", markedBill, "Purchase W-3 of 10-06-2024"},
+        {"a TCS allocation on the tax's entry", markedSale, "Sales W-4 of 10-06-2024"},
+    };
+    int n = 0;
+    for (const auto& row : rows) {
+        for (const Encoding& encoding : kEncodings) {
+            SCOPED_TRACE(std::string(row.why) + ", " + encoding.name);
+            const QString tables = tablesText(b.conn());
+            const QString lists = listsText(b);
+            const ImportResult r = import_tally_vouchers_file(
+                b, file(QStringLiteral("withheld%1.xml").arg(++n),
+                        encoding.encode("<ENVELOPE>" + row.body + "</ENVELOPE>")));
+            EXPECT_EQ(r.outcome, ImportResult::Outcome::NothingNew) << r.error.toStdString();
+            const QString named = QString::fromLatin1(row.named);
+            EXPECT_EQ(
+                r.left_out,
+                QStringLiteral("Not imported: 1 %1, for these reasons:\nTax deducted or "
+                               "collected at source (TDS or TCS): 1 (%2).")
+                    .arg(named.startsWith(QLatin1String("Sales")) ? "Sale" : "Purchase", named));
+            EXPECT_EQ(tablesText(b.conn()), tables);
+            EXPECT_EQ(listsText(b), lists);
+        }
+    }
+    // A master of another TAXTYPE marks nothing: the sale comes in, its charge a line of its own.
+    const QByteArray packed =
+        voucherOf("Sales", "W-5", "Kaveri Foods",
+                  partyEntry("Kaveri Foods", "-1190.00") + entry("Sales", "1000.00") +
+                      entry("CGST OUTPUT", "90.00") + entry("SGST OUTPUT", "90.00") +
+                      entry("Packing", "10.00"));
+    const ImportResult gst = import_tally_vouchers_file(
+        b, file(QStringLiteral("gst_master.xml"),
+                "<ENVELOPE>" + taxTypeMaster("Packing", "GST") + packed + "</ENVELOPE>"));
+    ASSERT_TRUE(gst.ok()) << gst.error.toStdString();
+    EXPECT_EQ(gst.sales_added, 1);
+    EXPECT_EQ(trialBalance(b), 0);
+}
+
+// A sale or purchase whose GST heads the books' split would store under other heads is left
+// out and named with them; heads the split gives back (CGST and SGST a paisa apart, IGST alone
+// whatever the party's state) come in under the heads the file wrote. Both encodings.
+TEST_F(TallyVouchersImportTest, GstHeadsTheBooksCannotHoldAreNamedNeverSplitAgain) {
+    Books& b = open();
+    const struct {
+        const char* why;
+        const char* kind;
+        const char* party;
+        QByteArray entries;
+        const char* heads;  // left out: the heads named; nullptr: taken
+        Posted posted = {};
+    } rows[] = {
+        {"CGST and SGST unequal", "Sales", "Kaveri Foods",
+         partyEntry("Kaveri Foods", "-118.00") + entry("Sales", "100.00") +
+             entry("CGST OUTPUT", "9.50") + entry("SGST OUTPUT", "8.50"),
+         "CGST 9.50, SGST 8.50"},
+        {"CGST alone", "Sales", "Kaveri Foods",
+         partyEntry("Kaveri Foods", "-109.00") + entry("Sales", "100.00") +
+             entry("Central Tax", "9.00"),
+         "CGST 9.00"},
+        {"SGST alone on a purchase", "Purchase", "Mehta Traders",
+         partyEntry("Mehta Traders", "109.00") + entry("Purchase", "-100.00") +
+             entry("SGST INPUT", "-9.00"),
+         "SGST 9.00"},
+        {"IGST beside CGST and SGST", "Sales", "Patil Stores",
+         partyEntry("Patil Stores", "-136.00") + entry("Sales", "100.00") +
+             entry("CGST OUTPUT", "9.00") + entry("SGST OUTPUT", "9.00") +
+             entry("IGST OUTPUT", "18.00"),
+         "CGST 9.00, SGST 9.00, IGST 18.00"},
+        {"duty heads unequal whatever the ledgers are called", "Purchase", "Mehta Traders",
+         partyEntry("Mehta Traders", "118.00") + entry("Purchase", "-100.00") +
+             "<LEDGERENTRIES.LIST><LEDGERNAME>Input A</LEDGERNAME><GSTDUTYHEAD>CGST"
+             "</GSTDUTYHEAD><AMOUNT>-10.00</AMOUNT></LEDGERENTRIES.LIST>"
+             "<LEDGERENTRIES.LIST><LEDGERNAME>Input B</LEDGERNAME><GSTDUTYHEAD>SGST/UTGST"
+             "</GSTDUTYHEAD><AMOUNT>-8.00</AMOUNT></LEDGERENTRIES.LIST>",
+         "CGST 10.00, SGST 8.00"},
+        {"CGST 9.00 and SGST 9.01: the split's rounding",
+         "Sales",
+         "Kaveri Foods",
+         partyEntry("Kaveri Foods", "-118.01") + entry("Sales", "100.00") +
+             entry("CGST OUTPUT", "9.00") + entry("SGST OUTPUT", "9.01"),
+         nullptr,
+         {{"kaveri foods", 11801},
+          {"sales", -10000},
+          {"cgst output", -900},
+          {"sgst output", -901}}},
+        {"IGST alone for a party of the firm's state",
+         "Sales",
+         "Kaveri Foods",
+         partyEntry("Kaveri Foods", "-118.00") + entry("Sales", "100.00") +
+             entry("Integrated Tax", "18.00"),
+         nullptr,
+         {{"kaveri foods", 11800}, {"sales", -10000}, {"igst output", -1800}}},
+        {"CGST and SGST for a party of another state",
+         "Sales",
+         "Patil Stores",
+         partyEntry("Patil Stores", "-118.00") + entry("Sales", "100.00") +
+             entry("Central Tax", "9.00") + entry("State Tax", "9.00"),
+         nullptr,
+         {{"patil stores", 11800},
+          {"sales", -10000},
+          {"cgst output", -900},
+          {"sgst output", -900}}},
+    };
+    int n = 0;
+    for (const auto& row : rows) {
+        for (const Encoding& encoding : kEncodings) {
+            SCOPED_TRACE(std::string(row.why) + ", " + encoding.name);
+            const QByteArray number = "H-" + QByteArray::number(++n);
+            const QString tables = tablesText(b.conn());
+            const ImportResult r = import_tally_vouchers_file(
+                b, file(QStringLiteral("heads%1.xml").arg(n),
+                        encoding.encode(
+                            "<ENVELOPE>" +
+                            voucherOf(row.kind, number.constData(), row.party, row.entries) +
+                            "</ENVELOPE>")));
+            ASSERT_TRUE(r.ok()) << r.error.toStdString();
+            const bool sale = QLatin1String(row.kind) == QLatin1String("Sales");
+            if (row.heads) {
+                EXPECT_EQ(r.outcome, ImportResult::Outcome::NothingNew);
+                const QString named =
+                    QStringLiteral("%1 %2 of 10-06-2024")
+                        .arg(QLatin1String(row.kind), QString::fromLatin1(number));
+                EXPECT_EQ(r.left_out, QStringLiteral("Not imported: 1 %1, for these reasons:\nGST "
+                                                     "heads the books cannot hold: 1 (%2).")
+                                          .arg(sale ? "Sale" : "Purchase", named));
+                EXPECT_EQ(r.left_out_details,
+                          QStringLiteral("%1, %2: GST heads the books cannot hold: %3\n")
+                              .arg(named, QLatin1String(row.party), QLatin1String(row.heads)));
+                EXPECT_EQ(tablesText(b.conn()), tables);
+                continue;
+            }
+            EXPECT_EQ(r.left_out, QString());
+            if (sale) {
+                const SalePtr s = saleNumbered(b, number.constData());
+                ASSERT_TRUE(s);
+                Posted posted = postedBy(b, *s);
+                // The split's rounding may give the odd paisa to either half.
+                if (posted.count(QStringLiteral("cgst output")) &&
+                    posted[QStringLiteral("cgst output")] == -901)
+                    std::swap(posted[QStringLiteral("cgst output")],
+                              posted[QStringLiteral("sgst output")]);
+                EXPECT_EQ(posted, row.posted);
+            }
+        }
+    }
+    EXPECT_EQ(trialBalance(b), 0);
+}
+
+// Each reason that was once another: an amount the import cannot read is named with its text;
+// two entries marked as the party, and a PARTYLEDGERNAME naming another ledger than the entry
+// marked as the party, leave that voucher out and not the file; the books stay as they were.
+// Both encodings.
+TEST_F(TallyVouchersImportTest, EachVoucherLeftOutIsNamedWithTheReasonItIs) {
+    Books& b = open();
+    const QByteArray taxes = entry("CGST OUTPUT", "9.00") + entry("SGST OUTPUT", "9.00");
+    const struct {
+        const char* why;
+        const char* party;
+        QByteArray entries;
+        const char* reason;
+    } rows[] = {
+        {"an amount with Indian thousands commas", "Kaveri Foods",
+         partyEntry("Kaveri Foods", "-1,18,000.00") + entry("Sales", "1,00,000.00") +
+             entry("CGST OUTPUT", "9000.00") + entry("SGST OUTPUT", "9000.00"),
+         "Amount the import cannot read: the AMOUNT \"-1,18,000.00\" of the entry on 'Kaveri "
+         "Foods'; the AMOUNT \"1,00,000.00\" of the entry on 'Sales'"},
+        {"an item's amount with the rupee sign", "Kaveri Foods",
+         partyEntry("Kaveri Foods", "-118.00") +
+             "<ALLINVENTORYENTRIES.LIST><STOCKITEMNAME>Rice</STOCKITEMNAME><AMOUNT>₹100"
+             "</AMOUNT></ALLINVENTORYENTRIES.LIST>" +
+             taxes,
+         "Amount the import cannot read: the AMOUNT \"₹100\" of the item 'Rice'"},
+        {"letters O for zeros, where the voucher would not add up", "Kaveri Foods",
+         partyEntry("Kaveri Foods", "-118.00") + entry("Sales", "1OO.00") + taxes,
+         "Amount the import cannot read: the AMOUNT \"1OO.00\" of the entry on 'Sales'"},
+        {"two entries marked as the party", "Kaveri Foods",
+         partyEntry("Kaveri Foods", "-118.00") + partyEntry("Kaveri Foods", "-59.00") +
+             entry("Sales", "100.00") + taxes,
+         "More than one entry marked as the party (ISPARTYLEDGER)"},
+        {"the party named apart from the entry marked as the party", "Patil Stores",
+         partyEntry("Kaveri Foods", "-118.00") + entry("Sales", "100.00") + taxes,
+         "The entry marked as the party is on another ledger than the voucher's party "
+         "(PARTYLEDGERNAME)"},
+    };
+    int n = 0;
+    for (const auto& row : rows) {
+        for (const Encoding& encoding : kEncodings) {
+            SCOPED_TRACE(std::string(row.why) + ", " + encoding.name);
+            const QByteArray number = "T-" + QByteArray::number(++n);
+            // A good sale beside it shows that the file is not refused.
+            const QByteArray good =
+                voucherOf("Sales", "G-" + QByteArray::number(n), "Kaveri Foods",
+                          partyEntry("Kaveri Foods", "-118.00") + entry("Sales", "100.00") + taxes);
+            const ImportResult r = import_tally_vouchers_file(
+                b, file(QStringLiteral("reason%1.xml").arg(n),
+                        encoding.encode(
+                            "<ENVELOPE>" +
+                            voucherOf("Sales", number.constData(), row.party, row.entries) + good +
+                            "</ENVELOPE>")));
+            ASSERT_TRUE(r.ok()) << r.error.toStdString();
+            EXPECT_EQ(r.sales_added, 1);
+            const QString named =
+                QStringLiteral("Sales %1 of 10-06-2024").arg(QLatin1String(number));
+            const QString reason = QString::fromUtf8(row.reason);
+            EXPECT_EQ(r.left_out.toStdString(),
+                      QStringLiteral("Not imported: 1 Sale, for these reasons:\n%1: 1 (%2).")
+                          .arg(reason.section(QStringLiteral(": "), 0, 0), named)
+                          .toStdString());
+            EXPECT_EQ(r.left_out_details.toStdString(),
+                      QStringLiteral("%1, %2: %3\n")
+                          .arg(named, QLatin1String(row.party), reason)
+                          .toStdString());
+            EXPECT_FALSE(saleNumbered(b, number.constData()));
+        }
+    }
+    EXPECT_EQ(trialBalance(b), 0);
+}
+
+// A party and a line ledger whose names hold a tab: the masters import stores them from their
+// NAME attributes, which XML reads with a blank for the tab, and the vouchers import finds them
+// so where the voucher names them with the tab. Both encodings.
+TEST_F(TallyVouchersImportTest, ANameWithATabIsFoundAsTheMastersImportStoredIt) {
+    for (const Encoding& encoding : kEncodings) {
+        SCOPED_TRACE(encoding.name);
+        closeBooks();
+        QFile::remove(dbPath());
+        Books& b = open();
+        const QByteArray masters =
+            "<ENVELOPE><BODY><TALLYMESSAGE><LEDGER NAME=\"Kaveri\tSpice House\"><PARENT>Sundry "
+            "Debtors</PARENT></LEDGER><LEDGER NAME=\"Freight\tInward\"><PARENT>Indirect "
+            "Incomes</PARENT></LEDGER></TALLYMESSAGE></BODY></ENVELOPE>";
+        const ImportResult m = import_tally_masters_file(
+            b, file(QStringLiteral("tab_masters.xml"), encoding.encode(masters)));
+        ASSERT_TRUE(m.ok()) << m.error.toStdString();
+        ASSERT_TRUE(b.find_ledger_by_name(QStringLiteral("Kaveri Spice House")));
+        const QByteArray sale =
+            voucherOf("Sales", "TAB-1", "Kaveri\tSpice House",
+                      partyEntry("Kaveri\tSpice House", "-128.00") + entry("Sales", "100.00") +
+                          entry("Freight\tInward", "10.00") + entry("CGST OUTPUT", "9.00") +
+                          entry("SGST OUTPUT", "9.00"));
+        const ImportResult r = import_tally_vouchers_file(
+            b,
+            file(QStringLiteral("tab.xml"), encoding.encode("<ENVELOPE>" + sale + "</ENVELOPE>")));
+        ASSERT_TRUE(r.ok()) << r.error.toStdString();
+        ASSERT_EQ(r.sales_added, 1);
+        const SalePtr s = saleNumbered(b, "TAB-1");
+        ASSERT_TRUE(s);
+        EXPECT_EQ(textOf(s->customer), QStringLiteral("Kaveri Spice House"));
+        EXPECT_EQ(postedBy(b, *s), (Posted{{"kaveri spice house", 12800},
+                                           {"sales", -10000},
+                                           {"freight inward", -1000},
+                                           {"cgst output", -900},
+                                           {"sgst output", -900}}));
+        EXPECT_EQ(trialBalance(b), 0);
+    }
+}
+
+// A file in an encoding the imports do not read (Latin-1) says so, naming the encoding its
+// declaration gives, and changes nothing; UTF-16 written big-endian without a byte-order mark
+// is read.
+TEST_F(TallyVouchersImportTest, AFileOfAnotherEncodingSaysSoAndBigEndianUtf16IsRead) {
+    Books& b = open();
+    const QByteArray sale = voucherOf(
+        "Sales", "E-1", "Kaveri Foods",
+        "<NARRATION>Caf\xC3\xA9 \xE2\x82\xB9</NARRATION>" + partyEntry("Kaveri Foods", "-118.00") +
+            entry("Sales", "100.00") + entry("CGST OUTPUT", "9.00") + entry("SGST OUTPUT", "9.00"));
+    const QString text = QString::fromUtf8("<ENVELOPE>" + sale + "</ENVELOPE>");
+    QByteArray latin1 = "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n";
+    latin1 += QString(text).replace(QStringLiteral("\u20B9"), QStringLiteral("Rs")).toLatin1();
+    const QString tables = tablesText(b.conn());
+    const QString lists = listsText(b);
+    const QString refused = QStringLiteral(
+        "The file is neither UTF-8 nor UTF-16 text, the encodings this import reads (its XML "
+        "declaration names ISO-8859-1). Export it from Tally again, or save it as UTF-8 or "
+        "UTF-16.");
+    const ImportResult vouchers =
+        import_tally_vouchers_file(b, file(QStringLiteral("latin1.xml"), latin1));
+    EXPECT_EQ(vouchers.outcome, ImportResult::Outcome::Failed);
+    EXPECT_EQ(vouchers.error, refused);
+    const ImportResult masters =
+        import_tally_masters_file(b, file(QStringLiteral("latin1.xml"), latin1));
+    EXPECT_EQ(masters.outcome, ImportResult::Outcome::Failed);
+    EXPECT_EQ(masters.error, refused);
+    EXPECT_EQ(tablesText(b.conn()), tables);
+    EXPECT_EQ(listsText(b), lists);
+
+    QByteArray bigEndian;
+    for (const QChar c : text) {
+        bigEndian += static_cast<char>(c.unicode() >> 8);
+        bigEndian += static_cast<char>(c.unicode() & 0xFF);
+    }
+    const ImportResult read =
+        import_tally_vouchers_file(b, file(QStringLiteral("utf16be.xml"), bigEndian));
+    ASSERT_TRUE(read.ok()) << read.error.toStdString();
+    EXPECT_EQ(read.sales_added, 1);
+    EXPECT_EQ(trialBalance(b), 0);
 }

@@ -174,9 +174,38 @@ TEST(XmlDecoding, Utf8ElseUtf16ByItsMark) {
         {"utf16le.xml", utf16(text, true, true)},
         {"utf16be.xml", utf16(text, false, true)},
         {"utf16nobom.xml", utf16(text, true, false)},
+        {"utf16benobom.xml", utf16(text, false, false)},
     };
     for (const Row& row : rows) {
         EXPECT_EQ(readAllText(writeBytes(dir, row.name, row.bytes)), text) << row.name;
+    }
+}
+
+// Bytes that are neither UTF-8 nor UTF-16 (Latin-1, whose first two bytes are both not zero) are
+// refused as such, naming the encoding the declaration gives, never read as UTF-16.
+TEST(XmlDecoding, AnotherEncodingIsRefusedAsSuch) {
+    QTemporaryDir dir;
+    const struct {
+        const char* why;
+        QByteArray bytes;
+        const char* message;
+    } rows[] = {
+        {"Latin-1 with its declaration",
+         "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><A>Caf\xE9</A>",
+         "The file is neither UTF-8 nor UTF-16 text, the encodings this import reads (its XML "
+         "declaration names ISO-8859-1). Export it from Tally again, or save it as UTF-8 or "
+         "UTF-16."},
+        {"Latin-1 without one", "<A>Caf\xE9</A>",
+         "The file is neither UTF-8 nor UTF-16 text, the encodings this import reads. Export it "
+         "from Tally again, or save it as UTF-8 or UTF-16."},
+    };
+    for (const auto& row : rows) {
+        try {
+            readAllText(writeBytes(dir, "other.xml", row.bytes));
+            ADD_FAILURE() << row.why;
+        } catch (const ZuboError& e) {
+            EXPECT_EQ(e.message(), QString::fromLatin1(row.message)) << row.why;
+        }
     }
 }
 
@@ -228,6 +257,7 @@ TEST(XmlDecoding, ALargeFileIsJudgedWholeAcrossItsSlices) {
     };
     for (const auto& row : rows) {
         QByteArray bytes(edge + 64, 'a');
+        bytes[1] = '\0';  // as UTF-16LE without its mark begins; still valid UTF-8
         bytes.replace(row.at, row.bytes.size(), row.bytes);
         const QString path = writeBytes(dir, "large.xml", bytes);
         const DecodedFile file(path);
