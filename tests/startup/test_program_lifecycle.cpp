@@ -1,6 +1,9 @@
 // The program's life through its own application object: one program on the books at a time,
 // and a sign-in again after Logout.
 #include <gtest/gtest.h>
+#include <sched.h>
+#include <sys/mount.h>
+#include <unistd.h>
 
 #include <QApplication>
 #include <QDateTime>
@@ -9,19 +12,15 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QStackedWidget>
+#include <QSysInfo>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QSysInfo>
 #include <chrono>
 #include <cstring>
 #include <functional>
 #include <random>
 #include <string>
 #include <thread>
-
-#include <sched.h>
-#include <sys/mount.h>
-#include <unistd.h>
 
 #include "common/logging.h"
 #include "reports/announcements.h"
@@ -183,9 +182,10 @@ TEST_F(OneProgramTest, ADeadLockIsTakenOverAndAnotherComputersIsNamed) {
     const QString lockPath = QDir::toNativeSeparators(zubo::program_lock_path(dataDir()));
     const QString elsewhere =
         QStringLiteral("The books cannot be opened: the lock file ") + lockPath +
-        QStringLiteral(" says that ZUBO Accounting has them open on the computer \"OFFICE-PC\"."
-                       "\n\nIf no other computer uses this data folder, remove that file; the "
-                       "program then starts.");
+        QStringLiteral(
+            " says that ZUBO Accounting has them open on the computer \"OFFICE-PC\"."
+            "\n\nIf no other computer uses this data folder, remove that file; the "
+            "program then starts.");
     const struct {
         const char* what;
         QByteArray content;

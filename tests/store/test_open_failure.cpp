@@ -129,8 +129,7 @@ TEST(DamagedBooksAdvice, KeepsTheFileAndNeverPutsABackupOverIt) {
         QString text;
         QString way;
     } boxes[] = {
-        {"start-up, damaged", booksFailureMessage(db, BooksTrouble::Damaged, QString()),
-         moveAside},
+        {"start-up, damaged", booksFailureMessage(db, BooksTrouble::Damaged, QString()), moveAside},
         {"start-up, not a books file of this installation",
          booksFailureMessage(db, BooksTrouble::NotTheseBooks, QString()), moveAside},
         {"start-up, another database", booksFailureMessage(db, BooksTrouble::OtherDatabase, {}),
