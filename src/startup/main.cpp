@@ -58,7 +58,9 @@ int main(int argc, char** argv) {
         zubo::apply_responsive_app_settings(&app);
         ui::install_global_tally_dropdown_behavior(&app);
         app.setWindowIcon(QIcon(icoPath));
-        // A second program on the same books ends here, before it reads any of them.
+        // Without the books' lock (another program has them, the lock names another computer,
+        // the data folder cannot be written) the program ends here, before it reads any of
+        // them. The lock is held until the books are closed at the end.
         const std::optional<zubo::ProgramLock> onTheBooks =
             zubo::open_as_the_only_program(zubo::resolveDataPaths().data_dir);
         if (!onTheBooks) return 0;

@@ -60,9 +60,31 @@ namespace {
 QString damagedCause() {
     return QStringLiteral("The file is damaged: parts of it can no longer be read.");
 }
-QString damagedRemedy() {
+
+// A backup copied over the books file does not open as the books (it is under the backup's
+// passphrase) and the file it overwrote was the only copy of the damaged books, so no advice
+// says to; the Restore keeps the books file and brings the backup in.
+const char* const kNoCopyOver =
+    "Do not copy a backup over the books file: it does not open as the books.";
+
+// While the books are open: the Restore keeps a damaged file as it is beside the new books.
+QString damagedRemedyWhileOpen() {
     return QStringLiteral(
-        "Restarting will not repair it. Put a good copy of the books (a backup) in its place.");
+               "Restarting will not repair it. Stay signed in and use Restore Database on the "
+               "Utilities page (Alt+U) with a backup: the damaged file is kept as it is beside "
+               "the books, and the backup is brought in. ") +
+           QLatin1String(kNoCopyOver);
+}
+
+// When the books do not open at all there is no Restore to use on them: the file goes aside,
+// kept, and the new books made in its place take the backup in.
+QString moveAsideThenRestore() {
+    return QStringLiteral(
+               "To bring a backup in and keep this file: close the program, move the books file "
+               "out of its folder (keep it), start the program and sign in, which makes new, "
+               "empty books, then use Restore Database on the Utilities page (Alt+U) with the "
+               "backup. ") +
+           QLatin1String(kNoCopyOver);
 }
 
 }  // namespace
@@ -73,7 +95,7 @@ QString booksFailureMessage(const QString& dbPath, BooksTrouble trouble, const Q
     switch (trouble) {
         case BooksTrouble::Damaged:
             cause = damagedCause();
-            remedy = damagedRemedy();
+            remedy = QStringLiteral("Restarting will not repair it. ") + moveAsideThenRestore();
             break;
         case BooksTrouble::NotTheseBooks:
             cause = QStringLiteral(
@@ -81,8 +103,9 @@ QString booksFailureMessage(const QString& dbPath, BooksTrouble trouble, const Q
                 "installation and does not open with this computer's and user's "
                 "key.");
             remedy = QStringLiteral(
-                "Restarting will not change that. Put the books of this "
-                "installation (or a backup of them) in its place.");
+                         "Restarting will not change that. Put the books file of this "
+                         "installation in its place. ") +
+                     moveAsideThenRestore();
             break;
         case BooksTrouble::NoPermission:
             cause = QStringLiteral("This user has no permission to open the file or its folder.");
@@ -116,8 +139,9 @@ QString booksFailureMessage(const QString& dbPath, BooksTrouble trouble, const Q
                 "tables have another shape. It was left as it is; nothing was written to it.");
             remedy = QStringLiteral(
                 "Restarting will not change that. Move the file elsewhere (another program may "
-                "need it) and put the books of this installation, or a backup of them, in its "
-                "place; with no file there, new books are started.");
+                "need it) and put the books file of this installation in its place; with no "
+                "file there, signing in starts new books, and Restore Database on the Utilities "
+                "page (Alt+U) brings a backup into them.");
             break;
         case BooksTrouble::Other: {
             // Not a refusal of the file we know of (a page that failed to build, say): a restart
@@ -168,7 +192,7 @@ QString damagedBooksNote(const std::exception& e, const QString& dbPath) {
     if (!file.isEmpty()) {
         text += QStringLiteral("Books file: %1\n").arg(QDir::toNativeSeparators(file));
     }
-    return text + damagedCause() + QStringLiteral("\n\n") + damagedRemedy();
+    return text + damagedCause() + QStringLiteral("\n\n") + damagedRemedyWhileOpen();
 }
 
 QString saveFailureHint(const std::exception& e) {

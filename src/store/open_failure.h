@@ -25,7 +25,9 @@ enum class BooksTrouble {
 BooksTrouble classifyBooksFailure(int code, const QString& message);
 
 // The start-up box's text: the file, what is wrong with it in plain words, and what the operator
-// can do. Only an unrecognised failure keeps the advice to restart.
+// can do. Only an unrecognised failure keeps the advice to restart. No remedy copies a file over
+// the books: a books file that does not open is moved aside, kept, for new books to take a backup
+// in through the Restore.
 QString booksFailureMessage(const QString& dbPath, BooksTrouble trouble, const QString& detail);
 
 // The same for a caught exception: a DatabaseError gives its code, anything else its text.
@@ -38,8 +40,9 @@ bool is_damage(const std::exception& e);
 
 // What a save, deletion or import that met a damaged page of the books adds to its error
 // (SQLITE_CORRUPT, or SQLITE_NOTADB: a page that no longer decrypts under the key every other
-// page opened with): after a blank line, the file (the failing connection's, else `dbPath`) and
-// the start-up box's words for the damage and its remedy. Empty for any other failure.
+// page opened with): after a blank line, the file (the failing connection's, else `dbPath`), the
+// start-up box's words for the damage, and the remedy of open books: the Restore on the Utilities
+// page, which keeps the damaged file. Empty for any other failure.
 QString damagedBooksNote(const std::exception& e, const QString& dbPath = QString());
 
 // What a failed save adds to its error for the troubles the operator must mend outside the

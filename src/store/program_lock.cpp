@@ -1,26 +1,93 @@
 #include "store/program_lock.h"
 
-#include <QDateTime>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLockFile>
+#include <QSysInfo>
+#include <QThread>
+
+#ifdef Q_OS_UNIX
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#endif
 
 namespace zubo {
 
 namespace {
 
-// A lock file that names no program is taken as one cut off while being written once it is this
-// old; younger, it may be a program starting this very moment.
-constexpr qint64 kUnreadableLockStaleMs = 5000;
+// Qt's lock file is made empty and written a moment later: one found empty may be that of a
+// program starting this very moment, so it is looked at once more after this long.
+constexpr unsigned long kBeingWrittenMs = 250;
 
-bool unreadableAndOld(QLockFile& lock, const QString& path) {
-    qint64 pid = 0;
-    QString host;
-    QString app;
-    if (lock.getLockInfo(&pid, &host, &app)) return false;
+// Looks at the lock: it may be freed and taken by another program in between.
+constexpr int kLooks = 4;
+
+// A lock file of a few lines; anything longer is not one and is not read whole.
+constexpr qint64 kLongestLockFile = 4096;
+
+bool onAnotherComputer(const LockFileNames& names) {
+    if (names.pid <= 0) return false;
+    if (!names.host.isEmpty() && names.host != QSysInfo::machineHostName()) return true;
+    return !names.machine.isEmpty() && names.machine != QSysInfo::machineUniqueId();
+}
+
+// Whether the program a lock file of this computer names still runs.
+bool namesALiveProgram(const LockFileNames& names) {
+    if (names.pid <= 0) return false;
+    // Written before the computer last started: no program of then runs now.
+    if (!names.boot.isEmpty() && names.boot != QSysInfo::bootUniqueId()) return false;
+#ifdef Q_OS_UNIX
+    const auto pid = static_cast<pid_t>(names.pid);
+    if (static_cast<qint64>(pid) != names.pid) return false;
+    if (::kill(pid, 0) == -1 && errno == ESRCH) return false;
+#ifdef Q_OS_LINUX
+    // Process ids are given out again: the one named may now be another program's.
+    const QByteArray exe = QByteArray("/proc/") + QByteArray::number(names.pid) + "/exe";
+    char target[4096];
+    const ssize_t length = ::readlink(exe.constData(), target, sizeof target - 1);
+    if (length < 0) return errno != ENOENT;  // a process this user may not look into counts
+    QByteArray path(target, static_cast<int>(length));
+    const QByteArray deleted(" (deleted)");  // the program's file replaced while it runs
+    if (path.endsWith(deleted)) path.chop(deleted.size());
+    return QFileInfo(QFile::decodeName(path)).fileName() == QFileInfo(names.app).fileName();
+#else
+    return true;
+#endif
+#else
+    // Here only the holder's open file tells: the removal of a lock still held is refused.
+    return false;
+#endif
+}
+
+// Whether a program has the lock file open under its lock (Qt takes flock on it while it holds
+// the lock, and keeps it from the moment the file is made).
+bool heldOpenElsewhere(const QString& path) {
+#ifdef Q_OS_UNIX
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    bool held = false;
+    if (::flock(fd, LOCK_SH | LOCK_NB) == -1) {
+        held = errno == EWOULDBLOCK;
+    } else {
+        ::flock(fd, LOCK_UN);
+    }
+    ::close(fd);
+    return held;
+#else
+    // A file held open by its lock's program cannot be removed; that is the refusal seen.
+    Q_UNUSED(path);
+    return true;
+#endif
+}
+
+bool stillThere(const QString& path) {
     const QFileInfo info(path);
-    return info.exists() &&
-           info.lastModified().msecsTo(QDateTime::currentDateTime()) > kUnreadableLockStaleMs;
+    return info.exists() || info.isSymLink();
 }
 
 }  // namespace
@@ -30,34 +97,88 @@ ProgramLock::ProgramLock(ProgramLock&&) noexcept = default;
 ProgramLock& ProgramLock::operator=(ProgramLock&&) noexcept = default;
 ProgramLock::~ProgramLock() = default;
 
+LockFileNames read_lock_file(const QString& path) {
+    LockFileNames names;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return names;
+    const QList<QByteArray> lines = file.read(kLongestLockFile).split('\n');
+    // The process id stands alone on a finished first line, in digits only.
+    if (lines.size() < 2 || lines[0].isEmpty()) return names;
+    for (const char c : lines[0]) {
+        if (c < '0' || c > '9') return names;
+    }
+    bool ok = false;
+    const qint64 pid = lines[0].toLongLong(&ok);
+    if (!ok || pid <= 0) return names;
+    names.pid = pid;
+    names.app = QString::fromUtf8(lines.value(1));
+    names.host = QString::fromUtf8(lines.value(2));
+    names.machine = lines.value(3);
+    names.boot = lines.value(4);
+    return names;
+}
+
 QString program_lock_path(const QString& dataDir) {
     return QDir(dataDir).filePath(QStringLiteral("zubo.lock"));
 }
 
 ProgramLock take_program_lock(const QString& dataDir) {
     ProgramLock result;
+    const QString path = program_lock_path(dataDir);
+    result.lock_path = path;
     if (!QDir().mkpath(dataDir)) {
         result.why = QStringLiteral("the data folder %1 could not be made")
                          .arg(QDir::toNativeSeparators(dataDir));
         return result;
     }
-    const QString path = program_lock_path(dataDir);
     auto lock = std::make_unique<QLockFile>(path);
-    // Stale only when its program is gone, never by age: a program may run for days.
+    // Never stale by age: a program may run for days, and a clock set back dates a dead lock
+    // in the future. Whether its program runs is what counts.
     lock->setStaleLockTime(0);
-    bool taken = lock->tryLock(0);
-    if (!taken && lock->error() == QLockFile::LockFailedError && unreadableAndOld(*lock, path) &&
-        lock->removeStaleLockFile())
-        taken = lock->tryLock(0);
-    if (taken) {
-        result.state = ProgramLockState::Taken;
-        result.file = std::move(lock);
-    } else if (lock->error() == QLockFile::LockFailedError) {
-        result.state = ProgramLockState::HeldElsewhere;
-    } else {
-        result.why = QStringLiteral("the lock file %1 could not be made")
-                         .arg(QDir::toNativeSeparators(path));
+    bool lookedAgain = false;
+    for (int look = 0; look < kLooks; ++look) {
+        if (lock->tryLock(0)) {
+            result.state = ProgramLockState::Taken;
+            result.file = std::move(lock);
+            return result;
+        }
+        if (lock->error() != QLockFile::LockFailedError) {
+            // A full disk, a read-only folder: without the lock no program may have the books.
+            result.why = QStringLiteral("the lock file %1 could not be written")
+                             .arg(QDir::toNativeSeparators(path));
+            return result;
+        }
+        const LockFileNames names = read_lock_file(path);
+        if (onAnotherComputer(names)) {
+            // That computer's programs cannot be seen from here: the operator must say.
+            result.state = ProgramLockState::OtherComputer;
+            result.other_computer = names.host;
+            return result;
+        }
+        if (namesALiveProgram(names)) {
+            result.state = ProgramLockState::HeldElsewhere;
+            return result;
+        }
+        if (names.pid == 0 && !lookedAgain) {
+            lookedAgain = true;
+            QThread::msleep(kBeingWrittenMs);
+            continue;
+        }
+        // No program of its own: taken over. Qt's removal is refused while a program holds it.
+        if (!lock->removeStaleLockFile() && stillThere(path)) {
+            if (heldOpenElsewhere(path)) {
+                result.state = ProgramLockState::HeldElsewhere;
+            } else {
+                result.why = QStringLiteral(
+                                 "the lock file %1 names no running program and could not be "
+                                 "removed")
+                                 .arg(QDir::toNativeSeparators(path));
+            }
+            return result;
+        }
     }
+    // Freed each time only for another program to take it first.
+    result.state = ProgramLockState::HeldElsewhere;
     return result;
 }
 

@@ -824,8 +824,11 @@ TEST_F(SalesPageTest, ASaveThatMeetsADamagedPageNamesTheFileAndTheRemedy) {
                              "Books file: ") +
                   QDir::toNativeSeparators(dbPath()) +
                   QStringLiteral("\nThe file is damaged: parts of it can no longer be read.\n\n"
-                                 "Restarting will not repair it. Put a good copy of the books (a "
-                                 "backup) in its place."));
+                                 "Restarting will not repair it. Stay signed in and use Restore "
+                                 "Database on the Utilities page (Alt+U) with a backup: the "
+                                 "damaged file is kept as it is beside the books, and the backup "
+                                 "is brought in. Do not copy a backup over the books file: it "
+                                 "does not open as the books."));
     EXPECT_EQ(page->sales_items.size(), 1u);
     EXPECT_EQ(balance("Ramesh"), QStringLiteral("1500.00 DR"));
 }

@@ -1,6 +1,9 @@
 // The program's life through its own application object: one program on the books at a time,
 // and a sign-in again after Logout.
 #include <gtest/gtest.h>
+#include <sched.h>
+#include <sys/mount.h>
+#include <unistd.h>
 
 #include <QApplication>
 #include <QDateTime>
@@ -9,9 +12,13 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QStackedWidget>
+#include <QSysInfo>
 #include <QTemporaryDir>
 #include <QTest>
 #include <chrono>
+#include <cstring>
+#include <functional>
+#include <random>
 #include <string>
 #include <thread>
 
@@ -33,6 +40,29 @@
 namespace {
 
 using zubo::testing::ScopedEnv;
+
+// Whether this process has mounts of its own, where it may make full and read-only folders.
+bool g_ownMounts = false;
+
+bool enterOwnMountNamespace() {
+    if (::geteuid() != 0) {
+        const uid_t uid = ::geteuid();
+        const gid_t gid = ::getegid();
+        if (::unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0) return false;
+        // Mapped to root inside, as the mounts need; every file stays this user's outside.
+        const auto put = [](const char* path, const QByteArray& text) {
+            QFile file(QString::fromLatin1(path));
+            return file.open(QIODevice::WriteOnly) && file.write(text) == text.size();
+        };
+        if (!put("/proc/self/setgroups", "deny") ||
+            !put("/proc/self/uid_map", "0 " + QByteArray::number(uid) + " 1") ||
+            !put("/proc/self/gid_map", "0 " + QByteArray::number(gid) + " 1"))
+            return false;
+    } else if (::unshare(CLONE_NEWNS) != 0) {
+        return false;
+    }
+    return ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0;
+}
 
 // Lines logged at WARNING and up while it lives.
 class LoggedTrouble {
@@ -127,29 +157,149 @@ TEST_F(OneProgramTest, TheLockOfAKilledProgramIsTakenOverAtTheNextStart) {
     EXPECT_TRUE(prompts.boxes.empty());
 }
 
-// A lock file that names no program (cut off while being written, a power cut) is taken over once
-// it is old; a young one may be a program starting this very moment.
-TEST_F(OneProgramTest, ALockFileNamingNoProgramIsTakenOverOnceOld) {
-    struct Case {
+// A lock file that names no live program on this computer is taken over at the start whatever
+// its time, without a word; one whose program runs is not, and one that names another computer is
+// named in the box and left as it is.
+TEST_F(OneProgramTest, ADeadLockIsTakenOverAndAnotherComputersIsNamed) {
+    QProcess ended;
+    ended.start(QStringLiteral("true"), QStringList());
+    ASSERT_TRUE(ended.waitForFinished());
+    const qint64 endedPid = ended.processId();
+    QProcess other;  // another program, alive, under a process id a lock may name again
+    other.start(QStringLiteral("sleep"), {QStringLiteral("60")});
+    ASSERT_TRUE(other.waitForStarted());
+    const QByteArray otherPid = QByteArray::number(other.processId());
+    const QByteArray host = QSysInfo::machineHostName().toUtf8();
+    const QByteArray here = host + '\n' + QSysInfo::machineUniqueId() + '\n';
+    const QByteArray thisBoot = here + QSysInfo::bootUniqueId() + '\n';
+    QByteArray noise;  // bytes of no lock file, the same at every run
+    std::mt19937 bytes(66);
+    for (int i = 0; i < 200; ++i) noise += static_cast<char>(bytes() & 0xff);
+    noise[0] = 'x';
+
+    const QString taken;  // no box
+    const QString running = QStringLiteral("ZUBO Accounting is already running.");
+    const QString lockPath = QDir::toNativeSeparators(zubo::program_lock_path(dataDir()));
+    const QString elsewhere =
+        QStringLiteral("The books cannot be opened: the lock file ") + lockPath +
+        QStringLiteral(
+            " says that ZUBO Accounting has them open on the computer \"OFFICE-PC\"."
+            "\n\nIf no other computer uses this data folder, remove that file; the "
+            "program then starts.");
+    const struct {
         const char* what;
-        int ageSeconds;
-        zubo::ProgramLockState expected;
+        QByteArray content;
+        qint64 ageSeconds;  // negative: dated in the future
+        QString box;
+    } cases[] = {
+        {"empty, a minute old", {}, 60, taken},
+        {"empty, dated a day ahead (the clock set back)", {}, -86400, taken},
+        {"empty, of this moment", {}, 0, taken},
+        {"a process that has ended", QByteArray::number(endedPid) + "\nzubo\n" + thisBoot, 0,
+         taken},
+        {"random bytes", noise, 0, taken},
+        {"a live process of another program", otherPid + "\nzubo\n" + thisBoot, 0, taken},
+        {"a live process, but written before the computer last started",
+         otherPid + "\nsleep\n" + here + "00000000-0000-0000-0000-000000000000\n", 0, taken},
+        {"a live process named as it runs", otherPid + "\nsleep\n" + thisBoot, 0, running},
+        {"another computer", otherPid + "\nzubo\nOFFICE-PC\n0123\n4567\n", 0, elsewhere},
+        {"another computer, dated ahead", "4242\nzubo\nOFFICE-PC\n", -86400, elsewhere},
     };
-    const Case cases[] = {
-        {"an empty file of a minute ago", 60, zubo::ProgramLockState::Taken},
-        {"an empty file of this moment", 0, zubo::ProgramLockState::HeldElsewhere},
-    };
-    for (const Case& c : cases) {
+    for (const auto& c : cases) {
         ASSERT_TRUE(QDir().mkpath(dataDir()));
         const QString path = zubo::program_lock_path(dataDir());
-        QFile file(path);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate)) << c.what;
-        ASSERT_TRUE(file.setFileTime(QDateTime::currentDateTime().addSecs(-c.ageSeconds),
-                                     QFileDevice::FileModificationTime))
+        {
+            QFile file(path);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate)) << c.what;
+            ASSERT_EQ(file.write(c.content), c.content.size()) << c.what;
+            ASSERT_TRUE(file.setFileTime(QDateTime::currentDateTime().addSecs(-c.ageSeconds),
+                                         QFileDevice::FileModificationTime))
+                << c.what;
+        }
+        testing_support::RecordingPrompts prompts;
+        const std::optional<zubo::ProgramLock> lock = zubo::open_as_the_only_program(dataDir());
+        if (c.box.isEmpty()) {
+            ASSERT_TRUE(lock.has_value()) << c.what;
+            EXPECT_EQ(lockHolder(), QCoreApplication::applicationPid()) << c.what;
+            EXPECT_TRUE(prompts.boxes.empty()) << c.what;
+        } else {
+            EXPECT_FALSE(lock.has_value()) << c.what;
+            ASSERT_EQ(prompts.boxes.size(), 1u) << c.what;
+            EXPECT_EQ(prompts.boxes[0].text, c.box) << c.what;
+            // Left as it was for its program, or for the operator to remove.
+            QFile file(path);
+            ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << c.what;
+            EXPECT_EQ(file.readAll(), c.content) << c.what;
+        }
+        if (!lock) QFile::remove(path);
+    }
+    other.kill();
+    other.waitForFinished();
+}
+
+// A folder where the lock cannot be written (a full disk, a read-only folder): the program says
+// why and ends before it opens the books; nothing of them is made.
+TEST_F(OneProgramTest, NoLockNoBooks) {
+    if (!g_ownMounts) GTEST_SKIP() << "no file systems of its own can be made here";
+    const QByteArray mountPoint = QFile::encodeName(tmp_.path());
+    const auto mountSmall = [&] {
+        return ::mount("tmpfs", mountPoint.constData(), "tmpfs", 0, "size=256k") == 0 &&
+               QDir().mkpath(dataDir());
+    };
+    const auto readOnly = [&] {
+        return ::mount(nullptr, mountPoint.constData(), nullptr, MS_REMOUNT | MS_RDONLY,
+                       "size=256k") == 0;
+    };
+    const auto fill = [&] {
+        QFile filler(QDir(tmp_.path()).filePath(QStringLiteral("filler")));
+        if (!filler.open(QIODevice::WriteOnly)) return false;
+        const QByteArray block(4096, 'f');
+        while (filler.write(block) == block.size() && filler.flush()) {
+        }
+        return true;
+    };
+    QProcess ended;
+    ended.start(QStringLiteral("true"), QStringList());
+    ASSERT_TRUE(ended.waitForFinished());
+    const QByteArray deadContent = QByteArray::number(ended.processId()) + "\nzubo\n" +
+                                   QSysInfo::machineHostName().toUtf8() + '\n';
+    const auto deadLock = [&] {
+        QFile file(zubo::program_lock_path(dataDir()));
+        return file.open(QIODevice::WriteOnly) && file.write(deadContent) == deadContent.size();
+    };
+    const struct {
+        const char* what;
+        std::function<bool()> make;
+        bool lockLeft;  // the dead lock made before the folder went read-only
+    } cases[] = {
+        {"a full file system", [&] { return mountSmall() && fill(); }, false},
+        {"a read-only folder", [&] { return mountSmall() && readOnly(); }, false},
+        {"a read-only folder holding a dead program's lock",
+         [&] { return mountSmall() && deadLock() && readOnly(); }, true},
+    };
+    struct Unmounted {
+        const QByteArray& at;
+        ~Unmounted() { ::umount2(at.constData(), MNT_DETACH); }
+    };
+    for (const auto& c : cases) {
+        const Unmounted unmounted{mountPoint};
+        ASSERT_TRUE(c.make()) << c.what << ": " << std::strerror(errno);
+        testing_support::RecordingPrompts prompts;
+        LoggedTrouble logged;
+        EXPECT_FALSE(zubo::open_as_the_only_program(dataDir()).has_value()) << c.what;
+        ASSERT_EQ(prompts.boxes.size(), 1u) << c.what;
+        EXPECT_EQ(prompts.boxes[0].kind, ui::BoxKind::Critical) << c.what;
+        EXPECT_EQ(prompts.boxes[0].text,
+                  QStringLiteral("The books cannot be opened: the data folder ") +
+                      QDir::toNativeSeparators(dataDir()) +
+                      QStringLiteral(" cannot be written (the disk may be full or read-only)."
+                                     "\n\nFree some space, or make the folder writable, and "
+                                     "start again."))
             << c.what;
-        file.close();
-        EXPECT_EQ(zubo::take_program_lock(dataDir()).state, c.expected) << c.what;
-        QFile::remove(path);
+        EXPECT_EQ(QDir(dataDir()).entryList(QDir::Files | QDir::Hidden | QDir::System),
+                  c.lockLeft ? QStringList{QStringLiteral("zubo.lock")} : QStringList())
+            << c.what;
+        EXPECT_EQ(logged.lines.size(), 1) << c.what;
     }
 }
 
@@ -202,6 +352,9 @@ TEST(SignInAgain, AfterALogoutWithPagesWaitingOpensWithoutABoxOrAnError) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Before any thread starts: the file systems the tests make are this process's alone and go
+    // with it.
+    g_ownMounts = enterOwnMountNamespace();
     ZuboApplication app(argc, argv);
     ui::setDisplayFactorOverride(1.0);
     reports::set_background_fetch_enabled(false);

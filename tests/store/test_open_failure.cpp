@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <functional>
 
 #include "common/logging.h"
@@ -102,6 +103,53 @@ INSTANTIATE_TEST_SUITE_P(
                       MessageCase{BooksTrouble::OtherDatabase, "not these books"},
                       MessageCase{BooksTrouble::Other, "Failed to load dashboard"}));
 
+// Whether a text tells the operator to put a backup where the books file is: a backup does not
+// open as the books, and the copy overwrites the only copy of the damaged books.
+bool advisesABackupOverTheBooks(const QString& text) {
+    static const QRegularExpression sentenceEnd(QStringLiteral("[.;:!?](\\s|$)"));
+    for (const QString& sentence : text.split(sentenceEnd, Qt::SkipEmptyParts)) {
+        const QString s = sentence.trimmed();
+        if (s.startsWith(QLatin1String("Do not"))) continue;
+        if (s.contains(QLatin1String("backup"), Qt::CaseInsensitive) &&
+            (s.contains(QLatin1String("in its place")) || s.contains(QLatin1String(" over "))))
+            return true;
+    }
+    return false;
+}
+
+// Every box for books that do not open or are damaged gives a way that keeps the file: the Restore
+// of the Utilities page, from open books or from new books made once the file is moved aside.
+TEST(DamagedBooksAdvice, KeepsTheFileAndNeverPutsABackupOverIt) {
+    const QString db = QStringLiteral("/data/ZUBO/company.db");
+    const DatabaseError corrupt(QStringLiteral("database disk image is malformed"), 11, db);
+    const QString moveAside = QStringLiteral("move the books file out of its folder (keep it)");
+    const QString stay = QStringLiteral("Stay signed in and use Restore Database");
+    const struct {
+        const char* what;
+        QString text;
+        QString way;
+    } boxes[] = {
+        {"start-up, damaged", booksFailureMessage(db, BooksTrouble::Damaged, QString()), moveAside},
+        {"start-up, not a books file of this installation",
+         booksFailureMessage(db, BooksTrouble::NotTheseBooks, QString()), moveAside},
+        {"start-up, another database", booksFailureMessage(db, BooksTrouble::OtherDatabase, {}),
+         QStringLiteral("Move the file elsewhere")},
+        {"a sale, a deletion, an import", damagedBooksNote(corrupt), stay},
+        {"a master save", saveFailureText(QStringLiteral("Unable to save ledger."), corrupt), stay},
+    };
+    for (const auto& box : boxes) {
+        EXPECT_TRUE(box.text.contains(box.way)) << box.what << ": " << box.text.toStdString();
+        EXPECT_TRUE(box.text.contains(QLatin1String("Restore Database on the Utilities page")))
+            << box.what << ": " << box.text.toStdString();
+        EXPECT_FALSE(advisesABackupOverTheBooks(box.text))
+            << box.what << ": " << box.text.toStdString();
+    }
+    // The check knows the old advice.
+    EXPECT_TRUE(advisesABackupOverTheBooks(
+        QStringLiteral("Restarting will not repair it. Put a good copy of the books (a backup) in "
+                       "its place.")));
+}
+
 using OpenFailureTest = testing::BooksTest;
 
 // What opening the books as the work area does says about the file, as the box would show it.
@@ -128,6 +176,9 @@ TEST_F(OpenFailureTest, ATruncatedBooksFileIsReportedAsDamaged) {
     EXPECT_TRUE(text.contains(QStringLiteral("damaged"))) << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("malformed"))) << text.toStdString();
     EXPECT_FALSE(text.contains(QStringLiteral("restart the app"))) << text.toStdString();
+    // The books do not open, so the way to a backup goes through new books.
+    EXPECT_TRUE(text.contains(QStringLiteral("move the books file out of its folder (keep it)")))
+        << text.toStdString();
 }
 
 TEST_F(OpenFailureTest, BooksUnderAnotherKeyAreNotTakenForDamage) {
@@ -370,8 +421,10 @@ TEST(DamagedBooksNote, NamesTheFileTheDamageAndTheRemedy) {
     const QString file = QStringLiteral("/data/ZUBO/company.db");
     const QString note = QStringLiteral(
         "\n\nBooks file: /data/ZUBO/company.db\nThe file is damaged: parts of it can no longer be "
-        "read.\n\nRestarting will not repair it. Put a good copy of the books (a backup) in its "
-        "place.");
+        "read.\n\nRestarting will not repair it. Stay signed in and use Restore Database on the "
+        "Utilities page (Alt+U) with a backup: the damaged file is kept as it is beside the books, "
+        "and the backup is brought in. Do not copy a backup over the books file: it does not open "
+        "as the books.");
     const struct {
         const char* what;
         std::function<QString()> note;
@@ -410,8 +463,11 @@ TEST(DamagedBooksNote, NamesTheFileTheDamageAndTheRemedy) {
     // Without any file known the words stand alone.
     EXPECT_EQ(damagedBooksNote(DatabaseError(QStringLiteral("x"), 11)),
               QStringLiteral("\n\nThe file is damaged: parts of it can no longer be read.\n\n"
-                             "Restarting will not repair it. Put a good copy of the books (a "
-                             "backup) in its place."));
+                             "Restarting will not repair it. Stay signed in and use Restore "
+                             "Database on the Utilities page (Alt+U) with a backup: the damaged "
+                             "file is kept as it is beside the books, and the backup is brought "
+                             "in. Do not copy a backup over the books file: it does not open as "
+                             "the books."));
 }
 
 // Books whose index page is damaged open without a word, as before; a save, a deletion and an
@@ -487,8 +543,8 @@ TEST_F(OpenFailureTest, ADamagedIndexPageIsNamedAtASaveADeletionAndAnImport) {
         const QString error = door.error();
         EXPECT_TRUE(error.contains(named)) << door.what << ": " << error.toStdString();
         EXPECT_TRUE(
-            error.endsWith(QLatin1String("Put a good copy of the books (a backup) in its "
-                                         "place.")))
+            error.endsWith(QLatin1String("Do not copy a backup over the books file: it does "
+                                         "not open as the books.")))
             << door.what << ": " << error.toStdString();
         EXPECT_FALSE(b.out_of_step()) << door.what;
         EXPECT_EQ(testing::tablesText(*rawKeyed()), file) << door.what;
