@@ -71,6 +71,16 @@ protected:
             b.journal_entries.push_back(row);
         }
         b.save_journal_entries_to_file();
+        // Two sales under one number exactly, as a hand-mended file may hold them.
+        for (const auto& [party, amount] :
+             {std::pair{"Mehta Textiles", 354.0}, std::pair{"Deshmukh", 590.0}}) {
+            auto twin = std::make_shared<SaleRecord>();
+            twin->invoice_no = QStringLiteral("INV-009");
+            twin->customer = QString::fromLatin1(party);
+            twin->total_amount = amount;
+            b.sales.push_back(twin);
+        }
+        b.save_sales_to_file();
         auto receipt = std::make_shared<ReceiptRecord>();
         receipt->voucher_no = QStringLiteral("RCPT-001");
         receipt->amount = 10.0;
@@ -115,6 +125,14 @@ TEST_F(ReplaceQuestionTest, AskedExactlyWhenTheSaveWouldReplaceAVoucherItDoesNot
         {"a journal of two rows", VoucherKind::Journal, "JV-004", "",
          QStringLiteral("Journal voucher JV-004, Rs. 100.00, is already stored. Replace it?")},
         {"a receipt refuses instead", VoucherKind::Receipt, "RCPT-001", "", std::nullopt},
+        {"two sales under one number", VoucherKind::Sales, "INV-009", "",
+         QStringLiteral("Sales invoice \"INV-009\" of Mehta Textiles, Rs. 354.00, is already "
+                        "stored.\nSales invoice \"INV-009\" of Deshmukh, Rs. 590.00, is already "
+                        "stored.\nReplace them?")},
+        // The page reopened the first of them; the save removes the other too, so it is named.
+        {"the first of two reopened", VoucherKind::Sales, "INV-009", "INV-009",
+         QStringLiteral("Sales invoice INV-009 of Deshmukh, Rs. 590.00, is already stored. "
+                        "Replace it?")},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(replace_question(*books_, c.kind, QString::fromLatin1(c.number),
