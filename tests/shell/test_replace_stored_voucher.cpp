@@ -401,7 +401,9 @@ TEST_F(ReplaceStoredVoucherTest, EveryStoredFormOfTheNumberIsNamedBeforeItIsRepl
                              "stored. Replace it?"));
     EXPECT_EQ(rows(stored), both);
 
-    // A new INV-7 names both; No changes nothing.
+    // A new INV-7 (the Auto box ticked leaves the reopened invoice behind) names both; No
+    // changes nothing.
+    widget<QCheckBox>(page, QStringLiteral("invoice_auto_checkbox"))->setChecked(true);
     fill("INV-7", "Deshmukh", 1);
     const int asked = prompts.questionTexts.size();
     prompts.questionAnswers = {false};

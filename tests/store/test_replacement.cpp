@@ -292,14 +292,14 @@ protected:
         FAIL() << "no saver for " << GetParam().what;
     }
 
-    // Every ledger's balance and every item's quantity.
+    // Every ledger's balance and every item's quantity (as a number: "100" and "100.00" are one).
     static std::map<QString, QString> figures(const Books& b) {
         std::map<QString, QString> out;
         for (const LedgerPtr& l : b.ledgers)
             out[textOf(l->name)] =
                 textOf(l->closing_type) + QLatin1Char(' ') + fixed(numberOf(l->closing_amount));
         for (const InventoryItemPtr& i : b.inventory_items)
-            out[QStringLiteral("item ") + textOf(i->name)] = textOf(i->opening_qty);
+            out[QStringLiteral("item ") + textOf(i->name)] = fixed(numberOf(i->opening_qty));
         return out;
     }
 
