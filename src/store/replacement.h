@@ -1,7 +1,7 @@
 // What a save under a stored number would replace, said before it does. A sale, purchase, note,
 // journal or stock journal saved under the number of one already stored takes its place; a
 // voucher reopened for editing does so as a matter of course, while a new one typed under a
-// stored number asks first, naming the voucher it would replace.
+// stored number asks first, naming every voucher it would replace.
 #pragma once
 
 #include <QString>
@@ -23,10 +23,18 @@ class Books;
 //   "Stock journal SJ-001, Rs. 399.50 consumed and Rs. 400.00 produced, ...".
 // The number is matched as the books compare numbers (voucher_number_key, the match the
 // replacement makes), so a stored " INV-002 " is asked about before a new "INV-002" replaces it.
-// None when no voucher of the kind is stored under the number but the one under `reopened`, the
-// stored form the page was reopened from (saving it replaces its stored self, whatever blanks
-// that form has), and for receipts and payments, which refuse a stored number instead. Reads the
-// stored rows through the number's index; errors pass on.
+// The save removes every stored voucher of the number, and the question names every one of them
+// but the voucher the page holds reopened (`reopened`, the stored form the page was reopened
+// from: its first stored row, or for a journal all the rows of that form, which the save replaces
+// unasked, whatever blanks the form has). Where that leaves several (older books may hold
+// " INV-7 " and "INV-7" as two sales), each is named on a line of its own in the same words,
+// its number as stored in quotes, and the question ends "Replace them?":
+//   Sales invoice " INV-7 " of Mehta Textiles, Rs. 354.00, is already stored.
+//   Sales invoice "INV-7" of Kaveri Foods, Rs. 1180.00, is already stored.
+//   Replace them?
+// A journal is one voucher a stored form, named with the amount its rows posted. None when the
+// save removes no voucher but the reopened one, and for receipts and payments, which refuse a
+// stored number instead. Reads the stored rows through the number's index; errors pass on.
 std::optional<QString> replace_question(Books& books, VoucherKind kind, const QString& number,
                                         const QString& reopened);
 

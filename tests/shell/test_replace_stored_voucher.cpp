@@ -350,4 +350,82 @@ TEST_F(ReplaceStoredVoucherTest, AReopenedVoucherSavedUnderAnotherStoredNumberAs
     EXPECT_EQ(trialBalance(), 0);
 }
 
+// Books saved by an older version can hold " INV-7 " and "INV-7" as two sales. A new INV-7
+// names both before its Yes removes both; reopened from one form, the other is named alone.
+TEST_F(ReplaceStoredVoucherTest, EveryStoredFormOfTheNumberIsNamedBeforeItIsReplaced) {
+    addLedger(QStringLiteral("Mehta Textiles"), QStringLiteral("Sundry Debtors"));
+    auto* page = show<sales::SalesVoucherWidget>(6);
+    ASSERT_TRUE(page);
+    const auto fill = [&](const char* number, const char* customer, double qty) {
+        untickAuto(page, "invoice_auto_checkbox");
+        page->invoice_no->setText(QString::fromLatin1(number));
+        setParty(page, "customer_combo", QString::fromLatin1(customer));
+        page->sales_items = {zubo::make_sale_item_line(*item(QStringLiteral("Pen")), qty, 100)};
+        page->update_table();
+    };
+    fill("OLD-7", "Mehta Textiles", 3);
+    page->save_sales(false, true);
+    settle();
+    fill("INV-7", "Patil Stores", 10);
+    page->save_sales(false, true);
+    settle();
+    {
+        auto db = rawKeyed();
+        db->execute(
+            QStringLiteral("UPDATE sales SET invoice_no = ' INV-7 ' WHERE invoice_no = "
+                           "'OLD-7'"));
+        db->commit();
+    }
+    area->books().loadAll();
+    area->global_refresh();
+    settle(400);
+    const QString stored = QStringLiteral(
+        "SELECT invoice_no, customer, total_amount FROM sales "
+        "ORDER BY id");
+    const QStringList both = {" INV-7 |Mehta Textiles|354", "INV-7|Patil Stores|1180"};
+    ASSERT_EQ(rows(stored), both);
+    const QStringList books = balancesAndStock();
+    ASSERT_EQ(trialBalance(), 0);
+
+    // Reopened from " INV-7 ", the form is that invoice: only the other one is asked about.
+    area->switch_page(0);
+    settle(400);
+    area->open_stored_voucher(zubo::VoucherKind::Sales, QStringLiteral(" INV-7 "));
+    settle(400);
+    ASSERT_EQ(area->content_stack->currentWidget(), page);
+    prompts.questionAnswers = {false};
+    page->save_sales(false, true);
+    settle();
+    EXPECT_EQ(prompts.questionTexts.value(prompts.questionTexts.size() - 1),
+              QStringLiteral("Sales invoice INV-7 of Patil Stores, Rs. 1180.00, is already "
+                             "stored. Replace it?"));
+    EXPECT_EQ(rows(stored), both);
+
+    // A new INV-7 (the Auto box ticked leaves the reopened invoice behind) names both; No
+    // changes nothing.
+    widget<QCheckBox>(page, QStringLiteral("invoice_auto_checkbox"))->setChecked(true);
+    fill("INV-7", "Deshmukh", 1);
+    const int asked = prompts.questionTexts.size();
+    prompts.questionAnswers = {false};
+    page->save_sales(false, true);
+    settle();
+    ASSERT_EQ(prompts.questionTexts.size(), asked + 1);
+    EXPECT_EQ(prompts.questionTexts.last(),
+              QStringLiteral(
+                  "Sales invoice \" INV-7 \" of Mehta Textiles, Rs. 354.00, is already stored.\n"
+                  "Sales invoice \"INV-7\" of Patil Stores, Rs. 1180.00, is already stored.\n"
+                  "Replace them?"));
+    EXPECT_EQ(rows(stored), both);
+    EXPECT_EQ(balancesAndStock(), books);
+    EXPECT_EQ(trialBalance(), 0);
+
+    // Yes replaces the two it named: one invoice under the number, the new one.
+    prompts.questionAnswers = {true};
+    page->save_sales(false, true);
+    settle();
+    EXPECT_EQ(rows(stored), QStringList{"INV-7|Deshmukh|118"});
+    EXPECT_EQ(textOf(item(QStringLiteral("Pen"))->opening_qty), QStringLiteral("99.00"));
+    EXPECT_EQ(trialBalance(), 0);
+}
+
 }  // namespace
