@@ -432,9 +432,8 @@ TEST_F(PostedPartyTest, TheFirmsStateOnEveryPrintAndInTheExportIsTheOneItsTaxWas
         session[QStringLiteral("mobile")] = QStringLiteral("9800000000");
         Books& b = openBooks(session);
         for (const Party& p : parties) {
-            b.ledgers.push_back(testing_support::makeLedger(QLatin1String(p.name),
-                                                            "Sundry Debtors", 0.0,
-                                                            QStringLiteral("DR"),
+            b.ledgers.push_back(testing_support::makeLedger(QLatin1String(p.name), "Sundry Debtors",
+                                                            0.0, QStringLiteral("DR"),
                                                             QLatin1String(p.gstin)));
         }
         b.inventory_items.push_back(testing_support::makeItem(QStringLiteral("Pen"), "500"));
@@ -460,8 +459,8 @@ TEST_F(PostedPartyTest, TheFirmsStateOnEveryPrintAndInTheExportIsTheOneItsTaxWas
 
                 const Printed print = printed(b, static_cast<Kind>(k), no);
                 EXPECT_EQ(print.interState, !within);
-                EXPECT_EQ(print.place, QStringLiteral(": ") + place.toUpper() +
-                                           QLatin1Char('|') + place.toUpper());
+                EXPECT_EQ(print.place, QStringLiteral(": ") + place.toUpper() + QLatin1Char('|') +
+                                           place.toUpper());
                 EXPECT_EQ(print.stateLine, printedFirm + QStringLiteral(" | Mob: 9800000000"));
                 EXPECT_EQ(print.jurisdiction, QStringLiteral("2. Subject to ") + printedFirm +
                                                   QStringLiteral(" Jurisdiction."));
