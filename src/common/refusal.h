@@ -10,4 +10,7 @@ struct Refusal {
     QString message;
 };
 
+// The refusal of a sale, purchase or note saved with no line.
+inline QString no_lines_refused() { return QStringLiteral("Please add at least one item."); }
+
 }  // namespace zubo

@@ -12,6 +12,7 @@
 #include "common/numbers.h"
 #include "common/records.h"
 #include "common/state_codes.h"
+#include "store/books.h"
 
 namespace zubo::interchange {
 
@@ -314,24 +315,12 @@ void add_rate_details(XmlStream& out, double rate) {
 
 QString state_for_code(const QString& code) { return stateNameForCode(code); }
 
-QString firm_state(const QString& firmGstin, const QVariantMap& user) {
-    const QString byCode = stateNameForCode(firmGstin.left(2));
-    if (!byCode.isEmpty()) return byCode;
-    const QVariant stateValue = user.value(QStringLiteral("state"));
-    const QString wanted =
-        stateValue.isValid() ? textOf(stateValue).trimmed() : QStringLiteral("Rajasthan");
-    for (const auto& entry : STATE_CODE_MAP()) {
-        if (entry.second.compare(wanted, Qt::CaseInsensitive) == 0) return entry.second;
-    }
-    return QStringLiteral("Rajasthan");
-}
-
 TallyFirm tally_firm(const QVariantMap& user, const QDate& today) {
     TallyFirm firm;
     firm.name = textOf(user.value(QStringLiteral("firm_name"))).trimmed();
     if (firm.name.isEmpty()) firm.name = QStringLiteral("ZUBO");
     firm.gstin = textOf(user.value(QStringLiteral("gstin"))).trimmed();
-    firm.state = firm_state(firm.gstin, user);
+    firm.state = firmStateNameOf(user);
     if (!today.isValid()) return firm;
     firm.todayTag = today.toString(QStringLiteral("yyyyMMdd"));
     const int fyYear = today.month() >= 4 ? today.year() : today.year() - 1;

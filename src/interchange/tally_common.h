@@ -92,14 +92,11 @@ void add_rate_details(XmlStream& out, double rate);
 struct TallyFirm {
     QString name;      // trimmed firm_name, "ZUBO" when nothing is left
     QString gstin;     // trimmed, may be empty
-    QString state;     // never empty
+    QString state;     // firmStateNameOf, the state the GST split went by; never empty
     QString todayTag;  // yyyyMMdd
     QString fyTag;     // the year the financial year began, then "0401"
 };
 TallyFirm tally_firm(const QVariantMap& user, const QDate& today);
-// The state of a GSTIN's first two characters, else the first table name equal (ignoring case)
-// to the session's `state` (a session without one counts as Rajasthan), else Rajasthan.
-QString firm_state(const QString& firmGstin, const QVariantMap& user);
 // The state of a code, or empty text.
 QString state_for_code(const QString& code);
 

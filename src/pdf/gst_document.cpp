@@ -51,6 +51,8 @@ QString orNA(const QString& text) {
     return text.trimmed().isEmpty() ? QStringLiteral("N/A") : text;
 }
 
+QString printedFirmState(const QVariantMap& firm) { return firmStateNameOf(firm).toUpper(); }
+
 QString printedPlaceOfSupply(const LedgerRecord* party, bool inter_state, const QVariantMap& firm,
                              const QString& firmState) {
     const PartyDetails kept = party ? party_details_of(*party) : PartyDetails();

@@ -90,6 +90,10 @@ double printedAmount(const QVariant& value);
 // "N/A" for a text that is empty or blank.
 QString orNA(const QString& text);
 
+// The firm's state a document prints in its head, its footer and as the place of supply of CGST
+// and SGST: firmStateNameOf the session record, the state its tax was split by, in capitals.
+QString printedFirmState(const QVariantMap& firm);
+
 // The place of supply a document prints: place_of_supply of its party as the voucher keeps it
 // (null for none, as a cash sale without a ledger) by the document's split, the firm's state
 // `firmState` as the head prints it and its code by the session record `firm`; in capitals, and

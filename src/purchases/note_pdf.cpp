@@ -55,7 +55,7 @@ pdf::GstDocument document(const NoteDocument& in) {
             .toUpper();
     d.firmGstin = sessionText(in.firm, "gstin", QString()).trimmed();
     d.firmAddress = sessionText(in.firm, "address", QStringLiteral("Business Address")).toUpper();
-    d.firmState = sessionText(in.firm, "state", QStringLiteral("RAJASTHAN")).toUpper();
+    d.firmState = pdf::printedFirmState(in.firm);
     d.mobile = sessionText(in.firm, "mobile", QString());
 
     const bool supplierKey = QLatin1String(traits.partyKey) == QLatin1String("supplier");

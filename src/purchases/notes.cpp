@@ -18,7 +18,8 @@ namespace {
 
 const NoteTraits kDebit{"DN-",
                         "Debit Note",
-                        "Please complete debit note details.",
+                        "Please enter Debit Note Number.",
+                        "Please select a Supplier.",
                         "Please select a valid supplier.",
                         "Debit Note saved successfully!",
                         "Debit Note %1 not found.",
@@ -28,7 +29,8 @@ const NoteTraits kDebit{"DN-",
                         VoucherKind::DebitNote};
 const NoteTraits kCredit{"CN-",
                          "Credit Note",
-                         "Please complete credit note details.",
+                         "Please enter Credit Note Number.",
+                         "Please select a Customer.",
                          "Please select a valid customer.",
                          "Credit Note saved successfully!",
                          "Credit Note %1 not found.",
@@ -142,10 +144,12 @@ std::vector<NoteLineRecord> _parse_saved_note_items(const QVariant& text) {
 }
 
 std::optional<Refusal> check_note(const Books& books, NoteKind kind, const NoteDraft& draft) {
-    if (draft.note_no.trimmed().isEmpty() || draft.lines.empty() ||
-        partyName(books, draft.party_text).isEmpty()) {
-        return Refusal{QStringLiteral("Error"), QString::fromLatin1(traitsOf(kind).incomplete)};
-    }
+    const QString error = QStringLiteral("Error");
+    if (draft.note_no.trimmed().isEmpty())
+        return Refusal{error, QString::fromLatin1(traitsOf(kind).noNumber)};
+    if (draft.lines.empty()) return Refusal{error, no_lines_refused()};
+    if (partyName(books, draft.party_text).isEmpty())
+        return Refusal{error, QString::fromLatin1(traitsOf(kind).noParty)};
     return check_note_items(books, kind, draft.lines);
 }
 

@@ -21,7 +21,8 @@ enum class NoteKind { Debit, Credit };
 struct NoteTraits {
     const char* prefix;        // "DN-" / "CN-"
     const char* rowType;       // the kind name of delete_transaction
-    const char* incomplete;    // "Please complete debit note details."
+    const char* noNumber;      // "Please enter Debit Note Number."
+    const char* noParty;       // "Please select a Supplier."
     const char* invalidParty;  // "Please select a valid supplier."
     const char* saved;         // "Debit Note saved successfully!"
     const char* notFound;      // "Debit Note %1 not found."
@@ -80,8 +81,8 @@ struct NoteDraft {
     QString reopened_no;
 };
 
-// The check before the accept dialog: a number, lines and a party, then every line naming a
-// stock item (check_note_items).
+// The check before the accept dialog: a number, lines and a party, each refused by name as the
+// sale refuses them, then every line naming a stock item (check_note_items).
 std::optional<Refusal> check_note(const Books& books, NoteKind kind, const NoteDraft& draft);
 // Every line must name a stock item of exactly that name (check_stock_items), read from the items
 // text the lines make, as the posting reads it.

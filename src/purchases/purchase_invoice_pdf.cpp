@@ -89,7 +89,7 @@ pdf::GstDocument document(const PurchaseInvoice& in) {
             .toUpper();
     d.firmGstin = sessionText(in.firm, "gstin", QString()).trimmed();
     d.firmAddress = sessionText(in.firm, "address", QStringLiteral("Business Address")).toUpper();
-    d.firmState = sessionText(in.firm, "state", QStringLiteral("RAJASTHAN")).toUpper();
+    d.firmState = pdf::printedFirmState(in.firm);
     d.mobile = sessionText(in.firm, "mobile", QString());
 
     const QString supplierName = textOf(r.supplier).trimmed();

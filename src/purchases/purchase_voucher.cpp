@@ -148,7 +148,7 @@ std::optional<PurchaseRefusal> check_purchase(const Books& books, const Purchase
         return PurchaseRefusal{error, QStringLiteral("Please enter Invoice Number.")};
     }
     if (draft.lines.empty()) {
-        return PurchaseRefusal{error, QStringLiteral("Please add at least one item.")};
+        return PurchaseRefusal{error, no_lines_refused()};
     }
     if (draft.payment_mode != QLatin1String("Cash") &&
         draft.payment_mode != QLatin1String("Bank") &&

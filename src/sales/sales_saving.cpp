@@ -130,9 +130,7 @@ std::optional<SaleRefusal> check_sale_header(const Books& books, const SaleDraft
         return SaleRefusal{QStringLiteral("Input Error"),
                            QStringLiteral("Please enter Invoice Number.")};
     // Y on a form with no line stores nothing, and says so.
-    if (draft.lines.empty())
-        return SaleRefusal{QStringLiteral("Input Error"),
-                           QStringLiteral("Please add at least one item.")};
+    if (draft.lines.empty()) return SaleRefusal{QStringLiteral("Input Error"), no_lines_refused()};
     if (draft.payment_mode == QLatin1String("Credit") &&
         !books.resolve_ledger_from_combo_text(draft.customer_text.trimmed())) {
         return SaleRefusal{QStringLiteral("Selection Error"),

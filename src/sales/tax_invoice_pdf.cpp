@@ -19,7 +19,7 @@ pdf::GstDocument document(const TaxInvoice& in) {
     d.firmName = sessionText(in.firm, "firm_name", QStringLiteral("MY BUSINESS")).toUpper();
     d.firmGstin = sessionText(in.firm, "gstin", QString());
     d.firmAddress = sessionText(in.firm, "address", QString()).toUpper();
-    d.firmState = sessionText(in.firm, "state", QStringLiteral("RAJASTHAN")).toUpper();
+    d.firmState = pdf::printedFirmState(in.firm);
     d.mobile = sessionText(in.firm, "mobile", QString());
     if (in.customer) {
         const LedgerRecord& c = *in.customer;

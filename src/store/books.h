@@ -106,6 +106,12 @@ QString inventory_name_from_display(const QString& text);
 QString stateCodeOf(const QVariant& gstin, const QVariant& state);
 // The firm's state code by its session record: its GSTIN's, else its state name's, else "08".
 QString firmStateCodeOf(const QVariantMap& session);
+// The name of the firm's state as the prints and the Tally export give it: the state-code table's
+// name of firmStateCodeOf, so that it is always the state the GST split went by ("Maharashtra" for
+// a GSTIN 27... whatever the session's "state" says, "Rajasthan" for a session with neither). A
+// GSTIN whose two digits name no state in the table gives the session's state by its table name,
+// else Rajasthan.
+QString firmStateNameOf(const QVariantMap& session);
 
 // The first stock item of each exact name, for moving running quantities; built once per voucher
 // (a line whose name matches no item moves nothing, nor does an item whose running quantity is

@@ -89,6 +89,13 @@ QString firmStateCodeOf(const QVariantMap& session) {
     return code.isEmpty() ? QStringLiteral("08") : code;
 }
 
+QString firmStateNameOf(const QVariantMap& session) {
+    QString name = stateNameForCode(firmStateCodeOf(session));
+    if (name.isEmpty())
+        name = stateNameForCode(stateCodeForName(textOf(session.value(QStringLiteral("state")))));
+    return name.isEmpty() ? stateNameForCode(QStringLiteral("08")) : name;
+}
+
 QString Books::firmStateCode() const { return firmStateCodeOf(user); }
 
 LedgerPtr Books::find_ledger_by_group(const QStringList& allowed_groups) const {

@@ -255,6 +255,8 @@ TEST_F(PostedPartyTest, AnOldVoucherExportsTheStateItWasTaxedUnderAfterItsPartyM
 struct Printed {
     bool interState = false;
     QString place;
+    QString stateLine;     // the firm's state line under the head, "RAJASTHAN | Mob: ..."
+    QString jurisdiction;  // "2. Subject to RAJASTHAN Jurisdiction."
 };
 
 template <class R>
@@ -304,6 +306,8 @@ Printed printed(const Books& b, Kind kind, const QString& no) {
     for (const pdf::PdfOp& op : c.texts(1)) {
         if (op.text == QLatin1String("Place of Supply:") && op.x == 12) footY = op.y;
         if (op.x == 140 && op.y == 245) head = op.text;
+        if (op.text.contains(QLatin1String(" | Mob: "))) out.stateLine = op.text;
+        if (op.text.startsWith(QLatin1String("2. Subject to "))) out.jurisdiction = op.text;
     }
     for (const pdf::PdfOp& op : c.texts(1))
         if (op.x == 35 && op.y == footY) foot = op.text;
@@ -385,6 +389,90 @@ TEST_F(PostedPartyTest, AFirmWithoutGstinGivesItsOwnStateToASaleWithinIt) {
     const Exported& across = file.at(QStringLiteral("Sales INV-2"));
     EXPECT_EQ(across.placeOfSupply, QStringLiteral("Rajasthan"));
     EXPECT_TRUE(across.igst);
+}
+
+// The firm's state is the one its tax was split by, on every print and in the export: the state
+// of the session's GSTIN, whatever its "state" says or lacks, else the state it names, else
+// Rajasthan. Each print's head, footer and place of supply agree with its CGST and SGST or IGST
+// and with the file, for a party in the firm's state, one in another, and one with neither.
+TEST_F(PostedPartyTest, TheFirmsStateOnEveryPrintAndInTheExportIsTheOneItsTaxWasSplitBy) {
+    const struct Firm {
+        const char* what;
+        QVariantMap session;
+        const char* state;  // as the export names it; the prints in capitals
+    } firms[] = {
+        {"a GSTIN of 27 and no state", {{"gstin", "27AAACS1234A1Z5"}}, "Maharashtra"},
+        {"a GSTIN of 27 and an empty state",
+         {{"gstin", "27AAACS1234A1Z5"}, {"state", ""}},
+         "Maharashtra"},
+        {"a GSTIN of 27 and another state's name",
+         {{"gstin", "27AAACS1234A1Z5"}, {"state", "Rajasthan"}},
+         "Maharashtra"},
+        {"no GSTIN and an empty state", {{"state", ""}}, "Rajasthan"},
+        {"no GSTIN and a state name in lower case", {{"state", " maharashtra "}}, "Maharashtra"},
+    };
+    const struct Party {
+        const char* name;
+        const char* gstin;
+        const char* state;  // the state its GSTIN gives; empty for none
+    } parties[] = {
+        {"Pune Traders", "27AAAPT1234A1Z5", "Maharashtra"},
+        {"Jaipur Stores", "08AAACJ1234A1Z5", "Rajasthan"},
+        {"Kaveri Traders", "29AAACK1234A1Z5", "Karnataka"},
+        {"Counter Buyer", "", ""},
+    };
+    int installation = 0;
+    for (const Firm& f : firms) {
+        // Fresh books for each firm: another computer's data folder.
+        closeBooks();
+        const testing::ScopedEnv computer(
+            "COMPUTERNAME", QByteArray("FIRM-PC-") + QByteArray::number(++installation));
+        QVariantMap session = f.session;
+        session[QStringLiteral("firm_name")] = QStringLiteral("Shree Traders");
+        session[QStringLiteral("mobile")] = QStringLiteral("9800000000");
+        Books& b = openBooks(session);
+        for (const Party& p : parties) {
+            b.ledgers.push_back(testing_support::makeLedger(QLatin1String(p.name), "Sundry Debtors",
+                                                            0.0, QStringLiteral("DR"),
+                                                            QLatin1String(p.gstin)));
+        }
+        b.inventory_items.push_back(testing_support::makeItem(QStringLiteral("Pen"), "500"));
+        b._rebuild_ledger_indexes();
+        b.save_ledgers_to_file();
+        b.save_inventory_to_file();
+        for (int k = 0; k < 4; ++k) {
+            for (int i = 0; i < static_cast<int>(std::size(parties)); ++i)
+                saveVoucher(b, static_cast<Kind>(k), QStringLiteral("F-%1-%2").arg(k).arg(i),
+                            QLatin1String(parties[i].name));
+        }
+        const std::map<QString, Exported> file = exportAll(b);
+        const QString firm = QLatin1String(f.state);
+        const QString printedFirm = firm.toUpper();
+        for (int k = 0; k < 4; ++k) {
+            for (int i = 0; i < static_cast<int>(std::size(parties)); ++i) {
+                const Party& p = parties[i];
+                const QString no = QStringLiteral("F-%1-%2").arg(k).arg(i);
+                SCOPED_TRACE(std::string(f.what) + ", " + kTypes[k] + " to " + p.name);
+                const QString partyState = QLatin1String(p.state);
+                const bool within = partyState.isEmpty() || partyState == firm;
+                const QString place = within ? firm : partyState;
+
+                const Printed print = printed(b, static_cast<Kind>(k), no);
+                EXPECT_EQ(print.interState, !within);
+                EXPECT_EQ(print.place, QStringLiteral(": ") + place.toUpper() + QLatin1Char('|') +
+                                           place.toUpper());
+                EXPECT_EQ(print.stateLine, printedFirm + QStringLiteral(" | Mob: 9800000000"));
+                EXPECT_EQ(print.jurisdiction, QStringLiteral("2. Subject to ") + printedFirm +
+                                                  QStringLiteral(" Jurisdiction."));
+
+                const Exported& e = file.at(QLatin1String(kTypes[k]) + QLatin1Char(' ') + no);
+                EXPECT_EQ(e.firmState, firm);
+                EXPECT_EQ(e.placeOfSupply, place);
+                EXPECT_EQ(e.halves, within);
+                EXPECT_EQ(e.igst, !within);
+            }
+        }
+    }
 }
 
 // Sales taken from a Tally file whose tax went across states while the party has no state or

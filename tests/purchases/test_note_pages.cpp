@@ -490,12 +490,11 @@ TEST_P(NotePagesTest, EnterWalksTheModesWithoutChangingThemAndTheModeDecidesWhat
     key(Qt::Key_Backspace);
     EXPECT_EQ(focused(), bank_radio());
 
-    const QString debitWord =
-        GetParam().kind == NoteKind::Debit ? QStringLiteral("debit") : QStringLiteral("credit");
-    // No lines: the details check, before the accept dialog.
+    // No lines: the details check, before the accept dialog, says what is missing as the sale's
+    // does.
     party_combo()->setEditText(QStringLiteral("Walk-in"));
     page->save();
-    EXPECT_EQ(boxes(), QStringList{"Error / Please complete " + debitWord + " note details."});
+    EXPECT_EQ(boxes(), QStringList{"Error / Please add at least one item."});
     EXPECT_EQ(prompts.acceptAsked, 0);
 
     // Credit with a party that names no ledger: refused after the acceptance.

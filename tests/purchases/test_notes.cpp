@@ -97,10 +97,30 @@ TEST_F(NoteTest, NumbersTotalsAndTheItemsText) {
 TEST_F(NoteTest, ChecksBeforeAndAfterTheAcceptDialog) {
     Books& b = books();
     const std::vector<NoteLineRecord> line = {NoteLineRecord::make("Blue Pen", 1, 1, 0)};
-    EXPECT_EQ(check_note(b, NoteKind::Debit, draft("", "Mehta Supplies", "Credit", line))->message,
-              QStringLiteral("Please complete debit note details."));
-    EXPECT_EQ(check_note(b, NoteKind::Credit, draft("CN-1", "", "Cash", line))->message,
-              QStringLiteral("Please complete credit note details."));
+    // Each refusal before the dialog names the one thing missing, the first of number, lines and
+    // party; the empty note is refused as the empty sale and purchase are.
+    const struct {
+        NoteKind kind;
+        NoteDraft draft;
+        const char* said;
+    } refused[] = {
+        {NoteKind::Debit, draft("", "Mehta Supplies", "Credit", line),
+         "Please enter Debit Note Number."},
+        {NoteKind::Credit, draft(" ", "Ravi Traders", "Credit", line),
+         "Please enter Credit Note Number."},
+        {NoteKind::Debit, draft("DN-1", "Mehta Supplies", "Credit", {}),
+         "Please add at least one item."},
+        {NoteKind::Credit, draft("CN-1", "", "Cash", {}), "Please add at least one item."},
+        {NoteKind::Debit, draft("DN-1", " ", "Cash", line), "Please select a Supplier."},
+        {NoteKind::Credit, draft("CN-1", "", "Cash", line), "Please select a Customer."},
+    };
+    for (const auto& r : refused) {
+        const std::optional<Refusal> said = check_note(b, r.kind, r.draft);
+        ASSERT_TRUE(said) << r.said;
+        EXPECT_EQ(said->title, QStringLiteral("Error"));
+        EXPECT_EQ(said->message, QString::fromUtf8(r.said));
+    }
+    EXPECT_FALSE(check_note(b, NoteKind::Debit, draft("DN-1", "Mehta Supplies", "Credit", line)));
     EXPECT_EQ(
         check_note_settlement(b, NoteKind::Debit, draft("DN-1", "Nobody", "Credit", line))->message,
         QStringLiteral("Please select a valid supplier."));

@@ -390,10 +390,19 @@ TEST(TaxInvoiceLayout, CashSaleAndMissingDetails) {
     in.inter_state = false;
     EXPECT_EQ(textAt(c, 1, 12, 22)->text, QStringLiteral("2. Subject to RAJASTHAN Jurisdiction."));
     EXPECT_EQ(textAt(c, 1, 195, 15)->text, QStringLiteral("For MY BUSINESS"));
-    // A key present but empty stays empty.
+    // The firm's state is the one the tax is split by: an empty state names none, so Rajasthan
+    // (no "N/A" beside CGST and SGST), and a GSTIN's state wins over the state named.
     in.firm = {{QStringLiteral("state"), QString()}};
     c = draw(in);
-    EXPECT_EQ(textAt(c, 1, 105, 257)->text, QStringLiteral(" | Mob: "));
+    EXPECT_EQ(textAt(c, 1, 105, 257)->text, QStringLiteral("RAJASTHAN | Mob: "));
+    EXPECT_EQ(textAt(c, 1, 140, 245)->text, QStringLiteral(": RAJASTHAN"));
+    in.firm = {{QStringLiteral("gstin"), QStringLiteral("27ABCDE1234F1Z5")},
+               {QStringLiteral("state"), QStringLiteral("Rajasthan")}};
+    c = draw(in);
+    EXPECT_EQ(textAt(c, 1, 105, 257)->text, QStringLiteral("MAHARASHTRA | Mob: "));
+    EXPECT_EQ(textAt(c, 1, 140, 245)->text, QStringLiteral(": MAHARASHTRA"));
+    EXPECT_EQ(textAt(c, 1, 12, 22)->text,
+              QStringLiteral("2. Subject to MAHARASHTRA Jurisdiction."));
     expectInsideBorder(c);
 }
 
