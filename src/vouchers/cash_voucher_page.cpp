@@ -17,6 +17,7 @@
 #include "common/errors.h"
 #include "common/logging.h"
 #include "common/numbers.h"
+#include "ui/date_field.h"
 #include "ui/accept_dialog.h"
 #include "ui/line_grid.h"
 #include "ui/page_helpers.h"
@@ -512,6 +513,8 @@ zubo::CashVoucherDraft CashVoucherPage::draft() const {
 }
 
 void CashVoucherPage::save(bool print_pdf, bool confirm) {
+    // A date still being typed is ended before the form is read.
+    if (!ui::end_date_entries(this)) return;
     QPointer<CashVoucherPage> self(this);
     ui::WorkAreaRef area(&area_);
     const std::optional<QString> number = save_cash_voucher_entry(
