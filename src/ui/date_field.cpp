@@ -122,7 +122,8 @@ bool TypedDateEntry::end() {
 
 bool TypedDateEntry::eventFilter(QObject* watched, QEvent* event) {
     if (!qobject_cast<QDateEdit*>(fieldObject_.data())) return false;
-    if (watched != field_ && watched != safe_line_edit(field_)) return calendarEvent(watched, event);
+    if (watched != field_ && watched != safe_line_edit(field_))
+        return calendarEvent(watched, event);
     switch (event->type()) {
         case QEvent::Show:
         case QEvent::MouseButtonPress:

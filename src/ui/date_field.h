@@ -77,11 +77,11 @@ private:
     // sends events here, and the field is then no longer a date edit to be cast to.
     QPointer<QObject> fieldObject_;
     QPointer<QCalendarWidget> calendar_;  // the calendar pop-up's calendar, once watched
-    QObject* outside_ = nullptr;  // the program-wide watch
-    QStringList parts_;           // day, month, year, as far as typed
-    std::optional<QString> waiting_;  // a refusal not shown yet
+    QObject* outside_ = nullptr;          // the program-wide watch
+    QStringList parts_;                   // day, month, year, as far as typed
+    std::optional<QString> waiting_;      // a refusal not shown yet
     bool typing_ = false;
-    bool setting_ = false;           // the entry itself is setting the date
+    bool setting_ = false;          // the entry itself is setting the date
     bool watchingOutside_ = false;  // outside_ is the program's event filter
 };
 

@@ -19,9 +19,9 @@
 #include <cmath>
 
 #include "common/numbers.h"
-#include "ui/date_field.h"
 #include "ui/accept_dialog.h"
 #include "ui/combo_entries.h"
+#include "ui/date_field.h"
 #include "ui/dropdown_keys.h"
 #include "ui/dropdown_state.h"
 #include "ui/line_entry_kit.h"

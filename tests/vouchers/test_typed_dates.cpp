@@ -331,16 +331,16 @@ TEST_F(TypedDateTest, ADateTypedInPartEndsBeforeEverySaveAndTheOldDateIsNeverSav
         int index;
         const char* date;
         const char* table;
-        const char* save;        // the save button
-        const char* savePrint;   // none on the journal
+        const char* save;       // the save button
+        const char* savePrint;  // none on the journal
         const char* narration;
         std::vector<Route> routes;
         std::function<void(QWidget*, int)> fill;  // a complete voucher, the n-th of the test
         std::function<void(QWidget*)> pageSave;
     };
-    const std::vector<Route> all = {Route::CtrlP,          Route::ShiftS,
-                                    Route::ClickSave,      Route::ClickSavePrint,
-                                    Route::EnterOnNarration, Route::PageSave};
+    const std::vector<Route> all = {
+        Route::CtrlP,          Route::ShiftS,           Route::ClickSave,
+        Route::ClickSavePrint, Route::EnterOnNarration, Route::PageSave};
     const PageRow pages[] = {
         {"sales", shell::SalesPage, "sales_date", "sales", "save_btn", "save_print_btn",
          "sales_narration", all,
@@ -349,9 +349,8 @@ TEST_F(TypedDateTest, ADateTypedInPartEndsBeforeEverySaveAndTheOldDateIsNeverSav
              page->generate_pdf_hook = [](auto&&...) {};
              widget<QComboBox>(page, QStringLiteral("customer_combo"))
                  ->setEditText(QStringLiteral("Ramesh"));
-             page->sales_items = {zubo::SaleLineRecord::item(QStringLiteral("Pen"),
-                                                             QStringLiteral("N/A"), 1,
-                                                             QStringLiteral("Pcs"), 10, 0)};
+             page->sales_items = {zubo::SaleLineRecord::item(
+                 QStringLiteral("Pen"), QStringLiteral("N/A"), 1, QStringLiteral("Pcs"), 10, 0)};
              page->update_table();
          },
          [](QWidget* w) { qobject_cast<sales::SalesVoucherWidget*>(w)->save_sales(false, true); }},
@@ -375,8 +374,8 @@ TEST_F(TypedDateTest, ADateTypedInPartEndsBeforeEverySaveAndTheOldDateIsNeverSav
          "save_print_receipt_button", "receipt_narration", all,
          [](QWidget* w, int) {
              auto* page = qobject_cast<vouchers::CashVoucherPage*>(w);
-             page->generate_voucher_pdf = [](zubo::CashVoucherKind,
-                                             const zubo::SavedCashVoucher&) {};
+             page->generate_voucher_pdf = [](zubo::CashVoucherKind, const zubo::SavedCashVoucher&) {
+             };
              widget<QComboBox>(page, QStringLiteral("receipt_from_combo"))
                  ->setEditText(QStringLiteral("Ramesh"));
              widget<QComboBox>(page, QStringLiteral("receipt_to_combo"))
@@ -386,8 +385,13 @@ TEST_F(TypedDateTest, ADateTypedInPartEndsBeforeEverySaveAndTheOldDateIsNeverSav
          },
          [](QWidget* w) { qobject_cast<vouchers::CashVoucherPage*>(w)->save(false, true); }},
         // The journal's one button takes no focus, and saves by Shift+S as well.
-        {"journal", shell::JournalPage, "journal_date", "journal_entries", "save_journal_button",
-         nullptr, "journal_narration",
+        {"journal",
+         shell::JournalPage,
+         "journal_date",
+         "journal_entries",
+         "save_journal_button",
+         nullptr,
+         "journal_narration",
          {Route::ShiftS, Route::ClickSave, Route::EnterOnNarration, Route::PageSave},
          [](QWidget* w, int) {
              auto* page = qobject_cast<vouchers::JournalPage*>(w);
@@ -439,8 +443,8 @@ TEST_F(TypedDateTest, ADateTypedInPartEndsBeforeEverySaveAndTheOldDateIsNeverSav
                     case Route::ClickSave:
                     case Route::ClickSavePrint: {
                         auto* button = widget<QPushButton>(
-                            page, QLatin1String(route == Route::ClickSave ? row.save
-                                                                           : row.savePrint));
+                            page,
+                            QLatin1String(route == Route::ClickSave ? row.save : row.savePrint));
                         QTest::mouseClick(button, Qt::LeftButton);
                         settle(10);
                         break;
@@ -455,7 +459,8 @@ TEST_F(TypedDateTest, ADateTypedInPartEndsBeforeEverySaveAndTheOldDateIsNeverSav
                         row.pageSave(page);
                         break;
                 }
-                QTest::qWait(200);  // a button's shortcut clicks it after its click animation
+                // A button's shortcut clicks it after its click animation.
+                if (route == Route::CtrlP || route == Route::ShiftS) QTest::qWait(200);
                 settle();
                 if (t.named) {
                     EXPECT_EQ(count(kStart), before) << what;
@@ -474,8 +479,7 @@ TEST_F(TypedDateTest, ADateTypedInPartEndsBeforeEverySaveAndTheOldDateIsNeverSav
                     // Shift+S in the date field is a capital S there, as in every text field,
                     // and saves nothing; every other way saves on the date typed.
                     EXPECT_EQ(count(kStart), before) << what;
-                    EXPECT_EQ(count(whole), wholeBefore + (route == Route::ShiftS ? 0 : 1))
-                        << what;
+                    EXPECT_EQ(count(whole), wholeBefore + (route == Route::ShiftS ? 0 : 1)) << what;
                     if (route == Route::ShiftS) {
                         EXPECT_EQ(date->date(), whole) << what;
                     }
@@ -486,20 +490,26 @@ TEST_F(TypedDateTest, ADateTypedInPartEndsBeforeEverySaveAndTheOldDateIsNeverSav
     }
 }
 
-TEST_F(TypedDateTest, F2TakesAWholeTypedDateAndNamesAHalfTypedOne) {
+// F2 and Esc end a date being typed before they act: F2's box offers a whole date typed, and a
+// half-typed one is named instead of the box; Esc names it and the page stays.
+TEST_F(TypedDateTest, F2AndEscEndADateBeingTypedFirst) {
     const Page p = salesPage();
     struct Row {
+        Qt::Key key;
         const char* keys;
-        const char* offered;  // the date the F2 box offers; none: refused
+        const char* offered;  // the date F2's box offers; none: refused
     };
-    for (const Row& row : {Row{"15-1", nullptr}, Row{"15-11-2026", "15-11-2026"}}) {
+    const Row rows[] = {{Qt::Key_F2, "15-1", nullptr},
+                        {Qt::Key_F2, "15-11-2026", "15-11-2026"},
+                        {Qt::Key_Escape, "1511", nullptr}};
+    for (const Row& row : rows) {
         p.date->setDate(kStart);
         prompts.boxes.clear();
         prompts.textPrompts.clear();
         p.date->setFocus(Qt::OtherFocusReason);
         settle(10);
         typeKeys(QLatin1String(row.keys));
-        key(Qt::Key_F2);
+        key(row.key);
         if (row.offered) {
             ASSERT_EQ(prompts.textPrompts.size(), 1) << row.keys;
             EXPECT_TRUE(prompts.textPrompts[0].endsWith(QLatin1String(row.offered)))
@@ -508,7 +518,9 @@ TEST_F(TypedDateTest, F2TakesAWholeTypedDateAndNamesAHalfTypedOne) {
         } else {
             EXPECT_TRUE(prompts.textPrompts.empty()) << row.keys;
             EXPECT_EQ(boxTitles(), QStringList{QStringLiteral("Invalid Date")}) << row.keys;
-            EXPECT_EQ(p.date->date(), kStart);
+            EXPECT_EQ(p.date->date(), kStart) << row.keys;
+            EXPECT_EQ(area->content_stack->currentWidget(), p.page) << row.keys;
+            EXPECT_EQ(focused(), p.date) << row.keys;
         }
     }
 }
@@ -526,7 +538,8 @@ TEST_F(TypedDateTest, TheCalendarPopUpPutsItsDateIntoTheField) {
     const Row rows[] = {
         {{{Qt::Key_Right, nullptr}, {Qt::Key_Return, nullptr}}, kStart.addDays(1), false},
         {{{Qt::Key_Right, nullptr}, {Qt::Key_Right, nullptr}, {Qt::Key_Tab, nullptr}},
-         kStart.addDays(2), true},
+         kStart.addDays(2),
+         true},
         {{{Qt::Key_Up, nullptr}, {Qt::Key_Backtab, nullptr}}, kStart.addDays(-7), true},
         {{{Qt::Key_unknown, "15112026"}}, QDate(2026, 11, 15), false},
         {{{Qt::Key_unknown, "5-4-2026"}}, QDate(2026, 4, 5), false},
@@ -549,8 +562,8 @@ TEST_F(TypedDateTest, TheCalendarPopUpPutsItsDateIntoTheField) {
             if (text) {
                 QTest::keyClicks(target, QLatin1String(text));
             } else {
-                QTest::keyClick(target, k, k == Qt::Key_Backtab ? Qt::ShiftModifier
-                                                                : Qt::NoModifier);
+                QTest::keyClick(target, k,
+                                k == Qt::Key_Backtab ? Qt::ShiftModifier : Qt::NoModifier);
             }
             settle(10);
         }
