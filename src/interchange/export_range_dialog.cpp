@@ -6,6 +6,7 @@
 #include <QFormLayout>
 #include <QVBoxLayout>
 
+#include "ui/date_field.h"
 #include "ui/page_helpers.h"
 #include "ui/prompts.h"
 
@@ -41,6 +42,8 @@ ExportRangeDialog::ExportRangeDialog(const QDate& today, QWidget* parent) : QDia
 }
 
 void ExportRangeDialog::accept() {
+    // A date still being typed is ended before the range is read.
+    if (!ui::end_date_entries(this)) return;
     if (!export_all->isChecked() && from_date->date() > to_date->date()) {
         ui::Prompts::instance().warning(this, QStringLiteral("Invalid Date Range"),
                                         QStringLiteral("From date cannot be after To date."));

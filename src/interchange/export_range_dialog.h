@@ -24,7 +24,8 @@ public:
     ExportRangeDialog(const QDate& today, QWidget* parent = nullptr);
     // The outcome once closed.
     ExportRangeChoice choice() const;
-    // OK: a from date after the to date warns and keeps the dialog open with its values.
+    // OK: a date still being typed is ended first (a half-typed one is refused with its box);
+    // a from date after the to date warns and keeps the dialog open with its values.
     void accept() override;
 
     QCheckBox* export_all = nullptr;

@@ -27,6 +27,7 @@
 #include "purchases/purchase_saving.h"
 #include "ui/accept_dialog.h"
 #include "ui/combo_entries.h"
+#include "ui/date_field.h"
 #include "ui/dropdown_keys.h"
 #include "ui/line_entry_kit.h"
 #include "ui/line_grid.h"
@@ -455,6 +456,8 @@ zubo::NoteDraft NotePage::draft() const {
 }
 
 void NotePage::save(bool print_pdf, bool confirm) {
+    // A date still being typed is ended before the form is read.
+    if (!ui::end_date_entries(this)) return;
     QPointer<NotePage> self(this);
     NoteSaveCalls calls;
     calls.refresh = [this] { dashboard->refresh_after_voucher_save(); };

@@ -11,6 +11,7 @@
 #include "purchases/purchase_page.h"
 #include "purchases/purchase_saving.h"
 #include "store/session.h"
+#include "ui/date_field.h"
 #include "ui/line_grid.h"
 #include "ui/prompts.h"
 #include "ui/voucher_save.h"
@@ -43,6 +44,8 @@ void PurchaseVoucherWidget::generate_purchase_pdf(const zubo::PurchaseRecord& re
 }
 
 void PurchaseVoucherWidget::save_purchase(bool print_pdf, bool confirm) {
+    // A date still being typed is ended before the form is read.
+    if (!ui::end_date_entries(this)) return;
     QPointer<PurchaseVoucherWidget> self(this);
     PurchaseSaveCalls calls;
     calls.refresh = [self] {

@@ -11,6 +11,7 @@
 #include "sales/tax_invoice_pdf.h"
 #include "store/books.h"
 #include "store/replacement.h"
+#include "ui/date_field.h"
 #include "ui/page_helpers.h"
 #include "ui/prompts.h"
 #include "ui/scaling.h"
@@ -64,6 +65,8 @@ void SalesVoucherWidget::generate_pdf(const QString& invoice_no_text,
 }
 
 void SalesVoucherWidget::save_sales(bool print_pdf, bool confirm) {
+    // A date still being typed is ended before the form is read.
+    if (!ui::end_date_entries(this)) return;
     zubo::Books& books = dashboard->books();
 
     zubo::SaleDraft draft;

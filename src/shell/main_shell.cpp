@@ -30,6 +30,7 @@
 #include "shell/shell_widgets.h"
 #include "store/ledger_postings.h"
 #include "ui/app_resources.h"
+#include "ui/date_field.h"
 #include "ui/dropdown_state.h"
 #include "ui/flat_list.h"
 #include "ui/page_helpers.h"
@@ -611,6 +612,9 @@ std::optional<std::pair<QDateEdit*, QString>> MainShell::active_voucher_date_con
 
 void MainShell::prompt_voucher_date_change(QDateEdit* field, const QString& label) {
     if (!field) return;
+    // The box offers the field's date and its OK replaces it: a date still being typed there is
+    // ended first, and a refused one is named instead of the box.
+    if (!ui::end_date_entries(field)) return;
     const std::optional<QString> answer = ui::Prompts::instance().getText(
         &area_, QStringLiteral("Change Date"),
         QStringLiteral("Enter ") + label + QStringLiteral(" in format:\nDD-MM-YYYY"),

@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "ui/date_field.h"
 #include "ui/prompts.h"
 #include "ui/scaling.h"
 
@@ -110,6 +111,8 @@ void TallyAcceptDialog::keyPressEvent(QKeyEvent* event) {
 }
 
 bool show_tally_accept_dialog(QWidget* parent, const std::function<bool()>& on_accept) {
+    // What is accepted is the form as it stands: a date still being typed is ended first.
+    if (!end_date_entries(parent)) return false;
     if (!Prompts::instance().accept(parent)) return false;
     return on_accept ? on_accept() : true;
 }

@@ -28,7 +28,9 @@ private:
     bool handleKey(QKeyEvent* event, QPushButton* focused);
 };
 
-// Runs the dialog over parent (through Prompts, so tests can answer it). On Yes, on_accept runs
+// Runs the dialog over parent (through Prompts, so tests can answer it), once a date still being
+// typed in one of parent's date fields has been ended (a refused one is named and the dialog is
+// not shown). On Yes, on_accept runs
 // after the dialog has closed; the result is true only when the operator accepted and on_accept
 // (when given) reported success, so a failed save is never taken for an accepted one.
 bool show_tally_accept_dialog(QWidget* parent, const std::function<bool()>& on_accept = {});

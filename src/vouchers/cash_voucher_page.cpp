@@ -18,6 +18,7 @@
 #include "common/logging.h"
 #include "common/numbers.h"
 #include "ui/accept_dialog.h"
+#include "ui/date_field.h"
 #include "ui/line_grid.h"
 #include "ui/page_helpers.h"
 #include "ui/record_list_model.h"
@@ -512,6 +513,8 @@ zubo::CashVoucherDraft CashVoucherPage::draft() const {
 }
 
 void CashVoucherPage::save(bool print_pdf, bool confirm) {
+    // A date still being typed is ended before the form is read.
+    if (!ui::end_date_entries(this)) return;
     QPointer<CashVoucherPage> self(this);
     ui::WorkAreaRef area(&area_);
     const std::optional<QString> number = save_cash_voucher_entry(

@@ -22,6 +22,7 @@
 #include "common/numbers.h"
 #include "ui/accept_dialog.h"
 #include "ui/combo_entries.h"
+#include "ui/date_field.h"
 #include "ui/dropdown_keys.h"
 #include "ui/dropdown_state.h"
 #include "ui/form_navigation.h"
@@ -729,6 +730,8 @@ void JournalPage::refresh_journal_list() {
 }
 
 void JournalPage::save_journal(bool confirm) {
+    // A date still being typed is ended before the form is read.
+    if (!ui::end_date_entries(this)) return;
     zubo::JournalDraft draft;
     draft.number = journal_voucher_no ? journal_voucher_no->text() : QString();
     draft.auto_number = journal_auto_voucher && journal_auto_voucher->isChecked();

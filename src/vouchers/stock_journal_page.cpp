@@ -21,6 +21,7 @@
 #include "common/numbers.h"
 #include "ui/accept_dialog.h"
 #include "ui/combo_entries.h"
+#include "ui/date_field.h"
 #include "ui/dropdown_keys.h"
 #include "ui/dropdown_state.h"
 #include "ui/line_entry_kit.h"
@@ -517,6 +518,8 @@ void StockJournalPage::follow_item_rename(const QString& old_name, const QString
 }
 
 void StockJournalPage::save_stock_journal(bool confirm) {
+    // A date still being typed is ended before the form is read.
+    if (!ui::end_date_entries(this)) return;
     zubo::StockJournalDraft draft;
     draft.number = stock_journal_voucher_no ? stock_journal_voucher_no->text() : QString();
     draft.auto_number = stock_journal_auto_voucher && stock_journal_auto_voucher->isChecked();

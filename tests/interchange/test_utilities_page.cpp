@@ -634,4 +634,50 @@ TEST(ExportRangeDialogTest, AllByDefaultThenAPeriodThatMustRunForward) {
     EXPECT_EQ(cancelled.choice().kind, ExportRangeChoice::Kind::Cancelled);
 }
 
+// A date still being typed when OK is pressed (by Enter, or a click) ends first: a half-typed one
+// is named and the dialog stays open on the dates it had; a whole one is the period's.
+TEST(ExportRangeDialogTest, ADateBeingTypedEndsBeforeOK) {
+    struct Row {
+        const char* keys;
+        bool click;         // a click on OK; otherwise Enter in the field
+        const char* named;  // the refusal's text; none: taken
+    };
+    const Row rows[] = {{"15-1", true, "15-1"},
+                        {"1503", false, "15-03"},
+                        {"15032024", true, nullptr},
+                        {"15-03-2024", false, nullptr}};
+    for (const Row& row : rows) {
+        testing_support::RecordingPrompts prompts;
+        zubo::VirtualTiming timing;
+        zubo::ScopedTiming scoped(&timing);
+        interchange::ExportRangeDialog dialog(QDate(2024, 3, 31));
+        dialog.export_all->setChecked(false);
+        dialog.show();
+        QApplication::setActiveWindow(&dialog);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+        dialog.from_date->setFocus(Qt::OtherFocusReason);
+        QTest::keyClicks(dialog.from_date, QLatin1String(row.keys));
+        if (row.click) {
+            QTest::mouseClick(dialog.buttons->button(QDialogButtonBox::Ok), Qt::LeftButton);
+        } else {
+            QTest::keyClick(dialog.from_date, Qt::Key_Return);
+        }
+        timing.advance(10);
+        QApplication::processEvents();
+        if (row.named) {
+            ASSERT_EQ(prompts.boxes.size(), 1u) << row.keys;
+            EXPECT_EQ(prompts.boxes[0].text,
+                      QStringLiteral("\"%1\" is not a valid date. Please enter date in "
+                                     "DD-MM-YYYY format.")
+                          .arg(QLatin1String(row.named)));
+            EXPECT_TRUE(dialog.isVisible()) << row.keys;
+            EXPECT_EQ(dialog.from_date->date(), QDate(2024, 2, 29)) << row.keys;
+        } else {
+            EXPECT_TRUE(prompts.boxes.empty()) << row.keys;
+            EXPECT_EQ(dialog.choice().kind, ExportRangeChoice::Kind::Period) << row.keys;
+            EXPECT_EQ(dialog.choice().period.from, QDate(2024, 3, 15)) << row.keys;
+        }
+    }
+}
+
 }  // namespace

@@ -1,19 +1,26 @@
 // Typing a date into a voucher page's date field, on a live work area with real keys: however
 // the field is reached, the digits typed in the order the date is shown fill it from the day on;
-// a text that is no date is refused with a box naming it and the field keeps its date; a voucher
-// dated more than a year after today is refused at the save with nothing stored.
+// a text that is no date is refused with a box naming it and the field keeps its date; a date
+// left half typed ends before any save, F2 or the calendar pop-up, never leaving the old date to
+// be saved; a voucher dated more than a year after today is refused at the save with nothing
+// stored.
 #include <gtest/gtest.h>
 
+#include <QCalendarWidget>
+#include <QCheckBox>
 #include <QDateEdit>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
 
+#include "purchases/purchase_page.h"
+#include "purchases/purchase_voucher.h"
 #include "sales/sales_page.h"
 #include "shell/page_table.h"
 #include "support/page_widgets.h"
 #include "support/qstring_printing.h"
 #include "support/voucher_page_fixture.h"
+#include "vouchers/cash_voucher_page.h"
 #include "vouchers/journal_page.h"
 
 namespace {
@@ -289,6 +296,283 @@ TEST_F(TypedDateTest, AJournalDatedMoreThanAYearAfterTodayIsRefusedAndNothingIsS
                   QStringLiteral("The date %1 is more than a year after today (18-12-2026). "
                                  "Please check the date.")
                       .arg(QLatin1String(row.date)));
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// The ways a save is asked for while a date is still being typed.
+enum class Route { CtrlP, ShiftS, ClickSave, ClickSavePrint, EnterOnNarration, PageSave };
+
+const char* routeName(Route route) {
+    switch (route) {
+        case Route::CtrlP:
+            return "Ctrl+P";
+        case Route::ShiftS:
+            return "Shift+S";
+        case Route::ClickSave:
+            return "a click on the save button";
+        case Route::ClickSavePrint:
+            return "a click on save and print";
+        case Route::EnterOnNarration:
+            return "Enter on the narration";
+        case Route::PageSave:
+            return "the page's own save";
+    }
+    return "";
+}
+
+TEST_F(TypedDateTest, ADateTypedInPartEndsBeforeEverySaveAndTheOldDateIsNeverSaved) {
+    addLedger(QStringLiteral("Sharma Traders"), QStringLiteral("Sundry Creditors"));
+    struct PageRow {
+        const char* name;
+        int index;
+        const char* date;
+        const char* table;
+        const char* save;       // the save button
+        const char* savePrint;  // none on the journal
+        const char* narration;
+        std::vector<Route> routes;
+        std::function<void(QWidget*, int)> fill;  // a complete voucher, the n-th of the test
+        std::function<void(QWidget*)> pageSave;
+    };
+    const std::vector<Route> all = {
+        Route::CtrlP,          Route::ShiftS,           Route::ClickSave,
+        Route::ClickSavePrint, Route::EnterOnNarration, Route::PageSave};
+    const PageRow pages[] = {
+        {"sales", shell::SalesPage, "sales_date", "sales", "save_btn", "save_print_btn",
+         "sales_narration", all,
+         [](QWidget* w, int) {
+             auto* page = qobject_cast<sales::SalesVoucherWidget*>(w);
+             page->generate_pdf_hook = [](auto&&...) {};
+             widget<QComboBox>(page, QStringLiteral("customer_combo"))
+                 ->setEditText(QStringLiteral("Ramesh"));
+             page->sales_items = {zubo::SaleLineRecord::item(
+                 QStringLiteral("Pen"), QStringLiteral("N/A"), 1, QStringLiteral("Pcs"), 10, 0)};
+             page->update_table();
+         },
+         [](QWidget* w) { qobject_cast<sales::SalesVoucherWidget*>(w)->save_sales(false, true); }},
+        {"purchase", shell::PurchasePage, "purchase_date", "purchases", "save_purchase_button",
+         "save_print_purchase_button", "purchase_narration", all,
+         [this](QWidget* w, int n) {
+             auto* page = qobject_cast<purchases::PurchaseVoucherWidget*>(w);
+             page->generate_purchase_pdf_hook = [](const zubo::PurchaseRecord&) {};
+             page->purchase_invoice_number->setText(QStringLiteral("B-%1").arg(n));
+             auto* supplier = widget<QComboBox>(page, QStringLiteral("purchase_supplier_combo"));
+             supplier->setCurrentIndex(-1);
+             supplier->setEditText(QStringLiteral("Sharma Traders"));
+             page->purchase_items = {*zubo::make_purchase_item_line(
+                 area->books(), QStringLiteral("Pen"), nullptr, "2", "5")};
+             page->refresh_purchase_items_list();
+         },
+         [](QWidget* w) {
+             qobject_cast<purchases::PurchaseVoucherWidget*>(w)->save_purchase(false, true);
+         }},
+        {"receipt", shell::ReceiptsPage, "receipt_date", "receipts", "save_receipt_button",
+         "save_print_receipt_button", "receipt_narration", all,
+         [](QWidget* w, int) {
+             auto* page = qobject_cast<vouchers::CashVoucherPage*>(w);
+             page->generate_voucher_pdf = [](zubo::CashVoucherKind, const zubo::SavedCashVoucher&) {
+             };
+             widget<QComboBox>(page, QStringLiteral("receipt_from_combo"))
+                 ->setEditText(QStringLiteral("Ramesh"));
+             widget<QComboBox>(page, QStringLiteral("receipt_to_combo"))
+                 ->setEditText(QStringLiteral("CASH"));
+             widget<QLineEdit>(page, QStringLiteral("receipt_amount"))
+                 ->setText(QStringLiteral("150"));
+         },
+         [](QWidget* w) { qobject_cast<vouchers::CashVoucherPage*>(w)->save(false, true); }},
+        // The journal's one button takes no focus, and saves by Shift+S as well.
+        {"journal",
+         shell::JournalPage,
+         "journal_date",
+         "journal_entries",
+         "save_journal_button",
+         nullptr,
+         "journal_narration",
+         {Route::ShiftS, Route::ClickSave, Route::EnterOnNarration, Route::PageSave},
+         [](QWidget* w, int) {
+             auto* page = qobject_cast<vouchers::JournalPage*>(w);
+             page->journal_items = {{QStringLiteral("Dr"), QStringLiteral("Rent"), 100.0},
+                                    {QStringLiteral("Cr"), QStringLiteral("Cash"), 100.0}};
+             page->update_journal_items_table();
+         },
+         [](QWidget* w) { qobject_cast<vouchers::JournalPage*>(w)->save_journal(true); }},
+    };
+    struct Typed {
+        const char* keys;
+        const char* named;  // what the box names; none: a whole date, taken
+    };
+    const Typed typed[] = {
+        {"1511", "15-11"}, {"15-11", "15-11"}, {"15-11-202", "15-11-202"}, {"15-11-2026", nullptr}};
+    const QDate whole(2026, 11, 15);
+
+    int n = 0;
+    for (const PageRow& row : pages) {
+        QWidget* page = show<QWidget>(row.index);
+        ASSERT_TRUE(page) << row.name;
+        auto* date = widget<QDateEdit>(page, QLatin1String(row.date));
+        const auto count = [&](const QDate& on) {
+            return rows(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE date = '%2'")
+                            .arg(QLatin1String(row.table), on.toString(Qt::ISODate)))
+                .value(0)
+                .toInt();
+        };
+        for (const Route route : row.routes) {
+            for (const Typed& t : typed) {
+                const std::string what =
+                    std::string(row.name) + ", " + t.keys + ", then " + routeName(route);
+                row.fill(page, ++n);
+                date->setDate(kStart);
+                const int before = count(kStart);
+                const int wholeBefore = count(whole);
+                prompts.boxes.clear();
+                prompts.acceptAsked = 0;
+                date->setFocus(Qt::OtherFocusReason);
+                settle(10);
+                typeKeys(QLatin1String(t.keys));
+                switch (route) {
+                    case Route::CtrlP:
+                        key(Qt::Key_P, Qt::ControlModifier);
+                        break;
+                    case Route::ShiftS:
+                        key(Qt::Key_S, Qt::ShiftModifier);
+                        break;
+                    case Route::ClickSave:
+                    case Route::ClickSavePrint: {
+                        auto* button = widget<QPushButton>(
+                            page,
+                            QLatin1String(route == Route::ClickSave ? row.save : row.savePrint));
+                        QTest::mouseClick(button, Qt::LeftButton);
+                        settle(10);
+                        break;
+                    }
+                    case Route::EnterOnNarration:
+                        // The narration's Enter, which asks the accept dialog and saves.
+                        QTest::keyClick(widget<QWidget>(page, QLatin1String(row.narration)),
+                                        Qt::Key_Return);
+                        settle(10);
+                        break;
+                    case Route::PageSave:
+                        row.pageSave(page);
+                        break;
+                }
+                // A button's shortcut clicks it after its click animation.
+                if (route == Route::CtrlP || route == Route::ShiftS) QTest::qWait(200);
+                settle();
+                if (t.named) {
+                    EXPECT_EQ(count(kStart), before) << what;
+                    EXPECT_EQ(prompts.acceptAsked, 0) << what;
+                    EXPECT_EQ(boxes(),
+                              QStringList{QStringLiteral("Invalid Date / \"%1\" is not a valid "
+                                                         "date. Please enter date in DD-MM-YYYY "
+                                                         "format.")
+                                              .arg(QLatin1String(t.named))})
+                        << what;
+                    EXPECT_EQ(date->date(), kStart) << what;
+                    EXPECT_EQ(date->findChild<QLineEdit*>()->text(), QStringLiteral("17-12-2026"))
+                        << what;
+                    EXPECT_EQ(focused(), date) << what;
+                } else {
+                    // Shift+S in the date field is a capital S there, as in every text field,
+                    // and saves nothing; every other way saves on the date typed.
+                    EXPECT_EQ(count(kStart), before) << what;
+                    EXPECT_EQ(count(whole), wholeBefore + (route == Route::ShiftS ? 0 : 1)) << what;
+                    if (route == Route::ShiftS) {
+                        EXPECT_EQ(date->date(), whole) << what;
+                    }
+                    EXPECT_FALSE(boxTitles().contains(QStringLiteral("Invalid Date"))) << what;
+                }
+            }
+        }
+    }
+}
+
+// F2 and Esc end a date being typed before they act: F2's box offers a whole date typed, and a
+// half-typed one is named instead of the box; Esc names it and the page stays.
+TEST_F(TypedDateTest, F2AndEscEndADateBeingTypedFirst) {
+    const Page p = salesPage();
+    struct Row {
+        Qt::Key key;
+        const char* keys;
+        const char* offered;  // the date F2's box offers; none: refused
+    };
+    const Row rows[] = {{Qt::Key_F2, "15-1", nullptr},
+                        {Qt::Key_F2, "15-11-2026", "15-11-2026"},
+                        {Qt::Key_Escape, "1511", nullptr}};
+    for (const Row& row : rows) {
+        p.date->setDate(kStart);
+        prompts.boxes.clear();
+        prompts.textPrompts.clear();
+        p.date->setFocus(Qt::OtherFocusReason);
+        settle(10);
+        typeKeys(QLatin1String(row.keys));
+        key(row.key);
+        if (row.offered) {
+            ASSERT_EQ(prompts.textPrompts.size(), 1) << row.keys;
+            EXPECT_TRUE(prompts.textPrompts[0].endsWith(QLatin1String(row.offered)))
+                << prompts.textPrompts[0].toStdString();
+            EXPECT_TRUE(prompts.boxes.empty()) << row.keys;
+        } else {
+            EXPECT_TRUE(prompts.textPrompts.empty()) << row.keys;
+            EXPECT_EQ(boxTitles(), QStringList{QStringLiteral("Invalid Date")}) << row.keys;
+            EXPECT_EQ(p.date->date(), kStart) << row.keys;
+            EXPECT_EQ(area->content_stack->currentWidget(), p.page) << row.keys;
+            EXPECT_EQ(focused(), p.date) << row.keys;
+        }
+    }
+}
+
+// The calendar pop-up opened by a click at the field's right end, then used by keyboard: the day
+// chosen by the arrows goes into the field by Enter or Tab, and digits typed in it type into the
+// field.
+TEST_F(TypedDateTest, TheCalendarPopUpPutsItsDateIntoTheField) {
+    const Page p = salesPage();
+    struct Row {
+        std::vector<std::pair<Qt::Key, const char*>> keys;  // a key, or text to type
+        QDate expected;
+        bool leaves;  // the focus has moved on from the field
+    };
+    const Row rows[] = {
+        {{{Qt::Key_Right, nullptr}, {Qt::Key_Return, nullptr}}, kStart.addDays(1), false},
+        {{{Qt::Key_Right, nullptr}, {Qt::Key_Right, nullptr}, {Qt::Key_Tab, nullptr}},
+         kStart.addDays(2),
+         true},
+        {{{Qt::Key_Up, nullptr}, {Qt::Key_Backtab, nullptr}}, kStart.addDays(-7), true},
+        {{{Qt::Key_unknown, "15112026"}}, QDate(2026, 11, 15), false},
+        {{{Qt::Key_unknown, "5-4-2026"}}, QDate(2026, 4, 5), false},
+    };
+    for (const Row& row : rows) {
+        p.date->setDate(kStart);
+        prompts.boxes.clear();
+        p.focusBefore();
+        settle(10);
+        QTest::mouseClick(p.date, Qt::LeftButton, {},
+                          QPoint(p.date->width() - 6, p.date->height() / 2));
+        settle(10);
+        QCalendarWidget* calendar = p.date->calendarWidget();
+        ASSERT_TRUE(calendar);
+        QWidget* popup = calendar->window();
+        ASSERT_TRUE(popup->isVisible());
+        for (const auto& [k, text] : row.keys) {
+            QWidget* target = QApplication::focusWidget();
+            ASSERT_TRUE(target);
+            if (text) {
+                QTest::keyClicks(target, QLatin1String(text));
+            } else {
+                QTest::keyClick(target, k,
+                                k == Qt::Key_Backtab ? Qt::ShiftModifier : Qt::NoModifier);
+            }
+            settle(10);
+        }
+        EXPECT_FALSE(popup->isVisible());
+        EXPECT_EQ(p.date->date(), row.expected) << row.expected.toString().toStdString();
+        EXPECT_EQ(p.date->findChild<QLineEdit*>()->text(),
+                  row.expected.toString(QStringLiteral("dd-MM-yyyy")));
+        EXPECT_EQ(focused() != p.date, row.leaves) << row.expected.toString().toStdString();
+        EXPECT_TRUE(prompts.boxes.empty());
     }
 }
 
