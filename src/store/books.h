@@ -64,10 +64,12 @@ QString format_round_off_text(double round_off);
 // ledger's opening side. Worked in whole paise. A side that is missing, NULL or empty is "DR".
 // In memory only.
 void adjust_ledger_balance(LedgerRecord* ledger, double amount, bool is_debit = true);
-// The same with a signed amount in paise (debits positive).
-void adjust_ledger_paise(LedgerRecord* ledger, Paise amount);
-inline void adjust_ledger_paise(const LedgerPtr& ledger, Paise amount) {
-    adjust_ledger_paise(ledger.get(), amount);
+// The same with a signed amount in paise (debits positive), and what an older version's figure
+// held beyond them (`rest`, rupees). A balance an older version kept unrounded keeps what it holds
+// beyond whole paise; every other stays whole paise.
+void adjust_ledger_paise(LedgerRecord* ledger, Paise amount, double rest = 0.0);
+inline void adjust_ledger_paise(const LedgerPtr& ledger, Paise amount, double rest = 0.0) {
+    adjust_ledger_paise(ledger.get(), amount, rest);
 }
 inline void adjust_ledger_balance(const LedgerPtr& ledger, double amount, bool is_debit = true) {
     adjust_ledger_balance(ledger.get(), amount, is_debit);
