@@ -101,8 +101,8 @@ protected:
     // nothing for no tax.
     void postGst(const QString& party, double gst, bool output, double sign) {
         if (gst <= 0) return;
-        const bool inter = party == QLatin1String("Mumbai Stores") ||
-                           party == QLatin1String("Pune Mills");
+        const bool inter =
+            party == QLatin1String("Mumbai Stores") || party == QLatin1String("Pune Mills");
         const QString side = output ? QStringLiteral(" OUTPUT") : QStringLiteral(" INPUT");
         if (inter) {
             post(QStringLiteral("IGST") + side, sign * older2(gst));
@@ -120,15 +120,14 @@ protected:
         OlderVoucher v;
         const bool sale = kind == Kind::Sales || kind == Kind::CreditNote;
         const bool purchaseForm = kind == Kind::Purchase;
-        const char* prefix = kind == Kind::Sales      ? "INV-"
-                             : kind == Kind::Purchase ? "B-"
+        const char* prefix = kind == Kind::Sales       ? "INV-"
+                             : kind == Kind::Purchase  ? "B-"
                              : kind == Kind::DebitNote ? "DN-"
                                                        : "CN-";
         v.number = QLatin1String(prefix) + QString::number(i);
-        v.party = sale ? (i % 3 == 0 ? QStringLiteral("Mumbai Stores")
-                                     : QStringLiteral("Jaipur Stores"))
-                       : (i % 3 == 0 ? QStringLiteral("Pune Mills")
-                                     : QStringLiteral("Mehta Supplies"));
+        v.party =
+            sale ? (i % 3 == 0 ? QStringLiteral("Mumbai Stores") : QStringLiteral("Jaipur Stores"))
+                 : (i % 3 == 0 ? QStringLiteral("Pune Mills") : QStringLiteral("Mehta Supplies"));
         static const char* const modes[] = {"Credit", "Cash", "Bank", "Credit"};
         v.mode = QLatin1String(modes[i % 4]);
         QStringList lines;
@@ -141,8 +140,8 @@ protected:
             v.taxable += taxable;
             v.gst += taxable * gstRate / 100.0;
             const QString name = l % 2 ? QStringLiteral("Ink") : QStringLiteral("Pen");
-            QString line = name + QStringLiteral(" x") + fixed(qty) + QStringLiteral(" @₹") +
-                           fixed(rate);
+            QString line =
+                name + QStringLiteral(" x") + fixed(qty) + QStringLiteral(" @₹") + fixed(rate);
             if (purchaseForm) line += QStringLiteral(" = ₹") + fixed(taxable);
             lines << line + QStringLiteral(" (GST ") + QString::number(gstRate, 'f', 1) +
                          QStringLiteral("%)");
@@ -203,12 +202,13 @@ protected:
                                  .arg(1 + i % 28, 2, 10, QLatin1Char('0'));
         switch (kind) {
             case Kind::Sales:
-                db.execute(QStringLiteral("INSERT INTO sales (invoice_no, customer, taxable_amount, "
-                                          "gst_amount, total_amount, date, items, payment_mode, "
-                                          "round_off, narration) VALUES (?, ?, ?, ?, ?, ?, ?, ?, "
-                                          "?, '')"),
-                           {v.number, v.party, v.taxable, v.gst, v.net, date, v.items, v.mode,
-                            v.roundOff});
+                db.execute(
+                    QStringLiteral("INSERT INTO sales (invoice_no, customer, taxable_amount, "
+                                   "gst_amount, total_amount, date, items, payment_mode, "
+                                   "round_off, narration) VALUES (?, ?, ?, ?, ?, ?, ?, ?, "
+                                   "?, '')"),
+                    {v.number, v.party, v.taxable, v.gst, v.net, date, v.items, v.mode,
+                     v.roundOff});
                 break;
             case Kind::Purchase:
                 db.execute(QStringLiteral("INSERT INTO purchases (invoice_no, supplier, "
@@ -220,13 +220,14 @@ protected:
                 break;
             case Kind::DebitNote:
             case Kind::CreditNote:
-                db.execute(QStringLiteral("INSERT INTO %1 (note_no, %2, mode, date, "
-                                          "taxable_amount, gst_amount, round_off, net_amount, "
-                                          "items, narration) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, '')")
-                               .arg(kind == Kind::DebitNote ? "debit_notes" : "credit_notes",
-                                    kind == Kind::DebitNote ? "supplier" : "customer"),
-                           {v.number, v.party, v.mode, date, v.taxable, v.gst, v.roundOff, v.net,
-                            v.items});
+                db.execute(
+                    QStringLiteral("INSERT INTO %1 (note_no, %2, mode, date, "
+                                   "taxable_amount, gst_amount, round_off, net_amount, "
+                                   "items, narration) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, '')")
+                        .arg(kind == Kind::DebitNote ? "debit_notes" : "credit_notes",
+                             kind == Kind::DebitNote ? "supplier" : "customer"),
+                    {v.number, v.party, v.mode, date, v.taxable, v.gst, v.roundOff, v.net,
+                     v.items});
                 break;
         }
     }
@@ -264,9 +265,9 @@ protected:
             const struct {
                 const char* name;
                 double opening;
-            } defaults[] = {{"CASH", 700.0},         {"SALES", 1000.0},       {"PURCHASE", 800.0},
-                            {"CGST OUTPUT", 10.11},  {"SGST OUTPUT", 10.11},  {"IGST OUTPUT", 5.5},
-                            {"CGST INPUT", 7.25},    {"SGST INPUT", 7.25},    {"IGST INPUT", 3.0}};
+            } defaults[] = {{"CASH", 700.0},        {"SALES", 1000.0},      {"PURCHASE", 800.0},
+                            {"CGST OUTPUT", 10.11}, {"SGST OUTPUT", 10.11}, {"IGST OUTPUT", 5.5},
+                            {"CGST INPUT", 7.25},   {"SGST INPUT", 7.25},   {"IGST INPUT", 3.0}};
             for (const auto& d : defaults) {
                 const LedgerPtr l = b.find_ledger_by_name(QString::fromLatin1(d.name));
                 EXPECT_TRUE(l) << d.name;
@@ -291,9 +292,9 @@ protected:
         {
             const std::unique_ptr<Database> db = rawKeyed();
             // The voucher tables as the older version had them.
-            const QSet<QString> later = {
-                QStringLiteral("settlement_ledger"), QStringLiteral("gst_split"),
-                QStringLiteral("party_state"), QStringLiteral("party_gstin")};
+            const QSet<QString> later = {QStringLiteral("settlement_ledger"),
+                                         QStringLiteral("gst_split"), QStringLiteral("party_state"),
+                                         QStringLiteral("party_gstin")};
             for (const char* table :
                  {tables::kSales, tables::kPurchases, tables::kDebitNotes, tables::kCreditNotes}) {
                 db->execute(QStringLiteral("DROP TABLE ") + QLatin1String(table));
@@ -371,7 +372,8 @@ protected:
             const Paise moved = signedPaise(l->closing_amount, l->closing_type) -
                                 signedPaise(l->opening_amount, l->opening_type);
             if (moved != 0)
-                off << QStringLiteral("%1 %2 off its opening").arg(textOf(l->name), fixed(rupees_of(moved)));
+                off << QStringLiteral("%1 %2 off its opening")
+                           .arg(textOf(l->name), fixed(rupees_of(moved)));
         }
         return off.join(QStringLiteral("; ")).toStdString();
     }
@@ -431,8 +433,7 @@ TEST_P(OlderFiguresTest, DeletingEveryOldVoucherBringsEveryLedgerBackToItsOpenin
             books.reset();
             b = &openBooks(kSession);
         }
-        ASSERT_TRUE(b->delete_transaction(type, numbers_[i]).ok())
-            << numbers_[i].toStdString();
+        ASSERT_TRUE(b->delete_transaction(type, numbers_[i]).ok()) << numbers_[i].toStdString();
     }
     ASSERT_TRUE(b->delete_transaction(QStringLiteral("Sales"), QStringLiteral("NEW-1")).ok());
     EXPECT_EQ(offOpening(*b), "");
