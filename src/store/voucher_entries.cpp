@@ -78,19 +78,27 @@ GstParts split_gst(Paise gst, bool inter_state) {
     return parts;
 }
 
-double beyond_paise(const QVariant& rupees) {
-    const double value = numberOf(rupees);
-    const double rest = value - rupees_of(to_paise(value));
+namespace {
+
+// What `value` holds beyond the paise it rounds to.
+double beyondRounded(double value, Paise rounded) {
+    const double rest = value - rupees_of(rounded);
     // Whole paise read back as the double nearest to them, or within the noise of a sum of such
     // doubles: nothing beyond. A figure an older version worked out from two-decimal quantities
     // and rates holds at least a hundredth of a paisa.
     return std::fabs(rest) < 1e-6 ? 0.0 : rest;
 }
 
+}  // namespace
+
+double beyond_paise(double rupees) { return beyondRounded(rupees, to_paise(rupees)); }
+
+double beyond_paise(const QVariant& rupees) { return beyond_paise(numberOf(rupees)); }
+
 GstParts split_stored_gst(const QVariant& gst, bool inter_state) {
     const double tax = numberOf(gst);
     const Paise rounded = to_paise(tax);
-    if (beyond_paise(gst) == 0.0) return split_gst(rounded, inter_state);
+    if (beyondRounded(tax, rounded) == 0.0) return split_gst(rounded, inter_state);
     // The rule the older version posted an unrounded tax by.
     GstParts parts;
     if (tax <= 0) return parts;

@@ -68,6 +68,7 @@ GstParts split_stored_gst(const QVariant& gst, bool inter_state);
 
 // What a stored amount holds beyond whole paise (0.0018 of 841.7718), in rupees, under half a
 // paisa either way; 0 for an amount of whole paise, every amount saved today.
+double beyond_paise(double rupees);
 double beyond_paise(const QVariant& rupees);
 
 // Which way a sale's, purchase's or note's GST went, as its row keeps it (`gst_split`): all to
