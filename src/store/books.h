@@ -61,7 +61,8 @@ QString format_round_off_text(double round_off);
 
 // The running balance moves on the ledger's own side; on the other side it is reduced, and the
 // side flips whenever the result goes below zero. A result of exactly zero stands on the
-// ledger's opening side. Worked in whole paise. A side that is missing, NULL or empty is "DR".
+// ledger's opening side. Worked in whole paise (a balance an older version kept unrounded keeps
+// what it holds beyond them: adjust_ledger_paise). A side that is missing, NULL or empty is "DR".
 // In memory only.
 void adjust_ledger_balance(LedgerRecord* ledger, double amount, bool is_debit = true);
 // The same with a signed amount in paise (debits positive), and what an older version's figure
