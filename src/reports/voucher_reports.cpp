@@ -352,13 +352,13 @@ bool ReportContext::is_intrastate_with_party(const QString& party_name) {
     return intra;
 }
 
-// The tax ledgers' shares as the posting gives them, so each column adds up to what its ledger
-// holds: CGST half the paise-rounded tax, SGST the rest.
+// The tax ledgers' shares as the posting gives them (split_stored_gst), so each column adds up
+// to what its ledger holds, an older version's unrounded tax included.
 ReportGst ReportContext::split(const QString& party_name, const QVariant& gst_split,
                                double gst_amount) {
     const std::optional<bool> stored = stored_inter_state(gst_split);
     const bool inter = stored ? *stored : !is_intrastate_with_party(party_name);
-    const GstParts parts = split_gst(to_paise(gst_amount), inter);
+    const GstParts parts = split_stored_gst(gst_amount, inter);
     ReportGst g;
     g.cgst = rupees_of(parts.cgst);
     g.sgst = rupees_of(parts.sgst);

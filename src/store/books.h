@@ -61,13 +61,16 @@ QString format_round_off_text(double round_off);
 
 // The running balance moves on the ledger's own side; on the other side it is reduced, and the
 // side flips whenever the result goes below zero. A result of exactly zero stands on the
-// ledger's opening side. Worked in whole paise. A side that is missing, NULL or empty is "DR".
+// ledger's opening side. Worked in whole paise (a balance an older version kept unrounded keeps
+// what it holds beyond them: adjust_ledger_paise). A side that is missing, NULL or empty is "DR".
 // In memory only.
 void adjust_ledger_balance(LedgerRecord* ledger, double amount, bool is_debit = true);
-// The same with a signed amount in paise (debits positive).
-void adjust_ledger_paise(LedgerRecord* ledger, Paise amount);
-inline void adjust_ledger_paise(const LedgerPtr& ledger, Paise amount) {
-    adjust_ledger_paise(ledger.get(), amount);
+// The same with a signed amount in paise (debits positive), and what an older version's figure
+// held beyond them (`rest`, rupees). A balance an older version kept unrounded keeps what it holds
+// beyond whole paise; every other stays whole paise.
+void adjust_ledger_paise(LedgerRecord* ledger, Paise amount, double rest = 0.0);
+inline void adjust_ledger_paise(const LedgerPtr& ledger, Paise amount, double rest = 0.0) {
+    adjust_ledger_paise(ledger.get(), amount, rest);
 }
 inline void adjust_ledger_balance(const LedgerPtr& ledger, double amount, bool is_debit = true) {
     adjust_ledger_balance(ledger.get(), amount, is_debit);

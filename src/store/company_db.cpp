@@ -795,12 +795,12 @@ std::optional<QString> stateTheBooksShow(Database& db, const QHash<QString, QStr
         if (!columns.contains(QLatin1String(t.party)) ||
             !columns.contains(QStringLiteral("gst_amount")))
             continue;
-        // Summed here, each amount taken to paise as its posting took it.
+        // Summed here, each voucher's IGST as its posting took it (split_stored_gst).
         Statement st =
             db.prepare(QStringLiteral("SELECT party_state_code(%1), gst_amount FROM %2")
                            .arg(QLatin1String(t.party), quotedIdentifier(QLatin1String(t.table))));
         std::map<QString, Paise>& sums = fit.gst[t.table];
-        while (st.step()) sums[st.text(0)] += to_paise(st.value(1));
+        while (st.step()) sums[st.text(0)] += split_stored_gst(st.value(1), true).igst;
     }
     // "None of them": a code no party has stands for every state outside the parties'.
     QString elsewhere;

@@ -37,15 +37,30 @@ QString balanceSide(const QVariant& closingType) {
 // from the signed balance (DR positive); the side is the sign of the result. A result of exactly
 // zero stands on the ledger's own side (its opening side), so a voucher that took a ledger across
 // to the other side and is then undone leaves it exactly as it was, "0.00 DR" and not "0.00 CR".
-void adjust_ledger_paise(LedgerRecord* ledger, Paise amount) {
+//
+// An older version posted unrounded figures and kept its balances unrounded (SALES at 3000.6912):
+// such a balance keeps what it holds beyond whole paise, and `rest` (an older voucher's own,
+// LedgerEntry::rest) moves it, so that undoing every older voucher brings the ledger back to its
+// opening to the paisa, whichever vouchers of today were posted and undone in between. Every
+// balance of books made now stays whole paise.
+void adjust_ledger_paise(LedgerRecord* ledger, Paise amount, double rest) {
     if (!ledger) return;
     const bool wasDebit = balanceSide(ledger->closing_type) == QLatin1String("DR");
-    const Paise current = to_paise(ledger->closing_amount);
+    const double stored = numberOf(ledger->closing_amount);
+    const Paise current = to_paise(stored);
     const Paise next = (wasDebit ? current : -current) + amount;
+    const double beyond = (wasDebit ? 1.0 : -1.0) * beyond_paise(stored) + rest;
     const bool ownSideDebit = balanceSide(ledger->opening_type) == QLatin1String("DR");
-    const bool debit = next > 0 || (next == 0 && ownSideDebit);
-    ledger->closing_amount = rupees_of(next < 0 ? -next : next);
-    ledger->closing_type = debit ? QStringLiteral("DR") : QStringLiteral("CR");
+    if (std::fabs(beyond) < 1e-6) {
+        const bool debit = next > 0 || (next == 0 && ownSideDebit);
+        ledger->closing_amount = rupees_of(next < 0 ? -next : next);
+        ledger->closing_type = debit ? QStringLiteral("DR") : QStringLiteral("CR");
+    } else {
+        const double balance = rupees_of(next) + beyond;
+        const bool debit = balance > 0 || (balance == 0 && ownSideDebit);
+        ledger->closing_amount = std::fabs(balance);
+        ledger->closing_type = debit ? QStringLiteral("DR") : QStringLiteral("CR");
+    }
     ledger->touched = true;
 }
 
@@ -145,9 +160,8 @@ GstSplit Books::get_gst_split(const QVariant& party_name, const QVariant& gst_am
 }
 
 GstSplit gst_split_in_rupees(const QVariant& gst_amount, bool inter_state) {
-    const Paise gst = to_paise(gst_amount);
-    if (gst <= 0) return {};
-    const GstParts parts = split_gst(gst, inter_state);
+    if (to_paise(gst_amount) <= 0) return {};
+    const GstParts parts = split_stored_gst(gst_amount, inter_state);
     return {rupees_of(parts.cgst), rupees_of(parts.sgst), rupees_of(parts.igst)};
 }
 
@@ -202,7 +216,7 @@ void Books::post_entries(const VoucherEntries& entries) {
     if (entries.balance() != 0)
         throw ZuboError(QStringLiteral("The voucher's debits and credits differ."));
     for (const LedgerEntry& e : entries.ledgers)
-        adjust_ledger_paise(e.ledger ? e.ledger : round_off_ledger(), e.amount);
+        adjust_ledger_paise(e.ledger ? e.ledger : round_off_ledger(), e.amount, e.rest);
     // The items by name only for a voucher that moves stock: an import posts a hundred thousand
     // vouchers that move none.
     if (entries.stock.empty()) return;
@@ -224,7 +238,7 @@ void Books::reverse_entries(const VoucherEntries& entries) {
                              .arg(e.name));
             continue;
         }
-        adjust_ledger_paise(target, e.amount);
+        adjust_ledger_paise(target, e.amount, e.rest);
     }
     if (mirror.stock.empty()) return;
     StockMoves stock(inventory_items);

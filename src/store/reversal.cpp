@@ -5,9 +5,10 @@
 // on the ledger its row names as the settlement ledger when that still exists (the rows of an
 // older version, which named none, are given theirs when the books are read:
 // Books::name_settlement_ledgers); a row whose ledger is gone falls back to the cash and bank
-// rule as it stands today. A voucher stored by an older build whose
-// figures were not rounded as they are now is undone by the entries of today's rule; what that
-// differs by lands on "Round Off".
+// rule as it stands today. A voucher an older version stored with unrounded figures is undone
+// as that version posted it: the GST halves of the tax as stored, and the taxable value beyond
+// its paise too (voucher_entries); what its round-off was, which that version posted nowhere,
+// lands on "Round Off".
 //
 // The whole deletion is one transaction: the voucher rows, the registry changes and the stock
 // items and ledgers it moved commit together. Balances move in memory

@@ -78,6 +78,39 @@ GstParts split_gst(Paise gst, bool inter_state) {
     return parts;
 }
 
+namespace {
+
+// What `value` holds beyond the paise it rounds to.
+double beyondRounded(double value, Paise rounded) {
+    const double rest = value - rupees_of(rounded);
+    // Whole paise read back as the double nearest to them, or within the noise of a sum of such
+    // doubles: nothing beyond. A figure an older version worked out from two-decimal quantities
+    // and rates holds at least a hundredth of a paisa.
+    return std::fabs(rest) < 1e-6 ? 0.0 : rest;
+}
+
+}  // namespace
+
+double beyond_paise(double rupees) { return beyondRounded(rupees, to_paise(rupees)); }
+
+double beyond_paise(const QVariant& rupees) { return beyond_paise(numberOf(rupees)); }
+
+GstParts split_stored_gst(const QVariant& gst, bool inter_state) {
+    const double tax = numberOf(gst);
+    const Paise rounded = to_paise(tax);
+    if (beyondRounded(tax, rounded) == 0.0) return split_gst(rounded, inter_state);
+    // The rule the older version posted an unrounded tax by.
+    GstParts parts;
+    if (tax <= 0) return parts;
+    if (inter_state) {
+        parts.igst = rounded;
+        return parts;
+    }
+    parts.cgst = to_paise(tax / 2.0);
+    parts.sgst = to_paise(tax - rupees_of(parts.cgst));
+    return parts;
+}
+
 std::optional<bool> stored_inter_state(const QVariant& gst_split) {
     const QString text = textOf(gst_split).trimmed();
     if (text.compare(kGstSplitIgst, Qt::CaseInsensitive) == 0) return true;
@@ -104,7 +137,10 @@ Paise VoucherEntries::amountOf(const LedgerRecord* ledger) const {
 
 VoucherEntries VoucherEntries::mirrored() const {
     VoucherEntries m = *this;
-    for (LedgerEntry& e : m.ledgers) e.amount = -e.amount;
+    for (LedgerEntry& e : m.ledgers) {
+        e.amount = -e.amount;
+        e.rest = -e.rest;
+    }
     for (StockEntry& s : m.stock) s.qty = -s.qty;
     return m;
 }
@@ -117,20 +153,23 @@ class EntryList {
 public:
     explicit EntryList(const Books& books) : books_(books) {}
 
-    void add(const LedgerPtr& ledger, const QString& name, Paise amount) {
-        if (amount == 0) return;
+    // `rest` is what the stored figure held beyond the paise (an older version's), if anything.
+    void add(const LedgerPtr& ledger, const QString& name, Paise amount, double rest = 0.0) {
+        if (amount == 0 && rest == 0.0) return;
         const QString key = ledger ? QString() : _ledger_lookup_key(name);
         for (LedgerEntry& e : out_.ledgers) {
             if (ledger ? e.ledger == ledger : (!e.ledger && _ledger_lookup_key(e.name) == key)) {
                 e.amount += amount;
+                e.rest += rest;
                 return;
             }
         }
-        out_.ledgers.push_back({ledger ? textOf(ledger->name) : name, ledger, amount});
+        out_.ledgers.push_back({ledger ? textOf(ledger->name) : name, ledger, amount, rest});
     }
-    void add(const QVariant& name, Paise amount) {
-        if (amount == 0) return;  // spares the look-up of a ledger that gets nothing
-        add(books_.find_ledger_by_name(name), textOf(name).trimmed(), amount);
+    void add(const QVariant& name, Paise amount, double rest = 0.0) {
+        // Spares the look-up of a ledger that gets nothing.
+        if (amount == 0 && rest == 0.0) return;
+        add(books_.find_ledger_by_name(name), textOf(name).trimmed(), amount, rest);
     }
     void stock(const QString& name, double qty) {
         if (qty != 0.0) out_.stock.push_back({name, nullptr, qty});
@@ -143,6 +182,8 @@ public:
         if (sum != 0) add(books_.find_ledger_by_name(kRoundOffLedger), kRoundOffLedger, -sum);
     }
 
+    // An entry that comes to no paise goes, with whatever it held beyond them (under half a
+    // paisa: an older voucher's taxable value of next to nothing).
     VoucherEntries take() {
         out_.ledgers.erase(std::remove_if(out_.ledgers.begin(), out_.ledgers.end(),
                                           [](const LedgerEntry& e) { return e.amount == 0; }),
@@ -198,7 +239,7 @@ void addItemLines(EntryList& list, const QVariant& items, bool purchaseForm, dou
 }
 
 void addGst(EntryList& list, const Books& books, const VoucherView& v, bool output, Paise sign) {
-    const GstParts parts = split_gst(to_paise(v.gst), voucher_inter_state(books, v));
+    const GstParts parts = split_stored_gst(v.gst, voucher_inter_state(books, v));
     const Paise amounts[3] = {parts.cgst, parts.sgst, parts.igst};
     for (int i = 0; i < 3; ++i) list.add(kGstLedgers[i][output ? 0 : 1], sign * amounts[i]);
 }
@@ -211,7 +252,7 @@ void invoiceEntries(EntryList& list, const Books& books, const VoucherView& v,
                     const LedgerPtr& account, bool output, Paise sign) {
     const LedgerPtr side = side_ledger(books, v.mode, v.party, v.settlement);
     const QString sideName = side ? QString() : textOf(v.party).trimmed();
-    list.add(side, sideName, sign * to_paise(v.net));
+    list.add(side, sideName, sign * to_paise(v.net), sign * beyond_paise(v.net));
     Paise rest = to_paise(v.taxable);
     for (const LedgerVoucherLine& line : parse_ledger_voucher_lines(v.items)) {
         const Paise share = to_paise(line.amount);
@@ -219,8 +260,10 @@ void invoiceEntries(EntryList& list, const Books& books, const VoucherView& v,
         rest -= share;
     }
     const bool salesSide = v.kind == VoucherKind::Sales || v.kind == VoucherKind::CreditNote;
+    // The ledger lines are whole paise as their text keeps them; what an older version's taxable
+    // value held beyond the paise went with the rest to the income or cost ledger.
     list.add(account, account ? QString() : (salesSide ? kSalesLedger : kPurchaseLedger),
-             -sign * rest);
+             -sign * rest, -sign * beyond_paise(v.taxable));
     addGst(list, books, v, output, -sign);
     list.balanceOnRoundOff();
 }
@@ -636,8 +679,9 @@ VoucherEntries entriesOf(const Books& books, const VoucherView& v, bool withStoc
         case VoucherKind::Payment:
         case VoucherKind::Journal: {
             const Paise amount = to_paise(v.amount);
-            list.add(v.debit_ledger, amount);
-            list.add(v.credit_ledger, -amount);
+            const double beyond = beyond_paise(v.amount);
+            list.add(v.debit_ledger, amount, beyond);
+            list.add(v.credit_ledger, -amount, -beyond);
             break;
         }
         case VoucherKind::StockJournal:

@@ -4,8 +4,11 @@
 // so the books and what they show cannot drift apart.
 //
 // Money is whole paise. The figures of a voucher are rounded once (voucher_figures), the GST is
-// split once (split_gst), and the round-off is the entry that makes the voucher balance, so the
-// entries of every voucher sum to zero, those stored by older builds included.
+// split once (split_stored_gst), and the round-off is the entry that makes the voucher balance, so
+// the entries of every voucher sum to zero, those stored by older builds included. An older
+// version stored and posted its figures unrounded; its vouchers' entries carry what their figures
+// held beyond whole paise beside the paise (LedgerEntry::rest), so that undoing one takes back
+// from each ledger what it gave it.
 #pragma once
 
 #include <QString>
@@ -55,6 +58,18 @@ struct GstParts {
     Paise igst = 0;
 };
 GstParts split_gst(Paise gst, bool inter_state);
+// The GST of a stored voucher as it was posted, from the tax as stored: within the firm's state
+// CGST is half of it rounded to the paisa and SGST the tax less that half, rounded; across states
+// IGST is the tax rounded. An older version stored the tax unrounded and posted it so: 841.7718
+// gave CGST 420.89 and SGST 420.88, where the halves of the rounded 841.77 are 420.88 and 420.89;
+// and a tax of 0 or less it did not post. For a tax in whole paise, as every save of today
+// stores it, this is split_gst's split. Throws as to_paise for a value that is no amount.
+GstParts split_stored_gst(const QVariant& gst, bool inter_state);
+
+// What a stored amount holds beyond whole paise (0.0018 of 841.7718), in rupees, under half a
+// paisa either way; 0 for an amount of whole paise, every amount saved today.
+double beyond_paise(double rupees);
+double beyond_paise(const QVariant& rupees);
 
 // Which way a sale's, purchase's or note's GST went, as its row keeps it (`gst_split`): all to
 // IGST, or halves to CGST and SGST. The save decides it from the party's master and stores it, so
@@ -105,6 +120,11 @@ struct LedgerEntry {
     QString name;
     LedgerPtr ledger;
     Paise amount = 0;
+    // What the stored figure behind the entry held beyond whole paise, in rupees, same sign
+    // convention: only a voucher of an older version, which posted its taxable value unrounded
+    // and whose ledgers' balances kept it, has any. Posting and undoing move the balance by it
+    // with the paise; the sums of the entries and every reader of amounts leave it out.
+    double rest = 0.0;
     bool debit() const { return amount > 0; }
 };
 
