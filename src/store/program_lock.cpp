@@ -32,9 +32,22 @@ constexpr int kLooks = 4;
 // A lock file of a few lines; anything longer is not one and is not read whole.
 constexpr qint64 kLongestLockFile = 4096;
 
+// Whether a computer's name a lock file gives is this computer's. Names of computers are the
+// same in any case; on Windows Qt's lock file gives COMPUTERNAME, which may differ from the host
+// name in case or length.
+bool isThisComputer(const QString& host) {
+    const auto same = [&host](const QString& mine) {
+        return !mine.isEmpty() && host.compare(mine, Qt::CaseInsensitive) == 0;
+    };
+#ifdef Q_OS_WIN
+    if (same(qEnvironmentVariable("COMPUTERNAME"))) return true;
+#endif
+    return same(QSysInfo::machineHostName());
+}
+
 bool onAnotherComputer(const LockFileNames& names) {
     if (names.pid <= 0) return false;
-    if (!names.host.isEmpty() && names.host != QSysInfo::machineHostName()) return true;
+    if (!names.host.isEmpty() && !isThisComputer(names.host)) return true;
     return !names.machine.isEmpty() && names.machine != QSysInfo::machineUniqueId();
 }
 
