@@ -6,10 +6,12 @@
 #include <QLockFile>
 #include <QSysInfo>
 #include <QThread>
+#include <optional>
 
 #ifdef Q_OS_UNIX
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -30,9 +32,22 @@ constexpr int kLooks = 4;
 // A lock file of a few lines; anything longer is not one and is not read whole.
 constexpr qint64 kLongestLockFile = 4096;
 
+// Whether a computer's name a lock file gives is this computer's. Names of computers are the
+// same in any case; on Windows Qt's lock file gives COMPUTERNAME, which may differ from the host
+// name in case or length.
+bool isThisComputer(const QString& host) {
+    const auto same = [&host](const QString& mine) {
+        return !mine.isEmpty() && host.compare(mine, Qt::CaseInsensitive) == 0;
+    };
+#ifdef Q_OS_WIN
+    if (same(qEnvironmentVariable("COMPUTERNAME"))) return true;
+#endif
+    return same(QSysInfo::machineHostName());
+}
+
 bool onAnotherComputer(const LockFileNames& names) {
     if (names.pid <= 0) return false;
-    if (!names.host.isEmpty() && names.host != QSysInfo::machineHostName()) return true;
+    if (!names.host.isEmpty() && !isThisComputer(names.host)) return true;
     return !names.machine.isEmpty() && names.machine != QSysInfo::machineUniqueId();
 }
 
@@ -64,30 +79,74 @@ bool namesALiveProgram(const LockFileNames& names) {
 #endif
 }
 
-// Whether a program has the lock file open under its lock (Qt takes flock on it while it holds
-// the lock, and keeps it from the moment the file is made).
-bool heldOpenElsewhere(const QString& path) {
-#ifdef Q_OS_UNIX
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return false;
-    bool held = false;
-    if (::flock(fd, LOCK_SH | LOCK_NB) == -1) {
-        held = errno == EWOULDBLOCK;
-    } else {
-        ::flock(fd, LOCK_UN);
-    }
-    ::close(fd);
-    return held;
-#else
-    // A file held open by its lock's program cannot be removed; that is the refusal seen.
-    Q_UNUSED(path);
-    return true;
-#endif
+bool sameNames(const LockFileNames& a, const LockFileNames& b) {
+    return a.pid == b.pid && a.app == b.app && a.host == b.host && a.machine == b.machine &&
+           a.boot == b.boot;
 }
 
-bool stillThere(const QString& path) {
+#ifdef Q_OS_UNIX
+// Which file a name leads to now; none (0, 0) when it leads to none.
+struct FileId {
+    dev_t device = 0;
+    ino_t inode = 0;
+    bool operator==(const FileId& o) const { return device == o.device && inode == o.inode; }
+    bool operator!=(const FileId& o) const { return !(*this == o); }
+};
+
+FileId fileIdOf(const QString& path) {
+    struct stat info {};
+    if (::lstat(QFile::encodeName(path).constData(), &info) != 0) return {};
+    return {info.st_dev, info.st_ino};
+}
+#else
+struct FileId {
+    bool operator==(const FileId&) const { return true; }
+    bool operator!=(const FileId&) const { return false; }
+};
+FileId fileIdOf(const QString&) { return {}; }
+#endif
+
+enum class Removal {
+    Removed,  // gone: the lock may be taken
+    Changed,  // another file stands at the name now (a program starting this very moment)
+    Held,     // a program holds it
+    Failed,   // it could not be removed (a read-only folder)
+};
+
+// Removes a lock file that names no live program: the one read (`id`, saying `judged`), and
+// only under its flock, which Qt's lock holds from the moment the file is made. Two programs
+// starting at once over one dead lock may each find it dead; the one that comes second must not
+// remove the lock the first has made meanwhile, so the name has to lead to the file read, still
+// saying what it said, while this one holds it.
+Removal removeDeadLock(QLockFile& lock, const QString& path, const FileId& id,
+                       const LockFileNames& judged) {
+#ifdef Q_OS_UNIX
+    Q_UNUSED(lock);
+    const QByteArray name = QFile::encodeName(path);
+    const int fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0) return errno == ENOENT ? Removal::Changed : Removal::Failed;
+    Removal result = Removal::Failed;
+    struct stat opened {};
+    if (::flock(fd, LOCK_EX | LOCK_NB) == -1) {
+        result = errno == EWOULDBLOCK ? Removal::Held : Removal::Failed;
+    } else if (::fstat(fd, &opened) != 0 || FileId{opened.st_dev, opened.st_ino} != id ||
+               fileIdOf(path) != id || !sameNames(read_lock_file(path), judged)) {
+        result = Removal::Changed;
+    } else if (::unlink(name.constData()) == 0) {
+        result = Removal::Removed;
+    } else {
+        result = errno == ENOENT ? Removal::Changed : Removal::Failed;
+    }
+    ::close(fd);
+    return result;
+#else
+    Q_UNUSED(id);
+    Q_UNUSED(judged);
+    // Qt's removal is refused while a program holds the file open under its lock.
+    if (lock.removeStaleLockFile()) return Removal::Removed;
     const QFileInfo info(path);
-    return info.exists() || info.isSymLink();
+    return info.exists() || info.isSymLink() ? Removal::Held : Removal::Changed;
+#endif
 }
 
 }  // namespace
@@ -135,7 +194,8 @@ ProgramLock take_program_lock(const QString& dataDir) {
     // Never stale by age: a program may run for days, and a clock set back dates a dead lock
     // in the future. Whether its program runs is what counts.
     lock->setStaleLockTime(0);
-    bool lookedAgain = false;
+    // The empty lock file looked at once already, if one was.
+    std::optional<FileId> emptySeen;
     for (int look = 0; look < kLooks; ++look) {
         if (lock->tryLock(0)) {
             result.state = ProgramLockState::Taken;
@@ -148,6 +208,7 @@ ProgramLock take_program_lock(const QString& dataDir) {
                              .arg(QDir::toNativeSeparators(path));
             return result;
         }
+        const FileId id = fileIdOf(path);
         const LockFileNames names = read_lock_file(path);
         if (onAnotherComputer(names)) {
             // That computer's programs cannot be seen from here: the operator must say.
@@ -159,22 +220,26 @@ ProgramLock take_program_lock(const QString& dataDir) {
             result.state = ProgramLockState::HeldElsewhere;
             return result;
         }
-        if (names.pid == 0 && !lookedAgain) {
-            lookedAgain = true;
+        // Empty and not the same file as a moment ago: it may be a program starting now.
+        if (names.pid == 0 && emptySeen != id) {
+            emptySeen = id;
             QThread::msleep(kBeingWrittenMs);
             continue;
         }
-        // No program of its own: taken over. Qt's removal is refused while a program holds it.
-        if (!lock->removeStaleLockFile() && stillThere(path)) {
-            if (heldOpenElsewhere(path)) {
+        // No program of its own: taken over.
+        switch (removeDeadLock(*lock, path, id, names)) {
+            case Removal::Removed:
+            case Removal::Changed:
+                continue;
+            case Removal::Held:
                 result.state = ProgramLockState::HeldElsewhere;
-            } else {
+                return result;
+            case Removal::Failed:
                 result.why = QStringLiteral(
                                  "the lock file %1 names no running program and could not be "
                                  "removed")
                                  .arg(QDir::toNativeSeparators(path));
-            }
-            return result;
+                return result;
         }
     }
     // Freed each time only for another program to take it first.

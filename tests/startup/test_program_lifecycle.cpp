@@ -172,6 +172,8 @@ TEST_F(OneProgramTest, ADeadLockIsTakenOverAndAnotherComputersIsNamed) {
     const QByteArray host = QSysInfo::machineHostName().toUtf8();
     const QByteArray here = host + '\n' + QSysInfo::machineUniqueId() + '\n';
     const QByteArray thisBoot = here + QSysInfo::bootUniqueId() + '\n';
+    // Names of computers are the same in any case.
+    const QByteArray otherCase = host.toUpper() != host ? host.toUpper() : host.toLower();
     QByteArray noise;  // bytes of no lock file, the same at every run
     std::mt19937 bytes(66);
     for (int i = 0; i < 200; ++i) noise += static_cast<char>(bytes() & 0xff);
@@ -202,6 +204,10 @@ TEST_F(OneProgramTest, ADeadLockIsTakenOverAndAnotherComputersIsNamed) {
         {"a live process, but written before the computer last started",
          otherPid + "\nsleep\n" + here + "00000000-0000-0000-0000-000000000000\n", 0, taken},
         {"a live process named as it runs", otherPid + "\nsleep\n" + thisBoot, 0, running},
+        {"a live process, this computer's name in another case",
+         otherPid + "\nsleep\n" + otherCase + '\n' + QSysInfo::machineUniqueId() + '\n' +
+             QSysInfo::bootUniqueId() + '\n',
+         0, running},
         {"another computer", otherPid + "\nzubo\nOFFICE-PC\n0123\n4567\n", 0, elsewhere},
         {"another computer, dated ahead", "4242\nzubo\nOFFICE-PC\n", -86400, elsewhere},
     };
