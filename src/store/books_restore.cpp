@@ -647,9 +647,15 @@ ChangeResult replace_damaged_books_from(Books& books, const QString& path, const
         closed = true;
         const bool journalLeft = name_taken(journal);
         if (journalLeft) {
-            step("journal");
             QString why;
-            if (!move_file_to_free_name(journal, journalAside, &why)) {
+            bool moved = false;
+            try {
+                step("journal");
+                moved = move_file_to_free_name(journal, journalAside, &why);
+            } catch (const std::exception& e) {
+                why = errorMessage(e);
+            }
+            if (!moved) {
                 throw ZuboError(
                     QStringLiteral("The damaged books' journal could not be moved aside: ") + why);
             }

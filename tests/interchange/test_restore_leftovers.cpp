@@ -20,6 +20,7 @@
 #include "store/books_restore.h"
 #include "store/random_vouchers.h"
 #include "support/faulty_disk.h"
+#include "support/qstring_printing.h"
 
 using namespace zubo;
 using namespace zubo::interchange;
@@ -55,7 +56,7 @@ protected:
         EXPECT_TRUE(write_backup(b, backup_, kPassphrase).ok);
         backupTables_ = tablesText(b.conn());
         // The books then differ from the backup.
-        b.ledgers.front()->closing_amount = 4242.0;
+        b.ledgers.front()->address = QStringLiteral("Changed after the backup");
         b.save_ledgers_to_file();
         closeBooks();
         if (damaged) damageIndexPage("idx_sales_invoice_no");
@@ -159,7 +160,9 @@ TEST_F(RestoreLeftoversTest, AFailedRestoreLeavesNoWorkingFileNorJournalAtAnyWri
                     ++failed;
                     EXPECT_TRUE(readsAsSentences(r.error)) << r.error.toStdString();
                 }
-                if (!b.out_of_step()) EXPECT_EQ(zubo::testing::trialBalance(b), 0);
+                if (!b.out_of_step()) {
+                    EXPECT_EQ(zubo::testing::trialBalance(b), 0);
+                }
                 // A journal a failed rollback left hot is the books' own: the next connection
                 // plays it back, as the next opening would.
                 closeBooks();

@@ -12,7 +12,8 @@ namespace zubo::testing {
 // SQLite makes a write durable (a file's sync, a deletion that syncs its folder) while `counting`,
 // and failing the point numbered `failAt` (and, sticky, every later one); and counting every write
 // of a file while `countingWrites`, failing the one numbered `writeFailAt` (sticky: every later
-// one too) with `writeError` (SQLITE_FULL for a full disk, SQLITE_IOERR_WRITE for a failing one).
+// one too) with `writeError` (SQLITE_FULL for a full disk, SQLITE_IOERR_WRITE for a failing one,
+// which for good fails the cutting of a file short as well).
 struct FaultyDisk {
     static inline sqlite3_vfs* real = nullptr;
     static inline sqlite3_vfs vfs{};
@@ -88,6 +89,9 @@ struct FaultyDisk {
             return inner(f)->pMethods->xWrite(inner(f), b, n, o);
         };
         forward.xTruncate = [](sqlite3_file* f, sqlite3_int64 s) {
+            // A disk that fails its writes for good fails to cut a file short too.
+            if (writeSticky && writeError != SQLITE_FULL && writeFails())
+                return SQLITE_IOERR_TRUNCATE;
             return inner(f)->pMethods->xTruncate(inner(f), s);
         };
         forward.xSync = &xSync;
