@@ -106,18 +106,18 @@ QString refusal(const QString& why) {
 // did): nothing was committed, so the file holds the old books, but memory cannot be known to
 // follow it, and every writer stops until the books are opened again.
 QString notReadBack(const QString& error) {
-    return sentences({error, QStringLiteral(
-                                 "The books file was left as it was, but the books could not be "
-                                 "read back from it, so nothing more is saved until they are "
-                                 "opened again. Please sign out and sign in again.")});
+    return sentences(
+        {error, QStringLiteral("The books file was left as it was, but the books could not be "
+                               "read back from it, so nothing more is saved until they are "
+                               "opened again. Please sign out and sign in again.")});
 }
 
 // A failed restore whose commit reported a failure and whose file could not then be read.
 QString fileUnknown(const QString& error) {
-    return sentences({error, QStringLiteral(
-                                 "Whether the books file took the backup's books could not be "
-                                 "read, so nothing more is saved until the books are opened "
-                                 "again. Please sign out and sign in again.")});
+    return sentences(
+        {error, QStringLiteral("Whether the books file took the backup's books could not be "
+                               "read, so nothing more is saved until the books are opened "
+                               "again. Please sign out and sign in again.")});
 }
 
 // What the operator can do by hand when the restore could not put the backup in the damaged
@@ -263,13 +263,13 @@ RestoreOutcome restoreOverDamagedBooks(Books& books, const QString& path, const 
     outcome.damaged_copy = aside;
     const ChangeResult replaced = replace_damaged_books_from(books, path, key, runner, aside);
     if (!replaced.committed) {
-        const QString told = sentences(
-            {damagedBooks(books),
-             QStringLiteral("A copy of it as it is was kept in %1")
-                 .arg(QDir::toNativeSeparators(aside)),
-             QStringLiteral("The restore could not put the backup in its place: %1")
-                 .arg(clause(replaced.error)),
-             byHand(books, path)});
+        const QString told =
+            sentences({damagedBooks(books),
+                       QStringLiteral("A copy of it as it is was kept in %1")
+                           .arg(QDir::toNativeSeparators(aside)),
+                       QStringLiteral("The restore could not put the backup in its place: %1")
+                           .arg(clause(replaced.error)),
+                       byHand(books, path)});
         outcome.error = replaced.out_of_step ? told : refusal(told);
         return outcome;
     }
@@ -327,9 +327,9 @@ RestoreOutcome restore_from_file(Books& books, const QString& path, const QByteA
     const BackupOutcome kept = write_backup(books, safety, safety_passphrase, runner);
     if (!kept.ok && kept.damaged) return overDamagedBooks(kept.error);
     if (!kept.ok) {
-        outcome.error = refusal(
-            QStringLiteral("The current books could not be kept before the restore: ") +
-            clause(kept.error));
+        outcome.error =
+            refusal(QStringLiteral("The current books could not be kept before the restore: ") +
+                    clause(kept.error));
         return outcome;
     }
     outcome.safety_copy = safety;

@@ -463,8 +463,8 @@ void remove_restore_leftovers(const QString& dbPath) {
     const QString fresh = books.fileName() + QLatin1String(kRestoring);
     QStringList names = {fresh, fresh + QLatin1String(kJournal)};
     for (const char* what : {kSafetyCopy, kDamagedCopy}) {
-        const QString pattern = QLatin1String(what) + QStringLiteral("_*.db") +
-                                QLatin1String(kPartial);
+        const QString pattern =
+            QLatin1String(what) + QStringLiteral("_*.db") + QLatin1String(kPartial);
         names += folder.entryList({pattern, pattern + QLatin1String(kJournal)},
                                   QDir::Files | QDir::Hidden | QDir::System);
     }
@@ -477,7 +477,8 @@ void remove_restore_leftovers(const QString& dbPath) {
             continue;
         }
         if (QFile::remove(path)) {
-            kLog.warning(QStringLiteral("Removed %1, left by a restore that did not end").arg(path));
+            kLog.warning(
+                QStringLiteral("Removed %1, left by a restore that did not end").arg(path));
         } else {
             kLog.error(QStringLiteral("Could not remove %1, left by a restore that did not end")
                            .arg(path));
@@ -548,8 +549,7 @@ ChangeResult export_books_to(Books& books, const QString& path, const QByteArray
         // the new file, is an unfinished backup's.
         for (const QString& name : {partial, partial + QLatin1String(kJournal)}) {
             if (name_taken(name) && !QFile::remove(name)) {
-                throw ZuboError(
-                    QStringLiteral("Cannot remove the unfinished file %1.").arg(name));
+                throw ZuboError(QStringLiteral("Cannot remove the unfinished file %1.").arg(name));
             }
         }
         run_step(runner, "backup", [&] {
@@ -663,8 +663,8 @@ ChangeResult replace_damaged_books_from(Books& books, const QString& path, const
         QString why;
         if (!move_file_over(fresh, books.db_path, &why)) {
             if (journalLeft && !move_file_to_free_name(journalAside, journal, nullptr)) {
-                kLog.error(QStringLiteral("The damaged books' journal stays in %1")
-                               .arg(journalAside));
+                kLog.error(
+                    QStringLiteral("The damaged books' journal stays in %1").arg(journalAside));
             }
             throw ZuboError(
                 QStringLiteral("The new books could not take the damaged file's place: ") + why);

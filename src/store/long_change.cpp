@@ -62,8 +62,8 @@ ChangeResult run_long_change(Books& books, Books::MemorySnapshot& snapshot,
         result.damage = is_damage(e);
     }
     if (!result.committed) {
-        switch (books.recover_after_failure(snapshot, committing ? steps.landed
-                                                                 : std::function<bool()>())) {
+        switch (books.recover_after_failure(snapshot,
+                                            committing ? steps.landed : std::function<bool()>())) {
             case Books::FailedChange::Landed:
                 result.committed = true;
                 break;

@@ -75,8 +75,8 @@ protected:
 
     // Every name in the data folder, hidden ones and links included.
     std::set<QString> folderNames() const {
-        const QStringList names = QDir(dataDir()).entryList(
-            QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+        const QStringList names = QDir(dataDir()).entryList(QDir::AllEntries | QDir::Hidden |
+                                                            QDir::System | QDir::NoDotAndDotDot);
         return {names.begin(), names.end()};
     }
 
