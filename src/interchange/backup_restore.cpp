@@ -1,11 +1,9 @@
 #include "interchange/backup_restore.h"
 
 #include <QDate>
-#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <cstdio>
 #include <exception>
 
@@ -71,53 +69,55 @@ private:
     int saved_ = -1;
 };
 
+// A text that goes on after another ends as a sentence: a full stop where none ends it.
+QString sentence(const QString& text) {
+    QString t = text.trimmed();
+    if (!t.isEmpty() && !t.endsWith(QLatin1Char('.')) && !t.endsWith(QLatin1Char('!')) &&
+        !t.endsWith(QLatin1Char('?'))) {
+        t += QLatin1Char('.');
+    }
+    return t;
+}
+
+// Texts joined as sentences, one blank between them.
+QString sentences(const QStringList& texts) {
+    QStringList parts;
+    for (const QString& text : texts) {
+        if (const QString s = sentence(text); !s.isEmpty()) parts << s;
+    }
+    return parts.join(QLatin1Char(' '));
+}
+
+// A reason told inside a sentence of ours: without the full stop that ends it on its own.
+QString clause(const QString& text) {
+    QString t = text.trimmed();
+    while (t.endsWith(QLatin1Char('.'))) t.chop(1);
+    return t;
+}
+
 // Every refusal or failure that changed nothing says so, whatever refused.
 QString refusal(const QString& why) {
     const QString nothing = QStringLiteral("Nothing was changed.");
     if (why.endsWith(nothing)) return why;
-    QString text = why.trimmed();
-    if (!text.isEmpty() && !text.endsWith(QLatin1Char('.'))) text += QLatin1Char('.');
-    return text + QLatin1Char(' ') + nothing;
+    return sentences({why, nothing});
 }
 
 // A failed restore whose old books could not be read back (the rollback failed, or the reread
 // did): nothing was committed, so the file holds the old books, but memory cannot be known to
 // follow it, and every writer stops until the books are opened again.
 QString notReadBack(const QString& error) {
-    QString text = error.trimmed();
-    if (!text.isEmpty() && !text.endsWith(QLatin1Char('.'))) text += QLatin1Char('.');
-    return text + QStringLiteral(
-                      " The books file was left as it was, but the books could not be read back "
-                      "from it, so nothing more is saved until they are opened again. Please "
-                      "sign out and sign in again.");
+    return sentences(
+        {error, QStringLiteral("The books file was left as it was, but the books could not be "
+                               "read back from it, so nothing more is saved until they are "
+                               "opened again. Please sign out and sign in again.")});
 }
 
-// A file beside the books, named for what it keeps and when.
-QString besideTheBooks(const Books& books, const char* what) {
-    const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd_HHmmss"));
-    const QDir folder(books.data_dir);
-    QString path = folder.filePath(QStringLiteral("%1_%2.db").arg(QLatin1String(what), stamp));
-    for (int n = 2; QFileInfo::exists(path); ++n) {
-        path =
-            folder.filePath(QStringLiteral("%1_%2_%3.db").arg(QLatin1String(what), stamp).arg(n));
-    }
-    return path;
-}
-
-// A byte for byte copy of the books file, forced to the disk before it takes its name: what
-// reading it page by page cannot give when a page is damaged. Empty, or why it could not be made.
-QString copyBytes(const QString& from, const QString& to) {
-    QFile source(from);
-    QSaveFile target(to);
-    if (!source.open(QIODevice::ReadOnly)) return source.errorString();
-    if (!target.open(QIODevice::WriteOnly)) return target.errorString();
-    QByteArray chunk;
-    while (!(chunk = source.read(1 << 20)).isEmpty()) {
-        if (target.write(chunk) != chunk.size()) return target.errorString();
-    }
-    if (source.error() != QFileDevice::NoError) return source.errorString();
-    if (!target.commit()) return target.errorString();
-    return QString();
+// A failed restore whose commit reported a failure and whose file could not then be read.
+QString fileUnknown(const QString& error) {
+    return sentences(
+        {error, QStringLiteral("Whether the books file took the backup's books could not be "
+                               "read, so nothing more is saved until the books are opened "
+                               "again. Please sign out and sign in again.")});
 }
 
 // What the operator can do by hand when the restore could not put the backup in the damaged
@@ -162,29 +162,13 @@ BackupOutcome write_backup(Books& books, const QString& path, const QByteArray& 
         outcome.error = Books::out_of_step_message();
         return outcome;
     }
-    const QString partial = path + QStringLiteral(".part");
-    try {
-        Database& db = books.conn();
-        end_leftover_transaction(books);
-        if (QFileInfo::exists(partial) && !QFile::remove(partial)) {
-            throw ZuboError(QStringLiteral("Cannot remove the unfinished file %1.").arg(partial));
-        }
-        run_step(runner, "backup", [&] {
-            {
-                const AttachedFile attached(db, partial, passphrase);
-                db.scalar(QStringLiteral("SELECT sqlcipher_export('backup_db')"));
-            }
-            QString why;
-            if (!move_file_over(partial, path, &why)) {
-                throw ZuboError(QStringLiteral("Cannot move the backup into place: %1").arg(why));
-            }
-        });
-        outcome.ok = true;
+    const ChangeResult exported = export_books_to(books, path, passphrase, runner);
+    outcome.ok = exported.committed;
+    if (outcome.ok) {
         kLog.info(QStringLiteral("Backup written to %1").arg(path));
-    } catch (const std::exception& e) {
-        QFile::remove(partial);
-        outcome.error = errorMessage(e);
-        outcome.damaged = is_damage(e);
+    } else {
+        outcome.error = exported.error;
+        outcome.damaged = exported.damage;
         kLog.error(QStringLiteral("Backup to %1 failed: %2").arg(path, outcome.error));
     }
     return outcome;
@@ -266,26 +250,27 @@ RestoreOutcome restoreOverDamagedBooks(Books& books, const QString& path, const 
     kLog.warning(QStringLiteral("The books cannot be read whole (%1); they are kept aside as a "
                                 "byte copy before the restore")
                      .arg(whyNoCopy));
-    const QString aside = besideTheBooks(books, "damaged_books");
+    const QString aside = free_name_beside_books(books, kDamagedCopy);
     QString why;
-    run_step(runner, "keep damaged", [&] { why = copyBytes(books.db_path, aside); });
+    run_step(runner, "keep damaged", [&] { why = copy_file_bytes(books.db_path, aside); });
     if (!why.isEmpty()) {
-        outcome.error = refusal(damagedBooks(books) +
-                                QStringLiteral(" It could not be kept aside "
-                                               "before the restore (") +
-                                why + QStringLiteral("). ") + byHand(books, path));
+        outcome.error = refusal(sentences(
+            {damagedBooks(books),
+             QStringLiteral("It could not be kept aside before the restore (%1)").arg(clause(why)),
+             byHand(books, path)}));
         return outcome;
     }
     outcome.damaged_copy = aside;
-    const ChangeResult replaced = replace_damaged_books_from(books, path, key, runner);
+    const ChangeResult replaced = replace_damaged_books_from(books, path, key, runner, aside);
     if (!replaced.committed) {
-        const QString kept = QStringLiteral(
-                                 " A copy of it as it is was kept in %1. The restore "
-                                 "could not put the backup in its place: %2. ")
-                                 .arg(QDir::toNativeSeparators(aside), replaced.error);
-        outcome.error = replaced.out_of_step
-                            ? damagedBooks(books) + kept + byHand(books, path)
-                            : refusal(damagedBooks(books) + kept + byHand(books, path));
+        const QString told =
+            sentences({damagedBooks(books),
+                       QStringLiteral("A copy of it as it is was kept in %1")
+                           .arg(QDir::toNativeSeparators(aside)),
+                       QStringLiteral("The restore could not put the backup in its place: %1")
+                           .arg(clause(replaced.error)),
+                       byHand(books, path)});
+        outcome.error = replaced.out_of_step ? told : refusal(told);
         return outcome;
     }
     outcome.ok = true;
@@ -324,8 +309,8 @@ RestoreOutcome restore_from_file(Books& books, const QString& path, const QByteA
             return restoreOverDamagedBooks(books, path, key, runner, why);
         } catch (const std::exception& e) {
             RestoreOutcome failed;
-            failed.error = refusal(damagedBooks(books) + QLatin1Char(' ') + errorMessage(e) +
-                                   QStringLiteral(". ") + byHand(books, path));
+            failed.error =
+                refusal(sentences({damagedBooks(books), errorMessage(e), byHand(books, path)}));
             return failed;
         }
     };
@@ -338,13 +323,13 @@ RestoreOutcome restore_from_file(Books& books, const QString& path, const QByteA
     }
 
     // The way back: the books as they are now, beside the database.
-    const QString safety = besideTheBooks(books, "before_restore");
+    const QString safety = free_name_beside_books(books, kSafetyCopy);
     const BackupOutcome kept = write_backup(books, safety, safety_passphrase, runner);
     if (!kept.ok && kept.damaged) return overDamagedBooks(kept.error);
     if (!kept.ok) {
         outcome.error =
             refusal(QStringLiteral("The current books could not be kept before the restore: ") +
-                    kept.error);
+                    clause(kept.error));
         return outcome;
     }
     outcome.safety_copy = safety;
@@ -358,11 +343,7 @@ RestoreOutcome restore_from_file(Books& books, const QString& path, const QByteA
         return outcome;
     }
     if (replaced.file_unknown) {
-        outcome.error = replaced.error + QStringLiteral(
-                                             " Whether the books file took the backup's books "
-                                             "could not be read, so nothing more is saved until "
-                                             "the books are opened again. Please sign out and "
-                                             "sign in again.");
+        outcome.error = fileUnknown(replaced.error);
     } else if (replaced.out_of_step) {
         outcome.error = notReadBack(replaced.error);
     } else {

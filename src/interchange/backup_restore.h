@@ -4,9 +4,9 @@
 // A backup is written beside its target and moved over it only when complete, so a failure
 // keeps the older backup. A restore has the file checked before it touches anything, keeps a
 // copy of the current books in the data folder as the way back (a byte copy when the books are
-// damaged and cannot be read whole), and then has the books replaced by the file's rows
-// (store/books_restore.h, where the database steps live); this side keeps the file, the keys
-// and what the operator is told.
+// damaged and cannot be read whole), and then has the books replaced by the file's rows. The
+// database and file steps of both live in store/books_restore.h; this side keeps the file, the
+// keys and what the operator is told, in sentences.
 #pragma once
 
 #include <QByteArray>

@@ -183,7 +183,7 @@ void replace_ledger(zubo::Books& books, int index, zubo::LedgerPtr ledger) {
         zubo::move_balance_to_opening(ledger.get(), zubo::readable_opening_paise(*old));
     }
     zubo::Books::MemorySnapshot before(books, std::nullopt);
-    zubo::VoucherRewrite rewrite(books);
+    zubo::VoucherRewrite& rewrite = before.rewrite();
     try {
         books.require_in_step();
         const zubo::Books::DeferredCommits hold(books);
@@ -193,7 +193,6 @@ void replace_ledger(zubo::Books& books, int index, zubo::LedgerPtr ledger) {
         books.save_ledgers_to_file();
         guard.commit();
     } catch (...) {
-        rewrite.restore();
         books.recover_after_failure(before);
         throw;
     }

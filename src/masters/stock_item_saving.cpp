@@ -22,14 +22,15 @@ const zubo::Logger kLog("zubo.masters");
 const QString kOpening = QStringLiteral("OPENING");
 
 // Runs a change of the stock-item table (and whatever joins it) as one transaction: the
-// whole-table saver does not commit inside it, and on any failure the transaction is rolled back
-// and memory put back before the error passes on.
+// whole-table saver does not commit inside it, and on any failure the books' one end of a failed
+// change rolls it back and puts memory back, the renamed vouchers' fields included, before the
+// error passes on.
 template <class Change>
 void asOneChange(zubo::Books& books, Change&& change) {
     // The lists as they stood, every record with its values: the whole-table rewrite gives each
     // record the id of its new row, and those rows vanish with a rollback.
     zubo::Books::MemorySnapshot snapshot(books, std::nullopt);
-    zubo::VoucherRewrite rewrite(books);
+    zubo::VoucherRewrite& rewrite = snapshot.rewrite();
     try {
         books.require_in_step();
         const zubo::Books::DeferredCommits hold(books);
@@ -37,7 +38,6 @@ void asOneChange(zubo::Books& books, Change&& change) {
         change(rewrite);
         guard.commit();
     } catch (...) {
-        rewrite.restore();
         books.recover_after_failure(snapshot);
         throw;
     }

@@ -10,6 +10,7 @@
 #include "common/logging.h"
 #include "common/stock_journal_json.h"
 #include "common/text.h"
+#include "store/books_restore.h"
 #include "store/columns.h"
 #include "store/ledger_postings.h"
 
@@ -232,6 +233,8 @@ void Books::init_database_before_sign_in() { open_database(false); }
 
 void Books::open_database(bool firm_known) {
     close();
+    // What a restore that never ended left beside the books would keep a full disk full.
+    remove_restore_leftovers(db_path);
     // Closing rolled back whatever a failed change left pending, and the loaders read the file
     // anew: memory and file are in step again.
     out_of_step_ = false;

@@ -32,6 +32,8 @@
 
 namespace zubo {
 
+class VoucherRewrite;
+
 class LedgerPostingIndex;
 struct LedgerPostings;
 
@@ -385,6 +387,9 @@ public:
         bool restore();
         // What was kept is let go (a restore's old lists: a few hundred thousand records).
         void release();
+        // The change's writer of stored voucher fields (a rename carried into the vouchers): what
+        // it sets is put back with the rest, the latest change first.
+        VoucherRewrite& rewrite();
 
         using DropLog = std::vector<std::pair<std::size_t, std::shared_ptr<void>>>;
         using DropLogs = std::array<DropLog, 8>;
@@ -401,14 +406,26 @@ public:
         DropLogs dropped_;
         DropLogs* outerLog_ = nullptr;
         std::unique_ptr<EveryListKept> every_;
+        std::unique_ptr<VoucherRewrite> rewrite_;
     };
     // While a snapshot of a kind is open: where the deletion's drop notes each voucher record it
     // takes out of its list, with the place it held, in the order taken (by kind).
     MemorySnapshot::DropLogs* dropped_records_ = nullptr;
-    // After a failed save or deletion: memory back as the snapshot kept it, the connection's
-    // transaction ended. When the file cannot be known to equal memory any more (the rollback
-    // itself failed), further changes are refused until the books are opened again.
-    void recover_after_failure(MemorySnapshot& snapshot);
+    // How a failed change ended (recover_after_failure).
+    enum class FailedChange {
+        PutBack,  // rolled back, and memory put back as the snapshot kept it
+        Landed,   // the commit took after all: memory is left for the caller to read from the file
+        Unknown,  // whether the commit took could not be read: memory put back, writers stopped
+    };
+    // The one end of a failed change, for every saver, deletion, import, backup and restore: the
+    // transaction the change left open on the connection is rolled back first, then memory is
+    // put back from the change's one snapshot (the voucher fields its rewrite set included). For
+    // a change that failed at its commit, `landed` is asked in between, from the file, whether
+    // the commit took all the same. When the rollback fails, a list cannot be put back or
+    // `landed` cannot be read, memory cannot be known to equal the file any more: further
+    // changes are refused until the books are opened again.
+    FailedChange recover_after_failure(MemorySnapshot& snapshot,
+                                       const std::function<bool()>& landed = {});
     // After a failed change: ends the transaction it left open on the connection. When even the
     // rollback fails, the failed change's rows stay pending on the connection, and the next
     // commit of any writer would store them: the books go out of step.

@@ -1,10 +1,15 @@
 #include "store/books_restore.h"
 
+#include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSet>
 #include <QStringList>
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <map>
 #include <optional>
@@ -19,6 +24,12 @@
 #include "store/company_db.h"
 #include "store/database.h"
 #include "store/open_failure.h"
+
+#ifdef _WIN32
+#include <io.h>
+#else
+#include <unistd.h>
+#endif
 
 namespace zubo {
 
@@ -37,6 +48,25 @@ void step(const char* name) {
 
 std::filesystem::path fsPath(const QString& path) {
     return std::filesystem::u8path(path.toUtf8().toStdString());
+}
+
+// The names a file of the restore works under: its own, the unfinished one it is written as,
+// and the journal SQLite keeps beside either while it writes them.
+constexpr char kPartial[] = ".part";
+constexpr char kJournal[] = "-journal";
+constexpr char kRestoring[] = ".restoring";
+
+QStringList workingNames(const QString& path) {
+    const QString partial = path + QLatin1String(kPartial);
+    return {path, path + QLatin1String(kJournal), partial, partial + QLatin1String(kJournal)};
+}
+
+// A file the restore made and did not finish goes, with the journal beside it.
+void removeWorkingFiles(const QString& path) {
+    for (const QString& name : {path, path + QLatin1String(kJournal)}) {
+        if (name_taken(name) && !QFile::remove(name))
+            kLog.error(QStringLiteral("Could not remove the unfinished file %1").arg(name));
+    }
 }
 
 // The largest row identifier a restore takes: every integer up to it is exact as a double too,
@@ -334,6 +364,128 @@ bool move_file_over(const QString& from, const QString& to, QString* why) {
     return !ec;
 }
 
+bool name_taken(const QString& path) {
+    std::error_code ec;
+    const std::filesystem::file_status status = std::filesystem::symlink_status(fsPath(path), ec);
+    // A name that cannot even be looked at is no free name either.
+    return status.type() != std::filesystem::file_type::not_found;
+}
+
+bool move_file_to_free_name(const QString& from, const QString& to, QString* why) {
+    const auto failed = [why](const QString& reason) {
+        if (why) *why = reason;
+        return false;
+    };
+    const auto taken = [&] {
+        return failed(QStringLiteral("%1 already exists").arg(QDir::toNativeSeparators(to)));
+    };
+#ifdef _WIN32
+    // Windows' own rename never replaces what stands at the new name.
+    if (_wrename(reinterpret_cast<const wchar_t*>(from.utf16()),
+                 reinterpret_cast<const wchar_t*>(to.utf16())) == 0) {
+        return true;
+    }
+    if (name_taken(to)) return taken();
+    return failed(QString::fromLocal8Bit(std::strerror(errno)));
+#else
+    const QByteArray source = QFile::encodeName(from);
+    const QByteArray target = QFile::encodeName(to);
+    // A hard link is made only where nothing stands, a link of any kind included; then the old
+    // name goes.
+    if (::link(source.constData(), target.constData()) == 0) {
+        if (::unlink(source.constData()) != 0) {
+            const QString reason = QString::fromLocal8Bit(std::strerror(errno));
+            ::unlink(target.constData());
+            return failed(reason);
+        }
+        return true;
+    }
+    if (errno == EEXIST) return taken();
+    // A file system without hard links: the name is looked at, then taken by a rename.
+    if (name_taken(to)) return taken();
+    if (::rename(source.constData(), target.constData()) != 0)
+        return failed(QString::fromLocal8Bit(std::strerror(errno)));
+    return true;
+#endif
+}
+
+QString free_name_beside_books(const Books& books, const char* what, const QDateTime& when) {
+    const QString stamp = when.toString(QStringLiteral("yyyyMMdd_HHmmss"));
+    const QDir folder(books.data_dir);
+    const auto free = [](const QString& path) {
+        for (const QString& name : workingNames(path)) {
+            if (name_taken(name)) return false;
+        }
+        return true;
+    };
+    QString path = folder.filePath(QStringLiteral("%1_%2.db").arg(QLatin1String(what), stamp));
+    for (int n = 2; !free(path); ++n) {
+        path =
+            folder.filePath(QStringLiteral("%1_%2_%3.db").arg(QLatin1String(what), stamp).arg(n));
+    }
+    return path;
+}
+
+QString copy_file_bytes(const QString& from, const QString& to) {
+    const QString partial = to + QLatin1String(kPartial);
+    QFile source(from);
+    if (!source.open(QIODevice::ReadOnly)) return source.errorString();
+    QFile target(partial);
+    // Made new: whatever stands at the name (a link to anywhere included) refuses the copy.
+    if (!target.open(QIODevice::WriteOnly | QIODevice::NewOnly)) return target.errorString();
+    const auto failed = [&](const QString& why) {
+        target.close();
+        QFile::remove(partial);
+        return why;
+    };
+    QByteArray chunk;
+    while (!(chunk = source.read(1 << 20)).isEmpty()) {
+        if (target.write(chunk) != chunk.size()) return failed(target.errorString());
+    }
+    if (source.error() != QFileDevice::NoError) return failed(source.errorString());
+    if (!target.flush()) return failed(target.errorString());
+#ifdef _WIN32
+    const bool synced = _commit(target.handle()) == 0;
+#else
+    const bool synced = ::fsync(target.handle()) == 0;
+#endif
+    if (!synced) return failed(QString::fromLocal8Bit(std::strerror(errno)));
+    target.close();
+    if (target.error() != QFileDevice::NoError) return failed(target.errorString());
+    QString why;
+    if (!move_file_to_free_name(partial, to, &why)) return failed(why);
+    return QString();
+}
+
+void remove_restore_leftovers(const QString& dbPath) {
+    const QFileInfo books(dbPath);
+    const QDir folder = books.absoluteDir();
+    const QString fresh = books.fileName() + QLatin1String(kRestoring);
+    QStringList names = {fresh, fresh + QLatin1String(kJournal)};
+    for (const char* what : {kSafetyCopy, kDamagedCopy}) {
+        const QString pattern =
+            QLatin1String(what) + QStringLiteral("_*.db") + QLatin1String(kPartial);
+        names += folder.entryList({pattern, pattern + QLatin1String(kJournal)},
+                                  QDir::Files | QDir::Hidden | QDir::System);
+    }
+    for (const QString& name : names) {
+        const QString path = folder.filePath(name);
+        std::error_code ec;
+        // Only a file of the restore's own making; a link standing there is someone else's.
+        if (std::filesystem::symlink_status(fsPath(path), ec).type() !=
+            std::filesystem::file_type::regular) {
+            continue;
+        }
+        if (QFile::remove(path)) {
+            kLog.warning(
+                QStringLiteral("Removed %1, left by a restore that did not end").arg(path));
+        } else {
+            kLog.error(QStringLiteral("Could not remove %1, left by a restore that did not end")
+                           .arg(path));
+        }
+    }
+}
+
 AttachedFile::AttachedFile(Database& db, const QString& path, const QByteArray& key) : db_(db) {
     db_.execute(QStringLiteral("ATTACH DATABASE ? AS backup_db KEY ?"),
                 {path, QString::fromUtf8(key)});
@@ -383,6 +535,39 @@ QString books_damage(Books& books, const StepRunner& runner) {
     return problem;
 }
 
+ChangeResult export_books_to(Books& books, const QString& path, const QByteArray& key,
+                             const StepRunner& runner) {
+    const QString partial = path + QLatin1String(kPartial);
+    // The backup only reads the books: the snapshot has nothing to put back but the masters'
+    // values, and the one end of a failure ends what the export left open.
+    Books::MemorySnapshot before(books, std::nullopt);
+    LongChange steps;
+    steps.changes_books = false;
+    steps.change = [&] {
+        end_leftover_transaction(books);
+        // A file or link at the working name, or a journal beside it that SQLite would play into
+        // the new file, is an unfinished backup's.
+        for (const QString& name : {partial, partial + QLatin1String(kJournal)}) {
+            if (name_taken(name) && !QFile::remove(name)) {
+                throw ZuboError(QStringLiteral("Cannot remove the unfinished file %1.").arg(name));
+            }
+        }
+        run_step(runner, "backup", [&] {
+            const AttachedFile attached(books.conn(), partial, key);
+            books.conn().scalar(QStringLiteral("SELECT sqlcipher_export('backup_db')"));
+        });
+    };
+    steps.commit_step = nullptr;
+    steps.commit = [&] {
+        QString why;
+        if (!move_file_over(partial, path, &why))
+            throw ZuboError(QStringLiteral("Cannot move the backup into place: %1").arg(why));
+    };
+    const ChangeResult result = run_long_change(books, before, {}, steps);
+    if (!result.committed) removeWorkingFiles(partial);
+    return result;
+}
+
 ChangeResult replace_books_from(Books& books, const QString& path, const QByteArray& key,
                                 const StepRunner& runner) {
     Database& db = books.conn();
@@ -392,59 +577,58 @@ ChangeResult replace_books_from(Books& books, const QString& path, const QByteAr
     const QString firmState = books.firmStateCode();
     std::optional<AttachedFile> attached;
     std::optional<TransactionGuard> guard;
-    ChangeResult result = run_long_change(
-        books, before, runner,
-        [&] {
-            attached.emplace(db, path, key);
-            guard.emplace(db, TransactionGuard::Lock::AtFirstWrite);
-            // The lists are not touched until the rows are in, so the window may repaint from
-            // them meanwhile.
-            run_step(runner, "replace", [&] {
-                dropBooksTables(db);
-                takeRows(db, firmState);
-            });
-            run_step(runner, "load", [&books] {
-                const Books::DeferredCommits deferred(books);
-                books.loadAll();
-            });
-            step("load");
-            step("commit");
-        },
-        [&] {
-            guard->commit();
-            // The old lists are let go beside the window too: at years of vouchers they are a few
-            // hundred thousand records.
-            before.release();
-        },
-        [&] { return schemaCookie(db) != cookieBefore; });
+    bool committed = false;
+    LongChange steps;
+    steps.change = [&] {
+        attached.emplace(db, path, key);
+        guard.emplace(db, TransactionGuard::Lock::AtFirstWrite);
+        // The lists are not touched until the rows are in, so the window may repaint from
+        // them meanwhile.
+        run_step(runner, "replace", [&] {
+            dropBooksTables(db);
+            takeRows(db, firmState);
+        });
+        run_step(runner, "load", [&books] {
+            const Books::DeferredCommits deferred(books);
+            books.loadAll();
+        });
+        step("load");
+        step("commit");
+    };
+    steps.commit = [&] {
+        guard->commit();
+        committed = true;
+        // The old lists are let go beside the window too: at years of vouchers they are a few
+        // hundred thousand records.
+        before.release();
+    };
+    steps.landed = [&] { return schemaCookie(db) != cookieBefore; };
+    steps.read = [&] {
+        // Rolled back: the old books are read back, so that memory is known to follow the file.
+        if (!committed) step("reread");
+        books.loadAll();
+    };
+    // The replacement read every list anew: after a rollback the old ones are read back too.
+    steps.read_after_rollback = true;
+    ChangeResult result = run_long_change(books, before, runner, steps);
     guard.reset();
     attached.reset();
-    if (result.committed || result.out_of_step) return result;
-    // Rolled back: the old books are read back, so that memory is known to follow the file.
-    try {
-        step("reread");
-        books.loadAll();
-        books.stored_vouchers_changed();
-    } catch (const std::exception& e) {
-        kLog.error(QStringLiteral("Reading the books back after a failed restore failed: %1")
-                       .arg(errorMessage(e)));
-        // A part of them may have been read: memory holds the old lists, and stays so.
-        before.restore();
-        books.stop_writers_until_reopened();
-        result.out_of_step = true;
-    }
     return result;
 }
 
 ChangeResult replace_damaged_books_from(Books& books, const QString& path, const QByteArray& key,
-                                        const StepRunner& runner) {
-    ChangeResult result;
-    const QString fresh = books.db_path + QStringLiteral(".restoring");
+                                        const StepRunner& runner, const QString& kept_copy) {
+    const QString fresh = books.db_path + QLatin1String(kRestoring);
+    const QString journal = books.db_path + QLatin1String(kJournal);
+    const QString journalAside = kept_copy + QLatin1String(kJournal);
     const QString firmState = books.firmStateCode();
-    try {
+    // Memory is not touched before the books open again: the snapshot is the masters' values.
+    Books::MemorySnapshot before(books, std::nullopt);
+    bool closed = false;
+    LongChange steps;
+    steps.change = [&] {
         run_step(runner, "replace", [&] {
-            QFile::remove(fresh);
-            QFile::remove(fresh + QStringLiteral("-journal"));
+            removeWorkingFiles(fresh);
             Database db(fresh);
             db.key(books.get_db_encryption_key());
             const AttachedFile attached(db, path, key);
@@ -453,42 +637,51 @@ ChangeResult replace_damaged_books_from(Books& books, const QString& path, const
             step("commit");
             guard.commit();
         });
-    } catch (const std::exception& e) {
-        QFile::remove(fresh);
-        result.error = errorMessage(e);
-        kLog.error(
-            QStringLiteral("New books from %1 could not be made: %2").arg(path, result.error));
-        return result;
-    }
-    // The damaged file's connection ends; the new books take its place. A journal left beside the
-    // damaged file belongs to it and would be played into the new one: it goes aside too.
-    books.close();
-    const QString journal = books.db_path + QStringLiteral("-journal");
-    if (QFileInfo::exists(journal))
-        move_file_over(journal, fresh + QStringLiteral("-old-journal"), nullptr);
-    QString why;
-    result.committed = move_file_over(fresh, books.db_path, &why);
-    if (!result.committed) {
-        result.error =
-            QStringLiteral("The new books could not take the damaged file's place: ") + why;
-        kLog.error(result.error);
-    }
-    // The books open again from the file in place: the new one, or else the damaged one.
-    try {
+    };
+    // The damaged file's connection ends, and the new books take its place. A journal left beside
+    // the damaged file belongs to it and would be played into the new one: it goes beside the
+    // damaged copy, whose journal it is as much, and comes back when the new books cannot move in.
+    steps.commit_step = nullptr;
+    steps.commit = [&] {
+        books.close();
+        closed = true;
+        const bool journalLeft = name_taken(journal);
+        if (journalLeft) {
+            QString why;
+            bool moved = false;
+            try {
+                step("journal");
+                moved = move_file_to_free_name(journal, journalAside, &why);
+            } catch (const std::exception& e) {
+                why = errorMessage(e);
+            }
+            if (!moved) {
+                throw ZuboError(
+                    QStringLiteral("The damaged books' journal could not be moved aside: ") + why);
+            }
+        }
+        QString why;
+        if (!move_file_over(fresh, books.db_path, &why)) {
+            if (journalLeft && !move_file_to_free_name(journalAside, journal, nullptr)) {
+                kLog.error(
+                    QStringLiteral("The damaged books' journal stays in %1").arg(journalAside));
+            }
+            throw ZuboError(
+                QStringLiteral("The new books could not take the damaged file's place: ") + why);
+        }
+    };
+    steps.landed = [&] { return !name_taken(fresh); };
+    // The books open again from the file in place, the new one or else the damaged one, through
+    // one reopening; before the close they were never left.
+    steps.read = [&] {
+        if (!closed) return;
         books.init_database();
         books.loadAll();
-    } catch (const std::exception& e) {
-        if (result.committed) {
-            result.error = errorMessage(e);
-            kLog.error(QStringLiteral("The restored books did not open: %1").arg(result.error));
-        } else {
-            kLog.error(
-                QStringLiteral("The damaged books did not open again: %1").arg(errorMessage(e)));
-        }
-        books.stop_writers_until_reopened();
-        result.out_of_step = true;
-    }
-    books.stored_vouchers_changed();
+    };
+    steps.read_after_commit = true;
+    steps.read_after_rollback = true;
+    const ChangeResult result = run_long_change(books, before, runner, steps);
+    if (!result.committed) removeWorkingFiles(fresh);
     return result;
 }
 

@@ -5,9 +5,15 @@
 // rows, and the upgrade a start runs brings an older file's rows up to date: the rows come back,
 // never the shape of the file. A table of another program beside the books is left as it is.
 // Paths and keys are always bound into the SQL, never spliced into it.
+//
+// Beside them, the file steps of a backup and a restore: the copies kept beside the books and the
+// working files they are written under. Nothing of these but the books, the named copies and what
+// was there before is left after a failure: the working files and their journals go with it, and
+// at the next opening of the books when the program died meanwhile.
 #pragma once
 
 #include <QByteArray>
+#include <QDateTime>
 #include <QString>
 #include <functional>
 
@@ -34,6 +40,43 @@ bool same_file(const QString& a, const QString& b);
 // Moves a file over another, which it replaces; false, with the reason, when it cannot.
 bool move_file_over(const QString& from, const QString& to, QString* why);
 
+// Whether anything stands at the path in any form: a file, a folder, a symbolic link (one that
+// leads nowhere included). Only a name where nothing stands is free.
+bool name_taken(const QString& path);
+
+// Moves a file to a free name, never over anything standing there (a link of any kind
+// included); false, with the reason, when it cannot.
+bool move_file_to_free_name(const QString& from, const QString& to, QString* why);
+
+// What the copies beside the books are named for: the books before a restore (a backup under the
+// backup passphrase) and damaged books (their bytes).
+inline constexpr char kSafetyCopy[] = "before_restore";
+inline constexpr char kDamagedCopy[] = "damaged_books";
+
+// A free name in the data folder for a copy of `what`: "<what>_yyyyMMdd_HHmmss.db" at `when`,
+// else with "_2", "_3"... after the time; free together with the names it is worked under (its
+// ".part" and the journals beside both).
+QString free_name_beside_books(const Books& books, const char* what,
+                               const QDateTime& when = QDateTime::currentDateTime());
+
+// A byte-for-byte copy of a file under a free name: written as "<to>.part", made new (so never
+// through a link standing there), forced to the disk, then moved to its name without replacing
+// anything. Empty, or why it could not be made; nothing of it is left then.
+QString copy_file_bytes(const QString& from, const QString& to);
+
+// Removes what a backup or restore leaves beside the books only when the program died during it:
+// the new books' working file and journal, and the unfinished safety and damaged copies with
+// theirs. Run whenever the books are opened: one program is on the books, so none of these is
+// another's work in progress. A link standing at such a name is left as it is.
+void remove_restore_leftovers(const QString& dbPath);
+
+// The backup's database steps, as a long change that only reads the books (run_long_change):
+// every table with its rows and indexes (SQLCipher's export, the step "backup") into
+// "<path>.part" under `key`, moved over `path` once complete. A failure ends as every failed
+// change ends and removes the unfinished file and its journal, so an older file at `path` stays.
+ChangeResult export_books_to(Books& books, const QString& path, const QByteArray& key,
+                             const StepRunner& runner);
+
 // ATTACH and the export cannot run inside a transaction. Every writer of the books ends its own,
 // so one still open here is what a failed change could not end: it is rolled back; when even that
 // fails the books are out of step and this throws the refusal.
@@ -59,16 +102,21 @@ QString books_damage(Books& books, const StepRunner& runner);
 ChangeResult replace_books_from(Books& books, const QString& path, const QByteArray& key,
                                 const StepRunner& runner);
 
-// For books whose file is damaged: the file's rows go into new books beside them, which then take
-// the damaged file's place; the damaged file itself must have been kept aside first. Before the
-// move nothing of the books is touched; after it, the books are opened again from the new file
-// and every list is read. `committed` says whether the new file is in place.
+// For books whose file is damaged, once its bytes are kept in `kept_copy`: the file's rows go into
+// new books beside them ("<books>.restoring", the step "replace"), which then take the damaged
+// file's place (the commit), all through run_long_change. A journal beside the damaged file goes
+// beside the copy first ("<kept_copy>-journal"), so that it is never played into the new books;
+// when it cannot be moved there the restore stops with the damaged file as it was. Before the
+// move nothing of the books is touched; after the close the books open again, once, from the file
+// in place and every list is read. `committed` says whether the new file is in place. A failure
+// leaves no working file nor its journal.
 ChangeResult replace_damaged_books_from(Books& books, const QString& path, const QByteArray& key,
-                                        const StepRunner& runner);
+                                        const StepRunner& runner, const QString& kept_copy);
 
 // For tests: called at each step of the replacement ("drop" after the first DROP, "copy",
-// "schema", "load", "commit" before the commit) and, after a failure rolled back, before the old
-// books are read back ("reread"); throwing makes the restore fail there. An empty function
+// "schema", "load", "commit" before the commit), after a failure rolled back, before the old
+// books are read back ("reread"), and over damaged books before their journal is moved aside
+// ("journal"); throwing makes the restore fail there. An empty function
 // removes it.
 void setRestoreFaultHook(std::function<void(const char* step)> hook);
 

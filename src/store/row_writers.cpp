@@ -12,6 +12,7 @@
 #include "common/stock_journal_json.h"
 #include "store/books.h"
 #include "store/columns.h"
+#include "store/voucher_rewrite.h"
 
 namespace zubo {
 
@@ -275,6 +276,11 @@ Books::MemorySnapshot::~MemorySnapshot() {
     if (!kinds_.empty()) books_.dropped_records_ = outerLog_;
 }
 
+VoucherRewrite& Books::MemorySnapshot::rewrite() {
+    if (!rewrite_) rewrite_ = std::make_unique<VoucherRewrite>(books_);
+    return *rewrite_;
+}
+
 void Books::MemorySnapshot::release() {
     every_.reset();
     ledgers_ = {};
@@ -286,6 +292,8 @@ void Books::MemorySnapshot::release() {
 // The same record objects come back, with the values they held: pages and pick lists that hold
 // a record keep a valid one, and ids a failed rewrite gave them are undone too.
 bool Books::MemorySnapshot::restore() {
+    // The fields the rewrite set were changed last.
+    if (rewrite_) rewrite_->restore();
     for (std::size_t i = 0; i < ledgers_.size(); ++i) {
         if (ledgers_[i]) *ledgers_[i] = ledgerValues_[i];
     }
@@ -328,9 +336,24 @@ bool Books::MemorySnapshot::restore() {
     return restored;
 }
 
-void Books::recover_after_failure(MemorySnapshot& snapshot) {
-    snapshot.restore();
+Books::FailedChange Books::recover_after_failure(MemorySnapshot& snapshot,
+                                                 const std::function<bool()>& landed) {
+    // The file first: memory is put back to what the rolled-back file holds, never the other way.
     end_failed_change();
+    FailedChange end = FailedChange::PutBack;
+    if (landed && !out_of_step_) {
+        // A commit can report a failure after the point where the file took it.
+        try {
+            if (landed()) return FailedChange::Landed;
+        } catch (const std::exception& e) {
+            log().error(QStringLiteral("Reading whether a failed commit landed failed: %1")
+                            .arg(errorMessage(e)));
+            stop_writers_until_reopened();
+            end = FailedChange::Unknown;
+        }
+    }
+    snapshot.restore();
+    return end;
 }
 
 void Books::end_failed_change() {

@@ -57,11 +57,18 @@ void Books::name_settlement_ledgers() {
     findUnnamed(*this, debit_notes, naming);
     findUnnamed(*this, credit_notes, naming);
     if (naming.empty()) return;
-    VoucherRewrite rewrite(*this);
     // The writes open a transaction at the first row; a change that already owns the open one
-    // (a restore reading its books) commits the fill with itself, or rolls it back and puts its
-    // lists back.
+    // (a restore reading its books) commits the fill with itself, or ends it as any failed change
+    // ends, with its own snapshot: the fill only lets its failure pass on.
     const bool ownTransaction = !commitsDeferred();
+    std::optional<MemorySnapshot> before;
+    std::optional<VoucherRewrite> ownerRewrite;
+    if (ownTransaction) {
+        before.emplace(*this, std::nullopt);
+    } else {
+        ownerRewrite.emplace(*this);
+    }
+    VoucherRewrite& rewrite = before ? before->rewrite() : *ownerRewrite;
     try {
         // Years of Cash sales touch most pages of their table: kept in memory until the commit
         // rather than spilled to the file and read back.
@@ -70,8 +77,7 @@ void Books::name_settlement_ledgers() {
         for (const auto& name : naming) name(rewrite);
         if (ownTransaction) conn().commit();
     } catch (...) {
-        if (ownTransaction) end_failed_change();
-        rewrite.restore();
+        if (before) recover_after_failure(*before);
         throw;
     }
     Logger("zubo.store")
