@@ -129,7 +129,9 @@ TaxInvoice tax_invoice_from_books(const Books& books, const QString& invoice_no,
     invoice.gst = rupees_of(to_paise(gst));
     invoice.net = net;
     invoice.inter_state = voucher_inter_state(books, gst_split, party);
-    invoice.split = gst_split_in_rupees(invoice.gst, invoice.inter_state);
+    // Split from the tax as stored, as the postings split it: an older voucher's unrounded tax
+    // halves otherwise than its rounded figure.
+    invoice.split = gst_split_in_rupees(gst, invoice.inter_state);
     if (const LedgerPtr bank = books.find_ledger_by_group({QStringLiteral("Bank Accounts")})) {
         invoice.bank = *bank;
     }

@@ -44,7 +44,8 @@ struct GstSplit {
     double igst = 0.0;
 };
 // A voucher's GST in its parts by a split already decided (a stored voucher's,
-// voucher_inter_state): split_gst's figures in rupees; nothing for no tax.
+// voucher_inter_state): split_stored_gst's figures in rupees, from the tax as stored (not rounded
+// first, or an older unrounded tax halves otherwise than it was posted); nothing for no tax.
 GstSplit gst_split_in_rupees(const QVariant& gst_amount, bool inter_state);
 
 struct RoundOff {

@@ -19,6 +19,7 @@
 #include "pdf/text_wrap.h"
 #include "sales/tax_invoice_pdf.h"
 #include "store/books_fixture.h"
+#include "store/voucher_entries.h"
 #include "support/pdf_tools.h"
 
 using namespace zubo;
@@ -798,6 +799,44 @@ TEST_F(TaxInvoiceFromBooks, EachAnalysisGroupIsSplitByTheBooksRule) {
         EXPECT_EQ(summaryLine(canvas, 15), c.summary[1]);
         EXPECT_EQ(summaryLine(canvas, 20), c.summary[2]);
         EXPECT_EQ(summaryLine(canvas, 25), QStringLiteral("Total Tax: 180.24"));
+    }
+}
+
+// A stored voucher's tax is printed split as the postings split the tax as stored: an older
+// voucher's unrounded 841.7718 posted CGST 420.89 and SGST 420.88, where the halves of today's
+// whole-paise 841.77 are 420.88 and 420.89.
+TEST_F(TaxInvoiceFromBooks, AStoredTaxIsPrintedSplitAsItWasPosted) {
+    Books& books = newBooks(firm());
+    const auto local = std::make_shared<LedgerRecord>(ledger(QStringLiteral("Ram & Co"),
+                                                             QStringLiteral("Sundry Debtors"),
+                                                             QStringLiteral("08AAAAA0000A1Z5")));
+    books.ledgers = {local};
+    books._rebuild_ledger_indexes();
+    const struct {
+        double gst;
+        const char* cgst;
+        const char* sgst;
+    } rows[] = {{841.7718, "420.89", "420.88"}, {841.77, "420.88", "420.89"}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.gst);
+        SaleLineRecord line =
+            SaleLineRecord::item(QStringLiteral("Dell Laptop"), QStringLiteral("8471"), 1,
+                                 QStringLiteral("Pcs"), 4676.51, 18);
+        line.gst_amt = row.gst;
+        SaleRecord sale;
+        sale.taxable_amount = 4676.51;
+        sale.gst_amount = row.gst;
+        sale.total_amount = 5518.28;
+        sale.gst_split = kGstSplitCgstSgst;
+        const TaxInvoice in = tax_invoice_from_books(books, QStringLiteral("INV-1"), local, sale,
+                                                     {line}, QDate(2026, 4, 1));
+        const GstParts posted = split_stored_gst(row.gst, false);
+        EXPECT_EQ(to_paise(in.split.cgst), posted.cgst);
+        EXPECT_EQ(to_paise(in.split.sgst), posted.sgst);
+        const RecordingCanvas canvas = draw(in);
+        EXPECT_EQ(summaryLine(canvas, 10), QStringLiteral("CGST: ") + QLatin1String(row.cgst));
+        EXPECT_EQ(summaryLine(canvas, 15), QStringLiteral("SGST: ") + QLatin1String(row.sgst));
+        EXPECT_EQ(summaryLine(canvas, 25), QStringLiteral("Total Tax: 841.77"));
     }
 }
 
