@@ -164,7 +164,10 @@ ReportTable _show_party_balance_report(Books& books, const QString& report_type)
     std::vector<Party> parties;
     for (const LedgerPtr& l : books.ledgers) {
         if (textOf(l->group) != group) continue;
-        const SidedAmount b = _normalized_ledger_balance(*l);
+        SidedAmount b = _normalized_ledger_balance(*l);
+        // As shown, to the paisa: what an older version's balance holds beyond it neither lists
+        // a party at "Rs. 0.00" nor moves the totals off the rows they add.
+        b.amount = round2(b.amount);
         if (b.amount == 0.0) continue;
         parties.push_back({l.get(), b, b.side == dueSide, textOf(l->name).toLower()});
     }

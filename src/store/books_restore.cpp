@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSet>
 #include <QStringList>
 #include <algorithm>
@@ -462,11 +463,15 @@ void remove_restore_leftovers(const QString& dbPath) {
     const QDir folder = books.absoluteDir();
     const QString fresh = books.fileName() + QLatin1String(kRestoring);
     QStringList names = {fresh, fresh + QLatin1String(kJournal)};
-    for (const char* what : {kSafetyCopy, kDamagedCopy}) {
-        const QString pattern =
-            QLatin1String(what) + QStringLiteral("_*.db") + QLatin1String(kPartial);
-        names += folder.entryList({pattern, pattern + QLatin1String(kJournal)},
-                                  QDir::Files | QDir::Hidden | QDir::System);
+    // Only the working names free_name_beside_books gives, to the letter: a name that merely
+    // begins the same way ("before_restore_mine.db.part", another case) is someone else's.
+    static const QRegularExpression working(
+        QStringLiteral("^(?:%1|%2)_[0-9]{8}_[0-9]{6}(?:_[0-9]+)?\\.db%3(?:%4)?$")
+            .arg(QLatin1String(kSafetyCopy), QLatin1String(kDamagedCopy),
+                 QRegularExpression::escape(QLatin1String(kPartial)),
+                 QRegularExpression::escape(QLatin1String(kJournal))));
+    for (const QString& name : folder.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
+        if (working.match(name).hasMatch()) names += name;
     }
     for (const QString& name : names) {
         const QString path = folder.filePath(name);

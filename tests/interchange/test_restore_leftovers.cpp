@@ -204,6 +204,12 @@ TEST_F(RestoreLeftoversTest, TheNextOpeningRemovesWhatADeadRestoreLeft) {
         {QStringLiteral("damaged_books_20260101_090909.db"), false},
         {QStringLiteral("damaged_books_20260101_090909.db-journal"), false},
         {QStringLiteral("before_restore_20260101_111111.db.part"), false, true},
+        {QStringLiteral("damaged_books_20260101_101010_2.db.part-journal"), true},
+        // Names that only begin or end like a working file's are the user's.
+        {QStringLiteral("before_restore_mine.db.part"), false},
+        {QStringLiteral("Before_Restore_20260101_101010.db.part"), false},
+        {QStringLiteral("before_restore_20260101_101010.db.part.keep"), false},
+        {QStringLiteral("before_restore_20260101_101010.db.partial"), false},
     };
     for (const Row& row : rows) {
         if (row.link) {

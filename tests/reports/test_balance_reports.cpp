@@ -122,6 +122,33 @@ TEST_F(BalanceReportTest, PartyBalancesListDuePartiesFirstByNameWithTheirColours
         QStringLiteral("Total Payables: Rs. 70.00 | Advance/Adjustment: Rs. 5.00 | Parties: 2"));
 }
 
+// Balances an older version kept unrounded: each row and the totals to the paisa as shown, a
+// balance of less than half a paisa not listed.
+TEST_F(BalanceReportTest, PartyBalancesBeyondThePaisaAddAsShown) {
+    zubo::Books& b = books();
+    b.ledgers.clear();
+    const struct {
+        const char* name;
+        const char* side;
+        double amount;
+    } parties[] = {
+        {"A", "DR", 10.004}, {"B", "DR", 20.004}, {"C", "DR", 0.003},
+        {"D", "CR", 5.0049}, {"E", "CR", 7.0049},
+    };
+    for (const auto& p : parties) {
+        zubo::LedgerPtr l = addParty(b, QLatin1String(p.name), QString(), QString(),
+                                     QStringLiteral("Sundry Debtors"));
+        l->closing_type = QLatin1String(p.side);
+        l->closing_amount = p.amount;
+    }
+    const ReportTable r = build(QStringLiteral("Receivables"));
+    ASSERT_EQ(r.rows.size(), 4u);
+    EXPECT_EQ(rowTexts(r, 0)[4], QStringLiteral("Rs. 10.00"));
+    EXPECT_EQ(r.total_text,
+              QStringLiteral(
+                  "Total Receivables: Rs. 30.00 | Advance/Adjustment: Rs. 12.00 | Parties: 4"));
+}
+
 // ---------------------------------------------------------------------------------------------
 // Ledger Report
 
