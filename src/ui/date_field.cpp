@@ -166,8 +166,7 @@ bool TypedDateEntry::keyEvent(QKeyEvent* key) {
         // date goes in and the shortcut goes on; a refused entry holds the shortcut back, and
         // its key press, which comes here next, shows the box.
         if (!typing_ || isEntryKey(key)) return false;
-        const QDate date = zubo::readTypedDate(typedText());
-        if (date.isValid() && date >= field_->minimumDate() && date <= field_->maximumDate()) {
+        if (typedDate()) {
             finish(false);
             return false;
         }
@@ -367,18 +366,29 @@ void TypedDateEntry::abandon() {
     showDate();
 }
 
-bool TypedDateEntry::finish(bool focus_leaving) {
-    setTyping(false);
+QString TypedDateEntry::enteredText() const {
     QString typed = typedText();
     if (typed.endsWith(QLatin1Char('-'))) typed.chop(1);  // the dash the entry added itself
+    return typed;
+}
+
+std::optional<QDate> TypedDateEntry::typedDate() const {
+    const QDate date = zubo::readTypedDate(enteredText());
+    if (date.isValid() && date >= field_->minimumDate() && date <= field_->maximumDate())
+        return date;
+    return std::nullopt;
+}
+
+bool TypedDateEntry::finish(bool focus_leaving) {
+    setTyping(false);
     if (parts_.size() == 1 && parts_.first().isEmpty()) {
         showDate();
         return true;
     }
-    const QDate date = zubo::readTypedDate(typed);
-    if (date.isValid() && date >= field_->minimumDate() && date <= field_->maximumDate()) {
+    const QString typed = enteredText();
+    if (const std::optional<QDate> date = typedDate()) {
         setting_ = true;
-        field_->setDate(date);
+        field_->setDate(*date);
         setting_ = false;
         showDate();  // the same date set again leaves the typed text standing otherwise
         if (!focus_leaving) field_->selectAll();

@@ -15,6 +15,7 @@
 // click, or Tab, which leaves the field as Tab does.
 #pragma once
 
+#include <QDate>
 #include <QObject>
 #include <QPointer>
 #include <QStringList>
@@ -54,6 +55,10 @@ private:
     bool ownWidget(QWidget* widget) const;
     void watchCalendar();
 
+    // The entry as typed, without the dash it added itself after a full day or month.
+    QString enteredText() const;
+    // The date the entry gives the field: none when it is no date, or one the field refuses.
+    std::optional<QDate> typedDate() const;
     void addDigit(QChar digit);
     void addSeparator();
     void removeLast();
