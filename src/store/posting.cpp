@@ -50,17 +50,12 @@ void adjust_ledger_paise(LedgerRecord* ledger, Paise amount, double rest) {
     const Paise current = to_paise(stored);
     const Paise next = (wasDebit ? current : -current) + amount;
     const double beyond = (wasDebit ? 1.0 : -1.0) * beyond_paise(stored) + rest;
+    // Whole paise exactly, but for what an older version's balance holds beyond them.
+    const double balance = rupees_of(next) + (std::fabs(beyond) < 1e-6 ? 0.0 : beyond);
     const bool ownSideDebit = balanceSide(ledger->opening_type) == QLatin1String("DR");
-    if (std::fabs(beyond) < 1e-6) {
-        const bool debit = next > 0 || (next == 0 && ownSideDebit);
-        ledger->closing_amount = rupees_of(next < 0 ? -next : next);
-        ledger->closing_type = debit ? QStringLiteral("DR") : QStringLiteral("CR");
-    } else {
-        const double balance = rupees_of(next) + beyond;
-        const bool debit = balance > 0 || (balance == 0 && ownSideDebit);
-        ledger->closing_amount = std::fabs(balance);
-        ledger->closing_type = debit ? QStringLiteral("DR") : QStringLiteral("CR");
-    }
+    const bool debit = balance > 0 || (balance == 0 && ownSideDebit);
+    ledger->closing_amount = std::fabs(balance);
+    ledger->closing_type = debit ? QStringLiteral("DR") : QStringLiteral("CR");
     ledger->touched = true;
 }
 
