@@ -3,6 +3,8 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include "common/text.h"
+
 namespace zubo {
 
 DocumentNotWritten::DocumentNotWritten(const QString& path, const QString& reason)
@@ -24,8 +26,7 @@ QString documentWriteReason(const QString& path, const QString& detail) {
         return QStringLiteral("there is no permission to write in the folder %1").arg(folderName);
     if (file.exists() && !file.isWritable())
         return QStringLiteral("the file is read-only or open in another program");
-    QString words = detail.trimmed();
-    while (words.endsWith(QLatin1Char('.'))) words.chop(1);
+    const QString words = asClause(detail);
     return words.isEmpty() ? QStringLiteral("the disk refused it") : words;
 }
 

@@ -16,4 +16,11 @@ inline int codePointCount(const QString& text) {
     return n;
 }
 
+// A reason told inside a sentence of ours: trimmed, without the full stops that end it alone.
+inline QString asClause(const QString& text) {
+    QString t = text.trimmed();
+    while (t.endsWith(QLatin1Char('.'))) t.chop(1);
+    return t;
+}
+
 }  // namespace zubo

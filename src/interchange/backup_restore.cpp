@@ -9,6 +9,7 @@
 
 #include "common/errors.h"
 #include "common/logging.h"
+#include "common/text.h"
 #include "store/books.h"
 #include "store/books_restore.h"
 #include "store/company_db.h"
@@ -86,13 +87,6 @@ QString sentences(const QStringList& texts) {
         if (const QString s = sentence(text); !s.isEmpty()) parts << s;
     }
     return parts.join(QLatin1Char(' '));
-}
-
-// A reason told inside a sentence of ours: without the full stop that ends it on its own.
-QString clause(const QString& text) {
-    QString t = text.trimmed();
-    while (t.endsWith(QLatin1Char('.'))) t.chop(1);
-    return t;
 }
 
 // Every refusal or failure that changed nothing says so, whatever refused.
@@ -254,10 +248,11 @@ RestoreOutcome restoreOverDamagedBooks(Books& books, const QString& path, const 
     QString why;
     run_step(runner, "keep damaged", [&] { why = copy_file_bytes(books.db_path, aside); });
     if (!why.isEmpty()) {
-        outcome.error = refusal(sentences(
-            {damagedBooks(books),
-             QStringLiteral("It could not be kept aside before the restore (%1)").arg(clause(why)),
-             byHand(books, path)}));
+        outcome.error =
+            refusal(sentences({damagedBooks(books),
+                               QStringLiteral("It could not be kept aside before the restore (%1)")
+                                   .arg(asClause(why)),
+                               byHand(books, path)}));
         return outcome;
     }
     outcome.damaged_copy = aside;
@@ -268,7 +263,7 @@ RestoreOutcome restoreOverDamagedBooks(Books& books, const QString& path, const 
                        QStringLiteral("A copy of it as it is was kept in %1")
                            .arg(QDir::toNativeSeparators(aside)),
                        QStringLiteral("The restore could not put the backup in its place: %1")
-                           .arg(clause(replaced.error)),
+                           .arg(asClause(replaced.error)),
                        byHand(books, path)});
         outcome.error = replaced.out_of_step ? told : refusal(told);
         return outcome;
@@ -329,7 +324,7 @@ RestoreOutcome restore_from_file(Books& books, const QString& path, const QByteA
     if (!kept.ok) {
         outcome.error =
             refusal(QStringLiteral("The current books could not be kept before the restore: ") +
-                    clause(kept.error));
+                    asClause(kept.error));
         return outcome;
     }
     outcome.safety_copy = safety;
